@@ -1,0 +1,75 @@
+#pragma once
+// One attachment to a Firebird database over the client library's ISC interface.
+
+#include "platform/db/Error.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace platform::db {
+
+class Dataset;
+
+struct ConnectionParams {
+    std::string host = "127.0.0.1";
+    int port = 3060;
+    std::string database = "Corvella";  // alias or absolute path on the server
+    std::string user;
+    std::string password;
+    std::string charset = "UTF8";
+    int connectTimeoutSeconds = 10;
+};
+
+class Connection {
+public:
+    Connection();
+    explicit Connection(ConnectionParams params);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void SetParams(ConnectionParams params);  // only while closed
+    const ConnectionParams& Params() const { return params_; }
+
+    // Open attaches; failures throw DbError naming host, port and database (never the password)
+    // and also run OnError.
+    void Open();
+    // Closes every dataset opened on this connection, rolls back an explicit transaction, detaches.
+    // Never throws.
+    void Close();
+    bool Connected() const;
+
+    // Runs for every error reported through this connection (failing attach, prepare, execute,
+    // fetch, commit, lost connection) before the error is thrown on to the caller. The hook may
+    // close and reopen the connection; the original error is thrown afterwards anyway. The hook
+    // is not re-entered: errors raised while it runs go straight to their caller.
+    std::function<void(const DbError&)> OnError;
+
+    // Without an explicit transaction every statement runs and commits on its own.
+    void StartTransaction();
+    void Commit();
+    void Rollback();  // never throws
+    bool InTransaction() const;
+
+    // Runs one statement without a result set (convenience for DDL and simple writes).
+    void ExecuteImmediate(const std::string& sql);
+
+    // --- internal, used by Dataset -------------------------------------------------------------
+    struct Handles;
+    Handles& Native();
+    void Register(Dataset* ds);
+    void Unregister(Dataset* ds);
+    // Turns a failed status vector into DbError, runs OnError, and throws it.
+    [[noreturn]] void RaiseStatus(const long* status, const std::string& context);
+    [[noreturn]] void Raise(const DbError& error);
+
+private:
+    ConnectionParams params_;
+    std::unique_ptr<Handles> h_;
+    std::set<Dataset*> datasets_;
+    bool inErrorHook_ = false;
+};
+
+} // namespace platform::db

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Starts the local servers of Tavrolan on loopback: the Firebird service database
+# (127.0.0.1:3060, alias Corvella) and the TCP echo service (port 7).
+# Usage: services/start.sh [--demo]
+# Idempotent: a server already running from this folder is left running.
+# The last line of output is the path of the installation-settings file.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(dirname "$here")
+run=${TAVROLAN_RUN:-$top/.run}
+demo=0
+[ "${1:-}" = "--demo" ] && demo=1
+
+FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
+FB_PORT=${TAVROLAN_DB_PORT:-3060}
+ECHO_PORT=${TAVROLAN_ECHO_PORT:-7}
+mkdir -p "$run"
+chmod 0755 "$run"
+
+# --- Firebird: our own instance with its own root, lock folder and security database ----------
+fbroot=$run/firebird
+mkdir -p "$fbroot" "$run/data" "$run/lock" "$run/tmp"
+for item in intl lib plugins UDF firebird.msg; do
+  ln -sfn "$FB_LIB/$item" "$fbroot/$item"
+done
+cat > "$fbroot/firebird.conf" <<CONF
+RemoteServicePort = $FB_PORT
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $run/data/security3.fdb
+DatabaseAccess = Restrict $run/data
+UdfAccess = None
+WireCrypt = Enabled
+AuthServer = Srp256, Srp
+UserManager = Srp
+TempDirectories = $run/tmp
+CONF
+cat > "$fbroot/databases.conf" <<CONF
+Corvella = $run/data/corvella.fdb
+security.db = $run/data/security3.fdb
+CONF
+cp /etc/firebird/3.0/plugins.conf "$fbroot/plugins.conf"
+cp /etc/firebird/3.0/fbintl.conf "$fbroot/fbintl.conf" 2>/dev/null || true
+
+export FIREBIRD=$fbroot FIREBIRD_LOCK=$run/lock FIREBIRD_TMP=$run/tmp
+
+if id firebird >/dev/null 2>&1; then fbuser=firebird; else fbuser=root; fi
+chown -R "$fbuser" "$run/data" "$run/lock" "$run/tmp" 2>/dev/null || true
+
+# The login the programs use: made once per set-up, never kept in the repository.
+secrets=$run/secrets
+if [ ! -f "$secrets" ]; then
+  umask 077
+  pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+  printf 'DB_USER=TAVROLAN\nDB_PASSWORD=%s\n' "$pw" > "$secrets"
+  umask 022
+fi
+# shellcheck disable=SC1090
+. "$secrets"
+
+if [ ! -f "$run/data/security3.fdb" ]; then
+  cp /var/lib/firebird/3.0/system/security3.fdb "$run/data/security3.fdb"
+  chown "$fbuser" "$run/data/security3.fdb" 2>/dev/null || true
+  # Embedded access to the fresh security database: create the program's user.
+  isql-fb -q -user SYSDBA "$run/data/security3.fdb" <<SQL
+CREATE USER $DB_USER PASSWORD '$DB_PASSWORD' USING PLUGIN Srp;
+COMMIT;
+GRANT CREATE DATABASE TO USER $DB_USER;
+COMMIT;
+SQL
+fi
+
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if [ -f "$run/firebird.pid" ] && kill -0 "$(cat "$run/firebird.pid")" 2>/dev/null; then
+  echo "Firebird already running (pid $(cat "$run/firebird.pid"))"
+else
+  if port_open "$FB_PORT"; then
+    echo "port $FB_PORT is taken by another program" >&2
+    exit 1
+  fi
+  if [ "$fbuser" = firebird ]; then
+    setsid runuser -u firebird -- env FIREBIRD="$FIREBIRD" FIREBIRD_LOCK="$FIREBIRD_LOCK" FIREBIRD_TMP="$FIREBIRD_TMP" \
+      /usr/sbin/firebird > "$run/firebird.log" 2>&1 < /dev/null &
+  else
+    setsid /usr/sbin/firebird > "$run/firebird.log" 2>&1 < /dev/null &
+  fi
+  echo $! > "$run/firebird.pid"
+  for _ in $(seq 1 100); do port_open "$FB_PORT" && break; sleep 0.1; done
+  port_open "$FB_PORT" || { echo "Firebird did not start; see $run/firebird.log" >&2; exit 1; }
+  echo "Firebird started on 127.0.0.1:$FB_PORT"
+fi
+
+# --- the service database ----------------------------------------------------------------------
+export ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD
+if [ ! -f "$run/data/corvella.fdb" ]; then
+  "$top/db/create.sh" "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+  echo "service database Corvella created"
+fi
+if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then
+  isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/demo.sql" > /dev/null
+  touch "$run/demo-loaded"
+  echo "demo data loaded"
+fi
+
+# --- echo service on port 7 --------------------------------------------------------------------
+if [ -f "$run/echo.pid" ] && kill -0 "$(cat "$run/echo.pid")" 2>/dev/null; then
+  echo "echo service already running (pid $(cat "$run/echo.pid"))"
+else
+  setsid python3 "$here/echo_server.py" 127.0.0.1 "$ECHO_PORT" > "$run/echo.log" 2>&1 < /dev/null &
+  echo $! > "$run/echo.pid"
+  for _ in $(seq 1 50); do port_open "$ECHO_PORT" && break; sleep 0.1; done
+  port_open "$ECHO_PORT" || { echo "echo service did not start; see $run/echo.log" >&2; exit 1; }
+  echo "echo service started on 127.0.0.1:$ECHO_PORT"
+fi
+
+# --- installation settings for the programs ----------------------------------------------------
+conf=$run/tavrolan.conf
+umask 077
+cat > "$conf" <<CONF
+[Database]
+Host=127.0.0.1
+Port=$FB_PORT
+Alias=Corvella
+User=$DB_USER
+Password=$DB_PASSWORD
+
+[Echo]
+Host=127.0.0.1
+Port=$ECHO_PORT
+CONF
+umask 022
+echo "$conf"

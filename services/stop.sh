@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Stops the local servers that services/start.sh started (and only those).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(dirname "$here")
+run=${TAVROLAN_RUN:-$top/.run}
+for name in echo firebird; do
+  pidfile=$run/$name.pid
+  [ -f "$pidfile" ] || continue
+  pid=$(cat "$pidfile")
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && kill -KILL -- "-$pid" 2>/dev/null
+    echo "$name stopped"
+  fi
+  rm -f "$pidfile"
+done
+exit 0

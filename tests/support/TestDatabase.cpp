@@ -1,0 +1,84 @@
+#include "tests/support/TestDatabase.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// Runs a program with the database login in its environment; no shell, so names stay literal.
+void RunWithLogin(const std::vector<std::string>& argv, const platform::db::ConnectionParams& p) {
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::setenv("ISC_USER", p.user.c_str(), 1);
+        ::setenv("ISC_PASSWORD", p.password.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        // Keep the test output readable: the scripts' own output is not needed.
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("'" + argv[0] + "' failed for " + p.database);
+    }
+}
+
+std::string Target(const platform::db::ConnectionParams& p) {
+    return p.host + "/" + std::to_string(p.port) + ":" + p.database;
+}
+
+} // namespace
+
+std::string SourcePath(const std::string& relative) {
+    return std::string(TAVROLAN_SOURCE_DIR) + "/" + relative;
+}
+
+std::string RunDir() {
+    const std::string run = Env("TAVROLAN_RUN");
+    return run.empty() ? SourcePath(".run") : run;
+}
+
+platform::os::InstallSettings Settings() {
+    const std::string conf = Env("TAVROLAN_CONF");
+    return platform::os::InstallSettings::FromFile(conf.empty() ? RunDir() + "/tavrolan.conf" : conf);
+}
+
+platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo) {
+    static std::atomic<int> counter{0};
+    const auto settings = Settings();
+    if (settings.path.empty()) {
+        throw std::runtime_error("No installation settings: start the servers with services/start.sh");
+    }
+    platform::db::ConnectionParams p;
+    p.host = settings.dbHost;
+    p.port = settings.dbPort;
+    p.user = settings.dbUser;
+    p.password = settings.dbPassword;
+    p.database = RunDir() + "/data/test_" + suiteName + "_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(counter++) + ".fdb";
+    ::unlink(p.database.c_str());
+    RunWithLogin({SourcePath("db/create.sh"), Target(p)}, p);
+    if (demo) RunSqlScript(p, SourcePath("db/demo.sql"));
+    return p;
+}
+
+void RunSqlScript(const platform::db::ConnectionParams& params, const std::string& scriptPath) {
+    RunWithLogin({"isql-fb", "-q", "-bail", Target(params), "-i", scriptPath}, params);
+}
+
+} // namespace testsupport

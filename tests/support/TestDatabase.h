@@ -1,0 +1,23 @@
+#pragma once
+// Test support: the local servers' settings and fresh service databases on the running server.
+
+#include "platform/db/Connection.h"
+#include "platform/os/InstallSettings.h"
+
+#include <string>
+
+namespace testsupport {
+
+// The folder of the running local servers ($TAVROLAN_RUN, else .run of the source tree).
+std::string RunDir();
+// The installation settings the servers wrote ($TAVROLAN_CONF, else RunDir()/tavrolan.conf).
+platform::os::InstallSettings Settings();
+// Makes a new database from db/ (schema and procedures) and returns the parameters to reach it.
+// With demo set, the demo data is loaded too. Throws std::runtime_error on failure.
+platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo = false);
+// Runs an SQL script file with isql against the database of the parameters.
+void RunSqlScript(const platform::db::ConnectionParams& params, const std::string& scriptPath);
+// Path of a file in the source tree.
+std::string SourcePath(const std::string& relative);
+
+} // namespace testsupport
