@@ -47,6 +47,9 @@ public:
     // is not re-entered: errors raised while it runs go straight to their caller.
     std::function<void(const DbError&)> OnError;
 
+    // Runs with the SQL text of every statement just before it executes (lets tests count them).
+    std::function<void(const std::string& sql)> OnStatement;
+
     // Without an explicit transaction every statement runs and commits on its own.
     void StartTransaction();
     void Commit();
@@ -64,6 +67,9 @@ public:
     // Turns a failed status vector into DbError, runs OnError, and throws it.
     [[noreturn]] void RaiseStatus(const long* status, const std::string& context);
     [[noreturn]] void Raise(const DbError& error);
+    void NoteStatement(const std::string& sql) const {
+        if (OnStatement) OnStatement(sql);
+    }
 
 private:
     ConnectionParams params_;

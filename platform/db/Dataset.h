@@ -12,7 +12,12 @@
 
 namespace platform::db {
 
+// The enumerators share their names with the value types; GCC's -Wshadow flags that although a
+// scoped enumerator cannot hide them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldType { Unknown, Integer, BigInt, Double, Currency, Boolean, Date, Time, DateTime, Text, Blob, Numeric };
+#pragma GCC diagnostic pop
 
 // One column of the current row. NULL reads as empty text, 0, false, zero currency, an empty date.
 class Field {
@@ -57,7 +62,7 @@ class Param {
 public:
     const std::string& Name() const { return name_; }
     void SetValue(Value v) { value_ = std::move(v); }
-    void SetString(const std::string& v) { value_ = v; }
+    void SetString(const std::string& v) { value_.emplace<std::string>(v); }
     void SetInteger(int32_t v) { value_ = v; }
     void SetLargeInt(int64_t v) { value_ = v; }
     void SetBoolean(bool v) { value_ = v; }
@@ -150,7 +155,8 @@ public:
 
     // --- internal ---------------------------------------------------------------------------
     struct Impl;
-    void ConnectionClosing();  // called by Connection::Close
+    void ConnectionClosing();    // called by Connection::Close
+    void ConnectionDestroyed();  // called by ~Connection for datasets that outlive it
 
 private:
     friend class Field;

@@ -13,4 +13,7 @@ std::string Protect(const std::string& plain);
 // Reverses Protect for the same user's key; anything that cannot be unprotected reads as empty.
 std::string Unprotect(const std::string& protectedText);
 
+// The key file Protect and Unprotect use now (see above).
+std::string ProtectionKeyPath();
+
 } // namespace platform::os

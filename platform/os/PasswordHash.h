@@ -7,7 +7,11 @@
 namespace platform::os {
 
 inline constexpr int kPasswordHashIterations = 100000;
+// Stored iteration counts outside this range are refused: too weak, or a way to stall sign-in.
+inline constexpr int kMinPasswordHashIterations = 1000;
+inline constexpr int kMaxPasswordHashIterations = 10000000;
 
+// Throws std::invalid_argument for an iteration count outside the range above.
 std::string HashPassword(const std::string& password, int iterations = kPasswordHashIterations);
 // False for a wrong password and for any text that is not a hash of this form.
 bool VerifyPassword(const std::string& password, const std::string& stored);

@@ -1,0 +1,3 @@
+#include "client/core/AppUnits.h"
+
+TAppObj* AppObj = nullptr;

@@ -1,0 +1,235 @@
+#pragma once
+// The client's context: everything the program knows about the current situation. One
+// instance, AppObj, lives for the whole run; every screen and service reads and writes its
+// public fields directly (user-interface thread only, so no lock).
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/Currency.h"
+#include "platform/db/Values.h"
+
+class TAppObj {
+public:
+    // Identity and account
+    std::string Email;
+    std::string UPassword;
+    std::string ErrorMsg;
+    std::string Priv;
+    std::string dbState;  // record editors: "Insert", "Edit", empty once consumed
+    std::string App;
+    std::string MachineName;
+    int32_t CustID = 0;  // 0 at start, -1 after log-off
+    std::string RName;
+    std::string Address;
+    std::string Address2;
+    std::string City;
+    std::string State;
+    std::string Zip;
+    std::string Country;
+    std::string Phone;
+
+    // Current event, descriptive texts
+    std::string Arena;
+    std::string WebSite;
+    std::string Approved;
+    std::string Rules;
+    std::string Dress;
+    std::string Eligibility;
+    std::string MemberDues;
+    std::string Contact;
+
+    // Bank details of the account
+    std::string Bank_Name;
+    std::string Bank_Route;
+    std::string Account_Name;
+    std::string Account_Number;
+    bool Savings = false;
+
+    // Search profile (EType is shared with the current event)
+    bool Use_Category = false;
+    std::string ECategory;
+    std::string EType;
+    bool Use_Location = false;
+    std::string ECity;
+    std::string EState;
+
+    // Current event dates
+    platform::db::Date BDate{};
+    platform::db::Date CDate{};
+    platform::db::Date EDate{};
+    // Rest of the search profile
+    bool Use_Association = false;
+    std::string EAssociation;
+
+    // Company defaults
+    std::string AdSales;
+    std::string BankFees;
+    platform::db::Currency Bill_Min;
+    std::string CPayments;
+    std::string FSales;
+    std::string CSales;
+    std::string Sales;
+    std::string PSales;
+    std::string PWSales;
+    std::string TSales;
+
+    // The user's own stream
+    int MyBlock = 0;
+    int MyProducerID = 0;  // -1 after log-off
+    std::string MyAssociation;
+    int MyEvent = 0;
+
+    // Current event key and state
+    int32_t ProducerID = 0;
+    std::string Association;  // "ME" marks a user's own event
+    int32_t Event = 0;
+    std::string EName;
+    std::string EventAddress;
+    std::string EventCity;
+    std::string EventState;
+    std::string EClass;
+    int32_t ERound = 0;
+    bool EFunction = false;
+    std::string EMemo;
+    bool Games = false;
+    bool Judged = false;
+    bool Race = false;
+    bool Timed = false;
+    bool Paid = false;
+    bool PayWatch = false;
+    bool PayDaily = false;
+    platform::db::Currency PayDailyAmt;
+    bool PayAll = false;
+    platform::db::Currency PayAllAmt;
+    bool PayDown = false;
+    platform::db::Currency PayDownAmt;
+    std::string PWText;
+    bool isProduct = false;
+    bool Standings = false;
+    bool Drags = false;
+    bool Draws = false;
+    bool Tournament = false;
+    bool THeader = false;
+    int32_t TPID = 0;
+    int32_t TEvent = 0;
+    bool TakeRegs = false;
+    bool Schedule = false;
+    bool Results = false;
+
+    // Current invoice
+    int32_t Invoice = 0;  // -1: the open journal lines of an event; 0: none
+    platform::db::Date IDate{};
+    std::string IMemo;
+    platform::db::Currency ICharges;
+    platform::db::Currency IPayment;
+    bool IPaid = false;
+    platform::db::Currency IBalance;
+
+    // Current event, broadcast side
+    bool Archived = false;
+    bool AllowJoin = false;
+    bool Broadcast = false;
+    int32_t Block = 0;
+    bool FieldStream = false;
+    bool Live = false;
+
+    // Server block: media server
+    std::string Media_Host;
+    int32_t Media_Port = 0;
+
+    // Team
+    int32_t TeamID = 0;
+    std::string TName;
+    std::string NickName;
+    std::string TApp;
+
+    // Server block, further columns
+    std::string URL_Broadcasts;
+    std::string URL_Streams;
+    std::string URL_Channels;
+    bool FTP_Enabled = false;
+    std::string FTP_Host;
+    int32_t FTP_Port = 0;
+    std::string FTP_Username;
+    std::string FTP_Password;
+    std::string FTP_ImagesDir;
+    std::string FTP_UpdatesDir;
+    std::string FTP_VideoAdsDir;
+    std::string FTP_BroadcastsDir;
+
+    // Session and caches
+    bool LoggedIn = false;
+    std::string Path;
+    bool Producer = false;
+    bool StayLoggedIn = false;
+    std::string CurrentScreen;
+    std::string DefaultCompanyLoaded;
+    int32_t BlockLoaded = 0;       // 0 at start, -1 after log-off
+    int32_t ProducerIDLoaded = 0;  // 0 at start, -1 after log-off
+    std::string AppVersion;
+    std::chrono::steady_clock::time_point StopWatch{};
+    int32_t PreviousValue = 0;
+
+    // settings file and saved-state record
+    void LoadIni();
+    void SaveIni();
+    std::vector<uint8_t> SaveState() const;            // the eight fields as bytes
+    bool ReadState(const std::vector<uint8_t>& bytes);  // false (and nothing assigned) when damaged or truncated
+
+    // accounts
+    bool GetAccount();
+    bool EmailExists();
+    bool LogIn();
+    bool LogonUser();
+    bool SignIn();
+    void NewAccount();
+
+    // event, producer, block, defaults
+    bool GetEvent();
+    void GetProducer(int ProducerID_);
+    void GetBlock(int Block_);
+    void GetDefaults(const std::string& Company);
+
+    // account lists, invoices, journal totals, pass purchase
+    void RefreshAssocs();
+    void RefreshChildren();
+    void RefreshAnimals();
+    void RefreshMembers();
+    void RefreshMyEvents();
+    void RefreshRoster();
+    void RefreshTeams();
+    void RefreshInvoices(bool ShowAll, bool ShowPaid, bool ShowUnpaid);
+    void RefreshJournal();
+    void RefreshUnpaidJournal(int ProducerID_, int Event_, const std::string& Association_);
+    void RefreshInvoice();
+    void RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::string& Association_);
+    // Both rows in one transaction: a failure stores neither and is thrown on.
+    void PayAllPmt();
+
+    // the event search into DoruMod->wEvents (ordinary and producer variants); the text is the
+    // main screen's search field. Nothing happens while the database is not connected.
+    void ShowEvents(const std::string& EventLookupText = {});
+    void ShowTestEvents(const std::string& EventLookupText = {});
+
+    // timing log, version, device, builders
+    void StartStopWatch();
+    void ReportElapsedTime(const std::string& s);
+    void SetAppVersion();
+    std::string GetDeviceID();
+    std::string FormStreamNameString(int iPID, int iFieldNum) const;
+    // The recording-control addresses carry the login: never log them.
+    std::string FormHTTPStartRecordingString(const std::string& sUsername, const std::string& sPassword,
+                                             const std::string& sIP, const std::string& sPort,
+                                             const std::string& sAppname,
+                                             const std::string& sStreamname) const;
+    std::string FormHTTPStopRecordingString(const std::string& sUsername, const std::string& sPassword,
+                                            const std::string& sIP, const std::string& sPort,
+                                            const std::string& sAppname,
+                                            const std::string& sStreamname) const;
+};
+
+// The one instance, created by the data module at start-up.
+extern TAppObj* AppObj;

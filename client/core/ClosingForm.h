@@ -1,0 +1,16 @@
+#pragma once
+// A full-window screen: 800 x 600 on every showing; closing its window ends the program through
+// the data module's close.
+
+#include "platform/ui/Form.h"
+
+#include <string>
+
+class TClosingForm : public platform::ui::Form {
+public:
+    explicit TClosingForm(const std::string& caption);
+
+protected:
+    void FormClose() override;
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers) override;
+};

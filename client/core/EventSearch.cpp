@@ -1,0 +1,106 @@
+#include "client/core/EventSearch.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+// The event association that the service uses for its own showcase; never listed.
+constexpr const char* kHiddenAssociation = "DEMO1";
+
+// A parameter inside UPPER() gets no useful type from the server (it describes it as a short
+// text), so the value is cast to a text as long as the widest column it is compared with.
+constexpr const char* kNameCondition = "and upper(EName) like upper(cast(:EName as varchar(120)))";
+constexpr const char* kCityCondition = "and upper(City) = upper(cast(:City as varchar(60)))";
+constexpr const char* kStateCondition = "and upper(State) = upper(cast(:State as varchar(30)))";
+
+class StatementBuilder {
+public:
+    void Line(const char* fragment) {
+        statement_.sql += fragment;
+        statement_.sql += '\n';
+    }
+    void Param(const char* name, platform::db::Value value) {
+        statement_.params.emplace_back(name, std::move(value));
+    }
+    EventSearchStatement Take() { return std::move(statement_); }
+
+private:
+    EventSearchStatement statement_;
+};
+
+void OrdinaryBase(StatementBuilder& b) {
+    b.Line("Association <> :Association and TestMode = :TestMode and Schedule = :Schedule and "
+           "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney)");
+    b.Param("Association", std::string(kHiddenAssociation));
+    b.Param("TestMode", false);
+    b.Param("Schedule", true);
+    b.Param("Tournament", true);
+    b.Param("THeader", true);
+    b.Param("Tourney", false);
+}
+
+void ProducerBase(StatementBuilder& b) {
+    b.Line("(Schedule = :Schedule or TestMode = :TestMode) and "
+           "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney) and "
+           "Association <> :DEMO");
+    b.Param("Schedule", true);
+    b.Param("TestMode", true);
+    b.Param("Tournament", true);
+    b.Param("THeader", true);
+    b.Param("Tourney", false);
+    b.Param("DEMO", std::string(kHiddenAssociation));
+}
+
+} // namespace
+
+EventSearchStatement BuildEventSearch(const EventSearchInputs& in) {
+    StatementBuilder b;
+    b.Line("select * from wEvents where");
+    if (in.producer) {
+        ProducerBase(b);
+    } else {
+        OrdinaryBase(b);
+    }
+    if (!in.lookupText.empty()) {
+        b.Line(kNameCondition);
+        b.Param("EName", "%" + in.lookupText + "%");
+    }
+    if (in.useCategory) {
+        if (!in.category.empty()) {
+            b.Line("and ECategory = :ECategory");
+            b.Param("ECategory", in.category);
+        }
+        if (!in.type.empty()) {
+            b.Line("and EType = :EType");
+            b.Param("EType", in.type);
+        }
+    }
+    if (in.useLocation) {
+        if (!in.city.empty()) {
+            b.Line(kCityCondition);
+            b.Param("City", in.city);
+        }
+        if (!in.state.empty()) {
+            b.Line(kStateCondition);
+            b.Param("State", in.state);
+        }
+    }
+    if (in.useAssociation && !in.association.empty()) {
+        // The ordinary variant already uses the name Association for the hidden association.
+        const char* name = in.producer ? "Association" : "Association1";
+        b.Line(in.producer ? "and Association = :Association" : "and Association = :Association1");
+        b.Param(name, in.association);
+    }
+    b.Line("order by BDate desc, EName");
+    return b.Take();
+}
+
+std::string ProfileColumnUpdateSql(const std::string& column) {
+    static constexpr std::array<const char*, 8> kProfileColumns = {
+        "Use_Category", "ECategory", "EType", "Use_Location", "ECity", "EState", "Use_Association", "EAssociation"};
+    for (const char* known : kProfileColumns) {
+        if (column == known) return "update wNames set " + column + " = :" + column + " where CustID = :CustID";
+    }
+    throw std::invalid_argument("not a search-profile column: " + column);
+}

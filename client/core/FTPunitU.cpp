@@ -1,0 +1,3 @@
+#include "client/core/FTPunitU.h"
+
+TFtpObj* FtpObj = nullptr;

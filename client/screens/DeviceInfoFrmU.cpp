@@ -1,0 +1,10 @@
+#include "client/screens/DeviceInfoFrmU.h"
+
+#include "client/core/AppUnits.h"
+
+TDeviceInfoFrm* DeviceInfoFrm = nullptr;
+
+TDeviceInfoFrm::TDeviceInfoFrm() : TClosingForm("Device Info") {}
+
+// The next start returns here when this was the last main-level screen shown.
+void TDeviceInfoFrm::FormShow() { AppObj->CurrentScreen = "DeviceInfoFrm"; }

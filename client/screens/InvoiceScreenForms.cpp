@@ -1,0 +1,13 @@
+#include "client/screens/InvoiceScreenForms.h"
+
+#include "client/core/InvoiceScreens.h"
+#include "client/screens/InvoiceFrmU.h"
+#include "client/screens/UnpaidInvoiceFrmU.h"
+#include "platform/ui/FormFactory.h"
+
+void RegisterInvoiceScreenForms() {
+    RegisterInvoiceScreens({
+        [] { return static_cast<IInvoiceScreen*>(platform::ui::CreateForm(InvoiceFrm)); },
+        [] { return static_cast<IInvoiceScreen*>(platform::ui::CreateForm(UnpaidInvoiceFrm)); },
+    });
+}

@@ -1,0 +1,50 @@
+#include "platform/db/StatementTransaction.h"
+
+#include "platform/db/StatusError.h"
+
+namespace platform::db {
+
+void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction) {
+    static const char kTpb[] = {
+        isc_tpb_version3,
+        isc_tpb_write,
+        isc_tpb_read_committed,
+        isc_tpb_rec_version,
+        isc_tpb_wait,
+        isc_tpb_lock_timeout,
+        1,
+        static_cast<char>(kLockTimeoutSeconds),
+    };
+    ISC_STATUS_ARRAY status;
+    *transaction = 0;
+    if (isc_start_transaction(status, transaction, 1, db, static_cast<unsigned short>(sizeof kTpb),
+                              kTpb)) {
+        *transaction = 0;
+        ThrowStatus(status, "Unable to start a transaction");
+    }
+}
+
+void RollbackQuietly(isc_tr_handle* transaction) noexcept {
+    if (*transaction) {
+        ISC_STATUS_ARRAY ignored;
+        isc_rollback_transaction(ignored, transaction);
+    }
+    *transaction = 0;
+}
+
+StatementTransaction::StatementTransaction(Connection::Handles& handles) : handles_(handles) {
+    if (!handles_.transaction) StartNativeTransaction(&handles_.db, &own_);
+}
+
+void StatementTransaction::Finish(const std::string& context) {
+    if (!own_) return;
+    ISC_STATUS_ARRAY status;
+    if (isc_commit_transaction(status, &own_)) {
+        const ServerFailure failure(status, context.empty() ? "Unable to commit" : context);
+        RollbackQuietly(&own_);
+        throw failure;
+    }
+    own_ = 0;
+}
+
+}  // namespace platform::db

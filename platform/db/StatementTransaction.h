@@ -1,0 +1,38 @@
+#pragma once
+// The transaction one statement runs in: the connection's explicit transaction when one is open,
+// otherwise a transaction of its own that Finish commits.
+
+#include <ibase.h>
+
+#include <string>
+
+#include "platform/db/NativeHandles.h"
+
+namespace platform::db {
+
+// Read committed, waiting at most this long for a lock held by another transaction.
+constexpr int kLockTimeoutSeconds = 10;
+
+// Starts a transaction with the layer's options; throws ServerFailure.
+void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction);
+// Rolls back and forgets the handle, whatever the server says.
+void RollbackQuietly(isc_tr_handle* transaction) noexcept;
+
+class StatementTransaction {
+public:
+    explicit StatementTransaction(Connection::Handles& handles);
+    ~StatementTransaction() { Abandon(); }
+    StatementTransaction(const StatementTransaction&) = delete;
+    StatementTransaction& operator=(const StatementTransaction&) = delete;
+
+    isc_tr_handle* Handle() { return own_ ? &own_ : &handles_.transaction; }
+    // Commits a transaction of its own (rolled back when the commit fails); throws ServerFailure.
+    void Finish(const std::string& context);
+    void Abandon() noexcept { RollbackQuietly(&own_); }
+
+private:
+    Connection::Handles& handles_;
+    isc_tr_handle own_ = 0;
+};
+
+}  // namespace platform::db

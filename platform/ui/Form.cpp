@@ -1,0 +1,99 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Placement.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace platform::ui {
+
+Form::Form() : QWidget(nullptr) {}
+
+Form::~Form() {
+    FormRegistry::Forget(this);
+    if (Application::MainForm() == this) Application::SetMainForm(nullptr);
+}
+
+void Form::Show() {
+    if (isVisible()) {
+        BringToFront();
+        return;
+    }
+    PlaceForShowing();
+    show();
+    Guard([this] { FormShow(); });
+}
+
+void Form::Hide() {
+    if (!isVisible()) return;
+    hide();
+    Guard([this] { FormHide(); });
+}
+
+void Form::Close() {
+    if (closing_) return;  // a close handler that closes its own form again
+    closing_ = true;
+    Guard([this] { FormClose(); });
+    Hide();
+    closing_ = false;
+    if (Application::MainForm() == this) Application::Terminate();
+}
+
+void Form::BringToFront() {
+    raise();
+    activateWindow();
+}
+
+bool Form::Visible() const {
+    return isVisible();
+}
+
+void Form::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+std::string Form::Caption() const {
+    return windowTitle().toStdString();
+}
+
+void Form::SetFullWindow(bool fullWindow) {
+    fullWindow_ = fullWindow;
+}
+
+void Form::SetDesignedSize(int width, int height) {
+    resize(width, height);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // The window system's close goes the way of Close(), which does the hiding itself.
+    event->ignore();
+    Close();
+}
+
+void Form::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    const int key = keys::FromQtKey(event->key());
+    const auto modifiers = event->modifiers();
+    Guard([&] { FormKeyUp(key, modifiers); });
+}
+
+void Form::PlaceForShowing() {
+    if (fullWindow_) resize(kFullWindowSize);
+    QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!target) return;
+    // The frame is known only once shown; before that it equals the client size.
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    move(CentredTopLeft(target->availableGeometry(), outer));
+}
+
+} // namespace platform::ui

@@ -1,0 +1,85 @@
+// The data module's answer to database errors: close everything, reopen, let the error through.
+
+#include "tests/core/CoreFixture.h"
+#include "tests/support/TcpProxy.h"
+
+#include "platform/db/Dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int CurrentAttachmentId(platform::db::Connection& c) {
+    platform::db::Dataset q(c);
+    q.SetSQL("select CURRENT_CONNECTION as ID from RDB$DATABASE");
+    q.Open();
+    return q.FieldByName("ID").AsInteger();
+}
+
+TEST(Reconnect, AFailingStatementClosesTheDatasetsAndReopensTheConnection) {
+    coretest::DataModuleFixture fx("reconnect_fail");
+    DoruMod->wChildren.Open();
+    ASSERT_TRUE(DoruMod->wChildren.Active());
+
+    platform::db::Query bad(DoruMod->Corvella);
+    bad.SetSQL("insert into wNames (CustID, EMail) values (1, 'dup@tavrolan.test')");  // key in use
+    try {
+        bad.ExecSQL();
+        FAIL() << "the duplicate key must fail";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("PRIMARY"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(DoruMod->wChildren.Active());
+    EXPECT_TRUE(DoruMod->Corvella.Connected());
+    EXPECT_TRUE(fx.dialogs->Shown().empty());
+}
+
+TEST(Reconnect, AKilledAttachmentIsReopenedAndTheErrorStillReachesTheCaller) {
+    coretest::DataModuleFixture fx("reconnect_kill");
+    DoruMod->CVConnected = true;
+    DoruMod->wChildren.Open();
+    const int id = CurrentAttachmentId(DoruMod->Corvella);
+    fx.Execute("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(id));
+
+    platform::db::Query q(DoruMod->Corvella);
+    q.SetSQL("select * from wEvents");
+    EXPECT_THROW(q.Open(), platform::db::DbError);
+    EXPECT_FALSE(DoruMod->wChildren.Active());
+    EXPECT_TRUE(DoruMod->Corvella.Connected());
+    EXPECT_TRUE(DoruMod->CVConnected) << "the handler leaves CVConnected alone";
+    EXPECT_NE(CurrentAttachmentId(DoruMod->Corvella), id);
+    q.Open();  // and work goes on
+    EXPECT_GT(q.RecordCount(), 0);
+}
+
+TEST(Reconnect, AStoppedServerGetsThreeAttemptsThenTheOriginalError) {
+    coretest::DataModuleFixture fx("reconnect_stop");
+    testsupport::TcpProxy proxy(fx.settings.dbPort);
+    auto viaProxy = fx.settings;
+    viaProxy.dbPort = proxy.Port();
+    DoruMod->Corvella.Close();
+    DoruMod->Corvella.SetParams(CorvellaParams(viaProxy));
+    DoruMod->Corvella.Open();
+    DoruMod->wChildren.Open();
+
+    proxy.Stop();
+    platform::db::Query q(DoruMod->Corvella);
+    q.SetSQL("select * from wEvents");
+    const auto start = Clock::now();
+    try {
+        q.Open();
+        FAIL() << "the server is gone";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_TRUE(e.ConnectionLost()) << e.what();
+    }
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1400));
+    EXPECT_FALSE(DoruMod->Corvella.Connected());
+    EXPECT_FALSE(DoruMod->wChildren.Active());
+}
+
+}  // namespace

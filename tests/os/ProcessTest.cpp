@@ -1,0 +1,81 @@
+#include "platform/os/Process.h"
+
+#include "tests/os/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::os::StartProcess;
+
+int RunShell(const std::string& script, std::vector<std::string> extraArgs = {}) {
+    std::vector<std::string> args = {"-c", script, "sh"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return StartProcess("/bin/sh", args, true);
+}
+
+TEST(StartProcess, WaitReturnsTheExitStatus) {
+    EXPECT_EQ(RunShell("exit 3"), 3);
+    EXPECT_EQ(RunShell("exit 0"), 0);
+}
+
+TEST(StartProcess, EndBySignalIsReportedAbove128) {
+    EXPECT_EQ(RunShell("kill -TERM $$"), 128 + SIGTERM);
+}
+
+TEST(StartProcess, ArgumentsArriveVerbatimWithoutAShell) {
+    EXPECT_EQ(RunShell(R"([ "$#" = 2 ] && [ "$1" = 'a b;c $(x)' ] && [ "$2" = '' ])", {"a b;c $(x)", ""}), 0);
+}
+
+TEST(StartProcess, CallerEnvironmentIsPassed) {
+    testenv::ScopedEnv env;
+    env.Set("TAVROLAN_PROCESS_TEST", "value 1");
+    EXPECT_EQ(RunShell(R"([ "$TAVROLAN_PROCESS_TEST" = 'value 1' ])"), 0);
+}
+
+TEST(StartProcess, OpenDescriptorsAreNotInherited) {
+    // Opened without close-on-exec, as a library might do.
+    const int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 3);
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+    EXPECT_EQ(RunShell("[ ! -e " + fdPath + " ]"), 0);
+    EXPECT_EQ(RunShell("[ -e /proc/self/fd/2 ]"), 0);
+    close(fd);
+}
+
+TEST(StartProcess, WithoutWaitReturnsThePidOfANewProcessGroup) {
+    const int pid = StartProcess("/bin/sleep", {"10"}, false);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(getpgid(pid), pid);
+    EXPECT_NE(getpgid(pid), getpgrp());
+    kill(pid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+}
+
+TEST(StartProcess, RelativePathIsRefused) {
+    for (const std::string path : {"bin/sh", "./bin/sh", "../bin/sh", "sh", ""}) {
+        try {
+            StartProcess(path, {"-c", "exit 0"}, true);
+            ADD_FAILURE() << "started " << path;
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), std::errc::invalid_argument) << path;
+        }
+    }
+}
+
+TEST(StartProcess, MissingProgramThrows) {
+    try {
+        StartProcess("/nonexistent/program", {}, true);
+        FAIL() << "no exception";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "tests/support/TcpProxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+int ConnectLoopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Pair {
+    int client;
+    int server;
+};
+
+} // namespace
+
+TcpProxy::TcpProxy(int targetPort) : targetPort_(targetPort) {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 16) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        throw std::runtime_error("proxy: cannot listen");
+    }
+    port_ = ntohs(addr.sin_port);
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+TcpProxy::~TcpProxy() {
+    Stop();
+    ::close(stopFd_);
+}
+
+void TcpProxy::Stop() {
+    if (stopped_.exchange(true)) return;
+    const uint64_t one = 1;
+    if (::write(stopFd_, &one, sizeof one) < 0) {
+    }
+    if (thread_.joinable()) thread_.join();
+    ::close(listenFd_);
+}
+
+// One thread polls the listening socket and every pair; bytes are copied as they come.
+void TcpProxy::Serve() {
+    std::vector<Pair> pairs;
+    auto closePair = [](Pair& p) {
+        ::shutdown(p.client, SHUT_RDWR);
+        ::close(p.client);
+        ::close(p.server);
+    };
+    for (;;) {
+        std::vector<pollfd> fds{{stopFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        for (const auto& p : pairs) {
+            fds.push_back({p.client, POLLIN, 0});
+            fds.push_back({p.server, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), 1000) < 0) continue;
+        if (fds[0].revents & POLLIN) break;
+        if (fds[1].revents & POLLIN) {
+            const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                const int server = ConnectLoopback(targetPort_);
+                if (server < 0) {
+                    ::close(client);
+                } else {
+                    pairs.push_back({client, server});
+                }
+            }
+        }
+        std::vector<Pair> alive;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            bool ok = true;
+            for (int side = 0; side < 2 && ok; ++side) {
+                const pollfd& pf = fds[2 + 2 * i + side];
+                if (!(pf.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const int from = side == 0 ? pairs[i].client : pairs[i].server;
+                const int to = side == 0 ? pairs[i].server : pairs[i].client;
+                char buffer[65536];
+                const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+                if (n <= 0 || ::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) ok = false;
+            }
+            if (ok) {
+                alive.push_back(pairs[i]);
+            } else {
+                closePair(pairs[i]);
+            }
+        }
+        pairs = alive;
+    }
+    for (auto& p : pairs) closePair(p);
+}
+
+} // namespace testsupport

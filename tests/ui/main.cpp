@@ -1,0 +1,16 @@
+// The ui tests need the application object before any test runs; every box goes to a recorder.
+
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogRecorder.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // Also when gtest lists the tests at build time, outside ctest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    // Made before the application so that it still answers while the application destroys forms.
+    auto dialogs = platform::ui::Dialogs::InstallRecorder();
+    platform::ui::Application app(argc, argv);
+    return RUN_ALL_TESTS();
+}
