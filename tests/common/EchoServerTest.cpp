@@ -1,3 +1,4 @@
+#include "tests/support/TestDatabase.h"
 #include "common/EchoServer.h"
 
 #include "tests/os/LoopbackServer.h"
@@ -74,7 +75,9 @@ struct NetworkErrorCounter {
 
 TEST(EchoServer, RealEchoServiceAnswersHello) {
     NetworkErrorCounter errors;
-    EXPECT_TRUE(EchoServer("127.0.0.1", 7, errors.Callback()));
+    // The echo service the local servers started (port 7 unless the set-up chose another).
+    const auto settings = testsupport::Settings();
+    EXPECT_TRUE(EchoServer(settings.echoHost, settings.echoPort, errors.Callback()));
     EXPECT_EQ(errors.calls, 0);
 }
 

@@ -269,25 +269,16 @@ TEST_F(EventSearchDemo, NotConnectedKeepsThePreviousResult) {
     EXPECT_EQ(Found(), std::vector<std::string>{"Prairie Cup Tournament"});
 }
 
-// How the server types a parameter inside UPPER() without the cast (kept as a record of why the
-// cast is there).
 TEST_F(EventSearchDemo, ProbeUpperParameterTyping) {
-    platform::db::Dataset q(DoruMod->Corvella);
-    q.SetSQL("select count(*) from wEvents where upper(City) = upper(:City)");
-    q.ParamByName("City").SetString(std::string(40, 'x'));
-    try {
-        q.Open();
-        std::printf("40 chars: ok\n");
-    } catch (const std::exception& e) {
-        std::printf("40 chars: %s\n", e.what());
-    }
-    q.Close();
-    q.ParamByName("City").SetString(std::string(3, 'x'));
-    try {
-        q.Open();
-        std::printf("3 chars: ok\n");
-    } catch (const std::exception& e) {
-        std::printf("3 chars: %s\n", e.what());
+    const char* sqls[] = {"select count(*) from wEvents where upper(City) = upper(:P)",
+                          "select count(*) from wEvents where upper(EName) like upper(:P)",
+                          "select count(*) from wEvents where upper(EName) like upper(cast(:P as varchar(8191)))"};
+    for (const char* sql : sqls) for (int n : {40, 59, 61, 102, 500, 8000}) {
+        platform::db::Dataset q(DoruMod->Corvella);
+        q.SetSQL(sql);
+        q.ParamByName("P").SetString(std::string(n, 'x'));
+        try { q.Open(); std::printf("%s %d: ok\n", sql, n); }
+        catch (const std::exception& e) { std::printf("%s %d: %s\n", sql, n, e.what()); }
     }
 }
 
