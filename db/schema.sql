@@ -232,6 +232,9 @@ CREATE TABLE wEvents (
   FieldNum        INTEGER DEFAULT 0,
   CONSTRAINT PK_WEVENTS PRIMARY KEY (ProducerID, Association, Event)
 );
+/* The main screen's search: the city compared in any case, category and type compared exactly. */
+CREATE INDEX IX_WEVENTS_UCITY ON wEvents COMPUTED BY (UPPER(City));
+CREATE INDEX IX_WEVENTS_CATEGORY ON wEvents (ECategory, EType);
 
 /* ---- Accounts: favourite events ------------------------------------------------------------ */
 /* Deliberately not unique: the hub copes with (and cleans up) duplicate rows. */

@@ -89,7 +89,7 @@ void TDoruMod::WireDatasets() {
     wAssociations.SetSQL("select ASSOCIATION, DESCRIPTION, LOGO from wAssociations");
     wInvoice.SetSQL("select * from wInvoices");
     wMyEvents.SetSQL(
-        "select p.*, e.* from wProducers p join wEvents e on e.ProducerID = p.ProducerID");
+        "select e.*, p.CUSTID from wProducers p join wEvents e on e.ProducerID = p.ProducerID");
     wMyEvents.AfterInsert = [this](Dataset& ds) { wMyEventsAfterInsert(ds); };
     wMyEvent.SetSQL("select * from wEvents");
     wMyEvent.SetUpdateTable("WEVENTS", {"PRODUCERID", "ASSOCIATION", "EVENT"});

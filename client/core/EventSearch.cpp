@@ -8,11 +8,11 @@ namespace {
 // The event association that the service uses for its own showcase; never listed.
 constexpr const char* kHiddenAssociation = "DEMO1";
 
-// A parameter inside UPPER() gets no useful type from the server (it describes it as a short
-// text), so the value is cast to a text as long as the widest column it is compared with.
-constexpr const char* kNameCondition = "and upper(EName) like upper(cast(:EName as varchar(120)))";
-constexpr const char* kCityCondition = "and upper(City) = upper(cast(:City as varchar(60)))";
-constexpr const char* kStateCondition = "and upper(State) = upper(cast(:State as varchar(30)))";
+// A parameter inside UPPER() takes the length of the column it is compared with, so "%" + a
+// full-length name + "%" would be refused; the cast gives it the widest text the server has.
+constexpr const char* kNameCondition = "and upper(EName) like upper(cast(:EName as varchar(8191)))";
+constexpr const char* kCityCondition = "and upper(City) = upper(cast(:City as varchar(8191)))";
+constexpr const char* kStateCondition = "and upper(State) = upper(cast(:State as varchar(8191)))";
 
 class StatementBuilder {
 public:

@@ -7,6 +7,7 @@
 #include "client/core/MainFrmU.h"
 #include "client/core/SmartCursor.h"
 #include "client/core/TextCase.h"
+#include "platform/ui/FocusHook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/Guard.h"
@@ -40,30 +41,6 @@ constexpr int kTabHeight = 49;
 constexpr int kEditHeight = 34;
 constexpr const char* kErrorColour = "color: orangered;";
 
-// Runs a handler when the control receives the focus from another control or from the user;
-// the window merely becoming active again does not count.
-class FocusInHook : public QObject {
-public:
-    FocusInHook(QWidget* control, std::function<void()> handler)
-        : QObject(control), handler_(std::move(handler)) {
-        control->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                platform::ui::Guard(handler_);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
-void OnFocusIn(QWidget* control, std::function<void()> handler) { new FocusInHook(control, std::move(handler)); }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* prompt) {
     auto* edit = new QLineEdit(parent);
@@ -260,12 +237,12 @@ void TLogonFrm::WireHandlers() {
                             [this](int& key, Qt::KeyboardModifiers) { SigninPasswordKeyDown(key); });
     platform::ui::OnKeyDown(SigninBtn, [this](int& key, Qt::KeyboardModifiers) { SigninBtnKeyDown(key); });
 
-    OnFocusIn(SigninEmail, [this] { SigninEmailEnter(); });
-    OnFocusIn(SigninPassword, [this] { SigninPasswordEnter(); });
-    OnFocusIn(NameFld, [this] { NameFldEnter(); });
-    OnFocusIn(EmailFld, [this] { EmailFldEnter(); });
-    OnFocusIn(PasswordFld, [this] { PasswordFldEnter(); });
-    OnFocusIn(EulaCk, [this] { EulaCkEnter(); });
+    platform::ui::OnFocusIn(SigninEmail, [this] { SigninEmailEnter(); });
+    platform::ui::OnFocusIn(SigninPassword, [this] { SigninPasswordEnter(); });
+    platform::ui::OnFocusIn(NameFld, [this] { NameFldEnter(); });
+    platform::ui::OnFocusIn(EmailFld, [this] { EmailFldEnter(); });
+    platform::ui::OnFocusIn(PasswordFld, [this] { PasswordFldEnter(); });
+    platform::ui::OnFocusIn(EulaCk, [this] { EulaCkEnter(); });
 }
 
 // --- form handlers ------------------------------------------------------------------------------

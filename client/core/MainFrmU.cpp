@@ -5,6 +5,7 @@
 #include "client/core/EventSearch.h"
 #include "client/core/SmartCursor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/FocusHook.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Placement.h"
 
@@ -47,31 +48,11 @@ constexpr int kTabHeight = 49;
 constexpr int kToolBarHeight = 48;
 constexpr int kProfilePanelHeight = 400;
 constexpr int kControlHeight = 30;
+// Widths of the columns behind the edits (wEvents.EName, wNames.ECity, wNames.EState).
+constexpr int kNameWidth = 100;
+constexpr int kCityWidth = 60;
+constexpr int kStateWidth = 30;
 
-// Runs a handler when the control receives the focus from the user or another control; the
-// window becoming active again or a closing drop-down list does not count as entering it.
-class FocusInHook : public QObject {
-public:
-    FocusInHook(QWidget* control, std::function<void()> handler)
-        : QObject(control), handler_(std::move(handler)) {
-        control->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                platform::ui::Guard(handler_);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
-void OnFocusIn(QWidget* control, std::function<void()> handler) { new FocusInHook(control, std::move(handler)); }
 
 QFrame* MakePanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -89,6 +70,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMinimumHeight(kControlHeight);
+    edit->setMinimumWidth(220);
     return edit;
 }
 
@@ -246,6 +228,7 @@ QWidget* TMainFrm::BuildEventsTab() {
     auto* search = new QLabel("Search:", toolBar);
     EventLookupFld = MakeEdit(toolBar, "EventLookupFld");
     EventLookupFld->setClearButtonEnabled(true);
+    EventLookupFld->setMaxLength(kNameWidth);  // a longer text cannot be part of any name
     EventLookupBtn = MakeToolButton(toolBar, "EventLookupBtn", QStyle::SP_BrowserReload, "Refresh");
     ProfileButton = MakeToolButton(toolBar, "ProfileButton", QStyle::SP_FileDialogDetailedView, "Advanced Search");
     auto* bar = new QHBoxLayout(toolBar);
@@ -265,7 +248,7 @@ QWidget* TMainFrm::BuildEventsTab() {
     EventContainer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     EventList = new QTableWidget(0, 3);
     EventList->setObjectName("EventList");
-    EventList->setHorizontalHeaderLabels({"Event", "City", "Date"});
+    EventList->setHorizontalHeaderLabels({"Event", "Location", "Date"});
     EventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     EventList->setSelectionBehavior(QAbstractItemView::SelectRows);
     EventList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -297,6 +280,9 @@ QFrame* TMainFrm::BuildProfilePanel(QWidget* parent) {
     LocationCk = MakeUseCheck(LocationPanel, "LocationCk");
     CityEdit = MakeEdit(LocationPanel, "CityEdit");
     StateEdit = MakeEdit(LocationPanel, "StateEdit");
+    // As long as the account's columns: a longer text could not be written.
+    CityEdit->setMaxLength(kCityWidth);
+    StateEdit->setMaxLength(kStateWidth);
     QGridLayout* location = GroupLayout(LocationPanel, LocationCk);
     AddRow(location, 1, "City", CityEdit);
     AddRow(location, 2, "State", StateEdit);
@@ -354,9 +340,9 @@ void TMainFrm::WireHandlers() {
     QObject::connect(ECategoryCombo, &QComboBox::currentIndexChanged, GuardedSlot([this] { ECategoryComboChange(); }));
     QObject::connect(ETypeCombo, &QComboBox::currentIndexChanged, GuardedSlot([this] { ETypeComboChange(); }));
     QObject::connect(AssocCombo, &QComboBox::currentIndexChanged, GuardedSlot([this] { AssocComboChange(); }));
-    OnFocusIn(ECategoryCombo, [this] { ECategoryComboEnter(); });
-    OnFocusIn(ETypeCombo, [this] { ETypeComboEnter(); });
-    OnFocusIn(AssocCombo, [this] { AssocComboEnter(); });
+    platform::ui::OnFocusIn(ECategoryCombo, [this] { ECategoryComboEnter(); });
+    platform::ui::OnFocusIn(ETypeCombo, [this] { ETypeComboEnter(); });
+    platform::ui::OnFocusIn(AssocCombo, [this] { AssocComboEnter(); });
 }
 
 // --- show step and search -----------------------------------------------------------------------

@@ -61,11 +61,11 @@ TEST(EventSearchStatement, ProfileDecidesTheFragmentsAndParameters) {
     everythingProducer.producer = true;
 
     const std::string allConditions =
-        "and upper(EName) like upper(cast(:EName as varchar(120)))\n"
+        "and upper(EName) like upper(cast(:EName as varchar(8191)))\n"
         "and ECategory = :ECategory\n"
         "and EType = :EType\n"
-        "and upper(City) = upper(cast(:City as varchar(60)))\n"
-        "and upper(State) = upper(cast(:State as varchar(30)))\n";
+        "and upper(City) = upper(cast(:City as varchar(8191)))\n"
+        "and upper(State) = upper(cast(:State as varchar(8191)))\n";
     const Params allValues = {{"EName", std::string("%Cup%")}, {"ECategory", std::string("Equine")},
                               {"EType", std::string("Dressage")}, {"City", std::string("topeka")},
                               {"State", std::string("ks")}};
@@ -88,7 +88,7 @@ TEST(EventSearchStatement, ProfileDecidesTheFragmentsAndParameters) {
          Plus(kOrdinaryParams, {{"EType", std::string("Soccer")}})},
         {"state without city",
          {.useLocation = true, .state = "ks"},
-         kSelect + kOrdinaryBase + "and upper(State) = upper(cast(:State as varchar(30)))\n" + kOrder,
+         kSelect + kOrdinaryBase + "and upper(State) = upper(cast(:State as varchar(8191)))\n" + kOrder,
          Plus(kOrdinaryParams, {{"State", std::string("ks")}})},
         {"ordinary, every condition",
          everything,
@@ -163,18 +163,16 @@ const std::vector<std::string> kOrdinaryAll = {
 
 TEST_F(EventSearchDemo, OrdinaryAccountsSeeScheduledEventsNewestFirst) {
     AppObj->ShowEvents();
+    EXPECT_EQ(DoruMod->wEvents.RecNo(), 0);
     // Not listed: test mode, unscheduled, tournament members, the DEMO1 showcase, the Join row.
     EXPECT_EQ(Found(), kOrdinaryAll);
-    EXPECT_EQ(DoruMod->wEvents.RecNo(), 0);
 }
 
 TEST_F(EventSearchDemo, ProducersAlsoSeeTestEventsButNeverDemoOrTournamentMembers) {
     AppObj->ShowTestEvents();
     std::vector<std::string> expected = kOrdinaryAll;
-    expected.insert(expected.begin() + 4, "Arena Camera Test");  // today, sorts before "Dana's..."? no: by name
-    const std::vector<std::string> found = Found();
-    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), std::set<std::string>(expected.begin(), expected.end()));
-    EXPECT_EQ(found.size(), expected.size());
+    expected.insert(expected.begin() + 3, "Arena Camera Test");  // today, like "Dana's ...": by name
+    EXPECT_EQ(Found(), expected);
 }
 
 TEST_F(EventSearchDemo, ProfileAndSearchTextFilter) {
@@ -243,15 +241,15 @@ TEST_F(EventSearchDemo, ProfileAndSearchTextFilter) {
     }
 }
 
-// The longest texts the columns hold must reach the server whole: a parameter inside UPPER()
-// is otherwise described as a short text and the server refuses longer values.
+// A parameter inside UPPER() takes the column's length: the pattern of a full-length name (two
+// longer) and texts longer than the column must still work.
 TEST_F(EventSearchDemo, LongSearchValuesWork) {
-    fx->Execute("update wEvents set EName = '" + std::string(80, 'N') + "-long', City = '" + std::string(60, 'c') +
+    fx->Execute("update wEvents set EName = '" + std::string(95, 'N') + "-long', City = '" + std::string(60, 'c') +
                 "', State = '" + std::string(30, 's') + "' where ProducerID = 3 and Event = 2");
     AppObj->Use_Location = true;
     AppObj->ECity = std::string(60, 'C');
     AppObj->EState = std::string(30, 'S');
-    ASSERT_NO_THROW(AppObj->ShowEvents(std::string(80, 'n') + "-LONG"));
+    ASSERT_NO_THROW(AppObj->ShowEvents(std::string(95, 'n') + "-LONG"));
     EXPECT_EQ(Found().size(), 1u);
     // Longer than the column: simply nothing matches.
     AppObj->ECity = std::string(70, 'c');
@@ -267,19 +265,6 @@ TEST_F(EventSearchDemo, NotConnectedKeepsThePreviousResult) {
     AppObj->ShowEvents();
     DoruMod->CVConnected = true;
     EXPECT_EQ(Found(), std::vector<std::string>{"Prairie Cup Tournament"});
-}
-
-TEST_F(EventSearchDemo, ProbeUpperParameterTyping) {
-    const char* sqls[] = {"select count(*) from wEvents where upper(City) = upper(:P)",
-                          "select count(*) from wEvents where upper(EName) like upper(:P)",
-                          "select count(*) from wEvents where upper(EName) like upper(cast(:P as varchar(8191)))"};
-    for (const char* sql : sqls) for (int n : {40, 59, 61, 102, 500, 8000}) {
-        platform::db::Dataset q(DoruMod->Corvella);
-        q.SetSQL(sql);
-        q.ParamByName("P").SetString(std::string(n, 'x'));
-        try { q.Open(); std::printf("%s %d: ok\n", sql, n); }
-        catch (const std::exception& e) { std::printf("%s %d: %s\n", sql, n, e.what()); }
-    }
 }
 
 } // namespace

@@ -40,6 +40,8 @@ struct StartCase {
     std::vector<std::string> messages;  // modal boxes, in order
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUp : public ::testing::TestWithParam<StartCase> {
 protected:
     void SetUp() override {

@@ -1,0 +1,104 @@
+// The event search over many events: time per search with and without the search indexes, and
+// how it grows from 10 000 to 100 000 events. Each search matches about 1 % of the events
+// (about 1 000 of 100 000). Creates a scratch database on the local server.
+
+#include "client/core/EventSearch.h"
+#include "platform/db/Dataset.h"
+#include "tests/support/TestDatabase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::db;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 7;
+
+// The indexes under test, as db/schema.sql declares them (so a fresh database has them).
+const char* const kCreateIndexes[] = {
+    "CREATE INDEX IX_WEVENTS_UCITY ON wEvents COMPUTED BY (UPPER(City))",
+    "CREATE INDEX IX_WEVENTS_CATEGORY ON wEvents (ECategory, EType)",
+};
+const char* const kDropIndexes[] = {"DROP INDEX IX_WEVENTS_UCITY", "DROP INDEX IX_WEVENTS_CATEGORY"};
+
+// Rows first..last-1: 100 cities, 10 categories of 10 types, 50 associations, two years of
+// dates; every event scheduled and outside tournaments, so only the profile narrows the result.
+void AddEvents(Connection& connection, int first, int last) {
+    connection.ExecuteImmediate(
+        "execute block as declare i integer = " + std::to_string(first) +
+        "; begin while (i < " + std::to_string(last) +
+        ") do begin "
+        "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Address, City, State, "
+        "BDate, Schedule) values (10 + :i / 1000, 'A' || mod(:i, 50), :i, 'Event ' || :i || ' word' || mod(:i, 100), "
+        "'Type' || mod(:i, 100), 'Cat' || mod(:i, 10), 'Street ' || :i, 'City' || mod(:i, 100), "
+        "'S' || mod(:i, 20), current_date - mod(:i, 700), true); "
+        "i = i + 1; end end");
+}
+
+struct Search {
+    const char* name;
+    EventSearchInputs inputs;
+};
+
+const Search kSearches[] = {
+    {"city (any case)", {.useLocation = true, .city = "city42"}},
+    {"category and type", {.useCategory = true, .category = "Cat2", .type = "Type42"}},
+    {"name text", {.lookupText = "WORD42"}},
+};
+
+// Median milliseconds of one search, and the rows it found.
+double TimeSearch(Connection& connection, const EventSearchInputs& inputs, int& rows) {
+    const EventSearchStatement statement = BuildEventSearch(inputs);
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        Dataset events(connection, "wEvents");
+        const auto start = Clock::now();
+        events.SetSQL(statement.sql);
+        for (const auto& [name, value] : statement.params) events.ParamByName(name).SetValue(value);
+        events.Open();
+        events.First();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        rows = events.RecordCount();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Measure(Connection& connection, int events) {
+    for (const Search& search : kSearches) {
+        int rowsPlain = 0;
+        int rowsIndexed = 0;
+        for (const char* sql : kDropIndexes) connection.ExecuteImmediate(sql);
+        const double plain = TimeSearch(connection, search.inputs, rowsPlain);
+        for (const char* sql : kCreateIndexes) connection.ExecuteImmediate(sql);
+        const double indexed = TimeSearch(connection, search.inputs, rowsIndexed);
+        std::printf("%7d events  %-18s  %5d rows  no indexes %8.2f ms   with indexes %8.2f ms\n", events,
+                    search.name, rowsPlain, plain, indexed);
+        if (rowsPlain != rowsIndexed) std::printf("  (row counts differ: %d vs %d)\n", rowsPlain, rowsIndexed);
+    }
+}
+
+} // namespace
+
+int main() {
+    try {
+        const ConnectionParams params = testsupport::FreshDatabaseParams("bench_search");
+        Connection connection(params);
+        connection.Open();
+        std::printf("event search, median of %d runs each (statement prepared and all rows fetched)\n", kRuns);
+        AddEvents(connection, 0, 10000);
+        Measure(connection, 10000);
+        AddEvents(connection, 10000, 100000);
+        Measure(connection, 100000);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_event_search: %s\n", e.what());
+        return 1;
+    }
+}
