@@ -157,6 +157,21 @@ void Dataset::Impl::ResetEditing() {
 
 // --- Dataset ----------------------------------------------------------------------------------
 
+namespace {
+
+// A run that failed: its server handles (all of them when the connection is gone) and its rows
+// are released, so the dataset is consistent whatever the error hook then does with it.
+void AbandonRun(Dataset::Impl& impl, bool connectionLost) {
+    if (connectionLost) {
+        impl.DropStatement();
+    } else if (impl.statement) {
+        impl.statement->CloseCursor();
+    }
+    impl.ClearRows();
+}
+
+} // namespace
+
 Dataset::Dataset(Connection& connection, std::string name)
     : connection_(&connection), name_(std::move(name)), impl_(std::make_unique<Impl>(*this)) {
     connection_->Register(this);
@@ -239,15 +254,10 @@ void Dataset::Open() {
         transaction.Finish(context);
     } catch (const ServerFailure& failure) {
         // Handles released and rows dropped before the connection's error hook sees the error.
-        if (failure.ConnectionLost())
-            impl_->DropStatement();
-        else if (impl_->statement)
-            impl_->statement->CloseCursor();
-        impl_->ClearRows();
+        AbandonRun(*impl_, failure.ConnectionLost());
         connection_->Raise(failure);
     } catch (...) {
-        if (impl_->statement) impl_->statement->CloseCursor();
-        impl_->ClearRows();
+        AbandonRun(*impl_, false);
         throw;
     }
     state_ = DatasetState::Browse;
@@ -300,15 +310,11 @@ void Dataset::ExecSQL() {
         st.CloseCursor();
         transaction.Finish(context);
     } catch (const ServerFailure& failure) {
-        if (failure.ConnectionLost())
-            impl_->DropStatement();
-        else if (impl_->statement)
-            impl_->statement->CloseCursor();
-        impl_->ClearRows();
+        // Handles released and rows dropped before the connection's error hook sees the error.
+        AbandonRun(*impl_, failure.ConnectionLost());
         connection_->Raise(failure);
     } catch (...) {
-        if (impl_->statement) impl_->statement->CloseCursor();
-        impl_->ClearRows();
+        AbandonRun(*impl_, false);
         throw;
     }
     if (haveRow) {
