@@ -26,7 +26,7 @@ INSERT INTO wBlocks (Block, Media_Host, Media_Port, URL_Broadcasts, URL_Streams,
                      FTP_UpdatesDir, FTP_ImagesDir, FTP_VideoAdsDir, FTP_BroadcastsDir)
 VALUES (1, '127.0.0.1', 1935, 'http://127.0.0.1:8080/broadcasts', 'http://127.0.0.1:8080/streams',
         'http://127.0.0.1:8080/channels',
-        TRUE, '127.0.0.1', 21, 'anonymous', '',
+        TRUE, '127.0.0.1', 2121, 'anonymous', '',
         '/updates', '/images', '/videoads', '/broadcasts');
 INSERT INTO wBlocks (Block, Media_Host, Media_Port, FTP_Enabled)
 VALUES (2, '127.0.0.1', 1936, FALSE);
@@ -164,7 +164,7 @@ VALUES (1, 'TBRA', 3, 'Winter Barrel Finals', 'Barrel Racing', 'Equine',
         'Season finals of the TBRA.',
         'Tri-State Fairgrounds, 1000 N Grand Street', 'Amarillo', 'TX',
         CURRENT_DATE - 30, TIME '08:00:00', CURRENT_DATE - 28, TIME '18:00:00', CURRENT_DATE - 33,
-        'http://127.0.0.1:8080/pictures/3.png',
+        'http://127.0.0.1:8080/pictures/3.jpg',
         TRUE, TRUE, TRUE, TRUE, TRUE, TRUE);
 
 /* Test mode, not scheduled: only producer accounts find it. */
@@ -196,7 +196,7 @@ VALUES (2, 'PYSL', 1, 'Prairie Cup Tournament', 'Soccer', 'Team Sports',
         'Youth soccer tournament on two fields; every field is streamed.',
         'Prairie Sports Complex, 200 Wyatt Earp Blvd', 'Dodge City', 'KS',
         CURRENT_DATE - 2, TIME '08:30:00', CURRENT_DATE + 2, TIME '19:00:00',
-        'http://127.0.0.1:8080/pictures/6.png',
+        'http://127.0.0.1:8080/pictures/6.jpg',
         TRUE, TRUE, TRUE, 2, 1, TRUE,
         TRUE, TRUE, TRUE);
 
@@ -226,7 +226,7 @@ VALUES (2, 'PYSL', 4, 'Youth Soccer Clinic', 'Soccer', 'Team Sports',
         'Three evenings of coaching for U10 to U14 players.',
         'Prairie Sports Complex, 200 Wyatt Earp Blvd', 'Dodge City', 'KS',
         CURRENT_DATE - 3, TIME '17:30:00', CURRENT_DATE - 1, TIME '20:00:00',
-        'http://127.0.0.1:8080/pictures/9.png',
+        'http://127.0.0.1:8080/pictures/9.jpg',
         TRUE, TRUE, TRUE, FALSE,
         'Watching is charged per evening by the league.');
 
@@ -241,7 +241,7 @@ VALUES (3, 'HDS', 1, 'Heartland Dressage Open', 'Dressage', 'Equine',
         'Training level to Grand Prix, judged by a panel of three.',
         'Heartland Equestrian Center, 31 Equestrian Way', 'Topeka', 'KS',
         CURRENT_DATE + 1, TIME '08:00:00', CURRENT_DATE + 2, TIME '17:00:00', CURRENT_DATE,
-        'http://127.0.0.1:8080/pictures/10.png',
+        'https://127.0.0.1:8443/pictures/10.png',
         TRUE, TRUE, TRUE, TRUE,
         'Riders wear approved helmets at all times and accept the society''s liability terms.', TRUE,
         TRUE, TRUE, TRUE,
@@ -264,7 +264,7 @@ VALUES (4, 'DEMO1', 1, 'Demo Channel Showcase', 'Barrel Racing', 'Equine',
         'Showcase stream of the service.',
         'Tri-State Fairgrounds, 1000 N Grand Street', 'Amarillo', 'TX',
         CURRENT_DATE - 1, TIME '00:00:00', CURRENT_DATE + 30, TIME '23:59:00',
-        'http://127.0.0.1:8080/pictures/12.png',
+        'http://127.0.0.1:8080/pictures/12.jpg',
         TRUE, TRUE);
 
 /* ---- Own events of demo@ (producer 5, association ME), written as the client writes them --- */

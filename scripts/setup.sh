@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev libcurl4-openssl-dev zlib1g-dev
+  libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
+  libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
+  nginx ffmpeg openssl python3-pyftpdlib
 )
 
 sudo_cmd=()

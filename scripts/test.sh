@@ -19,5 +19,19 @@ rm -f "$TAVROLAN_RUN"/data/test_*.fdb
 echo "== running tests"
 status=0
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 || status=$?
+
+# The player tests again in sanitizer builds (only their targets are built).
+for sanitizer in address:asan thread:tsan; do
+  tree=build-${sanitizer#*:}
+  sanitizer=${sanitizer%:*}
+  echo "== player tests under the $sanitizer sanitizer"
+  if cmake -S "$top" -B "$top/$tree" -G Ninja -DTAVROLAN_SANITIZE=$sanitizer -DTAVROLAN_BENCH=OFF > /dev/null &&
+     cmake --build "$top/$tree" --target player_tests -j "$(nproc)"; then
+    ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 \
+      ctest --test-dir "$tree" -L player --output-on-failure -j "$(nproc)" --timeout 300 || status=1
+  else
+    status=1
+  fi
+done
 rm -f "$TAVROLAN_RUN"/data/test_*.fdb
 exit $status

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the local servers of Tavrolan on loopback: the Firebird service database
-# (127.0.0.1:3060, alias Corvella) and the TCP echo service (port 7).
+# (127.0.0.1:3060, alias Corvella), the TCP echo service (port 7) and the web server of the
+# event pictures (nginx, HTTP 8080 and HTTPS 8443) and the anonymous read-only FTP server of the
+# updates (pyftpdlib, port 2121, serving $run/ftp with its updates folder).
 # Usage: services/start.sh [--demo]
 # Idempotent: a server already running from this folder is left running.
 # The last line of output is the path of the installation-settings file.
@@ -114,6 +116,29 @@ else
   echo "echo service started on 127.0.0.1:$ECHO_PORT"
 fi
 
+# --- web server: the event pictures over HTTP and HTTPS (nginx) -------------------------------
+HTTP_PORT=${TAVROLAN_HTTP_PORT:-8080}
+HTTPS_PORT=${TAVROLAN_HTTPS_PORT:-8443}
+TAVROLAN_HTTP_PORT=$HTTP_PORT TAVROLAN_HTTPS_PORT=$HTTPS_PORT bash "$here/web_server.sh" "$run"
+
+# --- FTP server of the updates: anonymous, read-only, loopback only (pyftpdlib) ----------------
+FTP_PORT=${TAVROLAN_FTP_PORT:-2121}
+mkdir -p "$run/ftp/updates"
+if [ -f "$run/ftp.pid" ] && kill -0 "$(cat "$run/ftp.pid")" 2>/dev/null; then
+  echo "FTP server already running (pid $(cat "$run/ftp.pid"))"
+else
+  if port_open "$FTP_PORT"; then
+    echo "port $FTP_PORT is taken by another program" >&2
+    exit 1
+  fi
+  # The Debian package lives in the system interpreter, whatever python3 is first on PATH.
+  setsid /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$FTP_PORT" -d "$run/ftp" > "$run/ftp.log" 2>&1 < /dev/null &
+  echo $! > "$run/ftp.pid"
+  for _ in $(seq 1 50); do port_open "$FTP_PORT" && break; sleep 0.1; done
+  port_open "$FTP_PORT" || { echo "FTP server did not start; see $run/ftp.log" >&2; exit 1; }
+  echo "FTP server started on 127.0.0.1:$FTP_PORT"
+fi
+
 # --- installation settings for the programs ----------------------------------------------------
 conf=$run/tavrolan.conf
 umask 077
@@ -128,6 +153,17 @@ Password=$DB_PASSWORD
 [Echo]
 Host=127.0.0.1
 Port=$ECHO_PORT
+
+[Web]
+CAFile=$run/web-ca/ca.crt
+PicturesURL=http://127.0.0.1:$HTTP_PORT/pictures
+SecurePicturesURL=https://127.0.0.1:$HTTPS_PORT/pictures
+
+; The update server (demo block 1 of wBlocks points here); put releases in $run/ftp/updates.
+[Ftp]
+Host=127.0.0.1
+Port=$FTP_PORT
+UpdatesFolder=$run/ftp/updates
 CONF
 umask 022
 echo "$conf"

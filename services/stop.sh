@@ -4,7 +4,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 run=${TAVROLAN_RUN:-$top/.run}
-for name in echo firebird; do
+for name in ftp nginx echo firebird; do
   pidfile=$run/$name.pid
   [ -f "$pidfile" ] || continue
   pid=$(cat "$pidfile")

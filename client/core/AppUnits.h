@@ -186,11 +186,18 @@ public:
     bool LogonUser();
     bool SignIn();
     void NewAccount();
+    // Log-off: forgets every account, bank, search-profile, own-stream, invoice and team field
+    // (CustID, MyProducerID and the producer and block caches become -1) and closes the shared
+    // datasets that hold the account's rows. The settings file is left as it is.
+    void ResetAccount();
 
     // event, producer, block, defaults
     bool GetEvent();
     void GetProducer(int ProducerID_);
     void GetBlock(int Block_);
+    // Fetches the updater named by the client's wVersion row from server block 1 (loaded by the
+    // caller), starts it when its signature is trusted, and ends the client.
+    void DownloadUpdate();
     void GetDefaults(const std::string& Company);
 
     // account lists, invoices, journal totals, pass purchase

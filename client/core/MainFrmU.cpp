@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventSearch.h"
+#include "client/core/EventTiles.h"
 #include "client/core/SmartCursor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/FocusHook.h"
@@ -24,6 +25,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -144,14 +146,6 @@ void WriteProfile(const std::string& column, Value value) {
     q.ExecSQL();
 }
 
-QString DateText(const platform::db::Field& field) {
-    if (field.IsNull()) return {};
-    const auto day = field.AsDate();
-    const QDate date(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
-                     static_cast<int>(static_cast<unsigned>(day.day())));
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
-
 } // namespace
 
 // --- building -----------------------------------------------------------------------------------
@@ -189,6 +183,8 @@ TMainFrm::TMainFrm() : TClosingForm("Tavrolan") {
     root->addLayout(body, 1);
 
     WireHandlers();
+    BuildMenuPanel();
+    BuildFavoritesTab();
 }
 
 QWidget* TMainFrm::BuildTopStrip() {
@@ -243,21 +239,17 @@ QWidget* TMainFrm::BuildEventsTab() {
 
     EventContainer = new QScrollArea(tab);
     EventContainer->setObjectName("EventContainer");
-    EventContainer->setWidgetResizable(true);
+    EventContainer->setWidgetResizable(false);  // the layout step sizes the content
     EventContainer->setFrameShape(QFrame::NoFrame);
     EventContainer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    EventList = new QTableWidget(0, 3);
-    EventList->setObjectName("EventList");
-    EventList->setHorizontalHeaderLabels({"Event", "Location", "Date"});
-    EventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    EventList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    EventList->setSelectionMode(QAbstractItemView::SingleSelection);
-    EventList->setAlternatingRowColors(true);
-    EventList->verticalHeader()->hide();
-    EventList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    EventList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    EventList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    EventContainer->setWidget(EventList);
+    EventContainer->setStyleSheet("QScrollArea#EventContainer, QWidget#EventTilesHost { background-color: #c9d1da; }");
+    EventTilesHost = new QWidget;
+    EventTilesHost->setObjectName("EventTilesHost");
+    EventContainer->setWidget(EventTilesHost);
+    QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged,
+                     [this](int offset) { PictureScrollOffset = offset; });
+    TemplatePictureItem = MakeTileTemplate(tab);
+    TemplatePictureItem->hide();  // as stored
 
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -358,7 +350,7 @@ void TMainFrm::FormShow() {
     RunSearch();
     BringToFront();
     AppObj->CurrentScreen = "MainFrm";
-    RebuildTiles();
+    BuildEventTiles();
     AppObj->ReportElapsedTime("TMainFrm.FormShow End");
 }
 
@@ -389,31 +381,13 @@ void TMainFrm::RunSearch() {
     }
 }
 
-// Until the tiles come, the found events are listed one per row. A closed dataset lists nothing.
-void TMainFrm::RebuildTiles() {
-    Dataset& events = DoruMod->wEvents;
-    EventList->setRowCount(0);
-    if (!events.Active()) return;
-    EventList->setRowCount(events.RecordCount());
-    int row = 0;
-    for (events.First(); !events.Eof(); events.Next(), ++row) {
-        const QString city = QString::fromStdString(events.FieldByName("City").AsString());
-        const QString state = QString::fromStdString(events.FieldByName("State").AsString());
-        const QString place = state.isEmpty() ? city : (city.isEmpty() ? state : city + ", " + state);
-        EventList->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(events.FieldByName("EName").AsString())));
-        EventList->setItem(row, 1, new QTableWidgetItem(place));
-        EventList->setItem(row, 2, new QTableWidgetItem(DateText(events.FieldByName("BDate"))));
-    }
-    events.First();
-}
-
 void TMainFrm::EventLookupBtnClick() {
     RunSearch();
     if (!Panel2->isHidden()) {
         Panel2->hide();
         EventContainer->show();
     }
-    RebuildTiles();
+    BuildEventTiles();
 }
 
 void TMainFrm::ProfileButtonClick() {

@@ -52,6 +52,8 @@ InstallSettings InstallSettings::FromIni(const IniFile& ini) {
     s.updateEchoHost = ini.ReadString("Updates", "EchoHost", s.echoHost);
     s.archiveListUrl = ini.ReadString("Web", "ArchiveListURL");
     s.caFile = ini.ReadString("Web", "CAFile");
+    s.picturesUrl = ini.ReadString("Web", "PicturesURL");
+    s.securePicturesUrl = ini.ReadString("Web", "SecurePicturesURL");
     s.recordingUser = ini.ReadString("Recording", "User");
     s.recordingPassword = ini.ReadString("Recording", "Password");
     s.recordingHost = ini.ReadString("Recording", "Host", s.dbHost);

@@ -25,6 +25,8 @@ struct InstallSettings {
     // [Web]
     std::string archiveListUrl;  // base address of the archive-list web server
     std::string caFile;          // extra CA bundle for HTTPS
+    std::string picturesUrl;     // base address of the event pictures over HTTP (tests, demo)
+    std::string securePicturesUrl;  // the same pictures over HTTPS
     // [Recording]
     std::string recordingUser;
     std::string recordingPassword;

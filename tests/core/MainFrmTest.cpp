@@ -1,6 +1,7 @@
 // The main screen on the demo database: the show step, Refresh and the profile panel, and the
 // search-profile writes (each user change writes its own wNames column, nothing else does).
 
+#include "client/core/EventTiles.h"
 #include "client/core/MainFrmU.h"
 #include "client/core/TimingLog.h"
 #include "platform/db/Dataset.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,11 +47,14 @@ std::vector<std::string> Items(const QComboBox* combo) {
     return items;
 }
 
-std::vector<std::string> ListedNames(const QTableWidget* list) {
+// The event names of the tiles, top to bottom.
+std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
-    for (int row = 0; row < list->rowCount(); ++row) names.push_back(list->item(row, 0)->text().toStdString());
+    for (const auto& tile : EventImageBlocks) names.push_back(tile->EventNameControl->text().toStdString());
     return names;
 }
+
+int TileCount() { return static_cast<int>(EventImageBlocks.size()); }
 
 class MainScreen : public ::testing::Test {
 protected:
@@ -135,11 +140,12 @@ TEST_F(MainScreen, ShowStepSearchesListsTheEventsAndRemembersTheScreen) {
     EXPECT_FALSE(MainFrm->MasterPanel->isVisible());
     EXPECT_FALSE(MainFrm->Panel2->isVisible());
     EXPECT_TRUE(MainFrm->EventContainer->isVisible());
-    const std::vector<std::string> names = ListedNames(MainFrm->EventList);
+    const std::vector<std::string> names = ListedNames();
     ASSERT_EQ(names.size(), 8u);
     EXPECT_EQ(names.front(), "Dressage Clinic Day");
-    EXPECT_EQ(MainFrm->EventList->item(0, 1)->text().toStdString(), "Topeka, KS");
-    EXPECT_FALSE(MainFrm->EventList->item(0, 2)->text().isEmpty());
+    EXPECT_EQ(EventImageBlocks.front()->EventLocationControl->text().toStdString(),
+              "Heartland Equestrian Center, 31 Equestrian Way, Topeka, KS");
+    EXPECT_FALSE(EventImageBlocks.front()->EventDateControl->text().isEmpty());
     ASSERT_GE(timingLines.size(), 2u);
     EXPECT_NE(timingLines[timingLines.size() - 2].find("TMainFrm.FormShow Begin"), std::string::npos);
     EXPECT_NE(timingLines.back().find("TMainFrm.FormShow End"), std::string::npos);
@@ -147,7 +153,7 @@ TEST_F(MainScreen, ShowStepSearchesListsTheEventsAndRemembersTheScreen) {
 
 TEST_F(MainScreen, ProducerAccountsGetTheProducerSearch) {
     SignInAndShow("producer@tavrolan.test");
-    const std::vector<std::string> names = ListedNames(MainFrm->EventList);
+    const std::vector<std::string> names = ListedNames();
     EXPECT_EQ(names.size(), 9u);
     EXPECT_NE(std::find(names.begin(), names.end(), "Arena Camera Test"), names.end());
 }
@@ -166,7 +172,7 @@ TEST_F(MainScreen, ShowStepSetsTheProfileControlsWithoutWriting) {
     EXPECT_EQ(MainFrm->ECategoryCombo->count(), 0);  // not preset with the stored values
     EXPECT_EQ(Profile(), stored);
     // The guest's profile filters by city, typed in lower case.
-    EXPECT_EQ(MainFrm->EventList->rowCount(), 3);
+    EXPECT_EQ(TileCount(), 3);
 }
 
 TEST_F(MainScreen, RefreshSearchesWithTheTextAndHidesTheProfilePanel) {
@@ -183,7 +189,7 @@ TEST_F(MainScreen, RefreshSearchesWithTheTextAndHidesTheProfilePanel) {
     Click(MainFrm->EventLookupBtn);
     EXPECT_FALSE(MainFrm->Panel2->isVisible());
     EXPECT_TRUE(MainFrm->EventContainer->isVisible());
-    EXPECT_EQ(ListedNames(MainFrm->EventList), std::vector<std::string>{"Prairie Cup Tournament"});
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Prairie Cup Tournament"});
 }
 
 TEST_F(MainScreen, ProfileChangesDoNotSearchUntilRefresh) {
@@ -191,9 +197,9 @@ TEST_F(MainScreen, ProfileChangesDoNotSearchUntilRefresh) {
     Click(MainFrm->ProfileButton);
     ClickCheckBox(MainFrm->LocationCk);
     TypeAndFinish(MainFrm->StateEdit, "ks");
-    EXPECT_EQ(MainFrm->EventList->rowCount(), 8);
+    EXPECT_EQ(TileCount(), 8);
     Click(MainFrm->EventLookupBtn);
-    EXPECT_EQ(MainFrm->EventList->rowCount(), 4);
+    EXPECT_EQ(TileCount(), 4);
 }
 
 TEST_F(MainScreen, EachProfileChangeWritesItsOwnColumn) {
@@ -257,7 +263,7 @@ TEST_F(MainScreen, HiddenAssociationGroupStillWritesAndFilters) {
     EXPECT_EQ(Items(MainFrm->AssocCombo), (std::vector<std::string>{"HDS", "PYSL", "TBRA"}));
     EXPECT_EQ(ChangedBy([] { ChooseItem(MainFrm->AssocCombo, "HDS"); }), Columns{"EASSOCIATION"});
     Click(MainFrm->EventLookupBtn);
-    EXPECT_EQ(ListedNames(MainFrm->EventList),
+    EXPECT_EQ(ListedNames(),
               (std::vector<std::string>{"Dressage Clinic Day", "Heartland Dressage Open"}));
 }
 

@@ -1,0 +1,123 @@
+#include "client/player/FrameQueue.h"
+
+#include <algorithm>
+#include <new>
+
+TFrameQueue::TFrameQueue(TAVPacketQueue* Apktq, int Amax_size, int Akeep_last)
+    : max_size_(std::clamp(Amax_size, 1, kMaxSlots)), keep_last_(Akeep_last ? 1 : 0), pktq_(Apktq) {
+    for (int i = 0; i < max_size_; ++i) {
+        queue_[i].frame = av_frame_alloc();
+        if (!queue_[i].frame) {
+            for (int j = 0; j < i; ++j) {
+                av_frame_free(&queue_[j].frame);
+            }
+            throw std::bad_alloc();
+        }
+    }
+}
+
+TFrameQueue::~TFrameQueue() {
+    for (int i = 0; i < max_size_; ++i) {
+        unref_item(&queue_[i]);
+        av_frame_free(&queue_[i].frame);
+    }
+}
+
+void TFrameQueue::unref_item(TVideoFrame* vp) {
+    if (vp->subrects) {
+        for (unsigned i = 0; i < vp->sub.num_rects; ++i) {
+            if (vp->subrects[i]) {
+                av_freep(&vp->subrects[i]->data[0]);
+                av_freep(&vp->subrects[i]);
+            }
+        }
+        av_freep(&vp->subrects);
+    }
+    av_frame_unref(vp->frame);
+    avsubtitle_free(&vp->sub);
+}
+
+void TFrameQueue::signal() {
+    std::lock_guard lock(mutex_);
+    cond_.notify_one();
+}
+
+TVideoFrame* TFrameQueue::peek() {
+    return &queue_[(rindex_ + rindex_shown_) % max_size_];
+}
+
+TVideoFrame* TFrameQueue::peek_next() {
+    return &queue_[(rindex_ + rindex_shown_ + 1) % max_size_];
+}
+
+TVideoFrame* TFrameQueue::peek_last() {
+    return &queue_[rindex_];
+}
+
+TVideoFrame* TFrameQueue::peek_writable() {
+    {
+        std::unique_lock lock(mutex_);
+        cond_.wait(lock, [this] { return size_ < max_size_ || pktq_->AbortRequest(); });
+    }
+    if (pktq_->AbortRequest()) {
+        return nullptr;
+    }
+    return &queue_[windex_];
+}
+
+TVideoFrame* TFrameQueue::peek_readable(bool block) {
+    {
+        std::unique_lock lock(mutex_);
+        const auto readable = [this] { return size_ - rindex_shown_ > 0 || pktq_->AbortRequest(); };
+        if (block) {
+            cond_.wait(lock, readable);
+        } else if (!readable()) {
+            return nullptr;
+        }
+    }
+    if (pktq_->AbortRequest()) {
+        return nullptr;
+    }
+    return peek();
+}
+
+void TFrameQueue::push() {
+    if (++windex_ == max_size_) {
+        windex_ = 0;
+    }
+    std::lock_guard lock(mutex_);
+    ++size_;
+    cond_.notify_one();
+}
+
+void TFrameQueue::next() {
+    if (keep_last_ && !rindex_shown_) {
+        rindex_shown_ = 1;
+        return;
+    }
+    unref_item(&queue_[rindex_]);
+    if (++rindex_ == max_size_) {
+        rindex_ = 0;
+    }
+    std::lock_guard lock(mutex_);
+    --size_;
+    cond_.notify_one();
+}
+
+int TFrameQueue::nb_remaining() const {
+    return size_ - rindex_shown_;
+}
+
+std::int64_t TFrameQueue::last_pos() const {
+    const TVideoFrame& fp = queue_[rindex_];
+    if (rindex_shown_ && fp.serial == pktq_->Serial()) {
+        return fp.pos;
+    }
+    return -1;
+}
+
+void TFrameQueue::flush() {
+    while (nb_remaining() > 0 && !pktq_->AbortRequest()) {
+        next();
+    }
+}

@@ -1,0 +1,5 @@
+#include "client/screens/AnimalsFrmU.h"
+
+TAnimalsFrm* AnimalsFrm = nullptr;
+
+TAnimalsFrm::TAnimalsFrm() : TClosingForm("Animals") {}

@@ -1,0 +1,5 @@
+#include "client/screens/BannerFrmU.h"
+
+TBannerFrm* BannerFrm = nullptr;
+
+TBannerFrm::TBannerFrm() : TClosingForm("Event Banner") {}

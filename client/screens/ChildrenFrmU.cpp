@@ -1,0 +1,5 @@
+#include "client/screens/ChildrenFrmU.h"
+
+TChildrenFrm* ChildrenFrm = nullptr;
+
+TChildrenFrm::TChildrenFrm() : TClosingForm("Children") {}

@@ -1,0 +1,5 @@
+#include "client/screens/LedgerFrmU.h"
+
+TLedgerFrm* LedgerFrm = nullptr;
+
+TLedgerFrm::TLedgerFrm() : TClosingForm("Ledger") {}

@@ -1,0 +1,5 @@
+#include "client/screens/MembershipsFrmU.h"
+
+TMembershipsFrm* MembershipsFrm = nullptr;
+
+TMembershipsFrm::TMembershipsFrm() : TClosingForm("Memberships") {}

@@ -1,0 +1,5 @@
+#include "client/screens/MyEventsFrmU.h"
+
+TMyEventsFrm* MyEventsFrm = nullptr;
+
+TMyEventsFrm::TMyEventsFrm() : TClosingForm("My Events") {}

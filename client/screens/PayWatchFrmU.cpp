@@ -1,0 +1,5 @@
+#include "client/screens/PayWatchFrmU.h"
+
+TPayWatchFrm* PayWatchFrm = nullptr;
+
+TPayWatchFrm::TPayWatchFrm() : TClosingForm("PayWatch") {}

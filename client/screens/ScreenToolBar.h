@@ -1,0 +1,25 @@
+#pragma once
+// The tool bar the event screens share: a Back button at the left and a centred red title. Both
+// ends are equally wide, so the title stays centred on the window whatever the ends hold.
+
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+struct ScreenToolBar {
+    QWidget* bar = nullptr;
+    QHBoxLayout* left = nullptr;   // holds the Back button; more buttons go after it
+    QHBoxLayout* right = nullptr;  // buttons at the right end, right-aligned
+    QToolButton* back = nullptr;
+    QLabel* title = nullptr;
+};
+
+inline constexpr int kScreenToolBarHeight = 40;
+
+ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth = kScreenToolBarHeight);
+
+// A screen that is no more than its tool bar for now: the bar on top, the window's room below.
+ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);

@@ -1,0 +1,5 @@
+#include "client/screens/TeamsFrmU.h"
+
+TTeamsFrm* TeamsFrm = nullptr;
+
+TTeamsFrm::TTeamsFrm() : TClosingForm("Teams") {}

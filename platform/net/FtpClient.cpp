@@ -1,0 +1,122 @@
+#include "platform/net/FtpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace platform::net {
+
+namespace {
+
+CURL* Handle(void* curl) { return static_cast<CURL*>(curl); }
+
+std::string Escape(CURL* curl, const std::string& text) {
+    char* escaped = curl_easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
+    if (escaped == nullptr) throw NetError("FTP: cannot encode " + text);
+    std::string result = escaped;
+    curl_free(escaped);
+    return result;
+}
+
+// Each component is percent-encoded; '/' between components stays a folder separator.
+std::string EscapePath(CURL* curl, const std::string& path) {
+    std::string result;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) result += Escape(curl, path.substr(start, end - start)) + "/";
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return result;
+}
+
+std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+} // namespace
+
+FtpClient::FtpClient(FtpSettings settings) : settings_(std::move(settings)) {
+    curl_ = curl_easy_init();
+    if (curl_ == nullptr) throw NetError("FTP: cannot create a transfer handle");
+}
+
+FtpClient::~FtpClient() { curl_easy_cleanup(Handle(curl_)); }
+
+std::string FtpClient::Url(const std::string& remoteName) const {
+    std::string host = settings_.host;
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    std::string url = "ftp://" + host + ":" + std::to_string(settings_.port) + "/";
+    url += EscapePath(Handle(curl_), folder_);
+    if (!remoteName.empty()) url += Escape(Handle(curl_), remoteName);
+    return url;
+}
+
+void FtpClient::Perform(const std::string& url, const char* what) {
+    CURL* curl = Handle(curl_);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, settings_.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.stallTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, settings_.passive ? nullptr : "-");
+    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (code != CURLE_OK) {
+        // The URL carries no password, but the message names only the host and the step.
+        throw NetError(std::string("FTP ") + what + " at " + settings_.host + ": " +
+                       (error[0] != '\0' ? error : curl_easy_strerror(code)));
+    }
+}
+
+void FtpClient::Connect() {
+    CURL* curl = Handle(curl_);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    folder_.clear();
+    Perform(Url(""), "log-in");
+    connected_ = true;
+}
+
+void FtpClient::ChangeFolder(const std::string& folder) {
+    if (!connected_) throw NetError("FTP: not connected");
+    CURL* curl = Handle(curl_);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    const std::string previous = folder_;
+    folder_ = folder;
+    try {
+        Perform(Url(""), "change folder");
+    } catch (...) {
+        folder_ = previous;
+        throw;
+    }
+}
+
+void FtpClient::Fetch(const std::string& remoteName, const std::string& localPath) {
+    if (!connected_) throw NetError("FTP: not connected");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "wb"), std::fclose);
+    if (!file) throw NetError("FTP: cannot write " + localPath);
+    CURL* curl = Handle(curl_);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+    Perform(Url(remoteName), "download");
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) throw NetError("FTP: cannot write " + localPath);
+}
+
+} // namespace platform::net

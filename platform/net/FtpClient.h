@@ -1,0 +1,49 @@
+#pragma once
+// FTP downloads over libcurl: one session (connection and login) reused for every transfer.
+// Files travel as binary (image) data; active mode unless passive is asked for.
+
+#include "platform/net/NetError.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::net {
+
+struct FtpSettings {
+    std::string host;
+    int port = 21;
+    std::string user;
+    std::string password;  // given to libcurl as an option, never put in a URL
+    bool passive = false;
+    long connectTimeoutSeconds = 30;
+    long stallTimeoutSeconds = 60;  // a transfer that moves nothing this long is an error
+};
+
+class FtpClient {
+public:
+    explicit FtpClient(FtpSettings settings);
+    ~FtpClient();  // disconnects
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    // Connects and logs in. Throws NetError (unreachable, login refused).
+    void Connect();
+    bool Connected() const { return connected_; }
+    // Remote folder for the following fetches, relative to the login folder. Throws NetError
+    // when it does not exist.
+    void ChangeFolder(const std::string& folder);
+    // Fetches `remoteName` from the current folder into the open local file `localPath`
+    // (created or truncated). Throws NetError; the local file may then hold part of the data.
+    void Fetch(const std::string& remoteName, const std::string& localPath);
+
+private:
+    std::string Url(const std::string& remoteName) const;
+    void Perform(const std::string& url, const char* what);
+
+    FtpSettings settings_;
+    std::string folder_;
+    void* curl_ = nullptr;
+    bool connected_ = false;
+};
+
+} // namespace platform::net

@@ -1,0 +1,48 @@
+#pragma once
+// HTTP and HTTPS GET into memory over libcurl. Only http and https are spoken, also across
+// redirects; an answer outside 200-299 is a failure. Connect and inactivity time-outs keep a
+// silent server from holding the caller, and an abort check ends a transfer in progress at once.
+
+#include "platform/net/NetError.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+
+struct HttpSettings {
+    long connectTimeoutSeconds = 10;
+    long stallTimeoutSeconds = 20;  // no byte for this long ends the transfer
+    long maxRedirects = 5;
+    std::string caFile;             // trusted besides the system's authorities (empty: none)
+    std::string user;               // given to libcurl as options, never put in a URL
+    std::string password;
+    // Asked while the transfer runs; true ends it with a NetError.
+    std::function<bool()> abortRequested;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The body of the answer. Throws NetError on any failure: refused, time-out, TLS, a protocol
+    // other than http or https, a status outside 200-299, or an abort.
+    std::vector<unsigned char> Get(const std::string& url);
+
+    // The status of the last answer (0 before any).
+    long LastStatus() const { return lastStatus_; }
+
+private:
+    HttpSettings settings_;
+    void* curl_ = nullptr;
+    long lastStatus_ = 0;
+};
+
+// The address as it may be shown or logged: any user and password part is dropped.
+std::string LoggableUrl(const std::string& url);
+
+} // namespace platform::net

@@ -1,0 +1,230 @@
+#include "common/CompressedDownload.h"
+
+#include "tests/support/FtpTestServer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// windowBits: 15 zlib, 15+16 gzip, -15 raw.
+Bytes Deflate(const Bytes& plain, int windowBits) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, plain.size()) + 64);
+    stream.next_in = const_cast<Bytef*>(plain.data());
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes Payload() {
+    Bytes bytes;
+    for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<unsigned char>((i * 7) % 251));
+    return bytes;
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+struct RuleCase {
+    const char* name;
+    bool compressed;
+};
+
+class CompressedSourceRule : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(CompressedSourceRule, OnlyLowerCaseZipAnywhereMeansCompressed) {
+    EXPECT_EQ(IsCompressedSource(GetParam().name), GetParam().compressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CompressedSourceRule,
+                         testing::Values(RuleCase{"upd.zip", true}, RuleCase{"upd.Zip", false},
+                                         RuleCase{"gazipper.exe", true}, RuleCase{"TVRUpdate", false},
+                                         RuleCase{"UPD.ZIP", false}));
+
+TEST(BareFileName, RefusesFoldersAndParentSteps) {
+    for (const char* bad : {"", ".", "..", "../TVRUpdate", "a/b", "/usr/bin/env", "x..y", "updates/"}) {
+        EXPECT_FALSE(IsBareFileName(bad)) << bad;
+    }
+    for (const char* good : {"TVRUpdate", "upd.zip", "TVRUpdate.sig"}) EXPECT_TRUE(IsBareFileName(good)) << good;
+}
+
+TEST(InflateStream, ZlibGzipAndRawGiveTheSameBytes) {
+    const Bytes plain = Payload();
+    for (int windowBits : {15, 15 + 16, -15}) {
+        EXPECT_EQ(InflateStream(Deflate(plain, windowBits)), plain) << windowBits;
+    }
+}
+
+TEST(InflateStream, CorruptOrTruncatedDataIsAnError) {
+    const std::string text = "not compressed at all";
+    EXPECT_THROW(InflateStream(Bytes(text.begin(), text.end())), std::runtime_error);
+    Bytes truncated = Deflate(Payload(), 15 + 16);
+    truncated.resize(truncated.size() / 2);
+    EXPECT_THROW(InflateStream(truncated), std::runtime_error);
+    EXPECT_THROW(InflateStream({}), std::runtime_error);
+}
+
+class FolderFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("dl_test_" + std::to_string(getpid()));
+        fs::remove_all(base_);
+        remote_ = base_ / "ftp";
+        local_ = base_ / "local";
+        fs::create_directories(remote_ / "updates");
+        fs::create_directories(local_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(local_, fs::perms::owner_all, ignored);
+        fs::remove_all(base_);
+    }
+
+    DownloadRequest Request(int port, const std::string& source, const std::string& dest) const {
+        DownloadRequest request;
+        request.server.host = "127.0.0.1";
+        request.server.port = port;
+        request.server.user = "anonymous";
+        request.server.password = "guest";
+        request.server.connectTimeoutSeconds = 10;
+        request.server.stallTimeoutSeconds = 10;
+        request.directory = "updates";
+        request.remoteName = source;
+        request.localName = dest;
+        request.folder = local_.string();
+        return request;
+    }
+
+    fs::path base_, remote_, local_;
+};
+
+using ReplaceFileTest = FolderFixture;
+
+TEST_F(ReplaceFileTest, ReplacesAReadOnlyFileAndLeavesNoTemporary) {
+    const fs::path target = local_ / "TVRUpdate";
+    WriteFile(target, {1, 2, 3});
+    chmod(target.c_str(), 0400);
+    ReplaceFile(target.string(), {9, 8});
+    EXPECT_EQ(ReadFile(target), (Bytes{9, 8}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(local_), fs::directory_iterator()), 1);
+}
+
+class DownloadByRuleTest : public FolderFixture {
+protected:
+    void SetUp() override {
+        FolderFixture::SetUp();
+        server_ = std::make_unique<testenv::FtpTestServer>(remote_.string());
+        ASSERT_TRUE(server_->Running()) << "pyftpdlib did not start";
+    }
+    void TearDown() override {
+        server_.reset();
+        FolderFixture::TearDown();
+    }
+    std::unique_ptr<testenv::FtpTestServer> server_;
+};
+
+struct DownloadCase {
+    const char* source;
+    int windowBits;  // 0: the file is stored as it is
+};
+
+class DownloadByRuleTable : public DownloadByRuleTest, public testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadByRuleTable, ProducesTheDestinationBytes) {
+    const Bytes plain = Payload();
+    const DownloadCase& c = GetParam();
+    const Bytes stored = c.windowBits == 0 ? plain : Deflate(plain, c.windowBits);
+    WriteFile(remote_ / "updates" / c.source, stored);
+    // An earlier update left a destination and a read-only copy of the source name.
+    WriteFile(local_ / "TVRUpdate", {0xEE});
+    WriteFile(local_ / c.source, {0xDD});
+    chmod((local_ / c.source).c_str(), 0400);
+
+    ASSERT_TRUE(DownloadByRule(Request(server_->Port(), c.source, "TVRUpdate")));
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), plain);
+    if (c.windowBits != 0) {
+        EXPECT_EQ(ReadFile(local_ / c.source), stored);  // the compressed copy stays
+    } else {
+        EXPECT_FALSE(fs::exists(local_ / c.source));  // removed, fetched straight into the destination
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DownloadByRuleTable,
+                         testing::Values(DownloadCase{"upd.zip", 15}, DownloadCase{"upd.zip", 15 + 16},
+                                         DownloadCase{"upd.zip", -15}, DownloadCase{"gazipper.exe", 15 + 16},
+                                         DownloadCase{"upd.Zip", 0}));
+
+TEST_F(DownloadByRuleTest, CorruptCompressedDataIsAnErrorAndKeepsTheOldFile) {
+    const std::string junk = "this is not a deflate stream";
+    WriteFile(remote_ / "updates" / "upd.zip", Bytes(junk.begin(), junk.end()));
+    WriteFile(local_ / "TVRUpdate", {0xEE});
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "TVRUpdate")), std::runtime_error);
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+}
+
+TEST_F(DownloadByRuleTest, AMissingRemoteFileIsANetworkErrorAndKeepsTheOldFile) {
+    WriteFile(local_ / "TVRUpdate", {0xEE});
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "absent", "TVRUpdate")), platform::net::NetError);
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    // Source and destination of the same name: the old file is the one to keep.
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "TVRUpdate")), platform::net::NetError);
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+}
+
+TEST_F(DownloadByRuleTest, NamesThatAreNotBareAreRefusedBeforeConnecting) {
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "../x", "TVRUpdate")), std::invalid_argument);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "/tmp/TVRUpdate")), std::invalid_argument);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "../TVRUpdate")), std::invalid_argument);
+}
+
+TEST_F(DownloadByRuleTest, FetchesTheSignatureBesideTheDestination) {
+    WriteFile(remote_ / "updates" / "TVRUpdate", {1, 2});
+    WriteFile(remote_ / "updates" / "TVRUpdate.sig", {7, 7});
+    DownloadRequest request = Request(server_->Port(), "TVRUpdate", "Updater");
+    request.withSignature = true;
+    ASSERT_TRUE(DownloadByRule(request));
+    EXPECT_EQ(ReadFile(local_ / "Updater.sig"), (Bytes{7, 7}));
+}
+
+TEST(DownloadByRuleLogin, ARefusedLoginIsANetworkErrorAndTouchesNoLocalFile) {
+    const fs::path root = fs::temp_directory_path() / ("dl_login_" + std::to_string(getpid()));
+    fs::create_directories(root / "updates");
+    {
+        testenv::FtpTestServer server(root.string(), "tavuser", "right-password");
+        ASSERT_TRUE(server.Running());
+        DownloadRequest request;
+        request.server = {"127.0.0.1", server.Port(), "tavuser", "wrong-password", false, 10, 10};
+        request.directory = "updates";
+        request.remoteName = "upd.zip";
+        request.localName = "TVRUpdate";
+        request.folder = root.string();
+        std::ofstream(root / "upd.zip") << "kept";
+        EXPECT_THROW(DownloadByRule(request), platform::net::NetError);
+        EXPECT_TRUE(fs::exists(root / "upd.zip"));  // removed only after a successful login
+    }
+    fs::remove_all(root);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The update hand-over against a real FTP server: the signed updater starts with exactly the
+// application identifier and version; failures say so and nothing runs.
+
+#include "tests/core/CoreFixture.h"
+#include "tests/support/FtpTestServer.h"
+
+#include "client/core/FTPunitU.h"
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+class UpdateHandOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("handover_" + std::to_string(getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "ftp" / "updates");
+        record_ = base_ / "args.txt";
+        const std::string key = (base_ / "release.key").string();
+        pub_ = (base_ / "release.pub").string();
+        ASSERT_EQ(Shell("openssl genpkey -algorithm ed25519 -out '" + key + "'"), 0);
+        ASSERT_EQ(Shell("openssl pkey -in '" + key + "' -pubout -out '" + pub_ + "'"), 0);
+        updater_ = base_ / "ftp" / "updates" / "tavrolan-updater";
+        std::ofstream(updater_) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '"
+                                << record_.string() << ".part'\nmv '" << record_.string() << ".part' '"
+                                << record_.string() << "'\n";
+        chmod(updater_.c_str(), 0700);
+        ASSERT_EQ(Shell(std::string("bash '") + TAVROLAN_SOURCE_DIR + "/scripts/sign-release.sh' '" + key + "' '" +
+                      updater_.string() + "'"),
+                  0);
+
+        // Installation settings that trust the release key.
+        const char* previous = std::getenv("TAVROLAN_CONF");
+        if (previous != nullptr) previousConf_ = previous;
+        const fs::path conf = base_ / "tavrolan.conf";
+        fs::copy_file(previousConf_.empty() ? fs::path(TAVROLAN_SOURCE_DIR) / ".run/tavrolan.conf" : fs::path(previousConf_), conf);
+        std::ofstream(conf, std::ios::app) << "\n[Signing]\nTrustedKeys=" << pub_ << "\n";
+        setenv("TAVROLAN_CONF", conf.c_str(), 1);
+
+        server_ = std::make_unique<testenv::FtpTestServer>((base_ / "ftp").string(), "tavuser", "ftp-secret");
+        ASSERT_TRUE(server_->Running());
+        fx_ = std::make_unique<coretest::DataModuleFixture>("handover");
+        DoruMod->CVConnected = true;
+        fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " + std::to_string(server_->Port()) +
+                     ", FTP_Username = 'tavuser', FTP_Password = 'ftp-secret', FTP_UpdatesDir = '/updates' "
+                     "where Block = 1");
+        AppObj->App = "TVRapp";
+        AppObj->AppVersion = "100129";
+        platform::ui::Application::ResetTerminatedForTesting();
+    }
+    void TearDown() override {
+        fx_.reset();
+        server_.reset();
+        if (previousConf_.empty()) unsetenv("TAVROLAN_CONF");
+        else setenv("TAVROLAN_CONF", previousConf_.c_str(), 1);
+        platform::ui::Application::ResetTerminatedForTesting();
+        fs::remove_all(base_);
+    }
+
+    void HandOver() {
+        AppObj->GetBlock(1);
+        AppObj->DownloadUpdate();
+    }
+
+    bool WaitForRecord() const {
+        for (int i = 0; i < 100; ++i) {
+            if (fs::exists(record_)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    fs::path base_, record_, updater_;
+    std::string pub_, previousConf_;
+    std::unique_ptr<testenv::FtpTestServer> server_;
+    std::unique_ptr<coretest::DataModuleFixture> fx_;
+};
+
+TEST_F(UpdateHandOver, StartsTheSignedUpdaterWithIdentifierAndVersionAndEnds) {
+    HandOver();
+    ASSERT_TRUE(WaitForRecord());
+    EXPECT_EQ(ReadText(record_), "2\nTVRapp\n100129\n");
+    EXPECT_TRUE(fx_->dialogs->Texts().empty()) << fx_->dialogs->LastText();
+    EXPECT_TRUE(platform::ui::Application::Terminated());
+}
+
+TEST_F(UpdateHandOver, AnUnsignedUpdaterIsNotStartedButTheClientEnds) {
+    fs::remove(updater_.string() + ".sig");
+    HandOver();
+    const std::string program = FtpObj->LocalPath();
+    ASSERT_EQ(fx_->dialogs->Texts(), (std::vector<std::string>{"Unable to run " + program + " TVRapp 100129"}));
+    EXPECT_FALSE(fs::exists(record_));
+    EXPECT_TRUE(platform::ui::Application::Terminated());
+}
+
+TEST_F(UpdateHandOver, ATamperedUpdaterIsNotStarted) {
+    std::ofstream(updater_, std::ios::app) << "# changed\n";
+    HandOver();
+    EXPECT_EQ(fx_->dialogs->Texts().size(), 1u);
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* blockChange;
+};
+
+class UpdateHandOverFailure : public UpdateHandOver, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UpdateHandOverFailure, SaysTheFileDidNotDownloadAndKeepsRunning) {
+    fx_->Execute(GetParam().blockChange);
+    HandOver();
+    EXPECT_EQ(fx_->dialogs->Texts(), (std::vector<std::string>{"The tavrolan-updater file did not download."}));
+    EXPECT_FALSE(platform::ui::Application::Terminated());
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateHandOverFailure,
+    ::testing::Values(FailureCase{"BadLogin", "update wBlocks set FTP_Password = 'wrong' where Block = 1"},
+                      FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {
+    fx_->Execute("update wVersion set Download = FALSE where App = 'TVRapp'");
+    HandOver();
+    DoruMod->CVConnected = false;
+    fx_->Execute("update wVersion set Download = TRUE where App = 'TVRapp'");
+    AppObj->DownloadUpdate();
+    EXPECT_TRUE(fx_->dialogs->Texts().empty());
+    EXPECT_FALSE(platform::ui::Application::Terminated());
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+} // namespace

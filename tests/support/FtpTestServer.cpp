@@ -1,0 +1,73 @@
+#include "tests/support/FtpTestServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace testenv {
+
+namespace {
+
+int FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, const std::string& password) {
+    port_ = FreeLoopbackPort();
+    std::vector<std::string> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-p", std::to_string(port_), "-d", root,
+                                     "-i", "127.0.0.1"};
+    if (!user.empty()) {
+        args.insert(args.end(), {"-u", user, "-P", password});
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, "/usr/bin/python3", nullptr, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+        return;
+    }
+    for (int attempt = 0; attempt < 200 && !running_; ++attempt) {
+        if (Accepts(port_)) running_ = true;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+FtpTestServer::~FtpTestServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+}
+
+} // namespace testenv
