@@ -84,6 +84,10 @@ BuildTimes TimeBuild(int count) {
 double LongestStallDuringPass(int& pictures) {
     LoadEvents(kMostEvents);
     MainFrm->BuildEventTiles();
+    const auto firstTurn = Clock::now();
+    platform::ui::Application::ProcessMessages();  // lays the new tiles out
+    std::printf("first event-loop turn after building %d tiles: %.0f ms\n", kMostEvents,
+                std::chrono::duration<double, std::milli>(Clock::now() - firstTurn).count());
     QElapsedTimer sinceTick;
     sinceTick.start();
     qint64 longest = 0;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -49,6 +50,16 @@ QLabel* MakeInfoLine(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
+// Colours through palettes rather than style sheets: a style sheet makes every part of every
+// tile slower to build and to show.
+void Fill(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::WindowText, QColor(0x1d, 0x27, 0x33));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 } // namespace
 
 // --- controls ------------------------------------------------------------------------------------
@@ -56,7 +67,6 @@ QLabel* MakeInfoLine(QWidget* parent, const char* name, const QString& text) {
 TTileLayout::TTileLayout(QWidget* parent) : QFrame(parent) {
     setObjectName("TemplatePictureItem");
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_StyledBackground, true);
 }
 
 void TTileLayout::mousePressEvent(QMouseEvent* event) {
@@ -102,12 +112,11 @@ void TImageItem::paintEvent(QPaintEvent*) {
 
 // --- template and copies -------------------------------------------------------------------------
 
+
 TTileLayout* MakeTileTemplate(QWidget* parent) {
     auto* tile = new TTileLayout(parent);
     tile->resize(kDesignWidth, kDesignHeight);
-    tile->setStyleSheet("TTileLayout { background-color: white; }"
-                        "QLabel#Label1 { font-weight: bold; }"
-                        "QLabel { color: #1d2733; }");
+    Fill(tile, Qt::white);
 
     QLabel* roomName = MakeLabel(tile, "lblRoomName", kRoomNameText);
     roomName->hide();
@@ -118,13 +127,13 @@ TTileLayout* MakeTileTemplate(QWidget* parent) {
     auto* imagePanel = NoHitTest(new QFrame(tile));
     imagePanel->setObjectName("ImagePanel");
     imagePanel->setFixedWidth(kImagePanelWidth);
-    imagePanel->setStyleSheet("QFrame#ImagePanel { background-color: #dfe4ea; }");
+    Fill(imagePanel, Qt::white);
     auto* icItem = NoHitTest(new TImageControl(imagePanel));
     icItem->setObjectName("icItem");
     QLabel* loading = MakeLabel(icItem, "lblLoading", "lblLoading");
     loading->hide();
     auto* imageLayout = new QVBoxLayout(imagePanel);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
+    imageLayout->setContentsMargins(10, 10, 0, 10);
     imageLayout->addWidget(icItem);
 
     auto* infoPanel = NoHitTest(new QFrame(tile));
@@ -132,7 +141,11 @@ TTileLayout* MakeTileTemplate(QWidget* parent) {
     auto* info = new QVBoxLayout(infoPanel);
     info->setContentsMargins(14, 10, 8, 4);
     info->setSpacing(4);
-    info->addWidget(MakeInfoLine(infoPanel, "Label1", kNameText));
+    QLabel* name = MakeInfoLine(infoPanel, "Label1", kNameText);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    info->addWidget(name);
     info->addWidget(MakeInfoLine(infoPanel, "Label2", kDateText));
     info->addWidget(MakeInfoLine(infoPanel, "Label3", kTimeText));
     info->addWidget(MakeInfoLine(infoPanel, "Label4", kLocationText));
@@ -148,7 +161,6 @@ TTileLayout* MakeTileTemplate(QWidget* parent) {
 
 TTileLayout* CopyTileTemplate(const TTileLayout& source, QWidget* parent) {
     TTileLayout* copy = MakeTileTemplate(parent);
-    copy->setStyleSheet(source.styleSheet());
     copy->resize(source.size());
     // Texts as the template holds them now.
     const QList<QLabel*> from = source.findChildren<QLabel*>();

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -242,9 +243,15 @@ QWidget* TMainFrm::BuildEventsTab() {
     EventContainer->setWidgetResizable(false);  // the layout step sizes the content
     EventContainer->setFrameShape(QFrame::NoFrame);
     EventContainer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    EventContainer->setStyleSheet("QScrollArea#EventContainer, QWidget#EventTilesHost { background-color: #c9d1da; }");
     EventTilesHost = new QWidget;
     EventTilesHost->setObjectName("EventTilesHost");
+    // The gaps between the tiles; a palette, since a style sheet here would slow every tile down.
+    QPalette gaps = EventContainer->palette();
+    gaps.setColor(QPalette::Window, QColor(0xc9, 0xd1, 0xda));
+    EventContainer->viewport()->setPalette(gaps);
+    EventContainer->viewport()->setAutoFillBackground(true);
+    EventTilesHost->setPalette(gaps);
+    EventTilesHost->setAutoFillBackground(true);
     EventContainer->setWidget(EventTilesHost);
     QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged,
                      [this](int offset) { PictureScrollOffset = offset; });

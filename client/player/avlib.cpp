@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cfenv>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,8 @@ void CheckFFmpegVersions() {
 }
 
 void RegisterFFmpeg() {
+    // The library's floating-point code must never trap in the program.
+    fedisableexcept(FE_ALL_EXCEPT);
     av_log_set_flags(AV_LOG_SKIP_REPEATED);
     avformat_network_init();
     avdevice_register_all();

@@ -175,7 +175,11 @@ TEST_F(ProgramEnd, ClosingTheSignInWindowEndsTheLoopAndStoresTheRecord) {
         if (LogonFrm->Visible()) LogonFrm->close();
     });
     poll.start(20);
-    QTimer::singleShot(15000, [] { platform::ui::Application::Terminate(); });  // watchdog
+    // Watchdog, scoped to this test: a pending single-shot would end a later test's loop.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { platform::ui::Application::Terminate(); });
+    watchdog.start(15000);
     platform::ui::Application::Instance()->Run();
     poll.stop();
     FinishProgram();

@@ -1,0 +1,168 @@
+#include "client/player/Decoder.h"
+
+#include "client/player/AVLogBridge.h"
+
+#include <utility>
+
+namespace {
+
+bool HasPayloadOf(const AVPacket& pkt, const AVPacket* marker) {
+    return marker && pkt.data && pkt.data == marker->data;
+}
+
+} // namespace
+
+TDecoder::TDecoder(IDecoderOwner* APlayer, AVCodecContext* Aavctx, TAVPacketQueue* Aqueue,
+                   std::condition_variable* Aempty_queue_cond)
+    : FPlayer(APlayer), pkt_(BlankPacket()), queue_(Aqueue), avctx_(Aavctx), empty_queue_cond_(Aempty_queue_cond) {}
+
+TDecoder::~TDecoder() {
+    if (FThread) {
+        queue_->Abort();
+        abort(nullptr);
+    }
+    av_packet_unref(&pkt_);
+    avcodec_free_context(&avctx_);
+}
+
+void TDecoder::start(std::unique_ptr<TPlayerThread> AThread) {
+    FThread = std::move(AThread);
+    queue_->Start();
+}
+
+void TDecoder::abort(TFrameQueue* fq) {
+    if (fq) {
+        fq->signal();
+    }
+    if (FThread) {
+        RemoveThreadLogger(FThread->ThreadID());
+        FThread->WaitFor();
+        FThread.reset();
+    }
+    queue_->Flush();
+}
+
+void TDecoder::ReleasePacket(AVPacket* pkt) const {
+    if (!queue_->IsMarker(*pkt)) {
+        av_packet_unref(pkt);
+    }
+}
+
+bool TDecoder::FetchPacket(AVPacket* pkt) {
+    for (;;) {
+        if (queue_->NbPackets() == 0 && empty_queue_cond_) {
+            empty_queue_cond_->notify_one();
+        }
+        if (packet_pending_) {
+            av_packet_move_ref(pkt, &pkt_);
+            packet_pending_ = 0;
+        } else if (queue_->Get(pkt, 1, &pkt_serial) < 0) {
+            return false;
+        }
+        if (queue_->Serial() == pkt_serial) {
+            return true;
+        }
+        ReleasePacket(pkt);  // from before the latest flush
+    }
+}
+
+void TDecoder::ReceiveSoundTimestamps(AVFrame* frame) {
+    const AVRational tb{1, frame->sample_rate};
+    if (frame->pts != AV_NOPTS_VALUE) {
+        frame->pts = av_rescale_q(frame->pts, avctx_->pkt_timebase, tb);
+    } else if (next_pts != AV_NOPTS_VALUE) {
+        frame->pts = av_rescale_q(next_pts, next_pts_tb, tb);
+    }
+    if (frame->pts != AV_NOPTS_VALUE) {
+        next_pts = frame->pts + frame->nb_samples;
+        next_pts_tb = tb;
+    }
+}
+
+int TDecoder::DecodeSubtitle(AVSubtitle* sub, AVPacket* pkt) {
+    const bool hasPayload = pkt->data != nullptr;
+    int got = 0;
+    if (avcodec_decode_subtitle2(avctx_, sub, &got, pkt) < 0) {
+        return AVERROR(EAGAIN);
+    }
+    if (got && !hasPayload) {
+        // The end-of-input drain may hold more: feed the empty packet again.
+        av_packet_move_ref(&pkt_, pkt);
+        packet_pending_ = 1;
+    }
+    if (got) {
+        return 0;
+    }
+    return hasPayload ? AVERROR(EAGAIN) : AVERROR_EOF;
+}
+
+void TDecoder::SendPacket(AVPacket* pkt) {
+    if (avcodec_send_packet(avctx_, pkt) == AVERROR(EAGAIN)) {
+        av_packet_move_ref(&pkt_, pkt);
+        packet_pending_ = 1;
+    }
+}
+
+int TDecoder::decode_frame(AVFrame* frame, AVSubtitle* sub) {
+    const AVMediaType type = avctx_->codec_type;
+    int ret = AVERROR(EAGAIN);
+    for (;;) {
+        if (queue_->Serial() == pkt_serial) {
+            do {
+                if (queue_->AbortRequest()) {
+                    return -1;
+                }
+                if (type == AVMEDIA_TYPE_VIDEO) {
+                    ret = avcodec_receive_frame(avctx_, frame);
+                    if (ret >= 0) {
+                        frame->pts = frame->best_effort_timestamp;
+                    }
+                } else if (type == AVMEDIA_TYPE_AUDIO) {
+                    ret = avcodec_receive_frame(avctx_, frame);
+                    if (ret >= 0) {
+                        ReceiveSoundTimestamps(frame);
+                    }
+                }
+                if (ret == AVERROR_EOF) {
+                    finished = pkt_serial;
+                    avcodec_flush_buffers(avctx_);
+                    return 0;
+                }
+                if (ret >= 0) {
+                    return 1;
+                }
+            } while (ret != AVERROR(EAGAIN));
+        } else if (type == AVMEDIA_TYPE_SUBTITLE && ret != AVERROR(EAGAIN)) {
+            // A subtitle (or the drain's end) of a serial that has been flushed meanwhile.
+            if (ret == 0) {
+                avsubtitle_free(sub);
+            }
+            ret = AVERROR(EAGAIN);
+        }
+
+        AVPacket pkt = BlankPacket();
+        if (!FetchPacket(&pkt)) {
+            return -1;
+        }
+        if (HasPayloadOf(pkt, queue_->EofPkt())) {
+            // Never sent to the codec; only sound and video report the end.
+            if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) {
+                FPlayer->NotifyPlaybackFinished();
+            }
+            continue;
+        }
+        if (HasPayloadOf(pkt, queue_->FlushPkt())) {
+            avcodec_flush_buffers(avctx_);
+            finished = 0;
+            next_pts = start_pts;
+            next_pts_tb = start_pts_tb;
+            continue;
+        }
+        if (type == AVMEDIA_TYPE_SUBTITLE) {
+            ret = DecodeSubtitle(sub, &pkt);
+        } else {
+            SendPacket(&pkt);
+        }
+        av_packet_unref(&pkt);
+    }
+}
