@@ -181,6 +181,8 @@ TMainFrm::TMainFrm() : TClosingForm("Tavrolan") {
     EventsControl->addTab(EventsTab, "Events");
     EventsControl->addTab(FavoritesTab, "Favorites");
     body->addWidget(EventsControl, 1);
+    // While the menu is open the tabs are hidden: the stretch keeps the menu at the left edge.
+    body->addStretch(0);
     root->addLayout(body, 1);
 
     WireHandlers();

@@ -2,4 +2,4 @@
 
 TAccountFrm* AccountFrm = nullptr;
 
-TAccountFrm::TAccountFrm() : TClosingForm("Account Info") {}
+TAccountFrm::TAccountFrm() : TMenuScreen("Account Info") {}

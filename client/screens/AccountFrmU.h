@@ -1,9 +1,9 @@
 #pragma once
 // Account information: the signed-in account's name, address and phone.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TAccountFrm : public TClosingForm {
+class TAccountFrm : public TMenuScreen {
 public:
     TAccountFrm();
 };

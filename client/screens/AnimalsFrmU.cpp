@@ -2,4 +2,4 @@
 
 TAnimalsFrm* AnimalsFrm = nullptr;
 
-TAnimalsFrm::TAnimalsFrm() : TClosingForm("Animals") {}
+TAnimalsFrm::TAnimalsFrm() : TMenuScreen("Animals") {}

@@ -1,9 +1,9 @@
 #pragma once
 // Animal list of the signed-in account.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TAnimalsFrm : public TClosingForm {
+class TAnimalsFrm : public TMenuScreen {
 public:
     TAnimalsFrm();
 };

@@ -2,4 +2,4 @@
 
 TBannerFrm* BannerFrm = nullptr;
 
-TBannerFrm::TBannerFrm() : TClosingForm("Event Banner") {}
+TBannerFrm::TBannerFrm() : TMenuScreen("Event Banner") {}

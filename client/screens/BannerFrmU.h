@@ -1,9 +1,9 @@
 #pragma once
 // Event banner: the picture of the main list's current event.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TBannerFrm : public TClosingForm {
+class TBannerFrm : public TMenuScreen {
 public:
     TBannerFrm();
 };

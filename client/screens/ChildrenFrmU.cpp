@@ -2,4 +2,4 @@
 
 TChildrenFrm* ChildrenFrm = nullptr;
 
-TChildrenFrm::TChildrenFrm() : TClosingForm("Children") {}
+TChildrenFrm::TChildrenFrm() : TMenuScreen("Children") {}

@@ -1,9 +1,9 @@
 #pragma once
 // Family-member list of the signed-in account.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TChildrenFrm : public TClosingForm {
+class TChildrenFrm : public TMenuScreen {
 public:
     TChildrenFrm();
 };

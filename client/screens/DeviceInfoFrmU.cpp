@@ -4,7 +4,7 @@
 
 TDeviceInfoFrm* DeviceInfoFrm = nullptr;
 
-TDeviceInfoFrm::TDeviceInfoFrm() : TClosingForm("Device Info") {}
+TDeviceInfoFrm::TDeviceInfoFrm() : TMenuScreen("Device Info") {}
 
 // The next start returns here when this was the last main-level screen shown.
 void TDeviceInfoFrm::FormShow() { AppObj->CurrentScreen = "DeviceInfoFrm"; }

@@ -1,9 +1,9 @@
 #pragma once
 // Device information: screen metrics and the program version.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TDeviceInfoFrm : public TClosingForm {
+class TDeviceInfoFrm : public TMenuScreen {
 public:
     TDeviceInfoFrm();
 

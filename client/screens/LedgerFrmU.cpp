@@ -2,4 +2,4 @@
 
 TLedgerFrm* LedgerFrm = nullptr;
 
-TLedgerFrm::TLedgerFrm() : TClosingForm("Ledger") {}
+TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {}

@@ -1,9 +1,9 @@
 #pragma once
 // Ledger: the account's open journal lines per event and its invoices.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TLedgerFrm : public TClosingForm {
+class TLedgerFrm : public TMenuScreen {
 public:
     TLedgerFrm();
 };

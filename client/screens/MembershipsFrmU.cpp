@@ -2,4 +2,4 @@
 
 TMembershipsFrm* MembershipsFrm = nullptr;
 
-TMembershipsFrm::TMembershipsFrm() : TClosingForm("Memberships") {}
+TMembershipsFrm::TMembershipsFrm() : TMenuScreen("Memberships") {}

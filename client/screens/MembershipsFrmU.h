@@ -1,9 +1,9 @@
 #pragma once
 // Memberships of the signed-in account in associations.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TMembershipsFrm : public TClosingForm {
+class TMembershipsFrm : public TMenuScreen {
 public:
     TMembershipsFrm();
 };

@@ -2,4 +2,4 @@
 
 TMyEventsFrm* MyEventsFrm = nullptr;
 
-TMyEventsFrm::TMyEventsFrm() : TClosingForm("My Events") {}
+TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {}

@@ -1,9 +1,9 @@
 #pragma once
 // List of the account's own events.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TMyEventsFrm : public TClosingForm {
+class TMyEventsFrm : public TMenuScreen {
 public:
     TMyEventsFrm();
 };

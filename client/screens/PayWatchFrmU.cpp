@@ -2,4 +2,4 @@
 
 TPayWatchFrm* PayWatchFrm = nullptr;
 
-TPayWatchFrm::TPayWatchFrm() : TClosingForm("PayWatch") {}
+TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {}

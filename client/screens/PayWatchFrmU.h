@@ -1,9 +1,9 @@
 #pragma once
 // Pay-to-watch: the pass for the whole event of the current event.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TPayWatchFrm : public TClosingForm {
+class TPayWatchFrm : public TMenuScreen {
 public:
     TPayWatchFrm();
 };

@@ -2,4 +2,4 @@
 
 TTeamsFrm* TeamsFrm = nullptr;
 
-TTeamsFrm::TTeamsFrm() : TClosingForm("Teams") {}
+TTeamsFrm::TTeamsFrm() : TMenuScreen("Teams") {}

@@ -1,9 +1,9 @@
 #pragma once
 // Team list of the signed-in account.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/MenuScreen.h"
 
-class TTeamsFrm : public TClosingForm {
+class TTeamsFrm : public TMenuScreen {
 public:
     TTeamsFrm();
 };

@@ -13,6 +13,7 @@
 #include "client/screens/EventFrmU.h"
 #include "client/screens/LedgerFrmU.h"
 #include "client/screens/MembershipsFrmU.h"
+#include "client/screens/MenuScreen.h"
 #include "client/screens/MyEventsFrmU.h"
 #include "client/screens/PayWatchFrmU.h"
 #include "client/screens/TeamsFrmU.h"
@@ -212,7 +213,14 @@ TEST_F(Menu, EveryButtonShowsItsScreenAndSetsPathWhereItShould) {
         Click(button);
         EXPECT_EQ(entry.target(), target);
         EXPECT_TRUE(Shown(target));
-        ReturnToMain(target);
+
+        // Its Back returns to the main screen with the event tabs showing.
+        auto* screen = dynamic_cast<TMenuScreen*>(target);
+        ASSERT_NE(screen, nullptr);
+        Click(screen->BackBtn);
+        EXPECT_FALSE(Shown(target));
+        EXPECT_TRUE(MainFrm->isVisible());
+        EXPECT_TRUE(MainFrm->EventsControl->isVisible());
     }
     EXPECT_EQ(AppObj->CurrentScreen, "MainFrm");
 }
