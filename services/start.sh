@@ -139,6 +139,30 @@ else
   echo "FTP server started on 127.0.0.1:$FTP_PORT"
 fi
 
+# --- demo release: a signed stand-in updater on the FTP server ---------------------------------
+# The demo's key pair is made once; only the demo trusts it.
+signing_keys=
+if [ "$demo" = 1 ]; then
+  sign=$run/signing
+  mkdir -p "$sign"
+  chmod 0700 "$sign"
+  if [ ! -f "$sign/demo-release.key" ]; then
+    openssl genpkey -algorithm ed25519 -out "$sign/demo-release.key" 2> /dev/null
+    openssl pkey -in "$sign/demo-release.key" -pubout -out "$sign/demo-release.pub"
+  fi
+  release=$run/ftp/updates/tavrolan-updater
+  if [ ! -f "$release.sig" ]; then
+    cat > "$release" <<'SH'
+#!/bin/sh
+# Demo stand-in for the updater: records how the client started it.
+echo "$(date '+%F %T') updater started with: $*" >> "${TAVROLAN_RUN:-/tmp}/demo-updater.log"
+SH
+    bash "$top/scripts/sign-release.sh" "$sign/demo-release.key" "$release" "$sign/demo-release.pub" > /dev/null
+    echo "demo release signed in $run/ftp/updates"
+  fi
+  signing_keys=$sign/demo-release.pub
+fi
+
 # --- installation settings for the programs ----------------------------------------------------
 conf=$run/tavrolan.conf
 umask 077
@@ -165,5 +189,8 @@ Host=127.0.0.1
 Port=$FTP_PORT
 UpdatesFolder=$run/ftp/updates
 CONF
+if [ -n "$signing_keys" ]; then
+  printf '\n[Signing]\nTrustedKeys=%s\n' "$signing_keys" >> "$conf"
+fi
 umask 022
 echo "$conf"
