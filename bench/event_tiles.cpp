@@ -116,12 +116,7 @@ int main(int argc, char** argv) {
         TempUserFolders folders;
         SetTimingLogSink([](const std::string&) {});
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_tiles");
-        platform::os::InstallSettings settings = testsupport::Settings();
-        settings.dbHost = db.host;
-        settings.dbPort = db.port;
-        settings.dbAlias = db.database;
-        settings.dbUser = db.user;
-        settings.dbPassword = db.password;
+        platform::os::InstallSettings settings = testsupport::SettingsFor(db);
         {
             platform::db::Connection connection(db);
             connection.Open();

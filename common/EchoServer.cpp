@@ -1,4 +1,5 @@
 #include "common/EchoServer.h"
+#include "platform/os/Utf8.h"
 
 #include "platform/net/TcpClient.h"
 
@@ -7,24 +8,6 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 void AppendUnit(std::vector<unsigned char>& out, std::uint16_t unit) {
     out.push_back(static_cast<unsigned char>(unit & 0xFF));
@@ -97,14 +80,14 @@ std::string DecodeUtf16Le(const std::vector<unsigned char>& bytes) {
         if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < units) {
             const char32_t low = unitAt(k + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                platform::os::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++k;
                 continue;
             }
         }
-        AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+        platform::os::AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
     }
-    if (bytes.size() % 2 != 0) AppendUtf8(out, kReplacement);
+    if (bytes.size() % 2 != 0) platform::os::AppendUtf8(out, kReplacement);
     return out;
 }
 

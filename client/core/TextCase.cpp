@@ -1,4 +1,5 @@
 #include "client/core/TextCase.h"
+#include "platform/os/Utf8.h"
 
 namespace {
 
@@ -14,19 +15,6 @@ char32_t LowerCodePoint(char32_t c) {
     return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string LowerCaseText(const std::string& text) {
@@ -39,7 +27,7 @@ std::string LowerCaseText(const std::string& text) {
             (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
             const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) |
                                (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-            AppendUtf8(out, LowerCodePoint(c));
+            platform::os::AppendUtf8(out, LowerCodePoint(c));
             i += 2;
         } else {
             out += static_cast<char>(b0 < 0x80 ? static_cast<char>(LowerCodePoint(b0)) : text[i]);

@@ -17,16 +17,7 @@ namespace coretest {
 inline constexpr const char* kDemoEmail = "demo@tavrolan.test";
 inline constexpr const char* kDemoPassword = "demo2026";
 
-// Installation settings that point at the given database and the real echo service.
-inline platform::os::InstallSettings SettingsFor(const platform::db::ConnectionParams& db) {
-    platform::os::InstallSettings s = testsupport::Settings();
-    s.dbHost = db.host;
-    s.dbPort = db.port;
-    s.dbAlias = db.database;
-    s.dbUser = db.user;
-    s.dbPassword = db.password;
-    return s;
-}
+using testsupport::SettingsFor;
 
 // A port on loopback where nothing listens.
 int ClosedLoopbackPort();

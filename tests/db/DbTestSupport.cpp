@@ -67,15 +67,7 @@ const auto* const kDropAtExit = ::testing::AddGlobalTestEnvironment(new DropAtEx
 }  // namespace
 
 platform::db::ConnectionParams ServerParams(const std::string& database) {
-    const auto settings = testsupport::Settings();
-    if (settings.path.empty())
-        throw std::runtime_error("no installation settings: run services/start.sh");
-    platform::db::ConnectionParams p;
-    p.host = settings.dbHost;
-    p.port = settings.dbPort;
-    p.user = settings.dbUser;
-    p.password = settings.dbPassword;
-    p.database = database;
+    platform::db::ConnectionParams p = testsupport::ServerParams(database);
     p.connectTimeoutSeconds = 5;
     return p;
 }

@@ -58,8 +58,7 @@ platform::os::InstallSettings Settings() {
     return platform::os::InstallSettings::FromFile(conf.empty() ? RunDir() + "/tavrolan.conf" : conf);
 }
 
-platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo) {
-    static std::atomic<int> counter{0};
+platform::db::ConnectionParams ServerParams(const std::string& database) {
     const auto settings = Settings();
     if (settings.path.empty()) {
         throw std::runtime_error("No installation settings: start the servers with services/start.sh");
@@ -69,6 +68,23 @@ platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName,
     p.port = settings.dbPort;
     p.user = settings.dbUser;
     p.password = settings.dbPassword;
+    p.database = database;
+    return p;
+}
+
+platform::os::InstallSettings SettingsFor(const platform::db::ConnectionParams& db) {
+    platform::os::InstallSettings s = Settings();
+    s.dbHost = db.host;
+    s.dbPort = db.port;
+    s.dbAlias = db.database;
+    s.dbUser = db.user;
+    s.dbPassword = db.password;
+    return s;
+}
+
+platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo) {
+    static std::atomic<int> counter{0};
+    platform::db::ConnectionParams p = ServerParams({});
     p.database = RunDir() + "/data/test_" + suiteName + "_" + std::to_string(::getpid()) + "_" +
                  std::to_string(counter++) + ".fdb";
     ::unlink(p.database.c_str());

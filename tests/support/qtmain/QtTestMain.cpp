@@ -1,4 +1,5 @@
-// The core tests need the application object: the data module and the screens are forms.
+// Main of the test areas whose code is forms: the application object exists before any test
+// runs, and every message box goes to a recorder.
 
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRecorder.h"
