@@ -6,16 +6,16 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
-#include "client/core/EventTiles.h"
-#include "client/core/FetchDataThread.h"
-#include "client/core/MainFrmU.h"
+#include "client/shell/EventTiles.h"
+#include "client/shell/FetchDataThread.h"
+#include "client/shell/MainFrmU.h"
 #include "client/core/TimingLog.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/FormRegistry.h"
-#include "tests/core/TempUserFolders.h"
+#include "tests/support/client/TempUserFolders.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         TempUserFolders folders;
         SetTimingLogSink([](const std::string&) {});
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_tiles");
-        platform::os::InstallSettings settings = testsupport::SettingsFor(db);
+        InstallSettings settings = testsupport::SettingsFor(db);
         {
             platform::db::Connection connection(db);
             connection.Open();

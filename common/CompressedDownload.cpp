@@ -1,5 +1,7 @@
 #include "common/CompressedDownload.h"
 
+#include "common/ProductFolders.h"
+
 #include "platform/os/Folders.h"
 
 #include <zlib.h>
@@ -126,7 +128,7 @@ void ReplaceFile(const std::string& target, const std::vector<unsigned char>& by
 }
 
 std::string UpdatesFolder() {
-    const std::string folder = platform::os::StateFolder() + "/updates";
+    const std::string folder = ProductStateFolder() + "/updates";
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw std::runtime_error("Cannot create " + folder + ": " + std::strerror(errno));
     }

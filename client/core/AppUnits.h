@@ -216,10 +216,28 @@ public:
     // Both rows in one transaction: a failure stores neither and is thrown on.
     void PayAllPmt();
 
+    // favourites and the current event's archives and pass (AppUnits_Favorites.cpp)
+    int FavoriteRows() const;     // the account's rows for the current event
+    void InsertFavorite() const;
+    void DeleteFavorites() const;  // every row of the account for the current event
+    // The account's favourites with their events into DoruMod->wFavorites; false (the list kept)
+    // while the database is not connected.
+    bool RefreshFavorites() const;
+    bool HasArchivedRecordings() const;  // the producer's archived recordings of the event number
+    int64_t PassPurchaseLines() const;   // the account's pass purchases of the current event
+    // The one event into DoruMod->wEvents.
+    void LoadEventRow(int32_t ProducerID_, int32_t Event_, const std::string& Association_) const;
+
     // the event search into DoruMod->wEvents (ordinary and producer variants); the text is the
     // main screen's search field. Nothing happens while the database is not connected.
     void ShowEvents(const std::string& EventLookupText = {});
     void ShowTestEvents(const std::string& EventLookupText = {});
+    // The search profile: one wNames column of the account written at once, and the choices of
+    // its drop-downs.
+    void WriteProfileColumn(const std::string& column, platform::db::Value value) const;
+    std::vector<std::string> EventCategories() const;
+    std::vector<std::string> EventTypes(const std::string& Category) const;
+    std::vector<std::string> AssociationNames() const;
 
     // timing log, version, device, builders
     void StartStopWatch();

@@ -2,14 +2,12 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/FTPunitU.h"
-#include "client/core/LogonFrmU.h"
-#include "client/core/MainFrmU.h"
 #include "client/core/SavedState.h"
-#include "client/core/SplashScreenFrmU.h"
-#include "client/screens/DeviceInfoFrmU.h"
+#include "client/core/ScreenNames.h"
+#include "client/core/ScreenTable.h"
 #include "common/EchoServer.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FormFactory.h"
+#include "platform/ui/ProgramEnd.h"
 
 #include <chrono>
 #include <thread>
@@ -18,6 +16,7 @@ TDoruMod* DoruMod = nullptr;
 
 using platform::db::Dataset;
 using platform::db::DbError;
+using namespace screen_names;
 
 namespace {
 
@@ -26,7 +25,7 @@ constexpr auto kReconnectPause = std::chrono::milliseconds(500);
 
 } // namespace
 
-platform::db::ConnectionParams CorvellaParams(const platform::os::InstallSettings& settings) {
+platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings) {
     platform::db::ConnectionParams p;
     p.host = settings.dbHost;
     p.port = settings.dbPort;
@@ -36,7 +35,7 @@ platform::db::ConnectionParams CorvellaParams(const platform::os::InstallSetting
     return p;
 }
 
-TDoruMod::TDoruMod(const platform::os::InstallSettings& settings) : settings_(settings) {
+TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
     SetCaption("DoruMod");
     SetDesignedSize(492, 410);
     Timer1.SetInterval(50);
@@ -52,9 +51,14 @@ TDoruMod::TDoruMod(const platform::os::InstallSettings& settings) : settings_(se
             CorvellaError(error);
         }
     };
+    // Closing any full-window screen ends the program through this module's close.
+    platform::ui::SetProgramEndHandler([this] { Close(); });
 }
 
-TDoruMod::~TDoruMod() { Corvella.OnError = nullptr; }
+TDoruMod::~TDoruMod() {
+    Corvella.OnError = nullptr;
+    platform::ui::SetProgramEndHandler({});
+}
 
 void TDoruMod::WireDatasets() {
     wNames.SetSQL("select * from wNames order by RName");
@@ -138,7 +142,7 @@ void TDoruMod::FormShow() {
 }
 
 void TDoruMod::FormClose() {
-    if (SplashScreenForm != nullptr) SplashScreenForm->Close();
+    if (platform::ui::Form* splash = ExistingScreen(kSplashScreenForm)) splash->Close();
 }
 
 void TDoruMod::FormSaveState() {
@@ -170,21 +174,19 @@ void TDoruMod::Timer1Timer() {
     const std::vector<uint8_t>& stream = SaveStateStreamForReading();
     // A damaged record counts as absent: nothing of it is taken over.
     if (stream.empty() || !AppObj->ReadState(stream)) {
-        LogonFrm->Show();
+        ScreenNamed(kLogonFrm).Show();
     } else if (!InitCV()) {
-        LogonFrm->Show();
+        ScreenNamed(kLogonFrm).Show();
     } else {
         const bool restored = AppObj->LogIn();
         if (!restored || AppObj->CurrentScreen.empty() || AppObj->CustID <= 0) {
-            LogonFrm->Show();
-            MainFrm->Hide();
-        } else if (AppObj->CurrentScreen == "DeviceInfoFrm") {
-            LogonFrm->Hide();
-            platform::ui::CreateForm(DeviceInfoFrm);
-            DeviceInfoFrm->Show();
+            ScreenNamed(kLogonFrm).Show();
+            ScreenNamed(kMainFrm).Hide();
         } else {
-            LogonFrm->Hide();
-            MainFrm->Show();
+            // The last main-level screen when it can be restored, else the main screen.
+            const std::string target = RestorableScreen(AppObj->CurrentScreen) ? AppObj->CurrentScreen : kMainFrm;
+            ScreenNamed(kLogonFrm).Hide();
+            ScreenNamed(target).Show();
         }
     }
     AppObj->ReportElapsedTime("DoruMod.Timer1Timer End");

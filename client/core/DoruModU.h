@@ -4,7 +4,7 @@
 // start-up step. A hidden form that is never left visible.
 
 #include "platform/db/Dataset.h"
-#include "platform/os/InstallSettings.h"
+#include "common/InstallSettings.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
 
@@ -16,7 +16,7 @@ class TDoruMod : public platform::ui::Form {
 public:
     // Loading the stored form: the connection is stored as connected, so it opens here, before
     // any reachability check. Throws when it cannot be opened.
-    explicit TDoruMod(const platform::os::InstallSettings& settings);
+    explicit TDoruMod(const InstallSettings& settings);
     ~TDoruMod() override;
 
     platform::db::Connection Corvella;
@@ -80,7 +80,7 @@ public:
     std::vector<uint8_t> SaveStateStream;
     bool SaveStateLoaded = false;
 
-    const platform::os::InstallSettings& Settings() const { return settings_; }
+    const InstallSettings& Settings() const { return settings_; }
 
 protected:
     void FormCreate() override;
@@ -93,11 +93,11 @@ private:
     void FillMyEventKey();
     const std::vector<uint8_t>& SaveStateStreamForReading();
 
-    platform::os::InstallSettings settings_;
+    InstallSettings settings_;
     bool reconnecting_ = false;
 };
 
 extern TDoruMod* DoruMod;
 
 // Connection parameters of the service database from the installation settings.
-platform::db::ConnectionParams CorvellaParams(const platform::os::InstallSettings& settings);
+platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings);

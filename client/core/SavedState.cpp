@@ -1,5 +1,7 @@
 #include "client/core/SavedState.h"
 
+#include "common/ProductFolders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -104,7 +106,7 @@ std::optional<SavedStateRecord> DecodeSavedState(std::span<const uint8_t> bytes)
 }
 
 std::string SavedStateStore::FilePath() {
-    return platform::os::StateFolder() + "/~" + platform::os::ProgramName() + "_FM_TDoruMod_DoruMod.TMP";
+    return ProductStateFolder() + "/~" + platform::os::ProgramName() + "_FM_TDoruMod_DoruMod.TMP";
 }
 
 std::vector<uint8_t> SavedStateStore::Load() const {

@@ -1,18 +1,14 @@
 #pragma once
 // Highlights marked in the current event's archives.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/kit/ToolBarScreen.h"
 
-class QToolButton;
-
-class THighlightsFrm : public TClosingForm {
+class THighlightsFrm : public TToolBarScreen {
 public:
     THighlightsFrm();
 
-    QToolButton* BackBtn = nullptr;
-
     // Back to the event hub when its Highlights entry led here, else to the main screen.
-    void BackBtnClick();
+    void BackBtnClick() override;
 };
 
 extern THighlightsFrm* HighlightsFrm;

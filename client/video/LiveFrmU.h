@@ -1,18 +1,14 @@
 #pragma once
 // Live broadcasts of the current event.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/kit/ToolBarScreen.h"
 
-class QToolButton;
-
-class TLiveFrm : public TClosingForm {
+class TLiveFrm : public TToolBarScreen {
 public:
     TLiveFrm();
 
-    QToolButton* BackBtn = nullptr;
-
     // Back to the event hub when its Highlights entry led here, else to the main screen.
-    void BackBtnClick();
+    void BackBtnClick() override;
 };
 
 extern TLiveFrm* LiveFrm;

@@ -1,19 +1,15 @@
 #pragma once
 // Archived broadcasts of the current event.
 
-#include "client/core/ClosingForm.h"
+#include "client/screens/kit/ToolBarScreen.h"
 
-class QToolButton;
-
-class TVODFrm : public TClosingForm {
+class TVODFrm : public TToolBarScreen {
 public:
     TVODFrm();
 
-    QToolButton* BackBtn = nullptr;
-
     // Back to the live screen while it led here, else to the event hub when its Highlights entry
     // did, else to the main screen.
-    void BackBtnClick();
+    void BackBtnClick() override;
 };
 
 extern TVODFrm* VODFrm;

@@ -123,8 +123,7 @@ void CreateKey(const std::string& path) {
     unlink(temporary.c_str());
 }
 
-void LoadOrCreateKey(Key& key) {
-    const std::string path = ProtectionKeyPath();
+void LoadOrCreateKey(Key& key, const std::string& path) {
     ReadResult result = ReadKey(path, key);
     if (result == ReadResult::Missing) {
         CreateKey(path);
@@ -138,15 +137,15 @@ void LoadOrCreateKey(Key& key) {
 
 } // namespace
 
-std::string ProtectionKeyPath() {
-    const char* explicitPath = std::getenv("TAVROLAN_KEY_FILE");
+std::string ProtectionKeyPath(const char* variable, const std::string& relativePath) {
+    const char* explicitPath = std::getenv(variable);
     if (explicitPath && *explicitPath) return explicitPath;
-    return ConfigFolder() + "/tavrolan/protect.key";
+    return ConfigFolder() + "/" + relativePath;
 }
 
-std::string Protect(const std::string& plain) {
+std::string Protect(const std::string& plain, const std::string& keyPath) {
     Key key;
-    LoadOrCreateKey(key);
+    LoadOrCreateKey(key, keyPath);
 
     std::vector<unsigned char> sealed(kNonceSize + plain.size() + kTagSize);
     unsigned char* nonce = sealed.data();
@@ -176,14 +175,14 @@ std::string Protect(const std::string& plain) {
     return std::string(kVersionPrefix) + Base64Encode(sealed.data(), sealed.size());
 }
 
-std::string Unprotect(const std::string& protectedText) {
+std::string Unprotect(const std::string& protectedText, const std::string& keyPath) {
     if (protectedText.rfind(kVersionPrefix, 0) != 0) return {};
     const std::optional<std::vector<unsigned char>> sealed =
         Base64Decode(std::string_view(protectedText).substr(kVersionPrefix.size()));
     if (!sealed || sealed->size() < kNonceSize + kTagSize) return {};
 
     Key key;
-    if (ReadKey(ProtectionKeyPath(), key) != ReadResult::Read) return {};  // no key: nothing to undo
+    if (ReadKey(keyPath, key) != ReadResult::Read) return {};  // no key: nothing to undo
 
     const unsigned char* nonce = sealed->data();
     const unsigned char* cipherText = nonce + kNonceSize;

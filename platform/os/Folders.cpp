@@ -124,8 +124,8 @@ std::string DocumentsFolder() {
     return folder;
 }
 
-std::string StateFolder() {
-    const std::string folder = XdgFolder("XDG_STATE_HOME", ".local/state") + "/tavrolan";
+std::string StateFolder(const std::string& name) {
+    const std::string folder = XdgFolder("XDG_STATE_HOME", ".local/state") + "/" + name;
     fs::create_directories(fs::path(folder).parent_path());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw std::system_error(errno, std::generic_category(), "Cannot create " + folder);

@@ -12,9 +12,9 @@ std::string ComputerName();
 // The XDG documents folder (XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents), created
 // when missing.
 std::string DocumentsFolder();
-// Per-user state folder for the saved session ($XDG_STATE_HOME/tavrolan, else
-// ~/.local/state/tavrolan), created with mode 0700.
-std::string StateFolder();
+// A program's per-user state folder ($XDG_STATE_HOME/<name>, else ~/.local/state/<name>),
+// created with mode 0700.
+std::string StateFolder(const std::string& name);
 // The running program's file name without folder and extension ("Tavrolan").
 std::string ProgramName();
 

@@ -1,6 +1,5 @@
 #include "platform/os/Signature.h"
 
-#include "platform/os/InstallSettings.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -69,10 +68,6 @@ bool SignatureTrusted(const std::string& file, const std::vector<std::string>& t
         if (KeyPtr key = ReadPublicKey(keyFile); key && VerifiedBy(key.get(), *data, *signature)) return true;
     }
     return false;
-}
-
-bool SignatureTrusted(const std::string& file) {
-    return SignatureTrusted(file, SplitTrustedKeys(InstallSettings::Load().trustedKeys));
 }
 
 } // namespace platform::os

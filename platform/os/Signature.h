@@ -16,7 +16,4 @@ std::vector<std::string> SplitTrustedKeys(std::string_view list);
 // malformed signature, an unreadable file or key, or an empty key list gives false.
 bool SignatureTrusted(const std::string& file, const std::vector<std::string>& trustedKeyFiles);
 
-// The same against the installation's [Signing] TrustedKeys.
-bool SignatureTrusted(const std::string& file);
-
 } // namespace platform::os

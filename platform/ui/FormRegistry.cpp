@@ -10,26 +10,36 @@ namespace platform::ui {
 
 namespace {
 
-std::vector<Form*>& Adopted() {
-    static std::vector<Form*> forms;  // in creation order; user-interface thread only
+struct Adoption {
+    Form* form;
+    std::function<void()> clearGlobal;
+};
+
+std::vector<Adoption>& Adopted() {
+    static std::vector<Adoption> forms;  // in creation order; user-interface thread only
     return forms;
+}
+
+std::vector<Adoption>::iterator Find(const Form* form) {
+    auto& forms = Adopted();
+    return std::find_if(forms.begin(), forms.end(), [form](const Adoption& a) { return a.form == form; });
 }
 
 } // namespace
 
-void FormRegistry::Adopt(Form* form) {
-    Adopted().push_back(form);
+void FormRegistry::Adopt(Form* form, std::function<void()> clearGlobal) {
+    Adopted().push_back({form, std::move(clearGlobal)});
 }
 
 void FormRegistry::Forget(Form* form) {
-    auto& forms = Adopted();
-    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+    const auto found = Find(form);
+    if (found == Adopted().end()) return;
+    const std::function<void()> clearGlobal = std::move(found->clearGlobal);
+    Adopted().erase(found);
+    if (clearGlobal) clearGlobal();
 }
 
-bool FormRegistry::Owns(const Form* form) {
-    const auto& forms = Adopted();
-    return std::find(forms.begin(), forms.end(), form) != forms.end();
-}
+bool FormRegistry::Owns(const Form* form) { return Find(form) != Adopted().end(); }
 
 void FormRegistry::RunCreate(Form& form) {
     Guard([&] { form.FormCreate(); });
@@ -38,11 +48,11 @@ void FormRegistry::RunCreate(Form& form) {
 void FormRegistry::DestroyAll() {
     auto& forms = Adopted();
     while (!forms.empty()) {
-        Form* form = forms.back();
-        forms.pop_back();
+        Form* form = forms.back().form;
         Guard([&] { form->FormSaveState(); });
         Guard([&] { form->FormDestroy(); });
-        delete form;
+        delete form;  // its destructor forgets it and clears its global
+        if (!forms.empty() && forms.back().form == form) Forget(form);
     }
 }
 

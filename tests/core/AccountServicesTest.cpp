@@ -1,7 +1,7 @@
 // Sign-in, automatic sign-in, account reload, e-mail check and new accounts against a real
 // service database with the demo accounts.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/os/PasswordHash.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempUserFolders.h"
+#include "tests/support/client/TempUserFolders.h"
 #include "client/core/AppUnits.h"
 #include "platform/os/Folders.h"
 

@@ -1,7 +1,7 @@
 // The data module against the real database and echo service: connecting, the after-insert
 // handlers and the invoice scroll handler.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/support/client/CoreFixture.h"
 #include "tests/os/LoopbackServer.h"
 
 #include "platform/db/Dataset.h"
@@ -51,7 +51,7 @@ TEST_F(DataModule, InitCVWithoutTheEchoLeavesTheConnectionAlone) {
             });
             port = server->Port();
         }
-        const_cast<platform::os::InstallSettings&>(DoruMod->Settings()).echoPort = port;
+        const_cast<InstallSettings&>(DoruMod->Settings()).echoPort = port;
         DoruMod->wChildren.Open();
         EXPECT_FALSE(DoruMod->InitCV());
         EXPECT_FALSE(DoruMod->CVConnected);

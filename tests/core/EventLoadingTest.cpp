@@ -1,8 +1,8 @@
 // Loading the current event, its producer, the producer's server block and the company defaults,
 // with the caches that spare the producer, block and defaults queries.
 
-#include "tests/core/CoreFixture.h"
-#include "tests/core/StatementLog.h"
+#include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/StatementLog.h"
 
 #include "platform/db/Dataset.h"
 

@@ -2,7 +2,7 @@
 // events (the hidden association, test mode, tournaments, case and empty values).
 
 #include "client/core/EventSearch.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "platform/db/Dataset.h"
 

@@ -1,7 +1,7 @@
 // The account's record lists: only the signed-in account's rows, in each list's order, standing
 // on the first row; and the one list that waits for a connection.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "platform/db/Dataset.h"
 

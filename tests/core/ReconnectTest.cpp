@@ -1,6 +1,6 @@
 // The data module's answer to database errors: close everything, reopen, let the error through.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/support/client/CoreFixture.h"
 #include "tests/support/TcpProxy.h"
 
 #include "platform/db/Dataset.h"

@@ -1,4 +1,5 @@
 #include "client/core/SavedState.h"
+#include "common/ProductFolders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "TempUserFolders.h"
+#include "tests/support/client/TempUserFolders.h"
 #include "client/core/AppUnits.h"
 #include "platform/os/Folders.h"
 
@@ -180,14 +181,14 @@ TEST_F(SavedStateStoreTest, ReplacesTheFileByRenameLeavingNoTemporaryFile) {
     const std::string path = SavedStateStore::FilePath();
     store.Save(kMainScreenBytes);
     // A second name for the old file: an in-place rewrite would change it too.
-    const std::string oldCopy = platform::os::StateFolder() + "/old";
+    const std::string oldCopy = ProductStateFolder() + "/old";
     ASSERT_EQ(::link(path.c_str(), oldCopy.c_str()), 0);
 
     const Bytes newer = EncodeSavedState({"TVRapp", "PC2", false, 7, 0, "", "", false});
     store.Save(newer);
     EXPECT_EQ(store.Load(), newer);
     EXPECT_EQ(ReadFile(oldCopy), kMainScreenBytes);
-    EXPECT_EQ(EntriesIn(platform::os::StateFolder()), 2u);  // the record and the old copy only
+    EXPECT_EQ(EntriesIn(ProductStateFolder()), 2u);  // the record and the old copy only
 }
 
 TEST_F(SavedStateStoreTest, EmptyRecordRemovesTheFile) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempUserFolders.h"
+#include "tests/support/client/TempUserFolders.h"
 #include "client/core/AppUnits.h"
 #include "client/core/TimingLog.h"
 #include "platform/os/IniFile.h"

@@ -1,7 +1,7 @@
 // The update hand-over against a real FTP server: the signed updater starts with exactly the
 // application identifier and version; failures say so and nothing runs.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/support/client/CoreFixture.h"
 #include "tests/support/FtpTestServer.h"
 
 #include "client/core/FTPunitU.h"

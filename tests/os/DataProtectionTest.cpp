@@ -12,9 +12,10 @@
 
 namespace {
 
-using platform::os::Protect;
-using platform::os::ProtectionKeyPath;
-using platform::os::Unprotect;
+// The key location the client uses, looked up again on every call as the client does.
+std::string ProtectionKeyPath() { return platform::os::ProtectionKeyPath("TAVROLAN_KEY_FILE", "tavrolan/protect.key"); }
+std::string Protect(const std::string& plain) { return platform::os::Protect(plain, ProtectionKeyPath()); }
+std::string Unprotect(const std::string& text) { return platform::os::Unprotect(text, ProtectionKeyPath()); }
 
 unsigned ModeOf(const std::string& path) {
     struct stat info{};

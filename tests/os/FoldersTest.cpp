@@ -109,32 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UserDirsCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FoldersTest, StateFolderDefaultsUnderHomeWithMode0700) {
-    EXPECT_EQ(StateFolder(), home / ".local/state/tavrolan");
+    EXPECT_EQ(StateFolder("tavrolan"), home / ".local/state/tavrolan");
     EXPECT_EQ(ModeOf(home / ".local/state/tavrolan"), 0700u);
 }
 
 TEST_F(FoldersTest, StateFolderFollowsXdgStateHome) {
     env.Set("XDG_STATE_HOME", home / "state");
-    EXPECT_EQ(StateFolder(), home / "state/tavrolan");
+    EXPECT_EQ(StateFolder("tavrolan"), home / "state/tavrolan");
     EXPECT_EQ(ModeOf(home / "state/tavrolan"), 0700u);
 }
 
 TEST_F(FoldersTest, RelativeXdgStateHomeIsIgnored) {
     env.Set("XDG_STATE_HOME", "relative/state");
-    EXPECT_EQ(StateFolder(), home / ".local/state/tavrolan");
+    EXPECT_EQ(StateFolder("tavrolan"), home / ".local/state/tavrolan");
 }
 
 TEST_F(FoldersTest, StateFolderMadeOpenBeforeIsClosedTo0700) {
     fs::create_directories(home / ".local/state/tavrolan");
     chmod((home / ".local/state/tavrolan").c_str(), 0755);
-    StateFolder();
+    StateFolder("tavrolan");
     EXPECT_EQ(ModeOf(home / ".local/state/tavrolan"), 0700u);
 }
 
 TEST_F(FoldersTest, StateFolderThatIsAFileIsAnError) {
     fs::create_directories(home / ".local/state");
     std::ofstream(home / ".local/state/tavrolan") << "not a folder";
-    EXPECT_THROW(StateFolder(), std::system_error);
+    EXPECT_THROW(StateFolder("tavrolan"), std::system_error);
 }
 
 TEST_F(FoldersTest, ProgramNameIsTheExecutablesName) {

@@ -54,7 +54,7 @@ protected:
     std::string Base() const {  // http://127.0.0.1:PORT
         return settings.picturesUrl.substr(0, settings.picturesUrl.rfind("/pictures"));
     }
-    platform::os::InstallSettings settings;
+    InstallSettings settings;
 };
 
 TEST_F(HttpClientOnWebServer, FetchesPngAndJpegOverHttpAndHttps) {

@@ -53,9 +53,9 @@ std::string RunDir() {
     return run.empty() ? SourcePath(".run") : run;
 }
 
-platform::os::InstallSettings Settings() {
+InstallSettings Settings() {
     const std::string conf = Env("TAVROLAN_CONF");
-    return platform::os::InstallSettings::FromFile(conf.empty() ? RunDir() + "/tavrolan.conf" : conf);
+    return InstallSettings::FromFile(conf.empty() ? RunDir() + "/tavrolan.conf" : conf);
 }
 
 platform::db::ConnectionParams ServerParams(const std::string& database) {
@@ -72,8 +72,8 @@ platform::db::ConnectionParams ServerParams(const std::string& database) {
     return p;
 }
 
-platform::os::InstallSettings SettingsFor(const platform::db::ConnectionParams& db) {
-    platform::os::InstallSettings s = Settings();
+InstallSettings SettingsFor(const platform::db::ConnectionParams& db) {
+    InstallSettings s = Settings();
     s.dbHost = db.host;
     s.dbPort = db.port;
     s.dbAlias = db.database;

@@ -2,7 +2,7 @@
 // Test support: the local servers' settings and fresh service databases on the running server.
 
 #include "platform/db/Connection.h"
-#include "platform/os/InstallSettings.h"
+#include "common/InstallSettings.h"
 
 #include <string>
 
@@ -11,12 +11,12 @@ namespace testsupport {
 // The folder of the running local servers ($TAVROLAN_RUN, else .run of the source tree).
 std::string RunDir();
 // The installation settings the servers wrote ($TAVROLAN_CONF, else RunDir()/tavrolan.conf).
-platform::os::InstallSettings Settings();
+InstallSettings Settings();
 // Parameters to reach the given database (alias or path) on the running server with the set-up's
 // login. Throws std::runtime_error when the servers were not started.
 platform::db::ConnectionParams ServerParams(const std::string& database);
 // Installation settings that point at the given database; everything else as the set-up wrote it.
-platform::os::InstallSettings SettingsFor(const platform::db::ConnectionParams& db);
+InstallSettings SettingsFor(const platform::db::ConnectionParams& db);
 // Makes a new database from db/ (schema and procedures) and returns the parameters to reach it.
 // With demo set, the demo data is loaded too. Throws std::runtime_error on failure.
 platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo = false);

@@ -1,0 +1,201 @@
+// The account's invoices and journal lines: the ledger lists, the totals of one invoice or of an
+// event's open lines, the invoice screens' paid state, and the whole-event pass purchase.
+
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/core/SharedRequery.h"
+#include "client/core/InvoiceMath.h"
+#include "client/core/InvoiceScreens.h"
+#include "platform/os/Clock.h"
+
+using platform::db::Currency;
+using platform::db::Dataset;
+
+namespace {
+
+constexpr const char* kInvoiceColumns =
+    "select INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS, ADDRESS, "
+    "CSZ, ATTN, SHIPNAME, SHIPADDRESS, SHIPADDRESS2, SHIPCSZ, SHIPPHONE, SHIPPED, INHOUSE, IMEMO, "
+    "CHARGES, SALESTAX, POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices ";
+
+// The invoice-list statement of the ledger's filter: all, paid, or (in every other case) unpaid.
+std::string InvoiceListSql(bool showAll) {
+    std::string sql = std::string(kInvoiceColumns) + "where CustID = :CustID ";
+    if (!showAll) sql += "and Paid = :Paid ";
+    return sql + "order by IDate desc, Invoice desc";
+}
+
+// Adds every line of the open journal into the totals (the list ends after its last row).
+void TotalJournal(TAppObj& app, Dataset& journal) {
+    for (journal.First(); !journal.Eof(); journal.Next()) {
+        app.IPayment += journal.FieldByName("Debit").AsCurrency();
+        app.ICharges += journal.FieldByName("Credit").AsCurrency();
+    }
+    app.IBalance = app.ICharges - app.IPayment;
+}
+
+} // namespace
+
+void TAppObj::RefreshInvoices(bool ShowAll, bool ShowPaid, bool ShowUnpaid) {
+    (void)ShowUnpaid;  // unpaid is what remains when neither all nor paid is asked for
+    ReportElapsedTime("TAppOb.RefreshInvoices Begin");
+    if (ServiceConnected()) {
+        const int32_t previous = Invoice;
+        Dataset& invoices = DoruMod->wInvoices;
+        Dataset& events = DoruMod->wUnpaidInvoices;
+        invoices.Close();
+        events.Close();
+
+        events.SetSQL(
+            "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join "
+            "wEvents e on e.ProducerID = j.ProducerID and e.Event = j.Event and e.Association = "
+            "j.Association where j.CustID = :CustID and j.Invoice = -1");
+        events.ParamByName("CustID").SetInteger(CustID);
+        events.Open();
+
+        invoices.SetSQL(InvoiceListSql(ShowAll));
+        invoices.ParamByName("CustID").SetInteger(CustID);
+        if (!ShowAll) invoices.ParamByName("Paid").SetBoolean(ShowPaid);
+        invoices.Open();  // a non-empty result copies its first row into the invoice fields
+
+        if (invoices.IsEmpty()) {
+            Invoice = 0;
+        } else if (previous > 0) {
+            invoices.Locate({"INVOICE"}, {previous});  // absent: stays on the newest
+        }
+    }
+    ReportElapsedTime("TAppOb.RefreshInvoices End");
+}
+
+void TAppObj::RefreshJournal() {
+    if (!ServiceConnected()) return;
+    ICharges = IPayment = IBalance = Currency{};
+    Dataset& journal = DoruMod->wJournal;
+    journal.Close();
+    journal.SetSQL(
+        "select * from wJournal where CustID = :CustID and Invoice = :Invoice "
+        "order by EOrder, Rec desc");
+    journal.ParamByName("CustID").SetInteger(CustID);
+    journal.ParamByName("Invoice").SetInteger(Invoice);
+    journal.Open();
+    TotalJournal(*this, journal);
+
+    // The stored totals follow the lines; only a shown invoice row can be corrected.
+    Dataset& invoices = DoruMod->wInvoices;
+    if (!invoices.Active() || invoices.IsEmpty()) return;
+    if (invoices.FieldByName("Balance").AsCurrency() == IBalance) return;
+    Dataset update(DoruMod->Corvella);
+    update.SetSQL(
+        "update wInvoices set Charges = :ICharges, Payment = :IPayment, Balance = :IBalance "
+        "where Invoice = :Invoice and ProducerID = :ProducerID and Association = :Association "
+        "and Event = :Event and CustID = :CustID");
+    update.ParamByName("ICharges").SetCurrency(ICharges);
+    update.ParamByName("IPayment").SetCurrency(IPayment);
+    update.ParamByName("IBalance").SetCurrency(IBalance);
+    update.ParamByName("Invoice").SetInteger(Invoice);
+    update.ParamByName("ProducerID").SetInteger(invoices.FieldByName("ProducerID").AsInteger());
+    update.ParamByName("Association").SetString(invoices.FieldByName("Association").AsString());
+    update.ParamByName("Event").SetInteger(invoices.FieldByName("Event").AsInteger());
+    update.ParamByName("CustID").SetInteger(invoices.FieldByName("CustID").AsInteger());
+    update.ExecSQL();
+}
+
+void TAppObj::RefreshUnpaidJournal(int ProducerID_, int Event_, const std::string& Association_) {
+    if (!ServiceConnected()) return;
+    ICharges = IPayment = IBalance = Currency{};
+    Dataset& journal = DoruMod->wJournal;
+    journal.Close();
+    journal.SetSQL(
+        "select * from wJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
+        ":ProducerID and Event = :Event and Association = :Association order by EOrder, Rec desc");
+    journal.ParamByName("CustID").SetInteger(CustID);
+    journal.ParamByName("ProducerID").SetInteger(ProducerID_);
+    journal.ParamByName("Event").SetInteger(Event_);
+    journal.ParamByName("Association").SetString(Association_);
+    journal.Open();
+    TotalJournal(*this, journal);
+}
+
+void TAppObj::RefreshInvoice() {
+    if (!ServiceConnected()) return;
+    RefreshJournal();
+    Dataset& invoice = DoruMod->wInvoice;
+    invoice.Close();
+    invoice.SetSQL(
+        "select * from wInvoices where CustID = :CustID and Invoice = :Invoice "
+        "order by IDate desc, Invoice desc");
+    invoice.ParamByName("CustID").SetInteger(CustID);
+    invoice.ParamByName("Invoice").SetInteger(Invoice);
+    invoice.Open();
+    invoice.First();
+    IPaid = !invoice.IsEmpty() && invoice.FieldByName("Paid").AsBoolean();
+
+    if (IInvoiceScreen* screen = StoredInvoiceScreen())
+        ShowInvoiceState(*screen, IPaid ? "PAID" : "OPEN", !IPaid);
+}
+
+void TAppObj::RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::string& Association_) {
+    if (!ServiceConnected()) return;
+    RefreshUnpaidJournal(ProducerID_, Event_, Association_);
+    IPaid = false;
+    if (IInvoiceScreen* screen = OpenLinesInvoiceScreen()) ShowInvoiceState(*screen, "OPEN", true);
+}
+
+// Both rows stand or fall together; the invoice number is the one the server gave this insert.
+void TAppObj::PayAllPmt() {
+    platform::db::Connection& db = DoruMod->Corvella;
+    const platform::db::Date today = platform::os::Today();
+    int32_t newInvoice = 0;
+    db.StartTransaction();
+    try {
+        Dataset invoice(db);
+        invoice.SetSQL(
+            "insert into wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, "
+            "PayWatch, Terms, Address, CSZ, InHouse, IMemo, Charges, PayMent, Balance, Paid, "
+            "PmtType) values (:ProducerID, :Association, :Event, :IDate, :CustID, :CustName, "
+            ":PayWatch, 'Cash', :Address, :CSZ, false, :IMemo, :Charges, :PayMent, 0, true, 'CH') "
+            "returning Invoice");
+        invoice.ParamByName("ProducerID").SetInteger(ProducerID);
+        invoice.ParamByName("Association").SetString(Association);
+        invoice.ParamByName("Event").SetInteger(Event);
+        invoice.ParamByName("IDate").SetDate(today);
+        invoice.ParamByName("CustID").SetInteger(CustID);
+        invoice.ParamByName("CustName").SetString(RName);
+        invoice.ParamByName("PayWatch").SetBoolean(PayWatch);
+        invoice.ParamByName("Address").SetString(Address);
+        invoice.ParamByName("CSZ").SetString(CityStateZip(City, State, Zip));
+        invoice.ParamByName("IMemo").SetString(EName);
+        invoice.ParamByName("Charges").SetCurrency(PayAllAmt);
+        invoice.ParamByName("PayMent").SetCurrency(PayAllAmt);
+        invoice.ExecSQL();
+        newInvoice = invoice.FieldByName("Invoice").AsInteger();
+
+        Dataset line(db);
+        line.SetSQL(
+            "insert into wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
+            "JDate, Invoice, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account, "
+            "Paid) values (:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, "
+            ":Invoice, :RName, :Memo, true, 1, :Price, 'CH', :PDebit, :Debit, :Account, true)");
+        line.ParamByName("UserName").SetString(Email);
+        line.ParamByName("CustID").SetInteger(CustID);
+        line.ParamByName("ProducerID").SetInteger(ProducerID);
+        line.ParamByName("Association").SetString(Association);
+        line.ParamByName("Event").SetInteger(Event);
+        line.ParamByName("JDate").SetDate(today);
+        line.ParamByName("Invoice").SetInteger(newInvoice);
+        line.ParamByName("RName").SetString(RName);
+        line.ParamByName("Memo").SetString(EName);
+        line.ParamByName("Price").SetCurrency(PayAllAmt);
+        line.ParamByName("PDebit").SetCurrency(ProducerShareOfPass(PayAllAmt));
+        line.ParamByName("Debit").SetCurrency(PayAllAmt);
+        line.ParamByName("Account").SetString(CPayments);
+        line.ExecSQL();
+
+        db.Commit();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    Invoice = newInvoice;
+    Paid = true;
+}

@@ -1,0 +1,48 @@
+// The update hand-over: fetch the updater from the update server, check its signature, start it
+// with the client's identity and version, and end the client.
+
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/core/SharedRequery.h"
+#include "client/core/FTPunitU.h"
+
+#include "common/ExecNewProcess.h"
+#include "platform/os/Signature.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+using platform::db::Dataset;
+
+void TAppObj::DownloadUpdate() {
+    if (!ServiceConnected()) return;
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL("select * from wVersion where App = :App and Download = :Download");
+    q.ParamByName("App").SetString(App);
+    q.ParamByName("Download").SetBoolean(true);
+    q.Open();
+    if (q.RecordCount() == 0) return;
+    q.First();
+
+    FtpObj->Port = FTP_Port;
+    FtpObj->Host = FTP_Host;
+    FtpObj->UserName = FTP_Username;
+    FtpObj->PassWord = FTP_Password;
+    FtpObj->Directory = FTP_UpdatesDir;
+    FtpObj->sFile = q.FieldByName("fSource").AsString();
+    FtpObj->fName = q.FieldByName("fDest").AsString();
+    const std::string fDest = FtpObj->fName;
+
+    if (!FtpObj->DownloadFile()) {
+        platform::ui::Dialogs::ShowMessage("The " + fDest + " file did not download.");
+        return;
+    }
+    // The file that was checked is the file that runs: the absolute path in the updates folder.
+    const std::string program = FtpObj->LocalPath();
+    const std::vector<std::string> args = {App, AppVersion};
+    const std::string commandLine = CommandLineText(program, args);
+    if (!platform::os::SignatureTrusted(program, platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys)) ||
+        !MakeOwnerExecutable(program) || !ExecNewProcess(program, args, false)) {
+        platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine));
+    }
+    platform::ui::Application::Terminate();
+}

@@ -1,5 +1,0 @@
-#include "client/screens/AnimalsFrmU.h"
-
-TAnimalsFrm* AnimalsFrm = nullptr;
-
-TAnimalsFrm::TAnimalsFrm() : TMenuScreen("Animals") {}

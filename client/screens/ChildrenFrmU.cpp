@@ -1,5 +1,0 @@
-#include "client/screens/ChildrenFrmU.h"
-
-TChildrenFrm* ChildrenFrm = nullptr;
-
-TChildrenFrm::TChildrenFrm() : TMenuScreen("Children") {}

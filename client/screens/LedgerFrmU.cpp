@@ -1,5 +1,0 @@
-#include "client/screens/LedgerFrmU.h"
-
-TLedgerFrm* LedgerFrm = nullptr;
-
-TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {}

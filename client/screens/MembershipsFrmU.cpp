@@ -1,5 +1,0 @@
-#include "client/screens/MembershipsFrmU.h"
-
-TMembershipsFrm* MembershipsFrm = nullptr;
-
-TMembershipsFrm::TMembershipsFrm() : TMenuScreen("Memberships") {}

@@ -1,5 +1,0 @@
-#include "client/screens/MyEventsFrmU.h"
-
-TMyEventsFrm* MyEventsFrm = nullptr;
-
-TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {}

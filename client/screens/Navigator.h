@@ -1,0 +1,23 @@
+#pragma once
+// The one door between screens. Screens are reached by name (ScreenNames.h) through the table
+// the shell registers, so a screen includes no other screen's header.
+
+#include "client/core/ScreenNames.h"
+
+#include <string>
+
+namespace platform::ui {
+class Form;
+}
+
+// Creates the target on first use, hides `from` and shows the target. The target exists before
+// `from` goes, so a failing creation leaves `from` shown.
+void HandOff(platform::ui::Form& from, const std::string& target);
+// Shows the screen, creating it on first use.
+void ShowScreen(const std::string& name);
+
+// The way back of every screen the hub opens.
+void ShowEventHub();
+void ShowMainScreen();
+// Hides a video screen and shows where its Back leads (VideoBackTargetFor).
+void ReturnFromVideo(platform::ui::Form& from, bool followsLive);

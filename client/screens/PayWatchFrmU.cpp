@@ -1,5 +1,0 @@
-#include "client/screens/PayWatchFrmU.h"
-
-TPayWatchFrm* PayWatchFrm = nullptr;
-
-TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {}

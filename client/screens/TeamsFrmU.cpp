@@ -1,5 +1,0 @@
-#include "client/screens/TeamsFrmU.h"
-
-TTeamsFrm* TeamsFrm = nullptr;
-
-TTeamsFrm::TTeamsFrm() : TMenuScreen("Teams") {}

@@ -1,0 +1,5 @@
+#include "client/screens/account/AnimalsFrmU.h"
+
+TAnimalsFrm* AnimalsFrm = nullptr;
+
+TAnimalsFrm::TAnimalsFrm() : TMenuScreen("Animals") {}

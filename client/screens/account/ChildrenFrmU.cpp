@@ -1,0 +1,5 @@
+#include "client/screens/account/ChildrenFrmU.h"
+
+TChildrenFrm* ChildrenFrm = nullptr;
+
+TChildrenFrm::TChildrenFrm() : TMenuScreen("Children") {}

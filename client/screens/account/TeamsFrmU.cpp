@@ -1,0 +1,5 @@
+#include "client/screens/account/TeamsFrmU.h"
+
+TTeamsFrm* TeamsFrm = nullptr;
+
+TTeamsFrm::TTeamsFrm() : TMenuScreen("Teams") {}

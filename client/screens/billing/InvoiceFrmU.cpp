@@ -1,0 +1,3 @@
+#include "client/screens/billing/InvoiceFrmU.h"
+
+TInvoiceFrm* InvoiceFrm = nullptr;

@@ -1,0 +1,5 @@
+#include "client/screens/billing/PayWatchFrmU.h"
+
+TPayWatchFrm* PayWatchFrm = nullptr;
+
+TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {}

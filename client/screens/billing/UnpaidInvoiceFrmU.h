@@ -1,0 +1,11 @@
+#pragma once
+// The open-lines screen: the account's lines of one event that are not on an invoice yet.
+
+#include "client/screens/billing/InvoiceHeader.h"
+
+class TUnpaidInvoiceFrm : public TInvoiceScreenForm {
+public:
+    TUnpaidInvoiceFrm();
+};
+
+extern TUnpaidInvoiceFrm* UnpaidInvoiceFrm;

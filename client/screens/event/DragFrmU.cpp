@@ -1,0 +1,5 @@
+#include "client/screens/event/DragFrmU.h"
+
+TDragFrm* DragFrm = nullptr;
+
+TDragFrm::TDragFrm() : THubScreen("The Drag") {}

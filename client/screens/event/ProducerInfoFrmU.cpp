@@ -1,0 +1,5 @@
+#include "client/screens/event/ProducerInfoFrmU.h"
+
+TProducerInfoFrm* ProducerInfoFrm = nullptr;
+
+TProducerInfoFrm::TProducerInfoFrm() : THubScreen("Producer Info") {}

@@ -1,0 +1,7 @@
+#include "client/screens/event/StandingsFrmU.h"
+
+TStandingsFrm* StandingsFrm = nullptr;
+
+TStandingsFrm::TStandingsFrm() : THubScreen("Standings") {
+    StandingsBackBtn = BackBtn;
+}

@@ -1,0 +1,16 @@
+#include "client/screens/kit/ClosingForm.h"
+
+#include "platform/ui/Keys.h"
+#include "platform/ui/ProgramEnd.h"
+
+TClosingForm::TClosingForm(const std::string& caption) {
+    SetCaption(caption);
+    SetFullWindow(true);
+}
+
+void TClosingForm::FormClose() { platform::ui::RequestProgramEnd(); }
+
+// The hardware Back key is recognised and deliberately does nothing on the desktop.
+void TClosingForm::FormKeyUp(int key, Qt::KeyboardModifiers) {
+    if (key == platform::ui::keys::HardwareBack) return;
+}

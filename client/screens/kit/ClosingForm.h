@@ -1,0 +1,15 @@
+#pragma once
+// A full-window screen: 800 x 600 on every showing; closing its window ends the program.
+
+#include "platform/ui/Form.h"
+
+#include <string>
+
+class TClosingForm : public platform::ui::Form {
+public:
+    explicit TClosingForm(const std::string& caption);
+
+protected:
+    void FormClose() override;
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers) override;
+};

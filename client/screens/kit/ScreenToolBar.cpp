@@ -1,0 +1,69 @@
+#include "client/screens/kit/ScreenToolBar.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QHBoxLayout* AddEnd(QWidget* bar, QHBoxLayout* row, int width) {
+    auto* end = new QWidget(bar);
+    end->setFixedWidth(width);
+    auto* layout = new QHBoxLayout(end);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    row->addWidget(end);
+    return layout;
+}
+
+} // namespace
+
+ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth) {
+    ScreenToolBar tb;
+    tb.bar = new QWidget(parent);
+    tb.bar->setObjectName("ToolBar1");
+    tb.bar->setFixedHeight(kScreenToolBarHeight);
+    tb.bar->setAttribute(Qt::WA_StyledBackground, true);
+    tb.bar->setStyleSheet("#ToolBar1 { background-color: #eef1f5; border-bottom: 1px solid #c8cdd4; }");
+
+    auto* row = new QHBoxLayout(tb.bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    tb.left = AddEnd(tb.bar, row, endWidth);
+    tb.back = new QToolButton(tb.bar);
+    tb.back->setObjectName("BackBtn");
+    tb.back->setIcon(tb.bar->style()->standardIcon(QStyle::SP_ArrowBack));
+    tb.back->setIconSize(QSize(22, 22));
+    tb.back->setToolTip("Back");
+    tb.back->setAutoRaise(true);
+    tb.back->setFixedSize(kScreenToolBarHeight, kScreenToolBarHeight);
+    tb.left->addWidget(tb.back);
+    tb.left->addStretch(1);
+
+    tb.title = new QLabel(title, tb.bar);
+    tb.title->setObjectName("ENameFld");
+    tb.title->setAlignment(Qt::AlignCenter);
+    QFont font("Verdana");
+    font.setPointSize(14);
+    tb.title->setFont(font);
+    tb.title->setStyleSheet("color: red;");
+    row->addWidget(tb.title, 1);
+
+    tb.right = AddEnd(tb.bar, row, endWidth);
+    tb.right->addStretch(1);
+    return tb;
+}
+
+ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title) {
+    auto* root = new QVBoxLayout(form);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    ScreenToolBar tb = MakeScreenToolBar(form, title);
+    root->addWidget(tb.bar);
+    root->addStretch(1);
+    return tb;
+}

@@ -1,0 +1,218 @@
+#include "client/shell/EventTiles.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+std::vector<std::unique_ptr<TEventImageBlock>> EventImageBlocks;
+
+namespace {
+
+constexpr int kDesignWidth = 641;
+constexpr int kDesignHeight = 161;
+constexpr int kImagePanelWidth = 200;
+constexpr int kInfoLineHeight = 17;
+
+const char* const kRoomNameText = "lblRoomName";
+const char* const kLoadingText = "Loading...";
+const char* const kNameText = "Event Name";
+const char* const kDateText = "Event Date";
+const char* const kTimeText = "Event Time";
+const char* const kLocationText = "Event Location";
+
+// Parts of a tile take no clicks: every click lands on the tile's layout.
+template <class T>
+T* NoHitTest(T* widget) {
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = NoHitTest(new QLabel(text, parent));
+    label->setObjectName(name);
+    return label;
+}
+
+QLabel* MakeInfoLine(QWidget* parent, const char* name, const QString& text) {
+    QLabel* label = MakeLabel(parent, name, text);
+    label->setFixedHeight(kInfoLineHeight);
+    label->setTextFormat(Qt::PlainText);  // event names come from the database
+    return label;
+}
+
+// Colours through palettes rather than style sheets: a style sheet makes every part of every
+// tile slower to build and to show.
+void Fill(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::WindowText, QColor(0x1d, 0x27, 0x33));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+// --- controls ------------------------------------------------------------------------------------
+
+TTileLayout::TTileLayout(QWidget* parent) : QFrame(parent) {
+    setObjectName("TemplatePictureItem");
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TTileLayout::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TTileLayout::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click && OnClick) OnClick(this);
+}
+
+TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {}
+
+void TImageControl::LoadFromStream(const std::vector<unsigned char>& bytes) {
+    QImage image;
+    if (bytes.empty() ||
+        !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+        throw std::runtime_error("Bitmap: the data is not a picture of a known format");
+    }
+    bitmap_ = QPixmap::fromImage(image);
+    update();
+}
+
+void TImageControl::paintEvent(QPaintEvent*) {
+    if (bitmap_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QSize fitted = bitmap_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.drawPixmap(target, bitmap_);
+}
+
+TImageItem::TImageItem(QWidget* parent) : QWidget(parent) {}
+
+void TImageItem::paintEvent(QPaintEvent*) {
+    if (Bitmap.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(rect(), Bitmap);
+}
+
+// --- template and copies -------------------------------------------------------------------------
+
+
+TTileLayout* MakeTileTemplate(QWidget* parent) {
+    auto* tile = new TTileLayout(parent);
+    tile->resize(kDesignWidth, kDesignHeight);
+    Fill(tile, Qt::white);
+
+    QLabel* roomName = MakeLabel(tile, "lblRoomName", kRoomNameText);
+    roomName->hide();
+    auto* image1 = NoHitTest(new TImageItem(tile));
+    image1->setObjectName("Image1");
+    image1->hide();
+
+    auto* imagePanel = NoHitTest(new QFrame(tile));
+    imagePanel->setObjectName("ImagePanel");
+    imagePanel->setFixedWidth(kImagePanelWidth);
+    Fill(imagePanel, Qt::white);
+    auto* icItem = NoHitTest(new TImageControl(imagePanel));
+    icItem->setObjectName("icItem");
+    QLabel* loading = MakeLabel(icItem, "lblLoading", "lblLoading");
+    loading->hide();
+    auto* imageLayout = new QVBoxLayout(imagePanel);
+    imageLayout->setContentsMargins(10, 10, 0, 10);
+    imageLayout->addWidget(icItem);
+
+    auto* infoPanel = NoHitTest(new QFrame(tile));
+    infoPanel->setObjectName("EventInfoPanel");
+    auto* info = new QVBoxLayout(infoPanel);
+    info->setContentsMargins(14, 10, 8, 4);
+    info->setSpacing(4);
+    QLabel* name = MakeInfoLine(infoPanel, "Label1", kNameText);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    info->addWidget(name);
+    info->addWidget(MakeInfoLine(infoPanel, "Label2", kDateText));
+    info->addWidget(MakeInfoLine(infoPanel, "Label3", kTimeText));
+    info->addWidget(MakeInfoLine(infoPanel, "Label4", kLocationText));
+    info->addStretch(1);
+
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(imagePanel);
+    row->addWidget(infoPanel, 1);
+    return tile;
+}
+
+TTileLayout* CopyTileTemplate(const TTileLayout& source, QWidget* parent) {
+    TTileLayout* copy = MakeTileTemplate(parent);
+    copy->resize(source.size());
+    // Texts as the template holds them now.
+    const QList<QLabel*> from = source.findChildren<QLabel*>();
+    const QList<QLabel*> to = copy->findChildren<QLabel*>();
+    for (qsizetype i = 0; i < from.size() && i < to.size(); ++i) to[i]->setText(from[i]->text());
+    return copy;
+}
+
+void TakeTileControls(TTileLayout& copy, TEventImageBlock& tile) {
+    for (QWidget* part : copy.findChildren<QWidget*>()) {
+        if (auto* image = dynamic_cast<TImageControl*>(part)) {
+            tile.Image = image;
+        } else if (auto* stretched = dynamic_cast<TImageItem*>(part)) {
+            tile.Image1 = stretched;
+        } else if (auto* label = qobject_cast<QLabel*>(part)) {
+            const QString text = label->text();
+            if (text == kRoomNameText) tile.InfoControl = label;
+            else if (text == kLoadingText) tile.LoadingControl = label;
+            else if (text == kNameText) tile.EventNameControl = label;
+            else if (text == kDateText) tile.EventDateControl = label;
+            else if (text == kTimeText) tile.EventTimeControl = label;
+            else if (text == kLocationText) tile.EventLocationControl = label;
+        }
+    }
+    tile.Layout = &copy;
+}
+
+// --- texts ---------------------------------------------------------------------------------------
+
+std::string EventTimeText(platform::db::TimeOfDay time) {
+    using namespace std::chrono;
+    const auto minutesOfDay = duration_cast<minutes>(time).count() % (24 * 60);
+    const int hour = static_cast<int>(minutesOfDay / 60);
+    const int minute = static_cast<int>(minutesOfDay % 60);
+    const int clockHour = hour % 12 == 0 ? 12 : hour % 12;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d %s", clockHour, minute, hour < 12 ? "am" : "pm");
+    return text;
+}
+
+std::string EventDateText(const platform::db::Date& date) {
+    const QDate day(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                    static_cast<int>(static_cast<unsigned>(date.day())));
+    return QLocale().toString(day, QLocale::ShortFormat).toStdString();
+}
+
+std::string EventLocationText(const std::string& address, const std::string& city, const std::string& state) {
+    std::string text;
+    for (const std::string* part : {&address, &city, &state}) {
+        if (part->empty()) continue;
+        if (!text.empty()) text += ", ";
+        text += *part;
+    }
+    return text;
+}

@@ -1,0 +1,67 @@
+#include "common/InstallSettings.h"
+
+#include "common/ProductFolders.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+} // namespace
+
+std::string InstallSettings::DefaultPath() {
+    if (const std::string explicitPath = Env(kInstallSettingsVariable); !explicitPath.empty()) {
+        return explicitPath;
+    }
+    std::string configHome = Env("XDG_CONFIG_HOME");
+    if (configHome.empty() && !Env("HOME").empty()) configHome = Env("HOME") + "/.config";
+    if (!configHome.empty()) {
+        const std::string user = configHome + "/" + kProductFolder + "/tavrolan.conf";
+        if (FileExists(user)) return user;
+    }
+    return std::string("/etc/") + kProductFolder + "/tavrolan.conf";
+}
+
+InstallSettings InstallSettings::Load() { return FromFile(DefaultPath()); }
+
+InstallSettings InstallSettings::FromFile(const std::string& path) {
+    InstallSettings s = FromIni(platform::os::IniFile::Load(path));
+    s.path = FileExists(path) ? path : std::string();
+    return s;
+}
+
+InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
+    InstallSettings s;
+    s.dbHost = ini.ReadString("Database", "Host", s.dbHost);
+    s.dbPort = ini.ReadInteger("Database", "Port", s.dbPort);
+    s.dbAlias = ini.ReadString("Database", "Alias", s.dbAlias);
+    s.dbUser = ini.ReadString("Database", "User");
+    s.dbPassword = ini.ReadString("Database", "Password");
+    s.echoHost = ini.ReadString("Echo", "Host", s.dbHost);
+    s.echoPort = ini.ReadInteger("Echo", "Port", s.echoPort);
+    s.updateEchoHost = ini.ReadString("Updates", "EchoHost", s.echoHost);
+    s.archiveListUrl = ini.ReadString("Web", "ArchiveListURL");
+    s.caFile = ini.ReadString("Web", "CAFile");
+    s.picturesUrl = ini.ReadString("Web", "PicturesURL");
+    s.securePicturesUrl = ini.ReadString("Web", "SecurePicturesURL");
+    s.recordingUser = ini.ReadString("Recording", "User");
+    s.recordingPassword = ini.ReadString("Recording", "Password");
+    s.recordingHost = ini.ReadString("Recording", "Host", s.dbHost);
+    s.recordingPort = ini.ReadString("Recording", "Port", s.recordingPort);
+    s.localDbUser = ini.ReadString("Updater", "LocalUser");
+    s.localDbPassword = ini.ReadString("Updater", "LocalPassword");
+    s.registryFile = ini.ReadString("Updater", "RegistryFile");
+    s.trustedKeys = ini.ReadString("Signing", "TrustedKeys");
+    return s;
+}
+

@@ -1,0 +1,44 @@
+#pragma once
+// The installation's settings: one INI file found through $TAVROLAN_CONF, else
+// $XDG_CONFIG_HOME/tavrolan/tavrolan.conf (or ~/.config/...), else /etc/tavrolan/tavrolan.conf.
+
+#include "platform/os/IniFile.h"
+
+#include <string>
+
+struct InstallSettings {
+    std::string path;  // the file that was read (empty when none was found)
+
+    // [Database]
+    std::string dbHost = "127.0.0.1";
+    int dbPort = 3060;
+    std::string dbAlias = "Corvella";
+    std::string dbUser;
+    std::string dbPassword;
+    // [Echo]
+    std::string echoHost = "127.0.0.1";
+    int echoPort = 7;
+    // [Updates]
+    std::string updateEchoHost;  // the update server's echo host (updater)
+    // [Web]
+    std::string archiveListUrl;  // base address of the archive-list web server
+    std::string caFile;          // extra CA bundle for HTTPS
+    std::string picturesUrl;     // base address of the event pictures over HTTP (tests, demo)
+    std::string securePicturesUrl;  // the same pictures over HTTPS
+    // [Recording]
+    std::string recordingUser;
+    std::string recordingPassword;
+    std::string recordingHost;
+    std::string recordingPort = "8086";
+    // [Updater]
+    std::string localDbUser;
+    std::string localDbPassword;
+    std::string registryFile;
+    // [Signing]
+    std::string trustedKeys;  // public-key files (PEM), separated by ';'
+
+    static std::string DefaultPath();
+    static InstallSettings Load();                         // from DefaultPath()
+    static InstallSettings FromFile(const std::string& path);
+    static InstallSettings FromIni(const platform::os::IniFile& ini);
+};

@@ -1,0 +1,468 @@
+// The event hub: the panels it offers for an event (flags, dates against a pinned "today",
+// archives), the favourite box and its rows, where Back goes, and the screen each button opens.
+
+#include "client/shell/MainFrmU.h"
+#include "client/screens/event/ComingFrmU.h"
+#include "client/screens/event/DragFrmU.h"
+#include "client/screens/event/DrawFrmU.h"
+#include "client/screens/event/EventDetailFrmU.h"
+#include "client/screens/event/EventFrmU.h"
+#include "client/screens/event/EventHubRules.h"
+#include "client/screens/event/ProducerInfoFrmU.h"
+#include "client/screens/event/RegistrationFrmU.h"
+#include "client/screens/event/ResultsFrmU.h"
+#include "client/screens/event/ScheduleFrmU.h"
+#include "client/screens/event/StandingsFrmU.h"
+#include "client/video/HighlightsFrmU.h"
+#include "client/video/LiveFrmU.h"
+#include "client/video/VODFrmU.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/FormFactory.h"
+#include "tests/support/client/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <string_view>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::chrono;
+using platform::db::Date;
+
+constexpr int kProducer = 7;  // no demo row uses it
+constexpr const char* kAssociation = "TEST";
+
+// Noon, local time, of the day the clock is pinned to.
+const Date kToday{year(2030), month(6), day(15)};
+
+system_clock::time_point LocalNoon(Date d) {
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(d.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return system_clock::from_time_t(std::mktime(&tm));
+}
+
+// Text with each "{}" replaced by the next argument, as a stream writes it.
+template <class... Args>
+std::string Format(std::string_view text, const Args&... args) {
+    std::ostringstream out;
+    out << std::boolalpha;
+    const auto put = [&](const auto& arg) {
+        const auto at = text.find("{}");
+        out << text.substr(0, at) << arg;
+        text.remove_prefix(at + 2);
+    };
+    (put(args), ...);
+    out << text;
+    return out.str();
+}
+
+std::string SqlDate(int daysFromToday) {
+    const Date d{sys_days(kToday) + days(daysFromToday)};
+    char text[32];
+    std::snprintf(text, sizeof text, "DATE '%04d-%02u-%02u'", static_cast<int>(d.year()),
+                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+    return text;
+}
+
+const char* Sql(bool b) { return b ? "TRUE" : "FALSE"; }
+
+template <class T>
+void DestroyForm(T*& form) {
+    delete form;
+    form = nullptr;
+}
+
+OfferedPanels PanelsShown() {
+    OfferedPanels shown;
+    shown.registration = !EventFrm->Panel1->isHidden();
+    shown.standings = !EventFrm->StandingsPanel->isHidden();
+    shown.draws = !EventFrm->DrawsPanel->isHidden();
+    shown.liveStreams = !EventFrm->LiveStreamsPanel->isHidden();
+    shown.results = !EventFrm->ResultsPanel->isHidden();
+    shown.drags = !EventFrm->DragsPanel->isHidden();
+    return shown;
+}
+
+std::string Describe(const OfferedPanels& p) {
+    return Format("registration={} standings={} draws={} liveStreams={} results={} drags={}", p.registration,
+                       p.standings, p.draws, p.liveStreams, p.results, p.drags);
+}
+
+class EventFrmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fx = std::make_unique<coretest::DataModuleFixture>("eventfrm");
+        DoruMod->CVConnected = true;
+        AppObj->CustID = 1;  // demo@
+        AppObj->Email = coretest::kDemoEmail;
+    }
+
+    void TearDown() override {
+        platform::os::SetNowForTesting({});
+        DestroyForm(EventFrm);
+        DestroyForm(MainFrm);
+        DestroyForm(LiveFrm);
+        DestroyForm(VODFrm);
+        DestroyForm(HighlightsFrm);
+        DestroyForm(RegistrationFrm);
+        DestroyForm(ResultsFrm);
+        DestroyForm(StandingsFrm);
+        DestroyForm(DragFrm);
+        DestroyForm(DrawFrm);
+        DestroyForm(ComingFrm);
+        DestroyForm(ScheduleFrm);
+        DestroyForm(ProducerInfoFrm);
+        DestroyForm(EventDetailFrm1);
+        fx.reset();
+    }
+
+    static void PinToday() {
+        platform::os::SetNowForTesting([] { return LocalNoon(kToday); });
+    }
+
+    struct Flags {
+        int firstDay = 20;  // days from today
+        int lastDay = 20;
+        bool takeRegs = false;
+        bool standings = false;
+        bool draws = false;
+        bool drags = false;
+        bool results = false;
+        bool broadcast = false;
+    };
+
+    void InsertEvent(int event, const Flags& f, const std::string& association = kAssociation) const {
+        fx->Execute(Format(
+            "insert into wEvents (ProducerID, Association, Event, EName, Memo, City, State, BDate, EDate, TakeRegs, "
+            "Standings, Draws, Drags, Results, Broadcast) values ({}, '{}', {}, 'Hub Test {}', 'About the event', "
+            "'Amarillo', 'TX', {}, {}, {}, {}, {}, {}, {}, {})",
+            kProducer, association, event, event, SqlDate(f.firstDay), SqlDate(f.lastDay), Sql(f.takeRegs),
+            Sql(f.standings), Sql(f.draws), Sql(f.drags), Sql(f.results), Sql(f.broadcast)));
+    }
+
+    void InsertArchive(int producer, int event, bool archived) const {
+        fx->Execute(Format("insert into wArchives (ProducerID, Event, Finished, Archived, EOrder, RndName) "
+                                "values ({}, {}, TRUE, {}, 1, 'r{}_{}')",
+                                producer, event, Sql(archived), producer, event));
+    }
+
+    void InsertFavorite(int event) const {
+        fx->Execute(Format("insert into wFavorites (UserName, CustID, ProducerID, Association, Event) "
+                                "values ('{}', 1, {}, '{}', {})",
+                                coretest::kDemoEmail, kProducer, kAssociation, event));
+    }
+
+    int FavoriteRows(int event) const {
+        return fx->CountRows(Format("select * from wFavorites where CustID = 1 and ProducerID = {} and "
+                                         "Association = '{}' and Event = {}",
+                                         kProducer, kAssociation, event));
+    }
+
+    // As the tile selection leaves things: the event loaded, then the hub shown.
+    static void ShowHub(int producer, const std::string& association, int event) {
+        AppObj->ProducerID = producer;
+        AppObj->Association = association;
+        AppObj->Event = event;
+        ASSERT_TRUE(AppObj->GetEvent());
+        platform::ui::CreateForm(EventFrm);
+        EventFrm->Hide();
+        EventFrm->Show();
+    }
+    static void ShowHub(int event) { ShowHub(kProducer, kAssociation, event); }
+
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+};
+
+// --- offered panels -----------------------------------------------------------------------------
+
+TEST_F(EventFrmTest, OffersThePanelsOfTheEventsFlagsAndDates) {
+    PinToday();
+    struct Case {
+        const char* what;
+        Flags flags;
+        OfferedPanels expected;
+    };
+    const Case cases[] = {
+        {"every flag false", {}, {}},
+        {"starts and ends today", {.firstDay = 0, .lastDay = 0}, {.liveStreams = true}},
+        {"ends today", {.firstDay = -2, .lastDay = 0}, {.liveStreams = true}},
+        {"starts today", {.firstDay = 0, .lastDay = 2}, {.liveStreams = true}},
+        {"ended yesterday, broadcast", {.firstDay = -3, .lastDay = -1, .broadcast = true}, {}},
+        {"starts tomorrow, broadcast", {.firstDay = 1, .lastDay = 2, .broadcast = true}, {}},
+        {"takes registrations", {.takeRegs = true}, {.registration = true}},
+        {"standings and results", {.standings = true, .results = true}, {.standings = true, .results = true}},
+        {"draws and drags", {.draws = true, .drags = true}, {.draws = true, .drags = true}},
+        {"everything, running",
+         {-1, 1, true, true, true, true, true, true},
+         {true, true, true, true, true, true, false}},
+    };
+    int event = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InsertEvent(event, c.flags);
+        ShowHub(event++);
+        EXPECT_EQ(PanelsShown(), c.expected) << Describe(PanelsShown());
+        EXPECT_EQ(!EventFrm->BroadcastBtn->isHidden(), c.flags.broadcast) << "the Live button follows Broadcast alone";
+        EXPECT_TRUE(EventFrm->ArchivesPanel->isHidden());
+        for (QFrame* always : {EventFrm->WhosComingPanel, EventFrm->SchedulePanel, EventFrm->ProducerInfoPanel,
+                               EventFrm->PoliciesPanel}) {
+            EXPECT_FALSE(always->isHidden()) << always->objectName().toStdString();
+        }
+        EXPECT_EQ(EventFrm->MenuRegistrationBtn->text().toStdString(),
+                  c.flags.takeRegs ? "Registration" : "No Registrations");
+    }
+}
+
+TEST_F(EventFrmTest, ShowsTheEventsTexts) {
+    InsertEvent(1, {});
+    ShowHub(1);
+    EXPECT_EQ(EventFrm->Caption(), "Event Info");
+    EXPECT_EQ(EventFrm->EName->text().toStdString(), "Hub Test 1");
+    EXPECT_EQ(EventFrm->EventMemo->toPlainText().toStdString(), "About the event");
+    EXPECT_EQ(EventFrm->CityLbl->text().toStdString(), "Amarillo");
+    EXPECT_EQ(EventFrm->StateLbl->text().toStdString(), "TX");
+    EXPECT_EQ(EventFrm->size(), QSize(800, 600));
+}
+
+// The demo as a user meets it: every listed event against what its hub offers.
+TEST_F(EventFrmTest, OffersTheRightPanelsForTheDemoEvents) {
+    struct Case {
+        int producer;
+        const char* association;
+        int event;
+        OfferedPanels expected;
+        bool archives;
+        bool broadcast;
+    };
+    const Case cases[] = {
+        {1, "TBRA", 1, {true, true, true, true, true, true, false}, false, true},     // running classic
+        {1, "TBRA", 2, {.registration = true, .draws = true}, false, true},           // future futurity
+        {1, "TBRA", 3, {.standings = true, .results = true}, true, true},             // archived finals
+        {2, "PYSL", 1, {.standings = true, .liveStreams = true, .results = true}, true, true},  // tournament
+        {2, "PYSL", 4, {}, false, true},                                              // ended yesterday
+        {3, "HDS", 1, {.registration = true, .standings = true, .results = true}, false, true},  // starts tomorrow
+        {3, "HDS", 2, {}, false, false},                                              // every flag false
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("{} {} {}", c.producer, c.association, c.event));
+        ShowHub(c.producer, c.association, c.event);
+        EXPECT_EQ(PanelsShown(), c.expected) << Describe(PanelsShown());
+        EXPECT_EQ(!EventFrm->ArchivesPanel->isHidden(), c.archives);
+        EXPECT_EQ(!EventFrm->BroadcastBtn->isHidden(), c.broadcast);
+    }
+}
+
+TEST_F(EventFrmTest, ArchivesCountForTheProducerAndEventNumberWhateverTheAssociation) {
+    struct Case {
+        const char* what;
+        int producer;
+        int event;
+        bool archived;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no archive", 0, 0, false, false},
+        {"recorded, not archived", kProducer, 1, false, false},
+        {"archived, same producer and event number", kProducer, 1, true, true},
+        {"archived, another producer", kProducer + 1, 1, true, false},
+        {"archived, another event number", kProducer, 2, true, false},
+    };
+    InsertEvent(1, {});
+    InsertEvent(1, {}, "OTHER");  // the same producer and number under another association
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx->Execute("delete from wArchives");
+        if (c.producer != 0) InsertArchive(c.producer, c.event, c.archived);
+        ShowHub(kProducer, kAssociation, 1);
+        EXPECT_EQ(!EventFrm->ArchivesPanel->isHidden(), c.shown);
+        ShowHub(kProducer, "OTHER", 1);
+        EXPECT_EQ(!EventFrm->ArchivesPanel->isHidden(), c.shown);
+    }
+}
+
+// --- favourite box ------------------------------------------------------------------------------
+
+TEST_F(EventFrmTest, FavoriteBoxIsCheckedExactlyWhenOneRowExists) {
+    InsertEvent(1, {});
+    InsertEvent(2, {});
+    InsertEvent(3, {});
+    InsertFavorite(2);
+    InsertFavorite(3);
+    InsertFavorite(3);
+
+    ShowHub(1);
+    EXPECT_FALSE(EventFrm->FavoriteCk->isChecked());
+    EXPECT_EQ(FavoriteRows(1), 0);
+
+    ShowHub(2);
+    EXPECT_TRUE(EventFrm->FavoriteCk->isChecked());
+    EXPECT_EQ(FavoriteRows(2), 1) << "checking from the show step writes nothing";
+
+    // The box was checked by the previous event: unchecking it deletes the duplicates.
+    ShowHub(3);
+    EXPECT_FALSE(EventFrm->FavoriteCk->isChecked());
+    EXPECT_EQ(FavoriteRows(3), 0);
+}
+
+TEST_F(EventFrmTest, DuplicateRowsStayWhenTheBoxWasUncheckedAlready) {
+    InsertEvent(1, {});
+    InsertEvent(3, {});
+    InsertFavorite(3);
+    InsertFavorite(3);
+    ShowHub(1);
+    ShowHub(3);
+    EXPECT_FALSE(EventFrm->FavoriteCk->isChecked());
+    EXPECT_EQ(FavoriteRows(3), 2) << "a box left as it was runs nothing";
+}
+
+TEST_F(EventFrmTest, CheckingAddsOneRowAndUncheckingRemovesThemAll) {
+    InsertEvent(1, {});
+    ShowHub(1);
+    EventFrm->FavoriteCk->click();
+    EXPECT_EQ(FavoriteRows(1), 1);
+    EXPECT_EQ(fx->CountRows(Format("select * from wFavorites where UserName = '{}' and CustID = 1 and "
+                                        "ProducerID = {} and Association = '{}' and Event = 1",
+                                        coretest::kDemoEmail, kProducer, kAssociation)),
+              1);
+
+    InsertFavorite(1);  // a duplicate, as another client might leave it
+    EventFrm->FavoriteCk->click();
+    EXPECT_FALSE(EventFrm->FavoriteCk->isChecked());
+    EXPECT_EQ(FavoriteRows(1), 0);
+
+    EventFrm->FavoriteCk->click();
+    EventFrm->FavoriteCk->click();
+    EventFrm->FavoriteCk->click();
+    EXPECT_TRUE(EventFrm->FavoriteCk->isChecked());
+    EXPECT_EQ(FavoriteRows(1), 1) << "checked, unchecked, checked leaves exactly one row";
+}
+
+TEST_F(EventFrmTest, CheckingWhenTheRowExistsWritesNothing) {
+    InsertEvent(1, {});
+    InsertEvent(2, {});
+    ShowHub(1);
+    InsertFavorite(1);
+    InsertFavorite(1);  // rows that appeared while the hub was open
+    EventFrm->FavoriteCk->click();
+    EXPECT_EQ(FavoriteRows(1), 2);
+    EXPECT_EQ(fx->CountRows("select * from wFavorites where CustID = 1"), 3 + 2) << "the demo's three stay";
+}
+
+// --- Back ---------------------------------------------------------------------------------------
+
+TEST_F(EventFrmTest, BackGoesToLiveThenToTheArchivesThenToTheMainScreen) {
+    struct Case {
+        bool live;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, "VODFrm", "Event Broadcasts"},
+        {true, "MainFrm", "Event Broadcasts"},
+        {false, "VODFrm", "Archived Broadcasts"},
+        {false, "EventFrm", "Tavrolan"},
+        {false, "LiveFrm", "Tavrolan"},
+        {false, "", "Tavrolan"},
+    };
+    InsertEvent(1, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("Live={} Path={}", c.live, c.path));
+        ShowHub(1);
+        AppObj->Live = c.live;
+        AppObj->Path = c.path;
+        EventFrm->BackBtn->click();
+        EXPECT_FALSE(EventFrm->isVisible());
+        int visible = 0;
+        for (platform::ui::Form* f : std::initializer_list<platform::ui::Form*>{LiveFrm, VODFrm, MainFrm}) {
+            if (f == nullptr || !f->isVisible()) continue;
+            ++visible;
+            EXPECT_EQ(f->Caption(), c.expected);
+            f->Hide();
+        }
+        EXPECT_EQ(visible, 1);
+        EXPECT_EQ(AppObj->Path, c.path) << "Back leaves Path alone";
+    }
+}
+
+// --- the buttons --------------------------------------------------------------------------------
+
+TEST_F(EventFrmTest, EachButtonOpensItsScreenAndOnlyHighlightsWritesPath) {
+    PinToday();
+    InsertEvent(1, {-1, 1, true, true, true, true, true, true});
+    InsertArchive(kProducer, 1, true);
+    struct Case {
+        const char* what;
+        std::function<QAbstractButton*()> button;
+        std::function<platform::ui::Form*()> screen;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Live", [] { return EventFrm->BroadcastBtn; }, [] { return LiveFrm; }, "Event Broadcasts"},
+        {"Live Streams", [] { return EventFrm->LiveStreamsBtn; }, [] { return LiveFrm; }, "Event Broadcasts"},
+        {"Archives", [] { return EventFrm->ArchivesBtn; }, [] { return VODFrm; }, "Archived Broadcasts"},
+        {"Registration", [] { return EventFrm->RegistrationBtn; }, [] { return RegistrationFrm; }, "Registration"},
+        {"Results", [] { return EventFrm->ResultsBtn; }, [] { return ResultsFrm; }, "Event Results"},
+        {"Standings", [] { return EventFrm->StandingsBtn; }, [] { return StandingsFrm; }, "Standings"},
+        {"Drags", [] { return EventFrm->DragBtn; }, [] { return DragFrm; }, "The Drag"},
+        {"Draws", [] { return EventFrm->DrawBtn; }, [] { return DrawFrm; }, "Draw Form"},
+        {"Who's Coming", [] { return EventFrm->WhosComingBtn; }, [] { return ComingFrm; }, "Who's Coming"},
+        {"Schedule", [] { return EventFrm->ScheduleBtn; }, [] { return ScheduleFrm; }, "Schedule"},
+        {"Producer Info", [] { return EventFrm->ProducerInfoBtn; }, [] { return ProducerInfoFrm; }, "Producer Info"},
+        {"Policies", [] { return EventFrm->PoliciesButton; }, [] { return EventDetailFrm1; }, "Event Details"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowHub(1);
+        AppObj->Path = "MainFrm";
+        QAbstractButton* button = c.button();
+        ASSERT_TRUE(button->isVisible()) << "offered for this event";
+        button->click();
+        EXPECT_FALSE(EventFrm->isVisible());
+        platform::ui::Form* screen = c.screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(screen->Caption(), c.caption);
+        EXPECT_EQ(AppObj->Path, "MainFrm");
+        screen->Hide();
+    }
+
+    ShowHub(1);
+    EventFrm->HighlightsButton->click();  // its entry is hidden; the handler still works
+    ASSERT_NE(HighlightsFrm, nullptr);
+    EXPECT_TRUE(HighlightsFrm->isVisible());
+    EXPECT_EQ(AppObj->Path, "EventFrm");
+}
+
+// A screen is created once and shown again on the next visit.
+TEST_F(EventFrmTest, OpenedScreensAreKeptAndReturnToTheHub) {
+    InsertEvent(1, {});
+    ShowHub(1);
+    EventFrm->ScheduleBtn->click();
+    TScheduleFrm* first = ScheduleFrm;
+    ScheduleFrm->BackBtn->click();
+    EXPECT_FALSE(ScheduleFrm->isVisible());
+    EXPECT_TRUE(EventFrm->isVisible());
+    EventFrm->ScheduleBtn->click();
+    EXPECT_EQ(ScheduleFrm, first);
+    EXPECT_TRUE(ScheduleFrm->isVisible());
+}
+
+} // namespace

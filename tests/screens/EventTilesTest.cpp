@@ -1,0 +1,196 @@
+// The event tiles of the main screen on the demo database, with the pictures served by the
+// project's web server (nginx: HTTP and HTTPS with the set-up's test CA) or by a loopback peer
+// that accepts and never answers.
+
+#include "client/shell/EventTiles.h"
+#include "client/shell/FetchDataThread.h"
+#include "client/shell/MainFrmU.h"
+#include "client/core/PicturePass.h"
+#include "client/core/TimingLog.h"
+#include "client/screens/event/EventFrmU.h"
+#include "client/screens/billing/PayWatchFrmU.h"
+#include "platform/ui/FormFactory.h"
+#include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/LogonFixture.h"
+#include "tests/os/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using coretest::kDemoEmail;
+using coretest::kDemoPassword;
+using logontest::DestroyForm;
+using logontest::RunUntil;
+
+namespace {
+
+// demo@'s search result, top to bottom (dates descending).
+const std::vector<std::string> kDemoRows = {"Dressage Clinic Day",  "Summer Barrel Futurity", "Heartland Dressage Open",
+                                            "Dana's Practice Runs", "Spring Barrel Classic",  "Prairie Cup Tournament",
+                                            "Youth Soccer Clinic",  "Winter Barrel Finals"};
+
+class EventTiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        web = testsupport::Settings();
+        if (web.picturesUrl.empty() || web.securePicturesUrl.empty()) {
+            GTEST_SKIP() << "no web server in the settings file; run services/start.sh";
+        }
+        SetTimingLogSink([](const std::string&) {});
+        fx = std::make_unique<coretest::DataModuleFixture>("tiles");
+        DoruMod->CVConnected = true;
+        platform::ui::CreateForm(MainFrm);
+    }
+    void TearDown() override {
+        DestroyForm(EventFrm);
+        DestroyForm(PayWatchFrm);
+        DestroyForm(MainFrm);
+        fx.reset();
+        SetTimingLogSink({});
+    }
+
+    // The picture address of the event that shows in the given row.
+    void SetPicture(int row, const std::string& url) const {
+        std::string name = kDemoRows.at(static_cast<size_t>(row));
+        for (size_t at = name.find('\''); at != std::string::npos; at = name.find('\'', at + 2)) name.insert(at, "'");
+        fx->Execute("update wEvents set BANNER_URL = '" + url + "' where EName = '" + name + "'");
+    }
+
+    static void SignInAndShow() {
+        AppObj->Email = kDemoEmail;
+        AppObj->UPassword = kDemoPassword;
+        ASSERT_TRUE(AppObj->SignIn());
+        MainFrm->Show();
+    }
+
+    // Serves the thread's hand-offs until its one pass is over.
+    static bool WaitForPass() {
+        return RunUntil([] { return MainFrm->LoadPictureThread != nullptr && MainFrm->LoadPictureThread->Finished(); });
+    }
+
+    static const TEventImageBlock& Tile(int row) { return *EventImageBlocks.at(static_cast<size_t>(row)); }
+    static bool HasPicture(int row) { return !Tile(row).Image->Bitmap().isNull(); }
+    static std::string Info(int row) { return Tile(row).InfoControl->text().toStdString(); }
+
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+    InstallSettings web;
+};
+
+TEST_F(EventTiles, OneTilePerFoundEventWithItsTextsAndSlot) {
+    SignInAndShow();
+    ASSERT_EQ(EventImageBlocks.size(), kDemoRows.size());
+    const int viewHeight = MainFrm->EventContainer->viewport()->height();
+    EXPECT_FLOAT_EQ(MainFrm->DefaultHeight, static_cast<float>(viewHeight / 3.0));
+    for (int row = 0; row < static_cast<int>(kDemoRows.size()); ++row) {
+        const TEventImageBlock& tile = Tile(row);
+        EXPECT_EQ(tile.EventNameControl->text().toStdString(), kDemoRows[row]);
+        EXPECT_EQ(tile.Layout->Tag, row);
+        EXPECT_EQ(tile.Layout->y(), static_cast<int>(std::lround(row * MainFrm->DefaultHeight)));
+        EXPECT_EQ(tile.Layout->height(), static_cast<int>(MainFrm->DefaultHeight - 1));
+        EXPECT_TRUE(tile.Layout->isVisibleTo(MainFrm->EventTilesHost));
+        EXPECT_EQ(tile.LoadingControl, nullptr);  // the template has no "Loading..." label
+        EXPECT_FALSE(tile.InfoControl->isVisibleTo(tile.Layout));
+    }
+    // Heartland Dressage Open starts tomorrow at 08:00; Dana's own event has no place at all.
+    EXPECT_EQ(Tile(2).EventTimeControl->text().toStdString(), "08:00 am");
+    EXPECT_EQ(Tile(2).EventLocationControl->text().toStdString(),
+              "Heartland Equestrian Center, 31 Equestrian Way, Topeka, KS");
+    EXPECT_EQ(Tile(3).EventTimeControl->text().toStdString(), "06:00 pm");
+    EXPECT_EQ(Tile(3).EventLocationControl->text().toStdString(), "");
+    EXPECT_EQ(Tile(1).Association, "TBRA");
+    EXPECT_EQ(Tile(1).EventID, 2);
+    EXPECT_EQ(Tile(1).ProducerID, 1);
+    EXPECT_TRUE(WaitForPass());
+}
+
+TEST_F(EventTiles, PngAndJpegLoadOverHttpAndHttpsAndA404IsReported) {
+    SetPicture(0, web.picturesUrl + "/ pattern .png");  // blanks are removed
+    SetPicture(1, web.picturesUrl + "/pattern.jpg");
+    SetPicture(2, web.securePicturesUrl + "/pattern.png");
+    SetPicture(3, web.securePicturesUrl + "/pattern.jpg");
+    SetPicture(4, web.picturesUrl + "/missing.png");
+    SetPicture(5, web.picturesUrl + "/pattern.png");  // below the rows of the pass
+    SignInAndShow();
+    ASSERT_TRUE(WaitForPass());
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(HasPicture(row)) << row;
+        EXPECT_FALSE(Tile(row).Dirty) << row;
+        EXPECT_EQ(Tile(row).Image->Bitmap().size(), QSize(320, 180)) << row;
+        EXPECT_EQ(Info(row), kDemoRows[row]);
+    }
+    EXPECT_FALSE(HasPicture(4));
+    EXPECT_TRUE(Tile(4).Dirty);
+    EXPECT_EQ(Info(4), "Unable to Load Image:" + web.picturesUrl + "/missing.png");
+    EXPECT_FALSE(HasPicture(5));
+    EXPECT_TRUE(Tile(5).Dirty);
+    EXPECT_TRUE(fx->dialogs->Texts().empty());
+}
+
+TEST_F(EventTiles, BytesThatAreNoPictureEndThePassSilently) {
+    SetPicture(0, web.picturesUrl + "/pattern.png");
+    SetPicture(1, web.picturesUrl + "/not-a-picture.png");
+    SetPicture(2, web.picturesUrl + "/pattern.png");
+    SignInAndShow();
+    ASSERT_TRUE(WaitForPass());
+    EXPECT_TRUE(HasPicture(0));
+    EXPECT_FALSE(HasPicture(1));
+    EXPECT_TRUE(Tile(1).Dirty);
+    EXPECT_EQ(Info(1), kDemoRows[1]);  // no failure text either
+    EXPECT_FALSE(HasPicture(2));       // never fetched: the pass ended
+    EXPECT_TRUE(fx->dialogs->Texts().empty());
+}
+
+TEST_F(EventTiles, RefreshAndCloseDoNotWaitForAStalledPictureServer) {
+    testenv::LoopbackServer stalled([](testenv::PeerConnection& peer) { peer.StaySilent(); });
+    const std::string url = "http://127.0.0.1:" + std::to_string(stalled.Port()) + "/stall.png";
+    SetPicture(0, url);
+    SignInAndShow();
+    ASSERT_TRUE(RunUntil([&] { return stalled.Connections() == 1; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    MainFrm->EventLookupBtnClick();  // Refresh while the download hangs
+    const auto refreshTook = std::chrono::steady_clock::now() - started;
+    // The client's own inactivity limit is 20 s; the stop cuts the download off long before.
+    EXPECT_LT(refreshTook, std::chrono::seconds(10));
+
+    // A whole new set of tiles, none left half cleared.
+    ASSERT_EQ(EventImageBlocks.size(), kDemoRows.size());
+    int visibleTiles = 0;
+    for (TTileLayout* layout : MainFrm->EventTilesHost->findChildren<TTileLayout*>(Qt::FindDirectChildrenOnly)) {
+        if (layout->isVisibleTo(MainFrm->EventTilesHost)) ++visibleTiles;
+    }
+    EXPECT_EQ(visibleTiles, static_cast<int>(kDemoRows.size()));
+    for (int row = 0; row < static_cast<int>(kDemoRows.size()); ++row) {
+        EXPECT_EQ(Tile(row).EventNameControl->text().toStdString(), kDemoRows[row]);
+        EXPECT_TRUE(Tile(row).Dirty);
+        EXPECT_EQ(Tile(row).Layout->Tag, row);
+    }
+
+    ASSERT_TRUE(RunUntil([&] { return stalled.Connections() == 2; }));  // the new pass hangs again
+    const auto closing = std::chrono::steady_clock::now();
+    MainFrm->Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10));
+    EXPECT_FALSE(MainFrm->PictureThreadRunning());
+}
+
+TEST_F(EventTiles, AClickOnATileOpensItsEvent) {
+    SignInAndShow();
+    ASSERT_TRUE(WaitForPass());
+    TTileLayout* tile = Tile(0).Layout;  // Dressage Clinic Day: HDS 2, free to watch
+    // On the text panel: the click goes through the tile's parts to its layout.
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() - 20, tile->height() / 2));
+    EXPECT_EQ(AppObj->Association, "HDS");
+    EXPECT_EQ(AppObj->Event, 2);
+    EXPECT_FALSE(MainFrm->isVisible());
+}
+
+} // namespace

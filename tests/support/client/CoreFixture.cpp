@@ -1,0 +1,52 @@
+#include "tests/support/client/CoreFixture.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/FormRegistry.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace coretest {
+
+int ClosedLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+DataModuleFixture::DataModuleFixture(const std::string& suite, bool demo)
+    : db(testsupport::FreshDatabaseParams(suite, demo)), settings(SettingsFor(db)),
+      dialogs(platform::ui::Dialogs::InstallRecorder()) {
+    DoruMod = new TDoruMod(settings);
+    platform::ui::FormRegistry::RunCreate(*DoruMod);
+}
+
+DataModuleFixture::~DataModuleFixture() {
+    if (DoruMod != nullptr) DoruMod->FormDestroy();
+    delete DoruMod;
+    DoruMod = nullptr;
+}
+
+void DataModuleFixture::Execute(const std::string& sql) const {
+    platform::db::Connection other(db);
+    other.Open();
+    other.ExecuteImmediate(sql);
+}
+
+int DataModuleFixture::CountRows(const std::string& sql) const {
+    platform::db::Connection other(db);
+    other.Open();
+    platform::db::Dataset q(other);
+    q.SetSQL(sql);
+    q.Open();
+    return q.RecordCount();
+}
+
+} // namespace coretest

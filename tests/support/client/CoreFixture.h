@@ -1,0 +1,43 @@
+#pragma once
+// Fixture pieces for the client-core tests: a fresh service database with the demo data, the
+// user's folders in a temporary tree, and the message-box recorder.
+
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "common/InstallSettings.h"
+#include "platform/ui/DialogRecorder.h"
+#include "tests/support/client/TempUserFolders.h"
+#include "tests/support/TestDatabase.h"
+
+#include <memory>
+#include <string>
+
+namespace coretest {
+
+inline constexpr const char* kDemoEmail = "demo@tavrolan.test";
+inline constexpr const char* kDemoPassword = "demo2026";
+
+using testsupport::SettingsFor;
+
+// A port on loopback where nothing listens.
+int ClosedLoopbackPort();
+
+// The data module and context object on a database of their own, without the other forms.
+class DataModuleFixture {
+public:
+    explicit DataModuleFixture(const std::string& suite, bool demo = true);
+    ~DataModuleFixture();
+
+    platform::db::ConnectionParams db;
+    InstallSettings settings;
+    std::unique_ptr<platform::ui::DialogRecorder> dialogs;
+
+    // Runs a statement on a connection of its own (as another client would).
+    void Execute(const std::string& sql) const;
+    int CountRows(const std::string& sql) const;
+
+private:
+    TempUserFolders folders_;
+};
+
+} // namespace coretest
