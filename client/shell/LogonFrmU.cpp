@@ -1,5 +1,8 @@
 #include "client/shell/LogonFrmU.h"
 
+#include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
+
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/shell/EulaFrmU.h"
@@ -37,41 +40,16 @@ namespace {
 
 constexpr int kSigninColumnWidth = 334;
 constexpr int kRegisterColumnWidth = 353;
-constexpr int kTabHeight = 49;
-constexpr int kEditHeight = 34;
-constexpr const char* kErrorColour = "color: orangered;";
+constexpr int kTabHeight = style::kTabHeight;
+const QString kErrorColour = QString("color: %1;").arg(style::kErrorColour);
 
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* prompt) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(prompt);
-    edit->setMinimumHeight(kEditHeight);
-    return edit;
+    return ::MakeEdit(parent, name, style::kEditHeight, prompt);
 }
 
-// Qt's auto-default buttons click on Enter by themselves; here Enter is handled explicitly, so
-// no button may click on its own as well.
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setMinimumHeight(kEditHeight);
-    return button;
-}
-
-QLabel* MakeErrorLabel(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(kErrorColour);
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);  // the page does not jump when it appears
-    label->setSizePolicy(policy);
-    label->hide();
-    return label;
+    return ::MakeButton(parent, name, text, style::kEditHeight);
 }
 
 // A page whose controls stand in a centred column of the given width.
@@ -194,7 +172,7 @@ QWidget* TLogonFrm::BuildRegisterPage() {
     EulaButton->setStyleSheet("QPushButton { border: none; background: transparent; padding: 0; }");
     EulaLabel = new QLabel("End User License Agreement", EulaButton);
     EulaLabel->setObjectName("EulaLabel");
-    EulaLabel->setStyleSheet(QString(kErrorColour) + " text-decoration: underline;");
+    EulaLabel->setStyleSheet(kErrorColour + " text-decoration: underline;");
     // A click on the label is a click on the button that holds it.
     EulaLabel->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     auto* buttonLayout = new QHBoxLayout(EulaButton);

@@ -1,5 +1,8 @@
 #include "client/shell/MainFrmU.h"
 
+#include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
+
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventSearch.h"
@@ -47,10 +50,10 @@ namespace {
 constexpr int kTopStripHeight = 40;
 constexpr int kMasterBtnWidth = 48;
 constexpr int kMasterPanelWidth = 153;
-constexpr int kTabHeight = 49;
+constexpr int kTabHeight = style::kTabHeight;
 constexpr int kToolBarHeight = 48;
 constexpr int kProfilePanelHeight = 400;
-constexpr int kControlHeight = 30;
+constexpr int kControlHeight = style::kControlHeight;
 // Widths of the columns behind the edits (wEvents.EName, wNames.ECity, wNames.EState).
 constexpr int kNameWidth = 100;
 constexpr int kCityWidth = 60;
@@ -70,9 +73,7 @@ QLabel* MakeLabel(QWidget* parent, const char* text) {
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMinimumHeight(kControlHeight);
+    QLineEdit* edit = ::MakeEdit(parent, name, kControlHeight);
     edit->setMinimumWidth(220);
     return edit;
 }
@@ -109,14 +110,7 @@ void AddRow(QGridLayout* grid, int row, const char* caption, QWidget* control) {
 }
 
 QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setFixedSize(kToolBarHeight - 8, kToolBarHeight - 8);
-    return button;
+    return ::MakeToolButton(parent, name, icon, hint, kToolBarHeight - 8);
 }
 
 std::string SelectedText(const QComboBox* combo) {
@@ -181,11 +175,7 @@ TMainFrm::TMainFrm() : TClosingForm("Tavrolan") {
 }
 
 QWidget* TMainFrm::BuildTopStrip() {
-    auto* strip = new QWidget(this);
-    strip->setObjectName("TopStrip");
-    strip->setFixedHeight(kTopStripHeight);
-    strip->setAttribute(Qt::WA_StyledBackground, true);
-    strip->setStyleSheet("#TopStrip { background-color: #17324d; }");
+    QWidget* strip = MakeBrandStrip(this, "TopStrip", kTopStripHeight);
 
     MasterBtn = new QToolButton(strip);
     MasterBtn->setObjectName("MasterBtn");

@@ -9,6 +9,8 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/LogonFrmU.h"
 #include "platform/db/Dataset.h"
@@ -38,20 +40,10 @@ using namespace screen_names;
 
 namespace {
 
-constexpr int kMenuButtonHeight = 40;
+constexpr int kMenuButtonHeight = style::kMenuEntryHeight;
 constexpr int kMembershipsButtonHeight = 41;
 constexpr int kFavDateWidth = 89;
 constexpr int kFavRowHeight = 40;
-
-QPushButton* MakeMenuButton(QWidget* parent, const char* name, const char* caption, int height) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFixedHeight(height);
-    button->setAutoDefault(false);
-    button->setFlat(true);
-    button->setStyleSheet("QPushButton { color: #1565c0; text-align: left; padding-left: 14px; }");
-    return button;
-}
 
 // The tile with this index, or none when the list has no such tile.
 const TEventImageBlock* Tile(int index) {
@@ -76,19 +68,19 @@ void TMainFrm::BuildMenuPanel() {
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(2);
     MasterPanel->setAttribute(Qt::WA_StyledBackground, true);
-    MasterPanel->setStyleSheet("#MasterPanel { background-color: #eef2f6; }");
+    MasterPanel->setStyleSheet(QString("#MasterPanel { background-color: %1; }").arg(style::kMenuBackground));
 
-    AccountBtn = MakeMenuButton(MasterPanel, "AccountBtn", "Account", kMenuButtonHeight);
-    LedgerBtn = MakeMenuButton(MasterPanel, "LedgerBtn", "Ledger", kMenuButtonHeight);
-    ChildrenBtn = MakeMenuButton(MasterPanel, "ChildrenBtn", "Children", kMenuButtonHeight);
-    AnimalsBtn = MakeMenuButton(MasterPanel, "AnimalsBtn", "Animals", kMenuButtonHeight);
-    TeamsButton = MakeMenuButton(MasterPanel, "TeamsButton", "Teams", kMenuButtonHeight);
-    MembershipsBtn = MakeMenuButton(MasterPanel, "MembershipsBtn", "Memberships", kMembershipsButtonHeight);
-    MyEventsBtn = MakeMenuButton(MasterPanel, "MyEventsBtn", "My Events", kMenuButtonHeight);
+    AccountBtn = MakeMenuEntry(MasterPanel, "AccountBtn", "Account", kMenuButtonHeight);
+    LedgerBtn = MakeMenuEntry(MasterPanel, "LedgerBtn", "Ledger", kMenuButtonHeight);
+    ChildrenBtn = MakeMenuEntry(MasterPanel, "ChildrenBtn", "Children", kMenuButtonHeight);
+    AnimalsBtn = MakeMenuEntry(MasterPanel, "AnimalsBtn", "Animals", kMenuButtonHeight);
+    TeamsButton = MakeMenuEntry(MasterPanel, "TeamsButton", "Teams", kMenuButtonHeight);
+    MembershipsBtn = MakeMenuEntry(MasterPanel, "MembershipsBtn", "Memberships", kMembershipsButtonHeight);
+    MyEventsBtn = MakeMenuEntry(MasterPanel, "MyEventsBtn", "My Events", kMenuButtonHeight);
     MyEventsBtn->hide();  // as stored; nothing shows it
-    LogOffBtn = MakeMenuButton(MasterPanel, "LogOffBtn", "Log Off", kMenuButtonHeight);
-    UpdateBtn = MakeMenuButton(MasterPanel, "UpdateBtn", "Update", kMenuButtonHeight);
-    AboutDeviceBtn = MakeMenuButton(MasterPanel, "AboutDeviceBtn", "About Device", kMenuButtonHeight);
+    LogOffBtn = MakeMenuEntry(MasterPanel, "LogOffBtn", "Log Off", kMenuButtonHeight);
+    UpdateBtn = MakeMenuEntry(MasterPanel, "UpdateBtn", "Update", kMenuButtonHeight);
+    AboutDeviceBtn = MakeMenuEntry(MasterPanel, "AboutDeviceBtn", "About Device", kMenuButtonHeight);
 
     for (QPushButton* button :
          {AccountBtn, LedgerBtn, ChildrenBtn, AnimalsBtn, TeamsButton, MembershipsBtn, MyEventsBtn, LogOffBtn}) {
@@ -129,7 +121,7 @@ void TMainFrm::BuildFavoritesTab() {
     FavControlsGrid->horizontalHeader()->resizeSection(0, kFavDateWidth);
     FavControlsGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     FavControlsGrid->setStyleSheet(
-        "QTableWidget { color: #1565c0; } "
+        QString("QTableWidget { color: %1; } ").arg(style::kLinkColour) +
         "QTableWidget::item:selected { background-color: yellow; color: black; }");
 
     auto* layout = new QVBoxLayout(FavoritesTab);

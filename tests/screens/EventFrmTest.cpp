@@ -84,10 +84,10 @@ std::string SqlDate(int daysFromToday) {
 
 const char* Sql(bool b) { return b ? "TRUE" : "FALSE"; }
 
+// Its global becomes null with it.
 template <class T>
 void DestroyForm(T*& form) {
     delete form;
-    form = nullptr;
 }
 
 OfferedPanels PanelsShown() {

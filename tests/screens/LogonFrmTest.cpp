@@ -400,6 +400,7 @@ TEST_P(LogonWithoutConnection, TheFirstShowingReportsItAndEndsTheProgram) {
         settings.dbPort = database->Port();
     }
     DoruMod = new TDoruMod(settings);  // opens the connection, as loading the data module does
+    platform::ui::FormRegistry::AdoptGlobal(DoruMod);
     platform::ui::FormRegistry::RunCreate(*DoruMod);
     if (database) database->Stop();
     platform::ui::CreateForm(SplashScreenForm);
@@ -445,7 +446,6 @@ protected:
     }
     void TearDown() override {
         FinishProgram();
-        EulaFrm = nullptr;  // destroyed with the other forms
         platform::ui::Application::ProcessMessages();
         platform::ui::Application::ResetTerminatedForTesting();
         dialogs.reset();

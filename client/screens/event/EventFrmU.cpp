@@ -106,7 +106,7 @@ QWidget* TEventFrm::BuildToolBar() {
     MenuBtn->setObjectName("MenuBtn");
     MenuBtn->setText(QString::fromUtf8("\u2630"));  // the drawer symbol
     MenuBtn->setAutoRaise(true);
-    MenuBtn->setFixedSize(kScreenToolBarHeight, kScreenToolBarHeight);
+    MenuBtn->setFixedSize(style::kScreenToolBarHeight, style::kScreenToolBarHeight);
     MenuBtn->hide();  // as stored: nothing shows it
     tb.left->insertWidget(1, MenuBtn);
 
@@ -116,7 +116,7 @@ QWidget* TEventFrm::BuildToolBar() {
     BroadcastBtn->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     BroadcastBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     BroadcastBtn->setAutoRaise(true);
-    BroadcastBtn->setFixedHeight(kScreenToolBarHeight - 6);
+    BroadcastBtn->setFixedHeight(style::kScreenToolBarHeight - 6);
     BroadcastBtn->hide();  // as stored
     tb.right->addWidget(BroadcastBtn);
     tb.right->addSpacing(4);

@@ -1,15 +1,13 @@
 #include "client/screens/kit/LogoStrip.h"
 
+#include "client/screens/kit/Widgets.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
 
 QWidget* MakeLogoStrip(QWidget* parent, QLabel*& logo) {
-    auto* strip = new QWidget(parent);
-    strip->setObjectName("LogoStrip");
-    strip->setFixedHeight(kLogoStripHeight);
-    strip->setAttribute(Qt::WA_StyledBackground, true);
-    strip->setStyleSheet("#LogoStrip { background-color: #17324d; }");
+    QWidget* strip = MakeBrandStrip(parent, "LogoStrip", kLogoStripHeight);
 
     logo = new QLabel(strip);
     logo->setObjectName("TVRImage");

@@ -1,5 +1,7 @@
 #include "client/screens/kit/ScreenToolBar.h"
 
+#include "client/screens/kit/Style.h"
+
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +27,10 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     ScreenToolBar tb;
     tb.bar = new QWidget(parent);
     tb.bar->setObjectName("ToolBar1");
-    tb.bar->setFixedHeight(kScreenToolBarHeight);
+    tb.bar->setFixedHeight(style::kScreenToolBarHeight);
     tb.bar->setAttribute(Qt::WA_StyledBackground, true);
-    tb.bar->setStyleSheet("#ToolBar1 { background-color: #eef1f5; border-bottom: 1px solid #c8cdd4; }");
+    tb.bar->setStyleSheet(QString("#ToolBar1 { background-color: %1; border-bottom: 1px solid %2; }")
+                              .arg(style::kToolBarBackground, style::kToolBarBorder));
 
     auto* row = new QHBoxLayout(tb.bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -40,7 +43,7 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     tb.back->setIconSize(QSize(22, 22));
     tb.back->setToolTip("Back");
     tb.back->setAutoRaise(true);
-    tb.back->setFixedSize(kScreenToolBarHeight, kScreenToolBarHeight);
+    tb.back->setFixedSize(style::kScreenToolBarHeight, style::kScreenToolBarHeight);
     tb.left->addWidget(tb.back);
     tb.left->addStretch(1);
 
@@ -50,7 +53,7 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     QFont font("Verdana");
     font.setPointSize(14);
     tb.title->setFont(font);
-    tb.title->setStyleSheet("color: red;");
+    tb.title->setStyleSheet(QString("color: %1;").arg(style::kTitleColour));
     row->addWidget(tb.title, 1);
 
     tb.right = AddEnd(tb.bar, row, endWidth);

@@ -2,6 +2,8 @@
 // The tool bar the event screens share: a Back button at the left and a centred red title. Both
 // ends are equally wide, so the title stays centred on the window whatever the ends hold.
 
+#include "client/screens/kit/Style.h"
+
 #include <QString>
 
 class QHBoxLayout;
@@ -17,9 +19,8 @@ struct ScreenToolBar {
     QLabel* title = nullptr;
 };
 
-inline constexpr int kScreenToolBarHeight = 40;
 
-ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth = kScreenToolBarHeight);
+ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth = style::kScreenToolBarHeight);
 
 // A screen that is no more than its tool bar for now: the bar on top, the window's room below.
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);

@@ -25,13 +25,13 @@ DataModuleFixture::DataModuleFixture(const std::string& suite, bool demo)
     : db(testsupport::FreshDatabaseParams(suite, demo)), settings(SettingsFor(db)),
       dialogs(platform::ui::Dialogs::InstallRecorder()) {
     DoruMod = new TDoruMod(settings);
+    platform::ui::FormRegistry::AdoptGlobal(DoruMod);
     platform::ui::FormRegistry::RunCreate(*DoruMod);
 }
 
 DataModuleFixture::~DataModuleFixture() {
     if (DoruMod != nullptr) DoruMod->FormDestroy();
-    delete DoruMod;
-    DoruMod = nullptr;
+    delete DoruMod;  // its global goes with it
 }
 
 void DataModuleFixture::Execute(const std::string& sql) const {

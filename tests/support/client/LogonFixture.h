@@ -27,10 +27,10 @@
 
 namespace logontest {
 
+// Its global becomes null with it.
 template <class T>
 void DestroyForm(T*& form) {
     delete form;
-    form = nullptr;
 }
 
 // Runs the event loop until the condition holds or ten seconds have passed.

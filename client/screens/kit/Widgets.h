@@ -1,0 +1,25 @@
+#pragma once
+// The widget factories every screen builds with: each makes a named control with the house look.
+
+#include <QStyle>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// An edit of at least `height`, with a grey prompt while empty.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int height, const char* prompt = nullptr);
+// A button that never clicks on Enter by itself (Enter is handled explicitly where it matters).
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int height);
+// A centred, wrapping error text, hidden until shown; the room it takes is kept while hidden, so
+// the screen does not jump when it appears.
+QLabel* MakeErrorLabel(QWidget* parent, const char* name, const char* text);
+// A flat, left-aligned entry of a menu panel.
+QPushButton* MakeMenuEntry(QWidget* parent, const char* name, const char* caption, int height);
+// A raised-on-hover icon button of a tool bar, `size` square.
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint,
+                            int size);
+// A strip in the brand colour across the top of a screen (its object name styles it).
+QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height);
