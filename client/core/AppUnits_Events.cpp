@@ -3,19 +3,17 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/EventKey.h"
+#include "client/core/SharedRequery.h"
 
 using platform::db::Dataset;
 
 bool TAppObj::GetEvent() {
     Dataset& ev = DoruMod->wEvent;
-    ev.Close();
-    ev.SetSQL(
-        "select * from wEvents where ProducerID = :ProducerID and Association = :Association and "
-        "Event = :Event");
-    ev.ParamByName("ProducerID").SetInteger(ProducerID);
-    ev.ParamByName("Association").SetString(Association);
-    ev.ParamByName("Event").SetInteger(Event);
-    ev.Open();
+    Requery(ev,
+            "select * from wEvents where ProducerID = :ProducerID and Association = :Association and "
+            "Event = :Event",
+            [this](Dataset& q) { BindEventKey(q, *this); });
     if (ev.RecordCount() != 1) return false;
 
     auto text = [&](const char* column) { return ev.FieldByName(column).AsString(); };

@@ -3,6 +3,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/EventKey.h"
 #include "client/core/SharedRequery.h"
 #include "client/core/InvoiceMath.h"
 #include "client/core/InvoiceScreens.h"
@@ -71,13 +72,11 @@ void TAppObj::RefreshJournal() {
     if (!ServiceConnected()) return;
     ICharges = IPayment = IBalance = Currency{};
     Dataset& journal = DoruMod->wJournal;
-    journal.Close();
-    journal.SetSQL(
-        "select * from wJournal where CustID = :CustID and Invoice = :Invoice "
-        "order by EOrder, Rec desc");
-    journal.ParamByName("CustID").SetInteger(CustID);
-    journal.ParamByName("Invoice").SetInteger(Invoice);
-    journal.Open();
+    Requery(journal, "select * from wJournal where CustID = :CustID and Invoice = :Invoice order by EOrder, Rec desc",
+            [this](Dataset& q) {
+                BindAccount(q, *this);
+                q.ParamByName("Invoice").SetInteger(Invoice);
+            });
     TotalJournal(*this, journal);
 
     // The stored totals follow the lines; only a shown invoice row can be corrected.
@@ -104,15 +103,15 @@ void TAppObj::RefreshUnpaidJournal(int ProducerID_, int Event_, const std::strin
     if (!ServiceConnected()) return;
     ICharges = IPayment = IBalance = Currency{};
     Dataset& journal = DoruMod->wJournal;
-    journal.Close();
-    journal.SetSQL(
-        "select * from wJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
-        ":ProducerID and Event = :Event and Association = :Association order by EOrder, Rec desc");
-    journal.ParamByName("CustID").SetInteger(CustID);
-    journal.ParamByName("ProducerID").SetInteger(ProducerID_);
-    journal.ParamByName("Event").SetInteger(Event_);
-    journal.ParamByName("Association").SetString(Association_);
-    journal.Open();
+    Requery(journal,
+            "select * from wJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
+            ":ProducerID and Event = :Event and Association = :Association order by EOrder, Rec desc",
+            [&](Dataset& q) {
+                BindAccount(q, *this);
+                q.ParamByName("ProducerID").SetInteger(ProducerID_);
+                q.ParamByName("Event").SetInteger(Event_);
+                q.ParamByName("Association").SetString(Association_);
+            });
     TotalJournal(*this, journal);
 }
 
@@ -120,14 +119,12 @@ void TAppObj::RefreshInvoice() {
     if (!ServiceConnected()) return;
     RefreshJournal();
     Dataset& invoice = DoruMod->wInvoice;
-    invoice.Close();
-    invoice.SetSQL(
-        "select * from wInvoices where CustID = :CustID and Invoice = :Invoice "
-        "order by IDate desc, Invoice desc");
-    invoice.ParamByName("CustID").SetInteger(CustID);
-    invoice.ParamByName("Invoice").SetInteger(Invoice);
-    invoice.Open();
-    invoice.First();
+    Requery(invoice,
+            "select * from wInvoices where CustID = :CustID and Invoice = :Invoice order by IDate desc, Invoice desc",
+            [this](Dataset& q) {
+                BindAccount(q, *this);
+                q.ParamByName("Invoice").SetInteger(Invoice);
+            });
     IPaid = !invoice.IsEmpty() && invoice.FieldByName("Paid").AsBoolean();
 
     if (IInvoiceScreen* screen = StoredInvoiceScreen())

@@ -90,20 +90,17 @@ void TMainFrm::BuildMenuPanel() {
     column->addWidget(UpdateBtn);
     column->addWidget(AboutDeviceBtn);
 
-    const auto bind = [](QAbstractButton* button, std::function<void()> handler) {
-        QObject::connect(button, &QAbstractButton::clicked, GuardedSlot(std::move(handler)));
-    };
-    bind(MasterBtn, [this] { MasterBtnClick(); });
-    bind(AccountBtn, [this] { AccountBtnClick(); });
-    bind(LedgerBtn, [this] { LedgerBtnClick(); });
-    bind(ChildrenBtn, [this] { ChildrenBtnClick(); });
-    bind(AnimalsBtn, [this] { AnimalsBtnClick(); });
-    bind(TeamsButton, [this] { TeamsButtonClick(); });
-    bind(MembershipsBtn, [this] { MembershipsBtnClick(); });
-    bind(MyEventsBtn, [this] { MyEventsBtnClick(); });
-    bind(LogOffBtn, [this] { LogOffBtnClick(); });
-    bind(UpdateBtn, [this] { UpdateBtnClick(); });
-    bind(AboutDeviceBtn, [this] { AboutDeviceBtnClick(); });
+    OnClick(MasterBtn, [this] { MasterBtnClick(); });
+    OnClick(AccountBtn, [this] { AccountBtnClick(); });
+    OnClick(LedgerBtn, [this] { LedgerBtnClick(); });
+    OnClick(ChildrenBtn, [this] { ChildrenBtnClick(); });
+    OnClick(AnimalsBtn, [this] { AnimalsBtnClick(); });
+    OnClick(TeamsButton, [this] { TeamsButtonClick(); });
+    OnClick(MembershipsBtn, [this] { MembershipsBtnClick(); });
+    OnClick(MyEventsBtn, [this] { MyEventsBtnClick(); });
+    OnClick(LogOffBtn, [this] { LogOffBtnClick(); });
+    OnClick(UpdateBtn, [this] { UpdateBtnClick(); });
+    OnClick(AboutDeviceBtn, [this] { AboutDeviceBtnClick(); });
 }
 
 void TMainFrm::BuildFavoritesTab() {

@@ -5,6 +5,7 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/event/EventHubRules.h"
 #include "client/screens/kit/ScreenToolBar.h"
+#include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Guard.h"
@@ -220,38 +221,35 @@ QFrame* TEventFrm::BuildSideMenu() {
 }
 
 void TEventFrm::WireHandlers() {
-    const auto onClick = [](QAbstractButton* button, std::function<void()> handler) {
-        QObject::connect(button, &QAbstractButton::clicked, GuardedSlot(std::move(handler)));
-    };
-    onClick(BackBtn, [this] { BackBtnClick(); });
-    onClick(MenuBtn, [this] { MenuBtnClick(); });
-    onClick(BroadcastBtn, [this] { BroadcastBtnClick(); });
+    OnClick(BackBtn, [this] { BackBtnClick(); });
+    OnClick(MenuBtn, [this] { MenuBtnClick(); });
+    OnClick(BroadcastBtn, [this] { BroadcastBtnClick(); });
     // A state change by the show step counts as a click too.
     QObject::connect(FavoriteCk, &QCheckBox::toggled, GuardedSlot([this] { FavoriteCkChange(); }));
 
-    onClick(RegistrationBtn, [this] { RegistrationBtnClick(); });
-    onClick(StandingsBtn, [this] { StandingsBtnClick(); });
-    onClick(DrawBtn, [this] { DrawBtnClick(); });
-    onClick(LiveStreamsBtn, [this] { LiveStreamsBtnClick(); });
-    onClick(ResultsBtn, [this] { ResultsBtnClick(); });
-    onClick(DragBtn, [this] { DragBtnClick(); });
-    onClick(ArchivesBtn, [this] { ArchivesBtnClick(); });
-    onClick(WhosComingBtn, [this] { WhosComingBtnClick(); });
-    onClick(ScheduleBtn, [this] { ScheduleBtnClick(); });
-    onClick(ProducerInfoBtn, [this] { ProducerInfoBtnClick(); });
-    onClick(PoliciesButton, [this] { PoliciesButtonClick(); });
+    OnClick(RegistrationBtn, [this] { RegistrationBtnClick(); });
+    OnClick(StandingsBtn, [this] { StandingsBtnClick(); });
+    OnClick(DrawBtn, [this] { DrawBtnClick(); });
+    OnClick(LiveStreamsBtn, [this] { LiveStreamsBtnClick(); });
+    OnClick(ResultsBtn, [this] { ResultsBtnClick(); });
+    OnClick(DragBtn, [this] { DragBtnClick(); });
+    OnClick(ArchivesBtn, [this] { ArchivesBtnClick(); });
+    OnClick(WhosComingBtn, [this] { WhosComingBtnClick(); });
+    OnClick(ScheduleBtn, [this] { ScheduleBtnClick(); });
+    OnClick(ProducerInfoBtn, [this] { ProducerInfoBtnClick(); });
+    OnClick(PoliciesButton, [this] { PoliciesButtonClick(); });
 
-    onClick(MenuWhosComingBtn, [this] { WhosComingBtnClick(); });
-    onClick(MenuRegistrationBtn, [this] { RegistrationBtnClick(); });
-    onClick(MenuScheduleBtn, [this] { ScheduleBtnClick(); });
-    onClick(MenuProducerInfoBtn, [this] { ProducerInfoBtnClick(); });
-    onClick(MenuDrawsBtn, [this] { DrawBtnClick(); });
-    onClick(MenuDragBtn, [this] { DragBtnClick(); });
-    onClick(MenuStandingsBtn, [this] { StandingsBtnClick(); });
-    onClick(MenuResultsBtn, [this] { ResultsBtnClick(); });
-    onClick(MenuArchivesBtn, [this] { ArchivesBtnClick(); });
-    onClick(MenuLiveStreamsBtn, [this] { LiveStreamsBtnClick(); });
-    onClick(HighlightsButton, [this] { HighlightsButtonClick(); });
+    OnClick(MenuWhosComingBtn, [this] { WhosComingBtnClick(); });
+    OnClick(MenuRegistrationBtn, [this] { RegistrationBtnClick(); });
+    OnClick(MenuScheduleBtn, [this] { ScheduleBtnClick(); });
+    OnClick(MenuProducerInfoBtn, [this] { ProducerInfoBtnClick(); });
+    OnClick(MenuDrawsBtn, [this] { DrawBtnClick(); });
+    OnClick(MenuDragBtn, [this] { DragBtnClick(); });
+    OnClick(MenuStandingsBtn, [this] { StandingsBtnClick(); });
+    OnClick(MenuResultsBtn, [this] { ResultsBtnClick(); });
+    OnClick(MenuArchivesBtn, [this] { ArchivesBtnClick(); });
+    OnClick(MenuLiveStreamsBtn, [this] { LiveStreamsBtnClick(); });
+    OnClick(HighlightsButton, [this] { HighlightsButtonClick(); });
 }
 
 // --- show step ----------------------------------------------------------------------------------

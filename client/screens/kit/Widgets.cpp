@@ -1,6 +1,7 @@
 #include "client/screens/kit/Widgets.h"
 
 #include "client/screens/kit/Style.h"
+#include "platform/ui/Guard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,10 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardP
     button->setAutoRaise(true);
     button->setFixedSize(size, size);
     return button;
+}
+
+void OnClick(QAbstractButton* button, std::function<void()> handler) {
+    QObject::connect(button, &QAbstractButton::clicked, platform::ui::GuardedSlot(std::move(handler)));
 }
 
 QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height) {

@@ -3,6 +3,9 @@
 
 #include <QStyle>
 
+#include <functional>
+
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,5 +24,7 @@ QPushButton* MakeMenuEntry(QWidget* parent, const char* name, const char* captio
 // A raised-on-hover icon button of a tool bar, `size` square.
 QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint,
                             int size);
+// Runs the handler, guarded, on every click of the button.
+void OnClick(QAbstractButton* button, std::function<void()> handler);
 // A strip in the brand colour across the top of a screen (its object name styles it).
 QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height);
