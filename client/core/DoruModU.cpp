@@ -10,8 +10,10 @@
 #include "common/EchoServer.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFactory.h"
+#include "platform/ui/Guard.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 TDoruMod* DoruMod = nullptr;
@@ -33,6 +35,7 @@ platform::db::ConnectionParams CorvellaParams(const platform::os::InstallSetting
     p.database = settings.dbAlias;
     p.user = settings.dbUser;
     p.password = settings.dbPassword;
+    p.connectTimeoutSeconds = settings.dbConnectTimeoutSeconds;
     return p;
 }
 
@@ -44,7 +47,7 @@ TDoruMod::TDoruMod(const platform::os::InstallSettings& settings) : settings_(se
     Timer1.OnTimer = [this] { Timer1Timer(); };
     WireDatasets();
     Corvella.SetParams(CorvellaParams(settings_));
-    Corvella.Open();
+    // The hook first: a refused first connection gets its reconnection attempts too.
     Corvella.OnError = [this](const DbError& error) {
         if (error.ConnectionLost()) {
             CorvellaLost();
@@ -52,6 +55,7 @@ TDoruMod::TDoruMod(const platform::os::InstallSettings& settings) : settings_(se
             CorvellaError(error);
         }
     };
+    Corvella.Open();
 }
 
 TDoruMod::~TDoruMod() { Corvella.OnError = nullptr; }
@@ -167,25 +171,33 @@ void TDoruMod::Timer1Timer() {
     Hide();
     Timer1.SetEnabled(false);
 
-    const std::vector<uint8_t>& stream = SaveStateStreamForReading();
-    // A damaged record counts as absent: nothing of it is taken over.
-    if (stream.empty() || !AppObj->ReadState(stream)) {
-        LogonFrm->Show();
-    } else if (!InitCV()) {
-        LogonFrm->Show();
-    } else {
-        const bool restored = AppObj->LogIn();
-        if (!restored || AppObj->CurrentScreen.empty() || AppObj->CustID <= 0) {
+    try {
+        const std::vector<uint8_t>& stream = SaveStateStreamForReading();
+        // A damaged record counts as absent: nothing of it is taken over.
+        if (stream.empty() || !AppObj->ReadState(stream)) {
             LogonFrm->Show();
-            MainFrm->Hide();
-        } else if (AppObj->CurrentScreen == "DeviceInfoFrm") {
-            LogonFrm->Hide();
-            platform::ui::CreateForm(DeviceInfoFrm);
-            DeviceInfoFrm->Show();
+        } else if (!InitCV()) {
+            LogonFrm->Show();
         } else {
-            LogonFrm->Hide();
-            MainFrm->Show();
+            const bool restored = AppObj->LogIn();
+            if (!restored || AppObj->CurrentScreen.empty() || AppObj->CustID <= 0) {
+                LogonFrm->Show();
+                MainFrm->Hide();
+            } else if (AppObj->CurrentScreen == "DeviceInfoFrm") {
+                LogonFrm->Hide();
+                platform::ui::CreateForm(DeviceInfoFrm);
+                DeviceInfoFrm->Show();
+            } else {
+                LogonFrm->Hide();
+                MainFrm->Show();
+            }
         }
+    } catch (...) {
+        // Whatever failed, the message is shown and the user gets the sign-in form: the program
+        // never stays without a window.
+        platform::ui::HandleException(std::current_exception());
+        if (MainFrm != nullptr) MainFrm->Hide();
+        LogonFrm->Show();
     }
     AppObj->ReportElapsedTime("DoruMod.Timer1Timer End");
 }
