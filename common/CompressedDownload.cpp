@@ -6,12 +6,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -29,30 +31,68 @@ bool IsBareFileName(std::string_view name) {
 
 namespace {
 
+// Where inflated bytes go, a buffer at a time.
+using InflatedSink = std::function<void(const unsigned char*, std::size_t)>;
+// Where compressed bytes come from: fills the buffer, returns how many (0 at the end).
+using CompressedSource = std::function<std::size_t(unsigned char*, std::size_t)>;
+
+enum class InflateResult { Done, Damaged, TooLarge };
+
 // windowBits 15+32 detects a zlib or gzip header; -15 reads a raw stream.
-bool TryInflate(const std::vector<unsigned char>& in, int windowBits, std::vector<unsigned char>& out,
-                std::string& error) {
+InflateResult TryInflate(const CompressedSource& read, int windowBits, std::uint64_t maxBytes,
+                         const InflatedSink& write, std::string& error) {
     z_stream stream{};
     if (inflateInit2(&stream, windowBits) != Z_OK) throw std::runtime_error("Cannot prepare inflation");
-    stream.next_in = const_cast<Bytef*>(in.data());
-    stream.avail_in = static_cast<uInt>(in.size());
-    out.clear();
-    unsigned char buffer[64 * 1024];
+    std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
+    std::uint64_t produced = 0;
     int result = Z_OK;
-    do {
-        stream.next_out = buffer;
-        stream.avail_out = sizeof buffer;
+    InflateResult outcome = InflateResult::Damaged;
+    bool inputEnded = false;
+    while (true) {
+        if (stream.avail_in == 0 && !inputEnded) {
+            const std::size_t got = read(in.data(), in.size());
+            inputEnded = got == 0;
+            stream.next_in = in.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
         result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END) break;
-        out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) break;
+        const std::size_t made = out.size() - stream.avail_out;
+        if (made > maxBytes - produced) {
+            outcome = InflateResult::TooLarge;
+            break;
+        }
+        produced += made;
+        if (made > 0) write(out.data(), made);
+        if (result == Z_STREAM_END) {
+            outcome = InflateResult::Done;
+            break;
+        }
+        if (inputEnded && stream.avail_in == 0 && made == 0) {
             result = Z_BUF_ERROR;  // input ended before the stream did
             break;
         }
-    } while (result != Z_STREAM_END);
+    }
     error = stream.msg != nullptr ? stream.msg : (result == Z_BUF_ERROR ? "truncated data" : "corrupt data");
     inflateEnd(&stream);
-    return result == Z_STREAM_END;
+    return outcome;
+}
+
+// Tries the wrapped forms, then a raw stream; `restart` brings both ends back to their start.
+void InflateEither(const CompressedSource& read, const std::function<void()>& restart, std::uint64_t maxBytes,
+                   const InflatedSink& write) {
+    std::string wrappedError, rawError;
+    InflateResult result = TryInflate(read, 15 + 32, maxBytes, write, wrappedError);
+    if (result == InflateResult::Damaged) {
+        restart();
+        result = TryInflate(read, -15, maxBytes, write, rawError);
+    }
+    if (result == InflateResult::TooLarge) {
+        throw DamagedDownload("The compressed download inflates to more than " + std::to_string(maxBytes) + " bytes");
+    }
+    if (result == InflateResult::Damaged) throw DamagedDownload("The compressed download is damaged: " + wrappedError);
 }
 
 void ThrowIfFailed(bool ok, const std::string& what) {
@@ -86,12 +126,6 @@ private:
     std::string path_;
 };
 
-std::vector<unsigned char> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void RemoveLocalCopy(const std::string& path) {
     struct stat info{};
     if (lstat(path.c_str(), &info) != 0) return;
@@ -108,12 +142,49 @@ void FetchReplacing(platform::net::FtpClient& ftp, const std::string& remote, co
 
 } // namespace
 
-std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed) {
+std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed, std::uint64_t maxBytes) {
     std::vector<unsigned char> out;
-    std::string wrappedError, rawError;
-    if (TryInflate(compressed, 15 + 32, out, wrappedError)) return out;
-    if (TryInflate(compressed, -15, out, rawError)) return out;
-    throw std::runtime_error("The compressed download is damaged: " + wrappedError);
+    std::size_t position = 0;
+    const CompressedSource read = [&](unsigned char* buffer, std::size_t size) {
+        const std::size_t n = std::min(size, compressed.size() - position);
+        std::copy_n(compressed.data() + position, n, buffer);
+        position += n;
+        return n;
+    };
+    const auto restart = [&] {
+        position = 0;
+        out.clear();
+    };
+    InflateEither(read, restart, maxBytes,
+                  [&](const unsigned char* bytes, std::size_t n) { out.insert(out.end(), bytes, bytes + n); });
+    return out;
+}
+
+void InflateFile(const std::string& source, const std::string& target, std::uint64_t maxBytes) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read " + source);
+    TemporaryFile part(target);
+    std::ofstream out(part.Path(), std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("Cannot write " + part.Path());
+    const CompressedSource read = [&](unsigned char* buffer, std::size_t size) {
+        in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
+        if (in.bad()) throw std::runtime_error("Cannot read " + source);
+        return static_cast<std::size_t>(in.gcount());
+    };
+    const auto restart = [&] {
+        in.clear();
+        in.seekg(0);
+        out.seekp(0);
+        out.close();
+        out.open(part.Path(), std::ios::binary | std::ios::trunc);
+    };
+    InflateEither(read, restart, maxBytes, [&](const unsigned char* bytes, std::size_t n) {
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+    });
+    out.flush();
+    if (!out) throw std::runtime_error("Cannot write " + part.Path());
+    out.close();
+    part.MoveTo(target);
 }
 
 void ReplaceFile(const std::string& target, const std::vector<unsigned char>& bytes) {
@@ -155,7 +226,7 @@ bool DownloadByRule(const DownloadRequest& request) {
     } else {
         // The compressed copy stays on disk under its own name.
         FetchReplacing(ftp, request.remoteName, source);
-        ReplaceFile(target, InflateStream(ReadWhole(source)));
+        InflateFile(source, target, request.maxInflatedBytes);
     }
 
     if (request.withSignature) {

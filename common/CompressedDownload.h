@@ -5,6 +5,8 @@
 
 #include "platform/net/FtpClient.h"
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +18,25 @@ bool IsCompressedSource(std::string_view remoteName);
 // "..", no "..", no NUL.
 bool IsBareFileName(std::string_view name);
 
+// Compressed data that does not inflate: corrupt, truncated, or larger than allowed.
+class DamagedDownload : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a compressed download may inflate to at most (an updater is a few megabytes).
+inline constexpr std::uint64_t kMaxInflatedBytes = 256ull * 1024 * 1024;
+
 // Inflates one deflate stream: zlib- or gzip-wrapped (recognised by its header) or raw.
-// Throws std::runtime_error on corrupt or truncated data.
-std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed);
+// Throws DamagedDownload on corrupt or truncated data or when the result would pass maxBytes.
+std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed,
+                                         std::uint64_t maxBytes = kMaxInflatedBytes);
+
+// The same from the file `source` into `target`, streamed through a buffer into a temporary file
+// beside `target` that replaces it only when the stream is complete. Throws DamagedDownload as
+// above (the old target is then untouched), std::runtime_error when a file cannot be read or
+// written.
+void InflateFile(const std::string& source, const std::string& target, std::uint64_t maxBytes = kMaxInflatedBytes);
 
 // Writes `bytes` to a temporary file in the folder of `target`, then renames it over `target`
 // (also when the old file is read-only). Throws std::runtime_error; the old file is then untouched.
@@ -34,11 +52,12 @@ struct DownloadRequest {
     std::string localName;   // fName, a bare name inside `folder`
     std::string folder;      // local folder for both names
     bool withSignature = false;  // also fetch "<remoteName>.sig" as "<localName>.sig"
+    std::uint64_t maxInflatedBytes = kMaxInflatedBytes;
 };
 
 // Logs in, removes a local copy of the source name, changes folder and fetches by the rule.
 // Every file goes to a temporary name first and replaces its target by rename when complete.
 // Returns true when this run produced `localName`. Throws platform::net::NetError on a network
-// failure, std::invalid_argument for names that are not bare, std::runtime_error for corrupt
-// compressed data (the old destination stays as it was).
+// failure, std::invalid_argument for names that are not bare, DamagedDownload for compressed
+// data that does not inflate (the old destination stays as it was).
 bool DownloadByRule(const DownloadRequest& request);

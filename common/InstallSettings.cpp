@@ -47,6 +47,8 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.dbAlias = ini.ReadString("Database", "Alias", s.dbAlias);
     s.dbUser = ini.ReadString("Database", "User");
     s.dbPassword = ini.ReadString("Database", "Password");
+    const int timeout = ini.ReadInteger("Database", "ConnectTimeout", s.dbConnectTimeoutSeconds);
+    if (timeout >= 1 && timeout <= 60) s.dbConnectTimeoutSeconds = timeout;
     s.echoHost = ini.ReadString("Echo", "Host", s.dbHost);
     s.echoPort = ini.ReadInteger("Echo", "Port", s.echoPort);
     s.updateEchoHost = ini.ReadString("Updates", "EchoHost", s.echoHost);

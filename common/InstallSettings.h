@@ -15,6 +15,9 @@ struct InstallSettings {
     std::string dbAlias = "Corvella";
     std::string dbUser;
     std::string dbPassword;
+    // Seconds a (re)connection may wait for the server: each failing statement waits this long per
+    // reconnection attempt, with the interface blocked, so it stays short. A bad value: the default.
+    int dbConnectTimeoutSeconds = 3;
     // [Echo]
     std::string echoHost = "127.0.0.1";
     int echoPort = 7;

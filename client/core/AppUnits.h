@@ -11,6 +11,12 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
+// Lengths in characters of the account columns of wNames that the sign-in and new-account
+// edits fill (the password column holds the hash, which is shorter than a password of this length).
+inline constexpr int kEmailColumnLength = 100;
+inline constexpr int kNameColumnLength = 100;
+inline constexpr int kPasswordColumnLength = 200;
+
 class TAppObj {
 public:
     // Identity and account

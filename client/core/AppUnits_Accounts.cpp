@@ -42,6 +42,8 @@ bool TAppObj::SignIn() {
     if (!ServiceConnected()) return false;
     Dataset& names = DoruMod->wNames;
     names.Close();
+    // Text the column cannot hold matches no account: refused here, not by a server error.
+    if (!FitsTextColumn(Email, kEmailColumnLength) || !FitsTextColumn(UPassword, kPasswordColumnLength)) return false;
     names.SetSQL("select * from wNames where EMAIL = :EMAIL");
     names.ParamByName("EMAIL").SetString(LowerCaseText(Email));
     names.Open();
@@ -49,14 +51,26 @@ bool TAppObj::SignIn() {
     // Exactly one row of this e-mail must carry the typed password.
     int matches = 0;
     int32_t matchedCustID = 0;
+    std::string matchedHash;
     for (names.First(); !names.Eof(); names.Next()) {
-        if (platform::os::VerifyPassword(UPassword, names.FieldByName("UPassword").AsString())) {
+        const std::string stored = names.FieldByName("UPassword").AsString();
+        if (platform::os::VerifyPassword(UPassword, stored)) {
             ++matches;
             matchedCustID = names.FieldByName("CustID").AsInteger();
+            matchedHash = stored;
         }
     }
     names.Close();
     if (matches != 1) return false;
+    // A hash made with fewer rounds than today's is renewed while the password is at hand.
+    if (platform::os::PasswordHashOutdated(matchedHash)) {
+        Dataset renew(DoruMod->Corvella);
+        renew.SetSQL("update wNames set UPassword = :UPassword where CustID = :CustID and UPassword = :OldPassword");
+        renew.ParamByName("UPassword").SetString(platform::os::HashPassword(UPassword));
+        renew.ParamByName("CustID").SetInteger(matchedCustID);
+        renew.ParamByName("OldPassword").SetString(matchedHash);
+        renew.ExecSQL();
+    }
 
     // Leave wNames open on the signed-in account's row.
     names.SetSQL("select * from wNames where CustID = :CustID");
@@ -93,6 +107,7 @@ bool TAppObj::GetAccount() {
 
 bool TAppObj::EmailExists() {
     if (Email.empty() || !ServiceConnected()) return false;
+    if (!FitsTextColumn(Email, kEmailColumnLength)) return false;
     Dataset q(DoruMod->Corvella);
     q.SetSQL("select * from CHECK_EMAIL_INUSE(:Email)");
     q.ParamByName("Email").SetString(Email);
@@ -107,6 +122,10 @@ bool TAppObj::EmailExists() {
 bool TAppObj::LogonUser() { return true; }
 
 void TAppObj::NewAccount() {
+    if (!FitsTextColumn(Email, kEmailColumnLength) || !FitsTextColumn(RName, kNameColumnLength) ||
+        !FitsTextColumn(UPassword, kPasswordColumnLength)) {
+        return;
+    }
     if (EmailExists()) return;
     Dataset q(DoruMod->Corvella);
     q.SetSQL(

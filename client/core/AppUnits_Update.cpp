@@ -11,6 +11,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <filesystem>
+#include <system_error>
+
 using platform::db::Dataset;
 
 void TAppObj::DownloadUpdate() {
@@ -40,8 +43,13 @@ void TAppObj::DownloadUpdate() {
     const std::string program = FtpObj->LocalPath();
     const std::vector<std::string> args = {App, AppVersion};
     const std::string commandLine = CommandLineText(program, args);
-    if (!platform::os::SignatureTrusted(program, platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys)) ||
-        !MakeOwnerExecutable(program) || !ExecNewProcess(program, args, false)) {
+    if (!platform::os::SignatureTrusted(program, platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys))) {
+        // A program that failed its check is not kept where a later start could find it.
+        std::error_code ignored;
+        std::filesystem::remove(program, ignored);
+        std::filesystem::remove(program + ".sig", ignored);
+        platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine));
+    } else if (!MakeOwnerExecutable(program) || !ExecNewProcess(program, args, false)) {
         platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine));
     }
     platform::ui::Application::Terminate();

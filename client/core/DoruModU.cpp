@@ -7,9 +7,11 @@
 #include "client/core/ScreenTable.h"
 #include "common/EchoServer.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ProgramEnd.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 TDoruMod* DoruMod = nullptr;
@@ -32,6 +34,7 @@ platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings) {
     p.database = settings.dbAlias;
     p.user = settings.dbUser;
     p.password = settings.dbPassword;
+    p.connectTimeoutSeconds = settings.dbConnectTimeoutSeconds;
     return p;
 }
 
@@ -43,7 +46,7 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
     Timer1.OnTimer = [this] { Timer1Timer(); };
     WireDatasets();
     Corvella.SetParams(CorvellaParams(settings_));
-    Corvella.Open();
+    // The hook first: a refused first connection gets its reconnection attempts too.
     Corvella.OnError = [this](const DbError& error) {
         if (error.ConnectionLost()) {
             CorvellaLost();
@@ -51,6 +54,7 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
             CorvellaError(error);
         }
     };
+    Corvella.Open();
     // Closing any full-window screen ends the program through this module's close.
     platform::ui::SetProgramEndHandler([this] { Close(); });
 }
@@ -171,23 +175,32 @@ void TDoruMod::Timer1Timer() {
     Hide();
     Timer1.SetEnabled(false);
 
-    const std::vector<uint8_t>& stream = SaveStateStreamForReading();
-    // A damaged record counts as absent: nothing of it is taken over.
-    if (stream.empty() || !AppObj->ReadState(stream)) {
-        ScreenNamed(kLogonFrm).Show();
-    } else if (!InitCV()) {
-        ScreenNamed(kLogonFrm).Show();
-    } else {
-        const bool restored = AppObj->LogIn();
-        if (!restored || AppObj->CurrentScreen.empty() || AppObj->CustID <= 0) {
+    try {
+        const std::vector<uint8_t>& stream = SaveStateStreamForReading();
+        // A damaged record counts as absent: nothing of it is taken over.
+        if (stream.empty() || !AppObj->ReadState(stream)) {
             ScreenNamed(kLogonFrm).Show();
-            ScreenNamed(kMainFrm).Hide();
+        } else if (!InitCV()) {
+            ScreenNamed(kLogonFrm).Show();
         } else {
-            // The last main-level screen when it can be restored, else the main screen.
-            const std::string target = RestorableScreen(AppObj->CurrentScreen) ? AppObj->CurrentScreen : kMainFrm;
-            ScreenNamed(kLogonFrm).Hide();
-            ScreenNamed(target).Show();
+            const bool restored = AppObj->LogIn();
+            if (!restored || AppObj->CurrentScreen.empty() || AppObj->CustID <= 0) {
+                ScreenNamed(kLogonFrm).Show();
+                ScreenNamed(kMainFrm).Hide();
+            } else {
+                // The last main-level screen when it can be restored, else the main screen.
+                const std::string target =
+                    RestorableScreen(AppObj->CurrentScreen) ? AppObj->CurrentScreen : kMainFrm;
+                ScreenNamed(kLogonFrm).Hide();
+                ScreenNamed(target).Show();
+            }
         }
+    } catch (...) {
+        // Whatever failed, the message is shown and the user gets the sign-in form: the program
+        // never stays without a window.
+        platform::ui::HandleException(std::current_exception());
+        if (platform::ui::Form* main = ExistingScreen(kMainFrm)) main->Hide();
+        ScreenNamed(kLogonFrm).Show();
     }
     AppObj->ReportElapsedTime("DoruMod.Timer1Timer End");
 }

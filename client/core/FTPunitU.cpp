@@ -27,5 +27,7 @@ bool TFtpObj::DownloadFile(const std::string& folder) {
         return false;
     } catch (const std::invalid_argument&) {
         return false;
+    } catch (const DamagedDownload&) {
+        return false;  // reported as a file that did not download
     }
 }

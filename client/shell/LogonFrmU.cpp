@@ -68,6 +68,9 @@ std::string RegisterFormProblem(bool eulaAccepted, const std::string& name, cons
                                 const std::string& password) {
     if (!eulaAccepted) return "Please check the EULA agreement.";
     if (name.empty() || email.empty() || password.empty()) return "Required fields not filled out.";
+    if (!FitsTextColumn(name, kNameColumnLength)) return "The name is too long or not valid text.";
+    if (!FitsTextColumn(email, kEmailColumnLength)) return "The e-mail address is too long or not valid text.";
+    if (!FitsTextColumn(password, kPasswordColumnLength)) return "The password is too long or not valid text.";
     return {};
 }
 
@@ -113,7 +116,9 @@ QWidget* TLogonFrm::BuildSigninPage() {
     Label2->setStyleSheet("font-size: 14px; font-weight: bold;");
     SigninEmail = MakeEdit(holder, "SigninEmail", "Your Email");
     SigninEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    SigninEmail->setMaxLength(kEmailColumnLength);
     SigninPassword = MakeEdit(holder, "SigninPassword", "Your password");
+    SigninPassword->setMaxLength(kPasswordColumnLength);
     SigninPassword->setEchoMode(QLineEdit::Password);
     ShowPassword = new QCheckBox("Show password", holder);
     ShowPassword->setObjectName("ShowPassword");
@@ -158,6 +163,9 @@ QWidget* TLogonFrm::BuildRegisterPage() {
     EmailFld = MakeEdit(AccountBox, "EmailFld", "Email");
     EmailFld->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     PasswordFld = MakeEdit(AccountBox, "PasswordFld", "Password");  // shown as typed, so a new password can be checked
+    NameFld->setMaxLength(kNameColumnLength);
+    EmailFld->setMaxLength(kEmailColumnLength);
+    PasswordFld->setMaxLength(kPasswordColumnLength);
     auto* boxLayout = new QVBoxLayout(AccountBox);
     boxLayout->setSpacing(10);
     boxLayout->addWidget(NameFld);

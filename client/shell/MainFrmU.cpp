@@ -362,6 +362,10 @@ void TMainFrm::SetProfileControls() {
 }
 
 void TMainFrm::RunSearch() {
+    // Refresh is a tool button and takes no focus: an edit still being typed in has not finished,
+    // so its text is taken over here, before the search reads the profile.
+    if (CityEdit->text().toStdString() != AppObj->ECity) CityEditChange();
+    if (StateEdit->text().toStdString() != AppObj->EState) StateEditChange();
     const std::string text = EventLookupFld->text().toStdString();
     if (AppObj->Producer) {
         AppObj->ShowTestEvents(text);

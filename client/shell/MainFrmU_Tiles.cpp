@@ -22,11 +22,17 @@
 namespace {
 
 constexpr std::chrono::milliseconds kPicturePause{50};
+// An event picture is a few hundred kilobytes; anything far larger is not one.
+constexpr std::size_t kMaxPictureBytes = 5 * 1024 * 1024;
+// No single picture may hold the pass for longer than this.
+constexpr long kPictureTimeoutSeconds = 20;
 
 // A download in progress when the stop comes is cut off, so no stop waits for a slow server.
 platform::net::HttpSettings PictureHttpSettings(const std::string& caFile, TFetchDataThread* thread) {
     platform::net::HttpSettings settings;
     settings.caFile = caFile;
+    settings.maxBodyBytes = kMaxPictureBytes;
+    settings.totalTimeoutSeconds = kPictureTimeoutSeconds;
     settings.abortRequested = [thread] { return thread != nullptr && thread->Terminated(); };
     return settings;
 }

@@ -11,24 +11,34 @@ CURL* Handle(void* curl) { return static_cast<CURL*>(curl); }
 struct Transfer {
     std::vector<unsigned char>* body = nullptr;
     const std::function<bool()>* abortRequested = nullptr;
+    std::size_t maxBodyBytes = 0;
     bool aborted = false;
+    bool tooLarge = false;
 };
 
+bool AbortRequested(Transfer& transfer) {
+    if (*transfer.abortRequested && (*transfer.abortRequested)()) transfer.aborted = true;
+    return transfer.aborted;
+}
+
+// Returning less than was given ends the transfer: on an abort (a fast server never lets the
+// progress check run for long) and when the body would pass its limit.
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->body->insert(transfer->body->end(), data, data + size * count);
-    return size * count;
+    const std::size_t bytes = size * count;
+    if (AbortRequested(*transfer)) return 0;
+    if (bytes > transfer->maxBodyBytes - transfer->body->size()) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->body->insert(transfer->body->end(), data, data + bytes);
+    return bytes;
 }
 
 // libcurl calls this often (also while it waits for a connection or for data): a non-zero
 // answer ends the transfer.
 int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* transfer = static_cast<Transfer*>(user);
-    if (*transfer->abortRequested && (*transfer->abortRequested)()) {
-        transfer->aborted = true;
-        return 1;
-    }
-    return 0;
+    return AbortRequested(*static_cast<Transfer*>(user)) ? 1 : 0;
 }
 
 } // namespace
@@ -53,7 +63,7 @@ HttpClient::~HttpClient() { curl_easy_cleanup(Handle(curl_)); }
 std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     CURL* curl = Handle(curl_);
     std::vector<unsigned char> body;
-    Transfer transfer{&body, &settings_.abortRequested};
+    Transfer transfer{&body, &settings_.abortRequested, settings_.maxBodyBytes};
     lastStatus_ = 0;
 
     curl_easy_reset(curl);
@@ -67,8 +77,12 @@ std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.stallTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, settings_.totalTimeoutSeconds);
+    // An announced length over the limit fails before any byte is taken.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies in memory, across redirects
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // The body as sent: a small compressed body must not inflate into a huge one in memory.
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     if (!settings_.caFile.empty()) {
         // Added to the system's authorities rather than replacing them.
         curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.caFile.c_str());
@@ -94,6 +108,10 @@ std::vector<unsigned char> HttpClient::Get(const std::string& url) {
 
     const std::string where = LoggableUrl(url);
     if (transfer.aborted) throw NetError("HTTP GET " + where + ": aborted");
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        throw NetError("HTTP GET " + where + ": the body is larger than " + std::to_string(settings_.maxBodyBytes) +
+                       " bytes");
+    }
     if (code != CURLE_OK) {
         throw NetError("HTTP GET " + where + ": " + (error[0] != '\0' ? error : curl_easy_strerror(code)));
     }

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,8 +15,13 @@ namespace platform::os {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+// Names compare without regard to ASCII case: the folded form is the lookup key.
+std::string Folded(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
 }
 
 std::string Trim(const std::string& s) {
@@ -42,47 +47,47 @@ IniFile IniFile::Load(const std::string& path) {
 
 IniFile IniFile::Parse(const std::string& text) {
     IniFile ini;
-    std::istringstream lines(text);
-    std::string line;
     Section* current = nullptr;
-    while (std::getline(lines, line)) {
-        const std::string t = Trim(line);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string t = Trim(text.substr(start, end - start));
+        start = end + 1;
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (t.front() == '[' && t.back() == ']') {
-            const std::string name = Trim(t.substr(1, t.size() - 2));
-            auto it = std::find_if(ini.sections_.begin(), ini.sections_.end(),
-                                   [&](const Section& s) { return SameName(s.name, name); });
-            if (it == ini.sections_.end()) {
-                ini.sections_.push_back({name, {}});
-                current = &ini.sections_.back();
-            } else {
-                current = &*it;
-            }
+            current = &ini.SectionNamed(Trim(t.substr(1, t.size() - 2)));
             continue;
         }
         const auto eq = t.find('=');
         if (eq == std::string::npos || current == nullptr) continue;
-        const std::string key = Trim(t.substr(0, eq));
-        const std::string value = Trim(t.substr(eq + 1));
-        auto it = std::find_if(current->entries.begin(), current->entries.end(),
-                               [&](const Entry& e) { return SameName(e.key, key); });
-        if (it == current->entries.end()) {
-            current->entries.push_back({key, value});
-        } else {
-            it->value = value;
-        }
+        // A key given twice keeps its first place and its last value.
+        Put(*current, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
     }
     return ini;
 }
 
-const IniFile::Entry* IniFile::Find(const std::string& section, const std::string& key) const {
-    for (const auto& s : sections_) {
-        if (!SameName(s.name, section)) continue;
-        for (const auto& e : s.entries) {
-            if (SameName(e.key, key)) return &e;
-        }
+IniFile::Section& IniFile::SectionNamed(const std::string& name) {
+    const auto [it, added] = sectionIndex_.try_emplace(Folded(name), sections_.size());
+    if (added) sections_.push_back({name, {}, {}});
+    return sections_[it->second];
+}
+
+void IniFile::Put(Section& section, const std::string& key, const std::string& value) {
+    const auto [it, added] = section.index.try_emplace(Folded(key), section.entries.size());
+    if (added) {
+        section.entries.push_back({key, value});
+    } else {
+        section.entries[it->second].value = value;
     }
-    return nullptr;
+}
+
+const IniFile::Entry* IniFile::Find(const std::string& section, const std::string& key) const {
+    const auto s = sectionIndex_.find(Folded(section));
+    if (s == sectionIndex_.end()) return nullptr;
+    const Section& found = sections_[s->second];
+    const auto e = found.index.find(Folded(key));
+    return e == found.index.end() ? nullptr : &found.entries[e->second];
 }
 
 bool IniFile::Has(const std::string& section, const std::string& key) const {
@@ -123,23 +128,11 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    auto sit = std::find_if(sections_.begin(), sections_.end(),
-                            [&](const Section& s) { return SameName(s.name, section); });
-    if (sit == sections_.end()) {
-        sections_.push_back({section, {}});
-        sit = std::prev(sections_.end());
-    }
     // A value is one line: line breaks would start new keys when read back.
     std::string clean = value;
     std::replace(clean.begin(), clean.end(), '\n', ' ');
     std::replace(clean.begin(), clean.end(), '\r', ' ');
-    auto eit = std::find_if(sit->entries.begin(), sit->entries.end(),
-                            [&](const Entry& e) { return SameName(e.key, key); });
-    if (eit == sit->entries.end()) {
-        sit->entries.push_back({key, clean});
-    } else {
-        eit->value = clean;
-    }
+    Put(SectionNamed(section), key, clean);
 }
 
 void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
@@ -157,24 +150,30 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const std::string& path, unsigned mode) const {
-    const std::string tmp = path + ".tmp" + std::to_string(getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) ThrowErrno("Cannot create " + tmp);
-    ::fchmod(fd, mode);
+    // mkstemp creates the name exclusively (O_EXCL): nothing planted under it, link or file, is
+    // opened. The folder is the target's, so the rename stays on one file system.
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) ThrowErrno("Cannot create a temporary file for " + path);
+    auto fail = [&](const std::string& what) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw std::system_error(err, std::generic_category(), what);
+    };
+    if (::fchmod(fd, mode) != 0) fail("Cannot set the mode of " + tmp);
     const std::string text = Text();
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw std::system_error(err, std::generic_category(), "Cannot write " + path);
+            fail("Cannot write " + path);
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0) fail("Cannot write " + path);
+    if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
         throw std::system_error(err, std::generic_category(), "Cannot write " + path);

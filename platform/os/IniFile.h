@@ -2,8 +2,10 @@
 // Windows-style settings files: [Section] lines and Key=Value lines. Section and key names
 // compare without regard to case; values are kept as written.
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::os {
@@ -26,8 +28,9 @@ public:
     void WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"
 
     std::string Text() const;
-    // Writes through a temporary file in the same folder, flushed, then renamed over the target;
-    // the file gets the given mode. Throws std::system_error on failure.
+    // Writes through a temporary file made exclusively in the same folder (a planted name or link
+    // is never followed), flushed, then renamed over the target; the file gets the given mode.
+    // Throws std::system_error on failure.
     void Save(const std::string& path, unsigned mode = 0600) const;
 
 private:
@@ -38,9 +41,13 @@ private:
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> index;  // folded key -> entry
     };
     const Entry* Find(const std::string& section, const std::string& key) const;
+    Section& SectionNamed(const std::string& name);
+    static void Put(Section& section, const std::string& key, const std::string& value);
     std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
 };
 
 } // namespace platform::os

@@ -104,4 +104,9 @@ bool VerifyPassword(const std::string& password, const std::string& stored) {
     return CRYPTO_memcmp(derived.data(), parsed->hash.data(), derived.size()) == 0;
 }
 
+bool PasswordHashOutdated(const std::string& stored) {
+    const std::optional<StoredHash> parsed = ParseStoredHash(stored);
+    return parsed && parsed->iterations < kPasswordHashIterations;
+}
+
 } // namespace platform::os

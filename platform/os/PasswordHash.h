@@ -6,7 +6,7 @@
 
 namespace platform::os {
 
-inline constexpr int kPasswordHashIterations = 100000;
+inline constexpr int kPasswordHashIterations = 600000;
 // Stored iteration counts outside this range are refused: too weak, or a way to stall sign-in.
 inline constexpr int kMinPasswordHashIterations = 1000;
 inline constexpr int kMaxPasswordHashIterations = 10000000;
@@ -15,5 +15,8 @@ inline constexpr int kMaxPasswordHashIterations = 10000000;
 std::string HashPassword(const std::string& password, int iterations = kPasswordHashIterations);
 // False for a wrong password and for any text that is not a hash of this form.
 bool VerifyPassword(const std::string& password, const std::string& stored);
+// True for a hash of this form made with fewer iterations than new hashes get: after a
+// successful check it should be replaced by a new hash of the same password.
+bool PasswordHashOutdated(const std::string& stored);
 
 } // namespace platform::os

@@ -86,6 +86,18 @@ TEST(InflateStream, CorruptOrTruncatedDataIsAnError) {
     EXPECT_THROW(InflateStream({}), std::runtime_error);
 }
 
+// A small download must not inflate into something huge: past the limit it is damaged.
+TEST(InflateStream, MoreThanTheLimitIsDamaged) {
+    const Bytes zeros(4 * 1024 * 1024, 0);
+    for (int windowBits : {15, 15 + 16, -15}) {
+        SCOPED_TRACE(windowBits);
+        const Bytes compressed = Deflate(zeros, windowBits);
+        ASSERT_LT(compressed.size(), 64u * 1024);
+        EXPECT_THROW(InflateStream(compressed, 1024 * 1024), DamagedDownload);
+        EXPECT_EQ(InflateStream(compressed, zeros.size()), zeros);  // exactly the limit is fine
+    }
+}
+
 class FolderFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -180,8 +192,33 @@ TEST_F(DownloadByRuleTest, CorruptCompressedDataIsAnErrorAndKeepsTheOldFile) {
     const std::string junk = "this is not a deflate stream";
     WriteFile(remote_ / "updates" / "upd.zip", Bytes(junk.begin(), junk.end()));
     WriteFile(local_ / "TVRUpdate", {0xEE});
-    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "TVRUpdate")), std::runtime_error);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "TVRUpdate")), DamagedDownload);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+}
+
+// Inflated into a file beside the destination, a buffer at a time, up to the request's limit; a
+// stream that passes it, or breaks off half-way, leaves the old file and no partial one.
+TEST_F(DownloadByRuleTest, InflationIsBoundedAndReplacesTheFileOnlyWhenComplete) {
+    const Bytes plain = Payload();
+    const Bytes gzip = Deflate(plain, 15 + 16);
+    WriteFile(remote_ / "updates" / "big.zip", gzip);
+    WriteFile(remote_ / "updates" / "cut.zip", Bytes(gzip.begin(), gzip.begin() + gzip.size() / 2));
+    WriteFile(local_ / "TVRUpdate", {0xEE});
+
+    DownloadRequest tooSmall = Request(server_->Port(), "big.zip", "TVRUpdate");
+    tooSmall.maxInflatedBytes = plain.size() - 1;
+    EXPECT_THROW(DownloadByRule(tooSmall), DamagedDownload);
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "cut.zip", "TVRUpdate")), DamagedDownload);
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    for (const auto& entry : fs::directory_iterator(local_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    }
+
+    DownloadRequest exact = Request(server_->Port(), "big.zip", "TVRUpdate");
+    exact.maxInflatedBytes = plain.size();
+    ASSERT_TRUE(DownloadByRule(exact));
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), plain);
 }
 
 TEST_F(DownloadByRuleTest, AMissingRemoteFileIsANetworkErrorAndKeepsTheOldFile) {
@@ -191,6 +228,24 @@ TEST_F(DownloadByRuleTest, AMissingRemoteFileIsANetworkErrorAndKeepsTheOldFile) 
     // Source and destination of the same name: the old file is the one to keep.
     EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "TVRUpdate")), platform::net::NetError);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+}
+
+// The server announces 1 000 bytes and sends 500: the transfer is incomplete, so it fails as a
+// network error and the file in place stays exactly as it was.
+TEST_F(DownloadByRuleTest, AShortTransferIsANetworkErrorAndKeepsTheOldFile) {
+    testenv::FtpTestServer shortServer = testenv::FtpTestServer::Short(1000, 500);
+    ASSERT_TRUE(shortServer.Running());
+    WriteFile(local_ / "TVRUpdate", {0xEE});
+    for (const char* source : {"TVRUpdate", "upd.zip"}) {
+        SCOPED_TRACE(source);
+        DownloadRequest request = Request(shortServer.Port(), source, "TVRUpdate");
+        request.server.passive = true;
+        EXPECT_THROW(DownloadByRule(request), platform::net::NetError);
+        EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    }
+    for (const auto& entry : fs::directory_iterator(local_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(DownloadByRuleTest, NamesThatAreNotBareAreRefusedBeforeConnecting) {

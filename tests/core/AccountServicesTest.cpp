@@ -51,7 +51,13 @@ TEST_F(AccountServices, SignInFollowsTheCaseRulesAndNeedsExactlyOneMatchingRow) 
         {"nobody@tavrolan.test", kDemoPassword, false, ""},
         {"twin@tavrolan.test", "twins-pass", false, ""},   // two matching rows
         {"shared@tavrolan.test", "second", true, "Shared Second"},
+        // Text the e-mail column cannot take matches nobody and reaches no server.
+        {std::string(90, 'a') + "@tavrolan.test", kDemoPassword, false, ""},
+        {"d\xC3\x28mo@tavrolan.test", kDemoPassword, false, ""},
+        {"demo\xED\xA0\x80@tavrolan.test", kDemoPassword, false, ""},
+        {kDemoEmail, std::string(201, 'p'), false, ""},
     };
+    DoruMod->wChildren.Open();  // a server error would reconnect and so close it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.email + " / " + c.password);
         AppObj->CustID = 0;
@@ -73,6 +79,39 @@ TEST_F(AccountServices, SignInFollowsTheCaseRulesAndNeedsExactlyOneMatchingRow) 
             EXPECT_FALSE(DoruMod->wNames.Active());
         }
     }
+    EXPECT_TRUE(DoruMod->wChildren.Active());
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+TEST_F(AccountServices, SignInRenewsAnOlderHashInTheSameStep) {
+    const std::string older = platform::os::HashPassword("old-pass", 100000);
+    fx->Execute("insert into wNames (EMail, UPassword, RName) values ('old@tavrolan.test', '" + older + "', 'Old')");
+    auto storedHash = [&] {
+        platform::db::Connection other(fx->db);
+        other.Open();
+        platform::db::Dataset q(other);
+        q.SetSQL("select UPassword from wNames where EMail = 'old@tavrolan.test'");
+        q.Open();
+        return q.FieldByName("UPassword").AsString();
+    };
+
+    AppObj->Email = "old@tavrolan.test";
+    AppObj->UPassword = "wrong";
+    EXPECT_FALSE(AppObj->SignIn());
+    EXPECT_EQ(storedHash(), older) << "a failed sign-in changes nothing";
+
+    AppObj->UPassword = "old-pass";
+    ASSERT_TRUE(AppObj->SignIn());
+    const std::string renewed = storedHash();
+    EXPECT_EQ(renewed.rfind("pbkdf2_sha256$" + std::to_string(platform::os::kPasswordHashIterations) + "$", 0), 0u)
+        << renewed;
+    EXPECT_TRUE(platform::os::VerifyPassword("old-pass", renewed));
+
+    // The renewed hash signs in and stays as it is.
+    AppObj->CustID = 0;
+    ASSERT_TRUE(AppObj->SignIn());
+    EXPECT_GT(AppObj->CustID, 0);
+    EXPECT_EQ(storedHash(), renewed);
 }
 
 TEST_F(AccountServices, SignInWhileNotConnectedChangesNothing) {
@@ -139,7 +178,10 @@ TEST_F(AccountServices, EmailExistsComparesTheStoredAddressExactly) {
         {"nobody@tavrolan.test", true, false},
         {"", true, false},
         {kDemoEmail, false, false},
+        {std::string(101, 'd'), true, false},  // longer than the column: no server error
+        {"demo\xFF@tavrolan.test", true, false},  // not UTF-8
     };
+    DoruMod->wChildren.Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.email);
         AppObj->ErrorMsg.clear();
@@ -148,6 +190,7 @@ TEST_F(AccountServices, EmailExistsComparesTheStoredAddressExactly) {
         EXPECT_EQ(AppObj->EmailExists(), c.exists);
         EXPECT_EQ(AppObj->ErrorMsg, c.exists ? "Email already exists, please sign-in!" : "");
     }
+    EXPECT_TRUE(DoruMod->wChildren.Active()) << "no server error, so no reconnection";
 }
 
 TEST_F(AccountServices, NewAccountStoresAHashAndLoadsItsOwnRow) {

@@ -1,6 +1,7 @@
 // The data module's answer to database errors: close everything, reopen, let the error through.
 
 #include "tests/support/client/CoreFixture.h"
+#include "tests/os/LoopbackServer.h"
 #include "tests/support/TcpProxy.h"
 
 #include "platform/db/Dataset.h"
@@ -80,6 +81,40 @@ TEST(Reconnect, AStoppedServerGetsThreeAttemptsThenTheOriginalError) {
     EXPECT_GE(waited, std::chrono::milliseconds(1400));
     EXPECT_FALSE(DoruMod->Corvella.Connected());
     EXPECT_FALSE(DoruMod->wChildren.Active());
+}
+
+// One failed open and exactly three reconnection attempts, counted by a server that takes each
+// connection and hangs up at once.
+TEST(Reconnect, AFailedOpenMakesExactlyThreeMoreAttempts) {
+    coretest::DataModuleFixture fx("reconnect_count");
+    testenv::LoopbackServer hangsUp([](testenv::PeerConnection&) {});
+    auto there = fx.settings;
+    there.dbPort = hangsUp.Port();
+    DoruMod->Corvella.Close();
+    DoruMod->Corvella.SetParams(CorvellaParams(there));
+    EXPECT_THROW(DoruMod->Corvella.Open(), platform::db::DbError);
+    EXPECT_EQ(hangsUp.Connections(), 4);
+    EXPECT_FALSE(DoruMod->Corvella.Connected());
+}
+
+// A server that takes the connection and never answers holds each attempt only for the
+// installation's connect time-out (a few seconds by default), not for half a minute.
+TEST(Reconnect, AHungServerHoldsEachAttemptOnlyForTheConnectTimeOut) {
+    coretest::DataModuleFixture fx("reconnect_hung");
+    testenv::LoopbackServer hung([](testenv::PeerConnection& peer) { peer.StaySilentUntilStopped(); });
+    auto there = fx.settings;
+    there.dbPort = hung.Port();
+    there.dbConnectTimeoutSeconds = 1;
+    ASSERT_EQ(CorvellaParams(there).connectTimeoutSeconds, 1);
+    EXPECT_EQ(InstallSettings().dbConnectTimeoutSeconds, 3) << "the default stays short";
+    DoruMod->Corvella.Close();
+    DoruMod->Corvella.SetParams(CorvellaParams(there));
+    const auto start = Clock::now();
+    EXPECT_THROW(DoruMod->Corvella.Open(), platform::db::DbError);
+    const auto waited = Clock::now() - start;
+    EXPECT_EQ(hung.Connections(), 4);
+    // Four attempts of about a second and three pauses of half a second.
+    EXPECT_LT(waited, std::chrono::seconds(9));
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ protected:
                                 << record_.string() << ".part'\nmv '" << record_.string() << ".part' '"
                                 << record_.string() << "'\n";
         chmod(updater_.c_str(), 0700);
+        std::ofstream(base_ / "ftp" / "updates" / "damaged.zip") << "not a deflate stream at all";
         ASSERT_EQ(Shell(std::string("bash '") + TAVROLAN_SOURCE_DIR + "/scripts/sign-release.sh' '" + key + "' '" +
                       updater_.string() + "'"),
                   0);
@@ -113,6 +114,7 @@ TEST_F(UpdateHandOver, AnUnsignedUpdaterIsNotStartedButTheClientEnds) {
     ASSERT_EQ(fx_->dialogs->Texts(), (std::vector<std::string>{"Unable to run " + program + " TVRapp 100129"}));
     EXPECT_FALSE(fs::exists(record_));
     EXPECT_TRUE(platform::ui::Application::Terminated());
+    EXPECT_FALSE(fs::exists(program)) << "a program that failed its check is not kept";
 }
 
 TEST_F(UpdateHandOver, ATamperedUpdaterIsNotStarted) {
@@ -120,6 +122,8 @@ TEST_F(UpdateHandOver, ATamperedUpdaterIsNotStarted) {
     HandOver();
     EXPECT_EQ(fx_->dialogs->Texts().size(), 1u);
     EXPECT_FALSE(fs::exists(record_));
+    EXPECT_FALSE(fs::exists(FtpObj->LocalPath()));
+    EXPECT_FALSE(fs::exists(FtpObj->LocalPath() + ".sig"));
 }
 
 struct FailureCase {
@@ -140,7 +144,9 @@ TEST_P(UpdateHandOverFailure, SaysTheFileDidNotDownloadAndKeepsRunning) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateHandOverFailure,
     ::testing::Values(FailureCase{"BadLogin", "update wBlocks set FTP_Password = 'wrong' where Block = 1"},
-                      FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'"}),
+                      FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'"},
+                      FailureCase{"DamagedCompressedFile",
+                                  "update wVersion set fSource = 'damaged.zip' where App = 'TVRapp'"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {

@@ -81,6 +81,15 @@ TEST_F(HttpClientOnWebServer, AnAnswerOutside2xxIsAFailure) {
     EXPECT_EQ(client.LastStatus(), 404);
 }
 
+TEST_F(HttpClientOnWebServer, ARedirectNotFollowedIsAFailureToo) {
+    HttpSettings s = Trusting();
+    s.maxRedirects = 0;
+    HttpClient client(s);
+    const std::string failure = FailureOf([&] { client.Get(Base() + "/redirect/picture"); });
+    EXPECT_NE(failure.find("status 302"), std::string::npos) << failure;
+    EXPECT_EQ(client.LastStatus(), 302);
+}
+
 TEST_F(HttpClientOnWebServer, HttpsNeedsTheTestCa) {
     HttpClient untrusting;  // only the system's authorities
     EXPECT_NE(FailureOf([&] { untrusting.Get(settings.securePicturesUrl + "/pattern.png"); }), "");
@@ -143,6 +152,113 @@ TEST(HttpClient, AnAbortEndsAHangingDownloadAtOnce) {
     EXPECT_NE(failure.find("aborted"), std::string::npos) << failure;
     // Well inside the 60 s the time-out would take.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+std::string LocalUrl(const testenv::LoopbackServer& server) {
+    return "http://127.0.0.1:" + std::to_string(server.Port()) + "/picture.png";
+}
+
+// Reads the request up to its blank line, so closing afterwards does not reset the connection.
+std::string ReadRequest(testenv::PeerConnection& peer) {
+    std::string request;
+    while (request.size() < 4096 && request.find("\r\n\r\n") == std::string::npos) {
+        const std::vector<unsigned char> byte = peer.Read(1);
+        if (byte.empty()) break;
+        request += static_cast<char>(byte[0]);
+    }
+    return request;
+}
+
+// A picture server that answers with the given head and then the body in 64 KiB pieces, as fast
+// as the client takes them, until `total` bytes are out (or for ever when total is 0).
+testenv::LoopbackServer::Script Answering(std::string head, std::size_t total) {
+    return [head, total](testenv::PeerConnection& peer) {
+        ReadRequest(peer);
+        if (!peer.SendText(head)) return;
+        const std::vector<unsigned char> piece(64 * 1024, 'x');
+        for (std::size_t sent = 0; (total == 0 || sent < total) && !peer.Stopping(); sent += piece.size()) {
+            if (!peer.Send(piece)) return;
+        }
+    };
+}
+
+TEST(HttpClient, ABodyOverItsLimitIsAFailure) {
+    struct Case {
+        const char* name;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"announced length", "HTTP/1.1 200 OK\r\nContent-Length: 4194304\r\n\r\n"},
+        {"no length, ends when the server closes", "HTTP/1.0 200 OK\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::LoopbackServer server(Answering(c.head, 4 * 1024 * 1024));
+        HttpSettings s;
+        s.maxBodyBytes = 1024 * 1024;
+        HttpClient client(s);
+        const std::string failure = FailureOf([&] { client.Get(LocalUrl(server)); });
+        EXPECT_NE(failure.find("larger than 1048576 bytes"), std::string::npos) << failure;
+    }
+    // At the limit exactly the body is taken.
+    testenv::LoopbackServer server(Answering("HTTP/1.1 200 OK\r\nContent-Length: 131072\r\n\r\n", 131072));
+    HttpSettings s;
+    s.maxBodyBytes = 131072;
+    HttpClient client(s);
+    EXPECT_EQ(client.Get(LocalUrl(server)).size(), 131072u);
+}
+
+// A small compressed body must not become a huge one in memory: no encoding is asked for, and
+// one sent anyway is kept as it came.
+TEST(HttpClient, TheBodyIsKeptAsSentWithoutDecoding) {
+    const std::string body = "not really gzip, and never inflated";
+    std::string request;
+    testenv::LoopbackServer server([&](testenv::PeerConnection& peer) {
+        request = ReadRequest(peer);
+        peer.SendText("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+                  "\r\n\r\n" + body);
+    });
+    HttpClient client;
+    const std::vector<unsigned char> got = client.Get(LocalUrl(server));
+    EXPECT_EQ(std::string(got.begin(), got.end()), body);
+    EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << request;
+}
+
+TEST(HttpClient, ATricklingServerEndsWithTheOverallTimeLimit) {
+    testenv::LoopbackServer trickling([](testenv::PeerConnection& peer) {
+        ReadRequest(peer);
+        peer.SendText("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+        // A byte every 100 ms: never silent for long, never done; stops with the server.
+        while (!peer.Stopping() && peer.SendText("x")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    HttpSettings s;
+    s.stallTimeoutSeconds = 60;
+    s.totalTimeoutSeconds = 2;
+    HttpClient client(s);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NE(FailureOf([&] { client.Get(LocalUrl(trickling)); }), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// A server that sends as fast as it can never lets a transfer wait: the abort must be seen
+// between the pieces of the body too.
+TEST(HttpClient, AnAbortEndsAFastEndlessDownload) {
+    testenv::LoopbackServer endless(Answering("HTTP/1.0 200 OK\r\n\r\n", 0));
+    std::atomic<bool> abort{false};
+    HttpSettings s;
+    s.maxBodyBytes = std::size_t(1) << 40;
+    s.totalTimeoutSeconds = 60;
+    s.abortRequested = [&] { return abort.load(); };
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        abort = true;
+    });
+    HttpClient client(s);
+    const auto started = std::chrono::steady_clock::now();
+    const std::string failure = FailureOf([&] { client.Get(LocalUrl(endless)); });
+    stopper.join();
+    EXPECT_NE(failure.find("aborted"), std::string::npos) << failure;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(HttpClient, LoggableUrlDropsTheLogin) {

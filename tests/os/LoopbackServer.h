@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -35,13 +36,31 @@ public:
         }
         return data;
     }
-    void Send(const std::vector<unsigned char>& bytes) {
-        send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    // False when the client has gone.
+    bool Send(const std::vector<unsigned char>& bytes) {
+        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    bool SendText(const std::string& text) { return Send(std::vector<unsigned char>(text.begin(), text.end())); }
+    // True once the server is being stopped: a script that runs long checks it.
+    bool Stopping() const {
+        pollfd entry{stopFd_, POLLIN, 0};
+        return poll(&entry, 1, 0) > 0;
     }
     // Holds the connection open without a word until the client goes or the server stops.
     void StaySilent() {
         unsigned char buffer[256];
         while (WaitReadable() && recv(fd_, buffer, sizeof buffer, 0) > 0) {
+        }
+    }
+
+    // The same with no time limit of its own: longer than any bound a test may set, until the
+    // client goes or the server stops.
+    void StaySilentUntilStopped() {
+        unsigned char buffer[256];
+        while (true) {
+            pollfd entries[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+            if (poll(entries, 2, -1) <= 0 || (entries[1].revents & POLLIN)) return;
+            if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return;
         }
     }
 

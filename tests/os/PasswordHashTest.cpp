@@ -71,8 +71,19 @@ TEST(PasswordHash, NewHashVerifiesAndHasTheStoredForm) {
 
 TEST(PasswordHash, DefaultRoundsAreStored) {
     const std::string stored = HashPassword("pw");
-    EXPECT_EQ(stored.rfind("pbkdf2_sha256$100000$", 0), 0u) << stored;
+    EXPECT_EQ(stored.rfind("pbkdf2_sha256$600000$", 0), 0u) << stored;
     EXPECT_TRUE(VerifyPassword("pw", stored));
+    EXPECT_FALSE(platform::os::PasswordHashOutdated(stored));
+}
+
+TEST(PasswordHash, HashesWithFewerRoundsThanNewOnesAreOutdated) {
+    EXPECT_GE(platform::os::kPasswordHashIterations, 600000);
+    EXPECT_TRUE(platform::os::PasswordHashOutdated(kKnownHash));
+    EXPECT_TRUE(platform::os::PasswordHashOutdated(HashPassword("pw", 599999)));
+    EXPECT_FALSE(platform::os::PasswordHashOutdated(HashPassword("pw", 600000)));
+    // Not a hash of this form: nothing to renew (and nothing verifies against it).
+    EXPECT_FALSE(platform::os::PasswordHashOutdated("plain text"));
+    EXPECT_FALSE(platform::os::PasswordHashOutdated(""));
 }
 
 TEST(PasswordHash, SaltMakesTwoHashesOfOnePasswordDiffer) {

@@ -19,8 +19,11 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -149,18 +152,49 @@ TEST_F(EventTiles, BytesThatAreNoPictureEndThePassSilently) {
     EXPECT_TRUE(fx->dialogs->Texts().empty());
 }
 
+// The longest wait between the ticks of a 10 ms timer while it runs: how long the interface
+// could not answer.
+class TimerGaps {
+public:
+    TimerGaps() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, sinceLast_.restart());
+        });
+        sinceLast_.start();
+        timer_.start(10);
+    }
+    qint64 LongestMs() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceLast_;
+    qint64 longest_ = 0;
+};
+
 TEST_F(EventTiles, RefreshAndCloseDoNotWaitForAStalledPictureServer) {
-    testenv::LoopbackServer stalled([](testenv::PeerConnection& peer) { peer.StaySilent(); });
+    // The server never answers and never hangs up, however long the test waited.
+    testenv::LoopbackServer stalled([](testenv::PeerConnection& peer) { peer.StaySilentUntilStopped(); });
     const std::string url = "http://127.0.0.1:" + std::to_string(stalled.Port()) + "/stall.png";
     SetPicture(0, url);
     SignInAndShow();
     ASSERT_TRUE(RunUntil([&] { return stalled.Connections() == 1; }));
 
-    const auto started = std::chrono::steady_clock::now();
-    MainFrm->EventLookupBtnClick();  // Refresh while the download hangs
-    const auto refreshTook = std::chrono::steady_clock::now() - started;
-    // The client's own inactivity limit is 20 s; the stop cuts the download off long before.
+    // Refresh while the download hangs, from the message loop as a click would come.
+    bool refreshed = false;
+    std::chrono::steady_clock::duration refreshTook{};
+    TimerGaps gaps;
+    QTimer::singleShot(0, [&] {
+        const auto started = std::chrono::steady_clock::now();
+        MainFrm->EventLookupBtnClick();
+        refreshTook = std::chrono::steady_clock::now() - started;
+        refreshed = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return refreshed; }));
+    RunUntil([] { return false; }, 100);  // a few ticks after it
+    // The client's own limits are 20 s; the stop cuts the download off long before, and the
+    // interface answers again within a moment.
     EXPECT_LT(refreshTook, std::chrono::seconds(10));
+    EXPECT_LT(gaps.LongestMs(), 3000);
 
     // A whole new set of tiles, none left half cleared.
     ASSERT_EQ(EventImageBlocks.size(), kDemoRows.size());
@@ -177,7 +211,13 @@ TEST_F(EventTiles, RefreshAndCloseDoNotWaitForAStalledPictureServer) {
 
     ASSERT_TRUE(RunUntil([&] { return stalled.Connections() == 2; }));  // the new pass hangs again
     const auto closing = std::chrono::steady_clock::now();
-    MainFrm->Close();
+    {
+        TimerGaps closeGaps;
+        QTimer::singleShot(0, [] { MainFrm->Close(); });
+        ASSERT_TRUE(RunUntil([] { return !MainFrm->PictureThreadRunning(); }));
+        RunUntil([] { return false; }, 100);
+        EXPECT_LT(closeGaps.LongestMs(), 3000);
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10));
     EXPECT_FALSE(MainFrm->PictureThreadRunning());
 }

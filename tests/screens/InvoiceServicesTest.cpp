@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+
 #include <ostream>
 
 namespace platform::db {
@@ -439,6 +442,31 @@ TEST_F(PassPurchase, TheStoredShareIsRoundedHalfToEven) {
                               std::to_string(AppObj->Invoice)),
                   Money(c.share));
     }
+}
+
+// A failure of the client's own after the invoice insert (no server error, so no reconnection
+// that would drop the transaction anyway): the purchase still rolls back.
+TEST_F(PassPurchase, AClientSideFailureAfterTheInvoiceInsertRollsBack) {
+    const int invoicesBefore = fx->CountRows("select * from wInvoices");
+    const int linesBefore = fx->CountRows("select * from wJournal");
+    AppObj->Invoice = 2;
+    AppObj->Paid = false;
+    // The invoice column takes this amount; its producer share (times 0.75) overflows.
+    AppObj->PayAllAmt = platform::db::Currency::FromScaled(std::numeric_limits<int64_t>::max() / 50, 4);
+    DoruMod->wChildren.Open();  // a reconnection would close it
+    EXPECT_THROW(AppObj->PayAllPmt(), std::out_of_range);
+    EXPECT_TRUE(DoruMod->wChildren.Active()) << "no server error was involved";
+    EXPECT_FALSE(DoruMod->Corvella.InTransaction());
+    EXPECT_EQ(fx->CountRows("select * from wInvoices"), invoicesBefore);
+    EXPECT_EQ(fx->CountRows("select * from wJournal"), linesBefore);
+    EXPECT_EQ(AppObj->Invoice, 2);
+    EXPECT_FALSE(AppObj->Paid);
+
+    AppObj->PayAllAmt = Money("15.00");
+    AppObj->PayAllPmt();
+    EXPECT_TRUE(AppObj->Paid);
+    EXPECT_EQ(fx->CountRows("select * from wInvoices where ProducerID = 1 and Event = 2"), 1);
+    EXPECT_EQ(fx->CountRows("select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"), 1);
 }
 
 TEST_F(PassPurchase, AFailingJournalInsertLeavesNeitherRowAndReachesTheCaller) {

@@ -57,6 +57,9 @@ TEST_F(Logon, FirstShowingChoosesThePageFromTheStoredEmailAndSignsInOnlyWhenAske
         {"account, not staying signed in", kDemoEmail, kDemoPassword, false, Page::SignIn, false},
         {"account, staying signed in", kDemoEmail, kDemoPassword, true, Page::SignIn, true},
         {"account, stored password outdated", kDemoEmail, "changed-since", true, Page::SignIn, false},
+        // A stored e-mail the column cannot take has no account; no server error box.
+        {"stored e-mail too long", std::string(120, 'd') + "@tavrolan.test", kDemoPassword, true, Page::NewAccount, false},
+        {"stored e-mail not UTF-8", "demo\xC0\xAF@tavrolan.test", kDemoPassword, true, Page::NewAccount, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,6 +332,42 @@ TEST_F(Logon, RegistrationChecksRunInTheirOrderAndANewAccountKeepsOnlyAPasswordH
     EXPECT_EQ(AppObj->CustID, newAccount);
     EXPECT_EQ(AppObj->RName, "Ann Example");
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+TEST_F(Logon, TheEditsTakeNoMoreThanTheirColumns) {
+    const struct {
+        QLineEdit* edit;
+        int length;
+    } edits[] = {{LogonFrm->SigninEmail, 100}, {LogonFrm->SigninPassword, 200}, {LogonFrm->NameFld, 100},
+                 {LogonFrm->EmailFld, 100}, {LogonFrm->PasswordFld, 200}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit->objectName().toStdString());
+        e.edit->setText(QString(300, QChar('x')));
+        EXPECT_EQ(e.edit->text().size(), e.length);
+        e.edit->clear();
+    }
+}
+
+TEST(RegisterFormProblem, TextTheColumnsCannotTakeIsRefusedWithItsOwnMessage) {
+    const struct {
+        std::string name, email, password, problem;
+    } cases[] = {
+        {std::string(100, 'n'), std::string(86, 'e') + "@tavrolan.test", std::string(200, 'p'), ""},
+        {std::string(101, 'n'), "ann@tavrolan.test", "pw", "The name is too long or not valid text."},
+        {"Ann", std::string(87, 'e') + "@tavrolan.test", "pw", "The e-mail address is too long or not valid text."},
+        {"Ann", "ann@tavrolan.test", std::string(201, 'p'), "The password is too long or not valid text."},
+        {"An\xFFn", "ann@tavrolan.test", "pw", "The name is too long or not valid text."},
+        {"Ann", "ann\xE2\x82@tavrolan.test", "pw", "The e-mail address is too long or not valid text."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20) + " / " + c.email.substr(0, 20));
+        EXPECT_EQ(RegisterFormProblem(true, c.name, c.email, c.password), c.problem);
+    }
+    // Characters count, not bytes: 100 two-byte letters fit.
+    std::string letters;
+    for (int i = 0; i < 100; ++i) letters += "\xC3\xA9";
+    EXPECT_EQ(RegisterFormProblem(true, letters, "a@b.c", "pw"), "");
+    EXPECT_EQ(RegisterFormProblem(true, letters + "e", "a@b.c", "pw"), "The name is too long or not valid text.");
 }
 
 TEST_F(Logon, TheRegistrationTextGoesWhenAnyNewAccountControlGetsTheFocus) {

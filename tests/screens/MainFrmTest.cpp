@@ -202,6 +202,21 @@ TEST_F(MainScreen, ProfileChangesDoNotSearchUntilRefresh) {
     EXPECT_EQ(TileCount(), 4);
 }
 
+// Refresh takes no focus, so an edit still being typed in has not finished: its text must be taken
+// over before the search, and written like any other change.
+TEST_F(MainScreen, RefreshSearchesWithTheTextStillBeingTyped) {
+    SignInAndShow(kDemoEmail);
+    Click(MainFrm->ProfileButton);
+    ClickCheckBox(MainFrm->LocationCk);
+    MainFrm->StateEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(MainFrm->StateEdit, "ks");
+    ASSERT_TRUE(MainFrm->StateEdit->hasFocus());
+    Click(MainFrm->EventLookupBtn);
+    EXPECT_EQ(TileCount(), 4);
+    EXPECT_EQ(AppObj->EState, "ks");
+    EXPECT_EQ(Profile()[5], "ks");
+}
+
 TEST_F(MainScreen, EachProfileChangeWritesItsOwnColumn) {
     SignInAndShow(kDemoEmail);
     Click(MainFrm->ProfileButton);

@@ -11,12 +11,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRecorder.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/os/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -42,7 +46,7 @@ struct StartCase {
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
-class StartUp : public ::testing::TestWithParam<StartCase> {
+class StartUpFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::ui::Application::ResetTerminatedForTesting();
@@ -74,20 +78,23 @@ protected:
 
     // The settings file and the saved-state record of "the previous run".
     void PrepareFiles(const StartCase& c) {
+        PrepareFiles(c.record, c.stayLoggedIn, c.passwordStillValid, c.currentScreen);
+    }
+    void PrepareFiles(Record record, bool stayLoggedIn, bool passwordStillValid, const std::string& currentScreen) {
         TAppObj previous;
         previous.Email = kDemoEmail;
-        previous.UPassword = c.passwordStillValid ? kDemoPassword : "changed-since";
-        previous.StayLoggedIn = c.stayLoggedIn;
+        previous.UPassword = passwordStillValid ? kDemoPassword : "changed-since";
+        previous.StayLoggedIn = stayLoggedIn;
         previous.SaveIni();
-        if (c.record == Record::None) return;
+        if (record == Record::None) return;
         previous.App = "TVRapp";
         previous.MachineName = "PC1";
         previous.LoggedIn = true;
         previous.CustID = 1;
         previous.Path = "MainFrm";
-        previous.CurrentScreen = c.currentScreen;
+        previous.CurrentScreen = currentScreen;
         std::vector<uint8_t> bytes = previous.SaveState();
-        if (c.record == Record::Damaged) bytes.resize(bytes.size() - 3);
+        if (record == Record::Damaged) bytes.resize(bytes.size() - 3);
         SavedStateStore().Save(bytes);
     }
 
@@ -109,6 +116,8 @@ protected:
     InstallSettings settings;
     std::unique_ptr<platform::ui::DialogRecorder> dialogs;
 };
+
+class StartUp : public StartUpFixture, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartUp, ShowsTheRightFirstScreen) {
     const StartCase& c = GetParam();
@@ -154,6 +163,81 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"OtherScreenMeansMain", Record::Present, true, true, "EventFrm", true, Screen::Main, true, {}}),
     [](const ::testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
+// Whatever fails inside the start-up step, its message is shown and the sign-in form follows:
+// the program never stays without a window.
+enum class Fault { StateFolderCannotBeMade, SettingsFileCannotBeWritten, DatabaseErrorInLogIn, DatabaseErrorInDefaults };
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    const char* messagePart;  // in the first box
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUpFault : public StartUpFixture, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    // Breaks the running program's surroundings after the forms are made, so the fault hits the
+    // start-up step itself.
+    void Break(Fault fault) {
+        const std::string root = folders.Root();
+        switch (fault) {
+        case Fault::StateFolderCannotBeMade: {
+            std::ofstream(root + "/not-a-folder") << "x";
+            folders.Set("XDG_STATE_HOME", root + "/not-a-folder/state");
+            break;
+        }
+        case Fault::SettingsFileCannotBeWritten: {
+            const std::string ini = root + "/home/Documents/Tavrolan.INI";
+            std::filesystem::remove(ini);
+            std::filesystem::create_directories(ini);
+            std::ofstream(ini + "/keeps-the-folder") << "x";
+            break;
+        }
+        case Fault::DatabaseErrorInLogIn:
+            ExecuteAsOwner("alter table wNames add BROKEN computed by (1 / 0)");
+            break;
+        case Fault::DatabaseErrorInDefaults:
+            ExecuteAsOwner("alter table wDefaults add BROKEN computed by (1 / 0)");
+            break;
+        }
+    }
+    void Mend(Fault fault) {
+        if (fault == Fault::StateFolderCannotBeMade) folders.Set("XDG_STATE_HOME", folders.Root() + "/home/.local/state");
+    }
+    void ExecuteAsOwner(const std::string& sql) const {
+        platform::db::Connection owner(testsupport::OwnerParams(db));
+        owner.Open();
+        owner.ExecuteImmediate(sql);
+    }
+};
+
+TEST_P(StartUpFault, ShowsTheMessageThenTheSignInForm) {
+    const FaultCase& c = GetParam();
+    PrepareFiles(Record::Present, true, true, "MainFrm");
+    ASSERT_TRUE(CreateStartupForms(settings));
+    Break(c.fault);
+    ShowMainWindow();
+    RunUntilAScreenShows();
+    Mend(c.fault);
+
+    EXPECT_TRUE(LogonFrm->Visible());
+    EXPECT_FALSE(MainFrm->Visible());
+    EXPECT_FALSE(DoruMod->Timer1.Enabled());
+    ASSERT_FALSE(dialogs->Texts().empty());
+    EXPECT_NE(dialogs->Texts().front().find(c.messagePart), std::string::npos) << dialogs->Texts().front();
+    EXPECT_TRUE(std::any_of(timingLines.begin(), timingLines.end(),
+                            [](const std::string& l) { return l.find("DoruMod.Timer1Timer End") != std::string::npos; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StartUpFault,
+    ::testing::Values(FaultCase{"StateFolderCannotBeMade", Fault::StateFolderCannotBeMade, "not-a-folder"},
+                      FaultCase{"SettingsFileCannotBeWritten", Fault::SettingsFileCannotBeWritten, "Tavrolan.INI"},
+                      FaultCase{"DatabaseErrorInLogIn", Fault::DatabaseErrorInLogIn, "divide"},
+                      FaultCase{"DatabaseErrorInDefaults", Fault::DatabaseErrorInDefaults, "divide"}),
+    [](const ::testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
 class ProgramEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -190,6 +274,18 @@ TEST_F(ProgramEnd, ClosingTheSignInWindowEndsTheLoopAndStoresTheRecord) {
     EXPECT_EQ(record->App, "TVRapp");
     EXPECT_EQ(record->CustID, 0);
     EXPECT_FALSE(record->LoggedIn);
+}
+
+// The first connection gets the same reconnection attempts as any later one: a server that
+// takes the connection and hangs up at once sees the first open and three more.
+TEST_F(ProgramEnd, AFirstConnectionThatFailsIsRetriedBeforeTheProgramEnds) {
+    testenv::LoopbackServer hangsUp([](testenv::PeerConnection&) {});
+    auto settings = testsupport::Settings();
+    settings.dbPort = hangsUp.Port();
+    EXPECT_FALSE(CreateStartupForms(settings));
+    EXPECT_EQ(hangsUp.Connections(), 4);
+    EXPECT_EQ(dialogs->Shown().size(), 1u);
+    EXPECT_EQ(DoruMod, nullptr);
 }
 
 TEST_F(ProgramEnd, AConnectionThatCannotOpenEndsTheProgramBeforeAnyWindow) {

@@ -49,6 +49,24 @@ FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, c
     if (!user.empty()) {
         args.insert(args.end(), {"-u", user, "-P", password});
     }
+    Spawn(std::move(args));
+}
+
+FtpTestServer FtpTestServer::Short(int announcedBytes, int sentBytes) {
+    FtpTestServer server;
+    server.port_ = FreeLoopbackPort();
+    server.Spawn({"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/short_ftp_server.py",
+                  std::to_string(server.port_), std::to_string(announcedBytes), std::to_string(sentBytes)});
+    return server;
+}
+
+FtpTestServer::FtpTestServer(FtpTestServer&& other) noexcept
+    : pid_(other.pid_), port_(other.port_), running_(other.running_) {
+    other.pid_ = -1;
+    other.running_ = false;
+}
+
+void FtpTestServer::Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -3,6 +3,7 @@
 // the object. Anonymous, or one user with a password.
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace testenv {
@@ -10,6 +11,10 @@ namespace testenv {
 class FtpTestServer {
 public:
     FtpTestServer(const std::string& root, const std::string& user = "", const std::string& password = "");
+    // A server that announces `announcedBytes` for every file and then sends only `sentBytes`
+    // (tests/support/short_ftp_server.py; passive mode, any login).
+    static FtpTestServer Short(int announcedBytes, int sentBytes);
+    FtpTestServer(FtpTestServer&& other) noexcept;
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;
@@ -18,6 +23,8 @@ public:
     bool Running() const { return running_; }
 
 private:
+    FtpTestServer() = default;
+    void Spawn(std::vector<std::string> args);
     pid_t pid_ = -1;
     int port_ = 0;
     bool running_ = false;

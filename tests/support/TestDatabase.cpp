@@ -82,6 +82,8 @@ InstallSettings SettingsFor(const platform::db::ConnectionParams& db) {
     return s;
 }
 
+platform::db::ConnectionParams OwnerParams(const platform::db::ConnectionParams& db) { return db; }
+
 platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo) {
     static std::atomic<int> counter{0};
     platform::db::ConnectionParams p = ServerParams({});

@@ -17,6 +17,8 @@ InstallSettings Settings();
 platform::db::ConnectionParams ServerParams(const std::string& database);
 // Installation settings that point at the given database; everything else as the set-up wrote it.
 InstallSettings SettingsFor(const platform::db::ConnectionParams& db);
+// The same database with the owner's login, for what the client's login may not do (DDL).
+platform::db::ConnectionParams OwnerParams(const platform::db::ConnectionParams& db);
 // Makes a new database from db/ (schema and procedures) and returns the parameters to reach it.
 // With demo set, the demo data is loaded too. Throws std::runtime_error on failure.
 platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo = false);

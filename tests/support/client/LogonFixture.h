@@ -34,11 +34,11 @@ void DestroyForm(T*& form) {
 }
 
 // Runs the event loop until the condition holds or ten seconds have passed.
-inline bool RunUntil(const std::function<bool()>& condition) {
+inline bool RunUntil(const std::function<bool()>& condition, qint64 limitMs = 10000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > 10000) return false;
+        if (clock.elapsed() > limitMs) return false;
         platform::ui::Application::ProcessMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
