@@ -1,5 +1,7 @@
 #include "client/shell/EventTiles.h"
 
+#include "client/screens/kit/Formats.h"
+
 #include <QDate>
 #include <QHBoxLayout>
 #include <QImage>
@@ -201,11 +203,7 @@ std::string EventTimeText(platform::db::TimeOfDay time) {
     return text;
 }
 
-std::string EventDateText(const platform::db::Date& date) {
-    const QDate day(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                    static_cast<int>(static_cast<unsigned>(date.day())));
-    return QLocale().toString(day, QLocale::ShortFormat).toStdString();
-}
+std::string EventDateText(const platform::db::Date& date) { return RegionalShortDate(date).toStdString(); }
 
 std::string EventLocationText(const std::string& address, const std::string& city, const std::string& state) {
     std::string text;

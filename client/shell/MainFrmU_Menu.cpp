@@ -9,6 +9,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/Formats.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "client/shell/EventTiles.h"
@@ -52,11 +53,7 @@ const TEventImageBlock* Tile(int index) {
 }
 
 QString DateText(platform::db::Field field) {
-    if (field.IsNull()) return {};
-    const auto day = field.AsDate();
-    const QDate date(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
-                     static_cast<int>(static_cast<unsigned>(day.day())));
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return field.IsNull() ? QString() : RegionalShortDate(field.AsDate());
 }
 
 } // namespace

@@ -61,6 +61,25 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     return tb;
 }
 
+QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption, QToolButton*& button) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName("ToolBar2");
+    bar->setFixedHeight(style::kScreenToolBarHeight);
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QString("#ToolBar2 { background-color: %1; border-top: 1px solid %2; }")
+                           .arg(style::kToolBarBackground, style::kToolBarBorder));
+    button = new QToolButton(bar);
+    button->setObjectName(buttonName);
+    button->setText(caption);
+    button->setAutoRaise(true);
+    button->setMinimumHeight(style::kScreenToolBarHeight - 6);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->addWidget(button);
+    row->addStretch(1);
+    return bar;
+}
+
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title) {
     auto* root = new QVBoxLayout(form);
     root->setContentsMargins(0, 0, 0, 0);

@@ -22,5 +22,8 @@ struct ScreenToolBar {
 
 ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth = style::kScreenToolBarHeight);
 
+// The tool bar at the bottom of a screen with one button at its left.
+QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption, QToolButton*& button);
+
 // A screen that is no more than its tool bar for now: the bar on top, the window's room below.
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);

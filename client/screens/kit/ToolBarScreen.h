@@ -18,6 +18,8 @@ public:
 
 protected:
     const ScreenToolBar& ToolBar() const { return toolBar_; }
+    // Puts the screen's content below the tool bar, in all the room the bar leaves.
+    void SetBody(QWidget* body);
 
 private:
     ScreenToolBar toolBar_;

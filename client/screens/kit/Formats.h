@@ -1,0 +1,9 @@
+#pragma once
+// Texts the screens show for stored values, in the user's regional format.
+
+#include "platform/db/Values.h"
+
+#include <QString>
+
+// The day as the locale's short date ("17/12/2026", "12/17/26", ...).
+QString RegionalShortDate(const platform::db::Date& day);
