@@ -32,7 +32,7 @@ RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $run/data/security3.fdb
 DatabaseAccess = Restrict $run/data
 UdfAccess = None
-WireCrypt = Enabled
+WireCrypt = Required
 AuthServer = Srp256, Srp
 UserManager = Srp
 TempDirectories = $run/tmp
@@ -49,7 +49,9 @@ export FIREBIRD=$fbroot FIREBIRD_LOCK=$run/lock FIREBIRD_TMP=$run/tmp
 if id firebird >/dev/null 2>&1; then fbuser=firebird; else fbuser=root; fi
 chown -R "$fbuser" "$run/data" "$run/lock" "$run/tmp" 2>/dev/null || true
 
-# The login the programs use: made once per set-up, never kept in the repository.
+# Two logins, made once per set-up and never kept in the repository: the owner of the service
+# databases (DB_USER, for db/create.sh and the tests' fresh databases) and the client's login
+# (CLIENT_USER), which reads and writes the service data and may create or drop nothing.
 secrets=$run/secrets
 if [ ! -f "$secrets" ]; then
   umask 077
@@ -70,6 +72,29 @@ COMMIT;
 GRANT CREATE DATABASE TO USER $DB_USER;
 COMMIT;
 SQL
+fi
+if [ -z "${CLIENT_USER:-}" ]; then
+  umask 077
+  pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+  printf 'CLIENT_USER=TAVROLAN_CLIENT\nCLIENT_PASSWORD=%s\n' "$pw" >> "$secrets"
+  umask 022
+  # shellcheck disable=SC1090
+  . "$secrets"
+fi
+if [ ! -f "$run/data/client-user" ]; then
+  # The security database is changed through embedded access: our own server must not hold it.
+  if [ -f "$run/firebird.pid" ] && kill -0 "$(cat "$run/firebird.pid")" 2>/dev/null; then
+    pid=$(cat "$run/firebird.pid")
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid"
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    rm -f "$run/firebird.pid"
+    echo "Firebird stopped to add the client's login"
+  fi
+  isql-fb -q -user SYSDBA "$run/data/security3.fdb" <<SQL
+CREATE OR ALTER USER $CLIENT_USER PASSWORD '$CLIENT_PASSWORD' USING PLUGIN Srp;
+COMMIT;
+SQL
+  touch "$run/data/client-user"
 fi
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -99,6 +124,8 @@ if [ ! -f "$run/data/corvella.fdb" ]; then
   "$top/db/create.sh" "127.0.0.1/$FB_PORT:Corvella" > /dev/null
   echo "service database Corvella created"
 fi
+# Every start, so that a table added since is covered too (granting again changes nothing).
+"$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null
 if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then
   isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/demo.sql" > /dev/null
   touch "$run/demo-loaded"
@@ -171,8 +198,8 @@ cat > "$conf" <<CONF
 Host=127.0.0.1
 Port=$FB_PORT
 Alias=Corvella
-User=$DB_USER
-Password=$DB_PASSWORD
+User=$CLIENT_USER
+Password=$CLIENT_PASSWORD
 
 [Echo]
 Host=127.0.0.1

@@ -38,6 +38,8 @@ std::string BuildDpb(const ConnectionParams& p) {
     AppendDpbString(dpb, isc_dpb_user_name, p.user, "user name");
     AppendDpbString(dpb, isc_dpb_password, p.password, "password");
     AppendDpbString(dpb, isc_dpb_lc_ctype, p.charset, "character set name");
+    if (p.requireWireEncryption && !p.host.empty())
+        AppendDpbString(dpb, isc_dpb_config, "WireCrypt = Required", "configuration");
     if (p.connectTimeoutSeconds > 0) {
         dpb += static_cast<char>(isc_dpb_connect_timeout);
         dpb += static_cast<char>(4);

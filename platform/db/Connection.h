@@ -20,6 +20,8 @@ struct ConnectionParams {
     std::string password;
     std::string charset = "UTF8";
     int connectTimeoutSeconds = 10;
+    // Over the network the client refuses a server that will not encrypt the wire.
+    bool requireWireEncryption = true;
 };
 
 class Connection {

@@ -138,3 +138,40 @@ TEST_F(DataModule, OpeningTheInvoiceListCopiesTheFirstInvoiceAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string OneValue(platform::db::Connection& c, const std::string& sql) {
+    platform::db::Dataset q(c);
+    q.SetSQL(sql);
+    q.Open();
+    return q.FieldAt(0).AsString();
+}
+
+// The installation's login is the client's own: it works with the service data and procedures
+// over an encrypted wire, and can neither create nor drop anything.
+TEST(ClientLogin, UsesTheDataOverAnEncryptedWireButCreatesAndDropsNothing) {
+    coretest::DataModuleFixture fx("clientlogin");
+    platform::db::Connection& db = DoruMod->Corvella;
+    EXPECT_NE(fx.settings.dbUser, testsupport::OwnerParams(fx.db).user) << "the settings file holds the owner's login";
+    EXPECT_EQ(OneValue(db, "select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database"), "TRUE");
+
+    EXPECT_NE(OneValue(db, "select count(*) from wNames"), "0");
+    db.ExecuteImmediate("update wNames set RName = RName where CustID = 1");
+    platform::db::Dataset procedure(db);
+    procedure.SetSQL("select * from CHECK_EMAIL_INUSE('demo@tavrolan.test')");
+    procedure.Open();
+    EXPECT_FALSE(procedure.IsEmpty());
+
+    for (const char* ddl : {"create table INTRUDER (A integer)", "drop table wNames", "alter table wNames drop RName",
+                            "create procedure INTRUDER_P as begin end", "drop procedure CHECK_EMAIL_INUSE",
+                            "create user INTRUDER_U password 'x'", "grant select on wNames to public"}) {
+        SCOPED_TRACE(ddl);
+        EXPECT_THROW(db.ExecuteImmediate(ddl), platform::db::DbError);
+        db.Close();
+        db.Open();
+    }
+    EXPECT_NE(OneValue(db, "select count(*) from wNames"), "0");
+}
+
+}  // namespace

@@ -228,8 +228,10 @@ TEST(HttpClient, ATricklingServerEndsWithTheOverallTimeLimit) {
     testenv::LoopbackServer trickling([](testenv::PeerConnection& peer) {
         ReadRequest(peer);
         peer.SendText("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
-        // A byte every 100 ms: never silent for long, never done; stops with the server.
-        while (!peer.Stopping() && peer.SendText("x")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A byte every 100 ms: never silent for long, never done (for 15 s, far past the bound).
+        for (int i = 0; i < 150 && !peer.Stopping() && peer.SendText("x"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     });
     HttpSettings s;
     s.stallTimeoutSeconds = 60;

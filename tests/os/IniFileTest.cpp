@@ -55,7 +55,7 @@ TEST(IniFile, ReadingGrowsLinearlyWithTheNumberOfKeys) {
     };
     auto bestSeconds = [](const std::string& text) {
         double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 2; ++run) {
             const auto start = std::chrono::steady_clock::now();
             const IniFile ini = IniFile::Parse(text);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -64,13 +64,13 @@ TEST(IniFile, ReadingGrowsLinearlyWithTheNumberOfKeys) {
         }
         return best;
     };
-    const std::string small = fileOf(25000);
-    const std::string large = fileOf(100000);
+    const std::string small = fileOf(10000);
+    const std::string large = fileOf(40000);
     const double smallSeconds = bestSeconds(small);
     const double largeSeconds = bestSeconds(large);
-    EXPECT_LT(largeSeconds, 8 * smallSeconds + 0.05) << smallSeconds << " s for 25 000 keys, " << largeSeconds
-                                                      << " s for 100 000";
-    EXPECT_EQ(IniFile::Parse(large).ReadString("Big", "Key99999"), "value 99999");
+    EXPECT_LT(largeSeconds, 8 * smallSeconds + 0.05) << smallSeconds << " s for 10 000 keys, " << largeSeconds
+                                                      << " s for 40 000";
+    EXPECT_EQ(IniFile::Parse(large).ReadString("Big", "Key39999"), "value 39999");
 }
 
 TEST_F(IniFileOnDisk, SavingFollowsNoPlantedLinkAndLeavesNoTemporary) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,20 @@ std::string Target(const platform::db::ConnectionParams& p) {
     return p.host + "/" + std::to_string(p.port) + ":" + p.database;
 }
 
+// The owner's login from the set-up's secrets file (KEY=value lines). A set-up older than the
+// client's own login has none: its settings-file login is the owner then.
+void ApplyOwnerLogin(platform::db::ConnectionParams& p) {
+    std::ifstream secrets(RunDir() + "/secrets");
+    std::string line;
+    while (std::getline(secrets, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "DB_USER") p.user = value;
+        if (key == "DB_PASSWORD") p.password = value;
+    }
+}
+
 } // namespace
 
 std::string SourcePath(const std::string& relative) {
@@ -69,6 +84,7 @@ platform::db::ConnectionParams ServerParams(const std::string& database) {
     p.user = settings.dbUser;
     p.password = settings.dbPassword;
     p.database = database;
+    ApplyOwnerLogin(p);
     return p;
 }
 
@@ -82,7 +98,11 @@ InstallSettings SettingsFor(const platform::db::ConnectionParams& db) {
     return s;
 }
 
-platform::db::ConnectionParams OwnerParams(const platform::db::ConnectionParams& db) { return db; }
+platform::db::ConnectionParams OwnerParams(const platform::db::ConnectionParams& db) {
+    platform::db::ConnectionParams owner = db;
+    ApplyOwnerLogin(owner);
+    return owner;
+}
 
 platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo) {
     static std::atomic<int> counter{0};
@@ -92,7 +112,13 @@ platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName,
     ::unlink(p.database.c_str());
     RunWithLogin({SourcePath("db/create.sh"), Target(p)}, p);
     if (demo) RunSqlScript(p, SourcePath("db/demo.sql"));
-    return p;
+    const auto settings = Settings();
+    if (settings.dbUser == p.user) return p;
+    RunWithLogin({SourcePath("db/grant-client.sh"), Target(p), settings.dbUser}, p);
+    platform::db::ConnectionParams client = p;
+    client.user = settings.dbUser;
+    client.password = settings.dbPassword;
+    return client;
 }
 
 void RunSqlScript(const platform::db::ConnectionParams& params, const std::string& scriptPath) {

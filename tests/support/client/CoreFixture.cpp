@@ -35,7 +35,7 @@ DataModuleFixture::~DataModuleFixture() {
 }
 
 void DataModuleFixture::Execute(const std::string& sql) const {
-    platform::db::Connection other(db);
+    platform::db::Connection other(testsupport::OwnerParams(db));
     other.Open();
     other.ExecuteImmediate(sql);
 }

@@ -32,7 +32,7 @@ public:
     InstallSettings settings;
     std::unique_ptr<platform::ui::DialogRecorder> dialogs;
 
-    // Runs a statement on a connection of its own (as another client would).
+    // Runs a statement on a connection of its own with the owner's login (test set-up, DDL too).
     void Execute(const std::string& sql) const;
     int CountRows(const std::string& sql) const;
 
