@@ -17,10 +17,11 @@ struct ScreenToolBar {
     QHBoxLayout* right = nullptr;  // buttons at the right end, right-aligned
     QToolButton* back = nullptr;
     QLabel* title = nullptr;
+    QWidget* body = nullptr;  // the room below the bar, filled by the screen (BuildToolBarScreen)
 };
 
 
 ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth = style::kScreenToolBarHeight);
 
-// A screen that is no more than its tool bar for now: the bar on top, the window's room below.
+// A screen under its tool bar: the bar on top, `body` taking the window's room below.
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);

@@ -18,6 +18,7 @@ public:
 
 protected:
     const ScreenToolBar& ToolBar() const { return toolBar_; }
+    QWidget* Body() const { return toolBar_.body; }
 
 private:
     ScreenToolBar toolBar_;
