@@ -313,7 +313,7 @@ VALUES (1, 'TBRA', 1, 'Exhibition', 3, FALSE, FALSE, TRUE, 0, 'Paid per round');
 INSERT INTO wClassesDet (ProducerID, Association, Event, EClass, Round, RName, RDraw, TPos, EFormat, Fee)
 VALUES (1, 'TBRA', 1, 'Open 4D', 1, 'First go', TRUE, 2, '4D', 0);
 INSERT INTO wClassesDet (ProducerID, Association, Event, EClass, Round, RName, RDraw, TPos, EFormat, Fee)
-VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Second go', FALSE, 0, '4D', 0);
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Second go', FALSE, 1, '4D', 0);
 INSERT INTO wClassesDet (ProducerID, Association, Event, EClass, Round, RName, RDraw, TPos, EFormat, Fee)
 VALUES (1, 'TBRA', 1, 'Youth', 1, 'Youth go', TRUE, 0, '4D', 0);
 INSERT INTO wClassesDet (ProducerID, Association, Event, EClass, Round, RName, Fee, Carry)
@@ -325,7 +325,7 @@ INSERT INTO wItems (ProducerID, Association, Event, Rep, Description, Fee)
 VALUES (1, 'TBRA', 1, TRUE, 'Stall (per entry)', 20.0000);
 
 INSERT INTO wFormats (ProducerID, Association, EFormat, D1, D2, D3, D4, D5, D6, D1T, D2T, D3T, D4T, D5T, D6T)
-VALUES (1, 'TBRA', '4D', 1, 1, 1, 1, 0, 0, 0, 0.5, 1.0, 1.5, 0, 0);
+VALUES (1, 'TBRA', '4D', 1, 1, 1, 1, 0, 0, 0.5, 1.0, 1.5, 0, 0, 0);
 
 INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, CUSTID, RNAME, HORSE, RDIV, PLACE,
                      DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME, RMONEY)
@@ -342,6 +342,60 @@ VALUES (1, 'TBRA', 1, 'Open 4D', 1, 'Ash Whitley', 'Copper', '3D', 1, 2, 4, 4, F
 INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, RDIV, PLACE,
                      DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME, RMONEY)
 VALUES (1, 'TBRA', 1, 'Open 4D', 1, 'Kit Morgan', 'Dash', '', 0, 2, 5, 5, FALSE, 0, 0, 0);
+
+/* Second go of the Open 4D: twelve entries in run order, drags break at runs 1 and 5; the
+   arena stands at run 1. */
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Dana Demo', 'Blaze', 1, 12, 1, TRUE, 15.480, 15.480);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Jo Rivera', 'Smoke', 1, 11, 2, FALSE, 15.905, 15.905);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Mel Carter', 'Juniper', 1, 10, 3, FALSE, 16.020, 16.020);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Ash Whitley', 'Copper', 1, 9, 4, FALSE, 16.600, 16.600);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Kit Morgan', 'Dash', 1, 8, 5, TRUE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Sam Baker', 'Rosie', 1, 7, 6, FALSE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Lee Grant', 'Pistol', 1, 6, 7, FALSE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Tory Hale', 'Sunny', 1, 5, 8, FALSE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Jess Lane', 'Biscuit', 1, 4, 9, FALSE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Drew Park', 'Ranger', 1, 3, 10, FALSE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Cody Reyes', 'Shadow', 1, 2, 11, FALSE, 0.000, 0.000);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, DGROUP, RDRAW, RUN, RDRAG, RTIME, VTIME)
+VALUES (1, 'TBRA', 1, 'Open 4D', 2, 'Robin Demo', 'Pepper', 1, 1, 12, FALSE, 0.000, 0.000);
+
+/* ---- Classes, rounds and entries of the Prairie Cup (games) and the Heartland Dressage Open
+   (judged) ------------------------------------------------------------------------------------ */
+INSERT INTO wClasses (ProducerID, Association, Event, EClass, EOrder, Race, UseFee, Carry, Fee)
+VALUES (2, 'PYSL', 1, 'U12 Boys', 1, TRUE, TRUE, FALSE, 0);
+INSERT INTO wClassesDet (ProducerID, Association, Event, EClass, Round, RName, Fee)
+VALUES (2, 'PYSL', 1, 'U12 Boys', 1, 'Group A', 0);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, TEAM, PLACE, RANK, SEED, WINS, LOSSES, GTIES, RF, RA)
+VALUES (2, 'PYSL', 1, 'U12 Boys', 1, 'Dodge City Comets', 'Dodge City Comets', 1, 'A', 1, 3, 0, 0, 9, 2);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, TEAM, PLACE, RANK, SEED, WINS, LOSSES, GTIES, RF, RA)
+VALUES (2, 'PYSL', 1, 'U12 Boys', 1, 'Garden City Hawks', 'Garden City Hawks', 2, 'A', 3, 2, 1, 0, 6, 4);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, TEAM, PLACE, RANK, SEED, WINS, LOSSES, GTIES, RF, RA)
+VALUES (2, 'PYSL', 1, 'U12 Boys', 1, 'Liberal Lions', 'Liberal Lions', 3, 'A', 2, 1, 1, 1, 4, 5);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, TEAM, PLACE, RANK, SEED, WINS, LOSSES, GTIES, RF, RA)
+VALUES (2, 'PYSL', 1, 'U12 Boys', 1, 'Pratt Pioneers', 'Pratt Pioneers', 4, 'A', 4, 0, 3, 1, 2, 10);
+INSERT INTO wClasses (ProducerID, Association, Event, EClass, EOrder, Race, UseFee, Carry, Fee)
+VALUES (3, 'HDS', 1, 'Training Level', 1, TRUE, TRUE, FALSE, 30.0000);
+INSERT INTO wClassesDet (ProducerID, Association, Event, EClass, Round, RName, Fee)
+VALUES (3, 'HDS', 1, 'Training Level', 1, 'Test 1', 0);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, SEED, RTIME, VTIME)
+VALUES (3, 'HDS', 1, 'Training Level', 1, 'Dana Demo', 'Pepper', 2, 68.250, 0);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, SEED, RTIME, VTIME)
+VALUES (3, 'HDS', 1, 'Training Level', 1, 'Avery Hart', 'Maestro', 1, 72.105, 0);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, SEED, RTIME, VTIME)
+VALUES (3, 'HDS', 1, 'Training Level', 1, 'Quinn Ellis', 'Solstice', 3, 65.900, 0);
+INSERT INTO wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, SEED, RTIME, VTIME)
+VALUES (3, 'HDS', 1, 'Training Level', 1, 'Jules Marsh', 'Falco', 4, 70.480, 0);
 
 /* ---- demo@'s family, animals, membership and favourites ----------------------------------- */
 INSERT INTO wChildren (CUSTID, RNAME, CLUBNAME, TEAMNAME) VALUES (1, 'Casey Demo', 'Amarillo Riders', '');

@@ -540,6 +540,8 @@ CREATE TABLE wRiders (
   RANKS        INTEGER,
   CONSTRAINT PK_WRIDERS PRIMARY KEY (REC)
 );
+/* Every reader of the entries asks for one class round. */
+CREATE INDEX IX_WRIDERS_ROUND ON wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND);
 
 /* ---- Accounts: team rosters ---------------------------------------------------------------- */
 CREATE TABLE wRosters (

@@ -4,10 +4,12 @@
 // public fields directly (user-interface thread only, so no lock).
 
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/core/RoundRows.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
@@ -244,6 +246,19 @@ public:
     std::vector<std::string> EventCategories() const;
     std::vector<std::string> EventTypes(const std::string& Category) const;
     std::vector<std::string> AssociationNames() const;
+
+    // classes, rounds and entries of the current event (AppUnits_Rounds.cpp); the round is
+    // EClass and ERound
+    std::vector<std::string> RaceClasses() const;  // by EOrder
+    std::vector<RoundItem> ClassRounds(const std::string& EClass_) const;  // by round number
+    std::vector<ComingPair> WhosComing() const;  // distinct name and city of race lines, by name
+    RoundFacts GetRoundFacts() const;
+    std::vector<RoundEntry> RoundEntries(EntryOrder order) const;
+    std::optional<DivisionFormat> GetDivisionFormat(const std::string& EFormat) const;
+    // The round's entries into DoruMod->GamesStandings (by place) and JudgedStandings (by score,
+    // highest first); REC breaks ties so that rows keep their order between refreshes.
+    void RefreshGamesStandings();
+    void RefreshJudgedStandings();
 
     // timing log, version, device, builders
     void StartStopWatch();

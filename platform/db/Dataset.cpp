@@ -460,6 +460,19 @@ bool Dataset::HasField(const std::string& name) const {
     return impl_->ColumnIndex(name) >= 0;
 }
 
+int Dataset::FieldIndex(const std::string& name) const {
+    return impl_->ColumnIndex(name);
+}
+
+const Value& Dataset::CellAt(int recNo, int fieldIndex) const {
+    static const Value kNull;
+    const RowSet& rows = impl_->rows;
+    if (!Active() || recNo < 0 || fieldIndex < 0 || static_cast<size_t>(recNo) >= rows.Count() ||
+        static_cast<size_t>(fieldIndex) >= rows.Width())
+        return kNull;
+    return rows.Row(static_cast<size_t>(recNo))[fieldIndex];
+}
+
 // --- Connection events ------------------------------------------------------------------------
 
 void Dataset::ConnectionClosing() {

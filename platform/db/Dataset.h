@@ -132,6 +132,10 @@ public:
     // Case-insensitive; in a join the first column of a name wins. Throws for an unknown name.
     Field FieldByName(const std::string& name);
     bool HasField(const std::string& name) const;
+    // Read-only access to any fetched row without moving the cursor (views that draw only the
+    // rows they show). -1 for an unknown name; a row or index out of range reads as NULL.
+    int FieldIndex(const std::string& name) const;
+    const Value& CellAt(int recNo, int fieldIndex) const;
 
     // Posting straight to the server: the base table, its key columns and the column the
     // server fills on insert (read back with RETURNING).

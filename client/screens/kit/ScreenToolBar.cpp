@@ -86,6 +86,8 @@ ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title) {
     root->setSpacing(0);
     ScreenToolBar tb = MakeScreenToolBar(form, title);
     root->addWidget(tb.bar);
-    root->addStretch(1);
+    tb.body = new QWidget(form);
+    tb.body->setObjectName("Body");
+    root->addWidget(tb.body, 1);
     return tb;
 }

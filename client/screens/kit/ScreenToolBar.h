@@ -17,6 +17,7 @@ struct ScreenToolBar {
     QHBoxLayout* right = nullptr;  // buttons at the right end, right-aligned
     QToolButton* back = nullptr;
     QLabel* title = nullptr;
+    QWidget* body = nullptr;  // the room below the bar, filled by the screen (BuildToolBarScreen)
 };
 
 
@@ -25,5 +26,5 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
 // The tool bar at the bottom of a screen with one button at its left.
 QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption, QToolButton*& button);
 
-// A screen that is no more than its tool bar for now: the bar on top, the window's room below.
+// A screen under its tool bar: the bar on top, `body` taking the window's room below.
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);

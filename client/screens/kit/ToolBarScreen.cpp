@@ -3,7 +3,7 @@
 #include "client/screens/Navigator.h"
 #include "platform/ui/Guard.h"
 
-#include <QBoxLayout>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 TToolBarScreen::TToolBarScreen(const std::string& caption)
@@ -12,10 +12,11 @@ TToolBarScreen::TToolBarScreen(const std::string& caption)
     QObject::connect(BackBtn, &QToolButton::clicked, platform::ui::GuardedSlot([this] { BackBtnClick(); }));
 }
 
-void TToolBarScreen::SetBody(QWidget* body) {
-    auto* root = static_cast<QBoxLayout*>(layout());
-    delete root->takeAt(1);  // the stretch that held the room
-    root->addWidget(body, 1);
+void TToolBarScreen::SetBody(QWidget* content) {
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
 }
 
 TMenuScreen::TMenuScreen(const std::string& caption) : TToolBarScreen(caption) {}

@@ -18,8 +18,10 @@ public:
 
 protected:
     const ScreenToolBar& ToolBar() const { return toolBar_; }
-    // Puts the screen's content below the tool bar, in all the room the bar leaves.
-    void SetBody(QWidget* body);
+    // The room below the tool bar, for the screen's own controls.
+    QWidget* Body() const { return toolBar_.body; }
+    // Makes `content` fill the body.
+    void SetBody(QWidget* content);
 
 private:
     ScreenToolBar toolBar_;

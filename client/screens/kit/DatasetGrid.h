@@ -1,0 +1,40 @@
+#pragma once
+// A read-only grid over a dataset: one column per listed field, the rows of the dataset as it is
+// now. It follows every reopen of the dataset (AfterOpen, AfterClose), even when several grids
+// show the same shared dataset, and reads only the cells it paints.
+
+#include <QTableView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::db {
+class Dataset;
+}
+
+struct GridColumn {
+    std::string field;
+    std::string title;
+    int width = 64;
+    bool centred = false;
+};
+
+class DatasetGridModel;
+
+class TDatasetGrid : public QTableView {
+public:
+    TDatasetGrid(QWidget* parent, const char* name, platform::db::Dataset& dataset, std::vector<GridColumn> columns);
+    ~TDatasetGrid() override;
+
+    // The highest row whose cells were read for painting (-1: none yet).
+    int HighestRowRead() const;
+
+private:
+    void Reopened(bool sameStatement);
+    void Closing();
+
+    platform::db::Dataset& dataset_;
+    std::unique_ptr<DatasetGridModel> model_;
+    int scrollBeforeClose_ = 0;
+};
