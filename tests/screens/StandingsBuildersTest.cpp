@@ -212,6 +212,9 @@ TEST_F(StandingsDbTest, GridsListEveryEntryOfTheRound) {
     EXPECT_EQ(byScore, (Lines{"Dee", "Bo", "Ann", "Cy", "Eve"}));
     EXPECT_EQ(games.model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     EXPECT_EQ(games.model()->headerData(1, Qt::Horizontal).toString(), "NAME");
+    TDatasetGrid scores(nullptr, "Scores", DoruMod->JudgedStandings, {{"RTIME", "SCORE", 100, true, 3}});
+    JudgedStandings();
+    EXPECT_EQ(scores.model()->index(0, 0).data().toString(), QLocale().toString(90.0, 'f', 3));
 
     // A reopen for another round is followed.
     AppObj->ERound = 3;

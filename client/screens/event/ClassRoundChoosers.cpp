@@ -99,6 +99,7 @@ ChooserStrip MakeChooserStrip(QWidget* parent, const std::string& prefix, const 
     auto* row = new QHBoxLayout(s.strip);
     row->setContentsMargins(12, 8, 12, 8);
     row->addLayout(grid);
+    row->setAlignment(grid, Qt::AlignVCenter);  // labels stay right above their lists
     row->addStretch(1);
     return s;
 }

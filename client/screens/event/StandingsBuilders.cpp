@@ -15,10 +15,11 @@ constexpr std::array<const char*, 6> kDivisionTexts{"1D", "2D", "3D", "4D", "5D"
 constexpr int kNoTimeDivision = 6;  // index of "NT" among the counters
 constexpr const char* kBuiltRoundProperty = "standingsRound";
 
-std::string TimeText(double time, const QLocale& locale) {
+// Times carry the regional decimal separator but no thousands separator.
+QLocale PlainNumbers(const QLocale& locale) {
     QLocale plain(locale);
     plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    return plain.toString(time, 'f', 3).toStdString();
+    return plain;
 }
 
 QString CurrentRoundKey() {
@@ -48,12 +49,18 @@ void FillTree(QTreeWidget& tree, const TimedStandingsTree& built) {
     if (built.noDivisions) {
         tree.addTopLevelItem(new QTreeWidgetItem(QStringList{kNoStandingsText}));
     } else {
+        // Built apart and handed over in one go: the view lays out once, not once per line.
+        QList<QTreeWidgetItem*> headings;
         for (const StandingsDivision& division : built.divisions) {
             auto* heading = new QTreeWidgetItem(QStringList{QString::fromStdString(division.heading)});
+            QList<QTreeWidgetItem*> lines;
+            lines.reserve(static_cast<qsizetype>(division.lines.size()));
             for (const std::string& line : division.lines)
-                heading->addChild(new QTreeWidgetItem(QStringList{QString::fromStdString(line)}));
-            tree.addTopLevelItem(heading);
+                lines.push_back(new QTreeWidgetItem(QStringList{QString::fromStdString(line)}));
+            heading->addChildren(lines);
+            headings.push_back(heading);
         }
+        tree.addTopLevelItems(headings);
     }
     tree.setProperty(kBuiltRoundProperty, CurrentRoundKey());
     if (sameRound) {
@@ -84,6 +91,7 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format, const std::
     std::array<double, 6> line{};
     for (size_t k = 0; k < 6; ++k) line[k] = format.dt[k] > 0 ? fastest + format.dt[k] : kNoDivisionLine;
 
+    const QLocale numbers = PlainNumbers(locale);
     std::array<int, 7> counter{1, 1, 1, 1, 1, 1, 1};
     double previousTime = 0;
     int previousPlace = 0;
@@ -105,7 +113,7 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format, const std::
         previousTime = t;
         if (text != previousDivision) result.divisions.push_back({text, {}});
         result.divisions.back().lines.push_back(std::to_string(place) + "    " + row.rName + " \\ " + row.horse +
-                                                " - " + TimeText(row.rTime, locale));
+                                                " - " + numbers.toString(row.rTime, 'f', 3).toStdString());
         previousDivision = text;
     }
     return result;

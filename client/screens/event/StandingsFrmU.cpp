@@ -30,7 +30,7 @@ std::vector<GridColumn> GamesColumns() {
 }
 
 std::vector<GridColumn> JudgedColumns() {
-    return {{"RNAME", "NAME", 125, false}, {"SEED", "SEED", 50, true}, {"RTIME", "SCORE", 100, true}};
+    return {{"RNAME", "NAME", 125, false}, {"SEED", "SEED", 50, true}, {"RTIME", "SCORE", 100, true, 3}};
 }
 
 } // namespace

@@ -99,7 +99,7 @@ public:
             return QVariant::fromValue(column.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
         if (role != Qt::DisplayRole) return {};
         highestRowRead_ = std::max(highestRowRead_, index.row());
-        return CellText(dataset_.CellAt(index.row(), fieldIndex_[static_cast<size_t>(index.column())]));
+        return CellText(dataset_.CellAt(index.row(), fieldIndex_[static_cast<size_t>(index.column())]), column.decimals);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -122,9 +122,13 @@ private:
         for (const GridColumn& c : columns_) fieldIndex_.push_back(dataset_.Active() ? dataset_.FieldIndex(c.field) : -1);
     }
 
-    static QVariant CellText(const Value& value) {
+    static QVariant CellText(const Value& value, int decimals) {
         if (platform::db::IsNullValue(value)) return QString();
-        if (const auto* d = std::get_if<double>(&value)) return QLocale().toString(*d, 'f', QLocale::FloatingPointShortest);
+        if (const auto* d = std::get_if<double>(&value)) {
+            QLocale plain;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            return plain.toString(*d, 'f', decimals < 0 ? QLocale::FloatingPointShortest : decimals);
+        }
         return QString::fromStdString(platform::db::ValueToString(value));
     }
 

@@ -18,6 +18,7 @@ struct GridColumn {
     std::string title;
     int width = 64;
     bool centred = false;
+    int decimals = -1;  // fixed decimals of a floating-point field; -1: as few as needed
 };
 
 class DatasetGridModel;
