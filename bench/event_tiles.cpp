@@ -228,7 +228,10 @@ int main(int argc, char** argv) {
                         f.gapMs, f.widgets, f.rssGrowthKb);
         }
 
+        const auto fetching = Clock::now();
         LoadEvents(kMostEvents);
+        std::printf("for comparison, fetching the %d rows into wEvents (select *, before the build): %.0f ms\n",
+                    kMostEvents, MsSince(fetching));
         MainFrm->BuildEventTiles();
         MainFrm->StopPictureThread();
         const ScrollFigures s = ScrollTopToBottom();
