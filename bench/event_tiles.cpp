@@ -1,8 +1,8 @@
-// Building the main screen's event tiles: 100 events against 1 000 in one run, the time per tile,
-// and whether the cost grows linearly. Also how long the user-interface thread goes without
-// serving its event loop while the picture thread loads the pictures in view (the screen's
-// responsiveness). Creates a scratch database on the local server; the pictures come from the
-// project's web server when the settings name it.
+// Building the main screen's event tiles for 100, 1 000 and 10 000 events in one run: the build
+// time, the longest the user-interface thread goes without serving its event loop while building
+// and while scrolling from the top to the bottom, how many tile widgets live, and the memory. Also
+// the longest gap while the picture thread loads the pictures in view. Creates a scratch database
+// on the local server; the pictures come from the project's web server when the settings name it.
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
@@ -19,20 +19,39 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 7;
-constexpr int kMostEvents = 1000;
+constexpr int kRuns = 5;
+constexpr int kMostEvents = 10000;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+    }
+    return -1;
+}
 
 void AddEvents(platform::db::Connection& connection, int count, const std::string& pictureUrl) {
     connection.ExecuteImmediate(
@@ -40,7 +59,7 @@ void AddEvents(platform::db::Connection& connection, int count, const std::strin
         ") do begin "
         "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Address, City, State, "
         "BDate, BTIME, BANNER_URL, Schedule) values (1, 'BENCH', :i, 'Bench event ' || :i, 'Type', 'Cat', "
-        "'Street ' || :i, 'City' || mod(:i, 100), 'KS', current_date - :i, time '14:05:00', '" +
+        "'Street ' || :i, 'City' || mod(:i, 100), 'KS', current_date - mod(:i, 3000), time '14:05:00', '" +
         pictureUrl + "', true); i = i + 1; end end");
 }
 
@@ -59,35 +78,105 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-struct BuildTimes {
-    double buildMs;  // BuildEventTiles, the previous tiles' clearing included
-    double freeMs;   // the event loop freeing the previous tiles' widgets
+// The longest gap between two ticks of a 2 ms timer while `work` runs from the event loop and
+// the loop then settles (lays out and paints what the work changed).
+double LongestGap(const std::function<void()>& work) {
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(2);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        work();
+        done = true;
+    });
+    sinceTick.start();
+    ticker.start();
+    while (!done) platform::ui::Application::ProcessMessages();
+    const auto settle = Clock::now();
+    while (MsSince(settle) < 50) platform::ui::Application::ProcessMessages();
+    ticker.stop();
+    return static_cast<double>(longest);
+}
+
+struct BuildFigures {
+    int events = 0;
+    double buildMs = 0;  // BuildEventTiles, the previous tiles' clearing included
+    double gapMs = 0;    // longest event-loop gap for a build run from the event loop
+    int widgets = 0;     // tile widgets after the build
+    long rssGrowthKb = 0;  // what the first build of this many events added
 };
 
-BuildTimes TimeBuild(int count) {
-    std::vector<double> builds, frees;
+BuildFigures MeasureBuilds(int count) {
+    BuildFigures figures;
+    figures.events = count;
+    LoadEvents(count);
+    MainFrm->StopPictureThread();
+    MainFrm->ClearEventTiles();
+    platform::ui::Application::ProcessMessages();
+    const long before = StatusKb("VmRSS");
+    std::vector<double> builds;
     for (int run = 0; run < kRuns; ++run) {
         LoadEvents(count);
         const auto start = Clock::now();
         MainFrm->BuildEventTiles();
-        builds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        builds.push_back(MsSince(start));
         MainFrm->StopPictureThread();
-        const auto freeing = Clock::now();
-        MainFrm->ClearEventTiles();
+        if (run == 0) figures.rssGrowthKb = StatusKb("VmRSS") - before;
         platform::ui::Application::ProcessMessages();
-        frees.push_back(std::chrono::duration<double, std::milli>(Clock::now() - freeing).count());
     }
-    return {Median(builds), Median(frees)};
+    figures.buildMs = Median(builds);
+    LoadEvents(count);
+    figures.gapMs = LongestGap([] { MainFrm->BuildEventTiles(); });
+    MainFrm->StopPictureThread();
+    figures.widgets = MainFrm->TileWidgetCount();
+    return figures;
+}
+
+struct ScrollFigures {
+    int steps = 0;
+    double longestStepMs = 0;
+    double meanStepMs = 0;
+    int mostWidgets = 0;
+    bool lastRowShown = false;
+};
+
+// From the top to the bottom a third of a page at a time (a few wheel turns), each step a turn of
+// the event loop that moves the widgets and paints.
+ScrollFigures ScrollTopToBottom() {
+    ScrollFigures figures;
+    QScrollBar* bar = MainFrm->EventContainer->verticalScrollBar();
+    bar->setValue(0);
+    platform::ui::Application::ProcessMessages();
+    const int step = std::max(1, bar->pageStep() / 3);
+    double total = 0;
+    while (bar->value() < bar->maximum()) {
+        const auto start = Clock::now();
+        bar->setValue(bar->value() + step);
+        platform::ui::Application::ProcessMessages();
+        const double took = MsSince(start);
+        total += took;
+        figures.longestStepMs = std::max(figures.longestStepMs, took);
+        figures.mostWidgets = std::max(figures.mostWidgets, MainFrm->TileWidgetCount());
+        ++figures.steps;
+    }
+    figures.meanStepMs = figures.steps > 0 ? total / figures.steps : 0;
+    const TEventImageBlock& last = *EventImageBlocks.back();
+    figures.lastRowShown = last.Layout != nullptr && last.Layout->isVisible() &&
+                           last.EventNameControl->text().toStdString() == last.EventName;
+    bar->setValue(0);
+    platform::ui::Application::ProcessMessages();
+    return figures;
 }
 
 // The longest gap between two ticks of a 5 ms timer while one picture pass runs.
 double LongestStallDuringPass(int& pictures) {
     LoadEvents(kMostEvents);
     MainFrm->BuildEventTiles();
-    const auto firstTurn = Clock::now();
-    platform::ui::Application::ProcessMessages();  // lays the new tiles out
-    std::printf("first event-loop turn after building %d tiles: %.0f ms\n", kMostEvents,
-                std::chrono::duration<double, std::milli>(Clock::now() - firstTurn).count());
+    platform::ui::Application::ProcessMessages();
     QElapsedTimer sinceTick;
     sinceTick.start();
     qint64 longest = 0;
@@ -129,21 +218,32 @@ int main(int argc, char** argv) {
         MainFrm->Show();
         platform::ui::Application::ProcessMessages();
 
-        std::printf("event tiles: median of %d builds (BuildEventTiles, picture thread started)\n", kRuns);
-        std::printf("%8s %12s %14s %14s\n", "events", "build ms", "us per tile", "free ms");
-        const BuildTimes small = TimeBuild(kMostEvents / 10);
-        const BuildTimes large = TimeBuild(kMostEvents);
-        for (const auto& [count, times] : {std::pair{kMostEvents / 10, small}, std::pair{kMostEvents, large}}) {
-            std::printf("%8d %12.2f %14.1f %14.2f\n", count, times.buildMs, 1000.0 * times.buildMs / count,
-                        times.freeMs);
+        std::printf("event tiles: BuildEventTiles, median of %d builds (picture thread started, then stopped)\n",
+                    kRuns);
+        std::printf("%8s %10s %12s %14s %10s %16s\n", "events", "build ms", "us per event", "longest gap ms",
+                    "widgets", "RSS growth KiB");
+        for (const int count : {100, 1000, kMostEvents}) {
+            const BuildFigures f = MeasureBuilds(count);
+            std::printf("%8d %10.2f %12.1f %14.0f %10d %16ld\n", f.events, f.buildMs, 1000.0 * f.buildMs / f.events,
+                        f.gapMs, f.widgets, f.rssGrowthKb);
         }
-        std::printf("growth from %d to %d events: x%.1f for x10 the tiles (linear: about x10)\n", kMostEvents / 10,
-                    kMostEvents, large.buildMs / small.buildMs);
+
+        const auto fetching = Clock::now();
+        LoadEvents(kMostEvents);
+        std::printf("for comparison, fetching the %d rows into wEvents (select *, before the build): %.0f ms\n",
+                    kMostEvents, MsSince(fetching));
+        MainFrm->BuildEventTiles();
+        MainFrm->StopPictureThread();
+        const ScrollFigures s = ScrollTopToBottom();
+        std::printf("scrolling %d events top to bottom in %d steps: longest step %.1f ms, mean %.2f ms, "
+                    "at most %d tile widgets, last row shown: %s\n",
+                    kMostEvents, s.steps, s.longestStepMs, s.meanStepMs, s.mostWidgets, s.lastRowShown ? "yes" : "NO");
 
         int pictures = 0;
         const double stall = LongestStallDuringPass(pictures);
         std::printf("one picture pass over %d events: %d pictures shown, longest event-loop gap %.0f ms\n",
                     kMostEvents, pictures, stall);
+        std::printf("peak memory (VmHWM): %ld KiB; now (VmRSS): %ld KiB\n", StatusKb("VmHWM"), StatusKb("VmRSS"));
 
         delete MainFrm;
         MainFrm = nullptr;

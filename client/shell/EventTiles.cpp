@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-std::vector<std::unique_ptr<TEventImageBlock>> EventImageBlocks;
+TEventImageBlocks EventImageBlocks;
 
 namespace {
 
@@ -86,12 +88,12 @@ void TTileLayout::mouseReleaseEvent(QMouseEvent* event) {
 TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {}
 
 void TImageControl::LoadFromStream(const std::vector<unsigned char>& bytes) {
-    QImage image;
-    if (bytes.empty() ||
-        !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
-        throw std::runtime_error("Bitmap: the data is not a picture of a known format");
-    }
-    bitmap_ = QPixmap::fromImage(image);
+    SetBitmap(QPixmap::fromImage(DecodeTilePicture(bytes, QSize())));
+}
+
+void TImageControl::SetBitmap(const QPixmap& bitmap) {
+    if (bitmap.isNull() && bitmap_.isNull()) return;
+    bitmap_ = bitmap;
     update();
 }
 
@@ -171,23 +173,135 @@ TTileLayout* CopyTileTemplate(const TTileLayout& source, QWidget* parent) {
     return copy;
 }
 
-void TakeTileControls(TTileLayout& copy, TEventImageBlock& tile) {
+TTileControls FindTileControls(TTileLayout& copy) {
+    TTileControls controls;
     for (QWidget* part : copy.findChildren<QWidget*>()) {
         if (auto* image = dynamic_cast<TImageControl*>(part)) {
-            tile.Image = image;
+            controls.Image = image;
         } else if (auto* stretched = dynamic_cast<TImageItem*>(part)) {
-            tile.Image1 = stretched;
+            controls.Image1 = stretched;
         } else if (auto* label = qobject_cast<QLabel*>(part)) {
             const QString text = label->text();
-            if (text == kRoomNameText) tile.InfoControl = label;
-            else if (text == kLoadingText) tile.LoadingControl = label;
-            else if (text == kNameText) tile.EventNameControl = label;
-            else if (text == kDateText) tile.EventDateControl = label;
-            else if (text == kTimeText) tile.EventTimeControl = label;
-            else if (text == kLocationText) tile.EventLocationControl = label;
+            if (text == kRoomNameText) controls.InfoControl = label;
+            else if (text == kLoadingText) controls.LoadingControl = label;
+            else if (text == kNameText) controls.EventNameControl = label;
+            else if (text == kDateText) controls.EventDateControl = label;
+            else if (text == kTimeText) controls.EventTimeControl = label;
+            else if (text == kLocationText) controls.EventLocationControl = label;
         }
     }
-    tile.Layout = &copy;
+    controls.Layout = &copy;
+    return controls;
+}
+
+void TakeTileControls(TTileLayout& copy, TEventImageBlock& tile) { AttachTileControls(tile, FindTileControls(copy)); }
+
+void AttachTileControls(TEventImageBlock& tile, const TTileControls& controls) {
+    tile.Layout = controls.Layout;
+    tile.Image = controls.Image;
+    tile.Image1 = controls.Image1;
+    tile.LoadingControl = controls.LoadingControl;
+    tile.InfoControl = controls.InfoControl;
+    tile.EventNameControl = controls.EventNameControl;
+    tile.EventDateControl = controls.EventDateControl;
+    tile.EventTimeControl = controls.EventTimeControl;
+    tile.EventLocationControl = controls.EventLocationControl;
+}
+
+void DetachTileControls(TEventImageBlock& tile) { AttachTileControls(tile, TTileControls{}); }
+
+void ShowTile(const TEventImageBlock& tile) {
+    const auto setText = [](QLabel* label, const std::string& text) {
+        if (label != nullptr) label->setText(QString::fromStdString(text));
+    };
+    setText(tile.InfoControl, tile.InfoText);
+    setText(tile.EventNameControl, tile.EventName);
+    setText(tile.EventDateControl, tile.EventDate);
+    setText(tile.EventTimeControl, tile.EventTime);
+    setText(tile.EventLocationControl, tile.EventLocation);
+    if (tile.Image != nullptr) tile.Image->SetBitmap(tile.Picture);
+}
+
+// --- the widgets of the view ---------------------------------------------------------------------
+
+TTileWidgets::TTileWidgets(const TTileLayout& source, QWidget* host, std::function<void(int row)> onClick)
+    : source_(source), host_(host), onClick_(std::move(onClick)) {}
+
+// The widgets belong to the host and go with it.
+TTileWidgets::~TTileWidgets() = default;
+
+TTileWidgets::Slot& TTileWidgets::NewSlot() {
+    TTileLayout* copy = CopyTileTemplate(source_, host_);
+    copy->OnClick = [this](TTileLayout* Sender) {
+        if (onClick_) onClick_(Sender->Tag);
+    };
+    slots_.push_back({FindTileControls(*copy), -1});
+    return slots_.back();
+}
+
+void TTileWidgets::Bind(TileRowRange rows, TEventImageBlocks& tiles, const Placer& place) {
+    const int rowCount = static_cast<int>(tiles.size());
+    std::vector<bool> shown(static_cast<size_t>(std::max(rows.count, 0)), false);
+    std::vector<size_t> spare;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        if (slot.row >= 0 && slot.row < rowCount && rows.Contains(slot.row)) {
+            shown[static_cast<size_t>(slot.row - rows.first)] = true;
+            continue;
+        }
+        if (slot.row >= 0 && slot.row < rowCount) DetachTileControls(*tiles[static_cast<size_t>(slot.row)]);
+        slot.row = -1;
+        spare.push_back(i);
+    }
+    size_t nextSpare = 0;
+    for (int row = rows.first; row <= rows.Last() && row < rowCount; ++row) {
+        if (row < 0 || shown[static_cast<size_t>(row - rows.first)]) continue;
+        Slot& slot = nextSpare < spare.size() ? slots_[spare[nextSpare++]] : NewSlot();
+        slot.row = row;
+        TEventImageBlock& tile = *tiles[static_cast<size_t>(row)];
+        AttachTileControls(tile, slot.controls);
+        slot.controls.Layout->Tag = row;
+        ShowTile(tile);
+        place(tile, row);
+        slot.controls.Layout->show();
+    }
+    for (; nextSpare < spare.size(); ++nextSpare) slots_[spare[nextSpare]].controls.Layout->hide();
+}
+
+void TTileWidgets::PlaceAll(TEventImageBlocks& tiles, const Placer& place) {
+    for (Slot& slot : slots_) {
+        if (slot.row >= 0 && slot.row < static_cast<int>(tiles.size())) place(*tiles[static_cast<size_t>(slot.row)], slot.row);
+    }
+}
+
+void TTileWidgets::Clear(TEventImageBlocks& tiles) {
+    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+        if (slot->row >= 0 && slot->row < static_cast<int>(tiles.size())) {
+            DetachTileControls(*tiles[static_cast<size_t>(slot->row)]);
+        }
+        slot->controls.Layout->hide();
+        slot->controls.Layout->deleteLater();
+    }
+    slots_.clear();
+}
+
+// --- pictures ------------------------------------------------------------------------------------
+
+QSize TilePictureBound(double tileHeight) {
+    if (!(tileHeight > 0)) return {};  // no slot laid out: nothing to fit into
+    return {2 * kImagePanelWidth, 2 * static_cast<int>(std::ceil(tileHeight))};
+}
+
+QImage DecodeTilePicture(const std::vector<unsigned char>& bytes, QSize bound) {
+    QImage image;
+    if (bytes.empty() ||
+        !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+        throw std::runtime_error("Bitmap: the data is not a picture of a known format");
+    }
+    if (bound.isValid() && (image.width() > bound.width() || image.height() > bound.height())) {
+        image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 // --- texts ---------------------------------------------------------------------------------------

@@ -235,10 +235,18 @@ QWidget* TMainFrm::BuildEventsTab() {
     EventTilesHost->setPalette(gaps);
     EventTilesHost->setAutoFillBackground(true);
     EventContainer->setWidget(EventTilesHost);
-    QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged,
-                     [this](int offset) { PictureScrollOffset = offset; });
+    QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged, [this](int offset) {
+        PictureScrollOffset = offset;
+        BindTilesInView();
+    });
+    // The view changed its height: it may show rows that have no widget yet.
+    QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::rangeChanged,
+                     [this](int, int) { BindTilesInView(); });
     TemplatePictureItem = MakeTileTemplate(tab);
     TemplatePictureItem->hide();  // as stored
+    TileWidgets = std::make_unique<TTileWidgets>(*TemplatePictureItem, EventTilesHost, [this](int row) {
+        platform::ui::Guard([this, row] { EventItemClick(row); });
+    });
 
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "client/screens/kit/ClosingForm.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class QToolButton;
 class QWidget;
 class TFetchDataThread;
 class TTileLayout;
+class TTileWidgets;
+class TEventImageBlock;
 
 class TMainFrm : public TClosingForm {
 public:
@@ -70,7 +73,8 @@ public:
     QComboBox* AssocCombo = nullptr;
     QPushButton* SearchHideButton = nullptr;
 
-    // Tile area: one tile per found event (MainFrmTiles.cpp, EventTiles.h).
+    // Tile area: one tile record per found event, widgets for the rows in and near the view
+    // (MainFrmU_Tiles.cpp, EventTiles.h).
     QScrollArea* EventContainer = nullptr;
     QWidget* EventTilesHost = nullptr;            // the scroll box's content, parent of the tiles
     TTileLayout* TemplatePictureItem = nullptr;  // stored hidden on the Events tab
@@ -81,6 +85,10 @@ public:
     void BuildEventTiles();
     void ClearEventTiles();
     void EventContainerResize();
+    // Gives the rows in and near the view their widgets; run on every scroll.
+    void BindTilesInView();
+    // Tile widgets that exist just now; bounded by the view, not by the rows.
+    int TileWidgetCount() const;
     void StartPictureThread();
     void StopPictureThread();
     bool PictureThreadRunning() const;
@@ -151,6 +159,8 @@ private:
     float PictureContainerHeight = 0;
     std::atomic<int> PictureScrollOffset{0};
     std::string PictureCaFile;
+    std::unique_ptr<TTileWidgets> TileWidgets;
+    void PlaceTile(TEventImageBlock& tile, int row) const;
     // MainFrmMenu.cpp
     void BuildMenuPanel();
     void BuildFavoritesTab();

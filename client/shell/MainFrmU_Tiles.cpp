@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -56,45 +57,45 @@ void TMainFrm::BuildEventTiles() {
     ClearEventTiles();
     EventTilesHost->setUpdatesEnabled(false);
     platform::db::Dataset& events = DoruMod->wEvents;
-    const double tileHeight = EventContainer->viewport()->height() / 3.0;
-    if (events.Active()) {
+    if (events.Active() && !events.Eof()) {
+        // The columns once, not per row: ten thousand rows are read here.
+        const platform::db::Field association = events.FieldByName("Association");
+        const platform::db::Field event = events.FieldByName("Event");
+        const platform::db::Field producer = events.FieldByName("ProducerID");
+        const platform::db::Field banner = events.FieldByName("BANNER_URL");
+        const platform::db::Field name = events.FieldByName("EName");
+        const platform::db::Field bdate = events.FieldByName("BDATE");
+        const platform::db::Field btime = events.FieldByName("BTIME");
+        const platform::db::Field address = events.FieldByName("ADDRESS");
+        const platform::db::Field city = events.FieldByName("CITY");
+        const platform::db::Field state = events.FieldByName("STATE");
+        platform::db::Date lastDate{};
+        std::string lastDateText;
+        EventImageBlocks.reserve(static_cast<size_t>(std::max(0, events.RecordCount())));
         for (; !events.Eof(); events.Next()) {
             auto tile = std::make_unique<TEventImageBlock>();
-            tile->Association = events.FieldByName("Association").AsString();
-            tile->EventID = events.FieldByName("Event").AsInteger();
-            tile->ProducerID = events.FieldByName("ProducerID").AsInteger();
-            tile->Location = events.FieldByName("BANNER_URL").AsString();
-            tile->EventName = events.FieldByName("EName").AsString();
-            const auto bdate = events.FieldByName("BDATE");
-            if (!bdate.IsNull()) tile->EventDate = EventDateText(bdate.AsDate());
-            const auto btime = events.FieldByName("BTIME");
+            tile->Association = association.AsString();
+            tile->EventID = event.AsInteger();
+            tile->ProducerID = producer.AsInteger();
+            tile->Location = banner.AsString();
+            tile->EventName = name.AsString();
+            if (!bdate.IsNull()) {
+                // The search is in date order: most rows have the date of the row before.
+                const platform::db::Date date = bdate.AsDate();
+                if (lastDateText.empty() || date != lastDate) {
+                    lastDate = date;
+                    lastDateText = EventDateText(date);
+                }
+                tile->EventDate = lastDateText;
+            }
             if (!btime.IsNull()) tile->EventTime = EventTimeText(btime.AsTime());
-            tile->EventLocation =
-                EventLocationText(events.FieldByName("ADDRESS").AsString(), events.FieldByName("CITY").AsString(),
-                                  events.FieldByName("STATE").AsString());
+            tile->EventLocation = EventLocationText(address.AsString(), city.AsString(), state.AsString());
+            tile->InfoText = tile->EventName;
             tile->Dirty = true;
-
-            TTileLayout* copy = CopyTileTemplate(*TemplatePictureItem, EventTilesHost);
-            copy->Tag = static_cast<int>(EventImageBlocks.size());
-            copy->resize(copy->width(), static_cast<int>(tileHeight));
-            copy->OnClick = [this](TTileLayout* Sender) {
-                const int row = Sender->Tag;
-                platform::ui::Guard([this, row] { EventItemClick(row); });
-            };
-            TakeTileControls(*copy, *tile);
-            tile->Image1->resize(tile->Image1->width(), static_cast<int>(tileHeight));
-
-            const QString name = QString::fromStdString(tile->EventName);
-            tile->InfoControl->setText(name);
-            tile->EventNameControl->setText(name);
-            tile->EventDateControl->setText(QString::fromStdString(tile->EventDate));
-            tile->EventTimeControl->setText(QString::fromStdString(tile->EventTime));
-            tile->EventLocationControl->setText(QString::fromStdString(tile->EventLocation));
-            copy->show();
             EventImageBlocks.push_back(std::move(tile));
         }
     }
-    EventContainerResize();
+    EventContainerResize();  // sizes the host for every row and gives the rows in view widgets
     EventTilesHost->setUpdatesEnabled(true);
     StartPictureThread();
 }
@@ -102,16 +103,12 @@ void TMainFrm::BuildEventTiles() {
 // Hidden last to first, then freed once the event loop is back: the tile being clicked may be
 // among them.
 void TMainFrm::ClearEventTiles() {
-    for (auto tile = EventImageBlocks.rbegin(); tile != EventImageBlocks.rend(); ++tile) {
-        if ((*tile)->Layout == nullptr) continue;
-        (*tile)->Layout->hide();
-        (*tile)->Layout->deleteLater();
-    }
+    TileWidgets->Clear(EventImageBlocks);
     EventImageBlocks.clear();
 }
 
 // One column of slots, three to the visible height, one unit apart; the scroll box scrolls over
-// the rest.
+// the rest. Only the rows near the view have widgets to place.
 void TMainFrm::EventContainerResize() {
     const int count = static_cast<int>(EventImageBlocks.size());
     const int viewHeight = EventContainer->viewport()->height();
@@ -123,14 +120,28 @@ void TMainFrm::EventContainerResize() {
     DefaultHeight = static_cast<float>(viewHeight / 3.0);
     EventTilesHost->setUpdatesEnabled(false);
     EventTilesHost->resize(width, static_cast<int>(std::ceil(count * DefaultHeight)));
-    for (int i = 0; i < count; ++i) {
-        const double x = (i % 1) * DefaultWidth;
-        const double y = i * DefaultHeight;
-        EventImageBlocks[i]->Layout->setGeometry(static_cast<int>(x), static_cast<int>(std::lround(y)),
-                                                 static_cast<int>(DefaultWidth - 1), static_cast<int>(DefaultHeight - 1));
-    }
+    TileWidgets->PlaceAll(EventImageBlocks, [this](TEventImageBlock& tile, int row) { PlaceTile(tile, row); });
+    BindTilesInView();
     EventTilesHost->setUpdatesEnabled(true);
 }
+
+void TMainFrm::PlaceTile(TEventImageBlock& tile, int row) const {
+    const double x = (row % 1) * DefaultWidth;
+    const double y = row * DefaultHeight;
+    tile.Layout->setGeometry(static_cast<int>(x), static_cast<int>(std::lround(y)), static_cast<int>(DefaultWidth - 1),
+                             static_cast<int>(DefaultHeight - 1));
+    if (tile.Image1 != nullptr) tile.Image1->resize(tile.Image1->width(), static_cast<int>(DefaultHeight));
+}
+
+void TMainFrm::BindTilesInView() {
+    if (TileWidgets == nullptr) return;  // the scroll bar speaks before the form is built
+    const TileRowRange rows =
+        BoundTileRows(EventContainer->verticalScrollBar()->value(), EventContainer->viewport()->height(), DefaultHeight,
+                      static_cast<int>(EventImageBlocks.size()));
+    TileWidgets->Bind(rows, EventImageBlocks, [this](TEventImageBlock& tile, int row) { PlaceTile(tile, row); });
+}
+
+int TMainFrm::TileWidgetCount() const { return TileWidgets == nullptr ? 0 : TileWidgets->Count(); }
 
 // --- the picture thread --------------------------------------------------------------------------
 
@@ -170,14 +181,20 @@ bool TMainFrm::RefreshCurrentPage() {
     };
     hooks.showPicture = [this](int row, const std::vector<unsigned char>& bytes, bool repaint) {
         Synchronize([&] {
+            // Into the row's record, which keeps it whichever widget shows the row later.
             TEventImageBlock& tile = *EventImageBlocks[row];
-            tile.Image->LoadFromStream(bytes);
+            tile.Picture = QPixmap::fromImage(DecodeTilePicture(bytes, TilePictureBound(DefaultHeight)));
             tile.Dirty = false;
+            if (tile.Image != nullptr) tile.Image->SetBitmap(tile.Picture);
             if (repaint) EventContainer->viewport()->update();
         });
     };
     hooks.showFailure = [](int row, const std::string& text) {
-        Synchronize([&] { EventImageBlocks[row]->InfoControl->setText(QString::fromStdString(text)); });
+        Synchronize([&] {
+            TEventImageBlock& tile = *EventImageBlocks[row];
+            tile.InfoText = text;
+            if (tile.InfoControl != nullptr) tile.InfoControl->setText(QString::fromStdString(text));
+        });
     };
     hooks.stopRequested = [thread] { return thread != nullptr && thread->Terminated(); };
     hooks.pause = [thread] {
