@@ -233,6 +233,9 @@ public:
     bool RefreshFavorites() const;
     bool HasArchivedRecordings() const;  // the producer's archived recordings of the event number
     int64_t PassPurchaseLines() const;   // the account's pass purchases of the current event
+    // The current event's schedule lines into DoruMod->wSchedule, in their order. Lines of another
+    // producer's event with the same number and association are listed too.
+    void RefreshSchedule() const;
     // The one event into DoruMod->wEvents.
     void LoadEventRow(int32_t ProducerID_, int32_t Event_, const std::string& Association_) const;
 

@@ -1,4 +1,5 @@
-// The account's favourite events and what the hub asks about the current event.
+// The account's favourite events and what the hub asks about the current event (archives,
+// pass purchases, schedule).
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
@@ -84,5 +85,14 @@ void TAppObj::LoadEventRow(int32_t ProducerID_, int32_t Event_, const std::strin
                 events.ParamByName("PRODUCERID").SetInteger(ProducerID_);
                 events.ParamByName("EVENT").SetInteger(Event_);
                 events.ParamByName("ASSOCIATION").SetString(Association_);
+            });
+}
+
+void TAppObj::RefreshSchedule() const {
+    Requery(DoruMod->wSchedule,
+            "select * from wSchedule where Event = :EventID and Association = :Association order by EORDER",
+            [this](Dataset& q) {
+                q.ParamByName("EventID").SetInteger(Event);
+                q.ParamByName("Association").SetString(Association);
             });
 }

@@ -29,6 +29,7 @@ const char* OrderOf(EntryOrder order) {
         case EntryOrder::ByDrawNumber: return " order by RDraw";
         case EntryOrder::ByRun: return " order by Run";
         case EntryOrder::ByTime: return " and VTime > :VTime order by VTime";
+        case EntryOrder::ByResult: return " and VTime > :VTime order by RDiv, Place, VTime";
     }
     return "";
 }
@@ -43,6 +44,9 @@ RoundEntry EntryOf(Dataset& q) {
     e.rDrag = q.FieldByName("RDRAG").AsBoolean();
     e.vTime = q.FieldByName("VTIME").AsFloat();
     e.rTime = q.FieldByName("RTIME").AsFloat();
+    e.rDiv = q.FieldByName("RDIV").AsString();
+    e.place = q.FieldByName("PLACE").AsInteger();
+    e.rMoney = q.FieldByName("RMONEY").AsFloat();
     return e;
 }
 
@@ -102,7 +106,7 @@ std::vector<RoundEntry> TAppObj::RoundEntries(EntryOrder order) const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(std::string("select * from wRiders") + kRoundCondition + OrderOf(order));
     BindRoundKey(q, *this);
-    if (order == EntryOrder::ByTime) q.ParamByName("VTime").SetFloat(0);
+    if (order == EntryOrder::ByTime || order == EntryOrder::ByResult) q.ParamByName("VTime").SetFloat(0);
     q.Open();
     std::vector<RoundEntry> entries;
     entries.reserve(static_cast<size_t>(q.RecordCount()));

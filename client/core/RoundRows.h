@@ -27,6 +27,9 @@ struct RoundEntry {
     bool rDrag = false;
     double vTime = 0;
     double rTime = 0;
+    std::string rDiv;  // the division the entry placed in
+    int32_t place = 0;
+    double rMoney = 0;
 };
 
 // The round's own row; a missing row reads as not found, false and 0.
@@ -50,4 +53,5 @@ enum class EntryOrder {
     ByDrawNumber,  // RDraw
     ByRun,         // Run
     ByTime,        // VTime, only times above 0
+    ByResult,      // RDiv, Place, VTime, only times above 0
 };

@@ -7,6 +7,8 @@
 #include "client/screens/event/EventDetailFrmU.h"
 #include "client/screens/event/EventInfoRules.h"
 #include "client/screens/event/ProducerInfoFrmU.h"
+#include "client/screens/event/ScheduleFrmU.h"
+#include "client/screens/kit/DatasetGrid.h"
 #include "client/shell/MainFrmU.h"
 #include "platform/ui/FormFactory.h"
 #include "tests/support/client/CoreFixture.h"
@@ -72,6 +74,7 @@ protected:
         delete EventDetailFrm1;
         delete ProducerInfoFrm;
         delete BannerFrm;
+        delete ScheduleFrm;
         delete MainFrm;
         QLocale::setDefault(QLocale::system());
     }
@@ -128,6 +131,32 @@ TEST_F(EventInfoScreens, ProducerInfoShowsTheEventProducersBlockAndEventGoesBack
     ExistingScreen(screen_names::kEventFrm)->Hide();
 }
 
+std::vector<std::string> ScheduleLines() {
+    std::vector<std::string> lines;
+    const QAbstractItemModel* model = ScheduleFrm->ScheduleGrid->model();
+    for (int row = 0; row < model->rowCount(); ++row) lines.push_back(model->index(row, 0).data().toString().toStdString());
+    return lines;
+}
+
+TEST_F(EventInfoScreens, ScheduleListsTheEventsLinesInTheirOrderAndEventGoesBack) {
+    fx->Execute("insert into wSchedule (Event, Association, EORDER, COMMENTS) values (77, 'ZZ', 2, 'Second: barrels')");
+    fx->Execute("insert into wSchedule (Event, Association, EORDER, COMMENTS) values (77, 'ZZ', 1, 'First: warm-up')");
+    fx->Execute("insert into wSchedule (Event, Association, EORDER, COMMENTS) values (78, 'ZZ', 1, 'Another event')");
+    AppObj->ProducerID = 1;
+    AppObj->Association = "ZZ";
+    AppObj->Event = 77;
+    ShowScreen(screen_names::kScheduleFrm);
+    EXPECT_EQ(ScheduleLines(), (std::vector<std::string>{"First: warm-up", "Second: barrels"}));
+
+    ScheduleFrm->EventBtn->click();
+    EXPECT_FALSE(ScheduleFrm->isVisible());
+    AppObj->Event = 79;  // no lines
+    ScheduleFrm->Show();
+    EXPECT_TRUE(ScheduleLines().empty());
+    ScheduleFrm->Hide();
+    ExistingScreen(screen_names::kEventFrm)->Hide();
+}
+
 QByteArray Encoded(const char* format) {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -165,7 +194,9 @@ TEST_F(EventInfoScreens, BannerShowsTheStoredPictureOrAnEmptyAreaWithoutABox) {
         ListEventWithBanner(c.bytes);
         platform::ui::CreateForm(BannerFrm)->Show();
         EXPECT_EQ(!BannerFrm->Picture().isNull(), c.picture) << c.name;
-        if (c.picture) EXPECT_EQ(BannerFrm->Picture().size(), QSize(40, 20)) << c.name;
+        if (c.picture) {
+            EXPECT_EQ(BannerFrm->Picture().size(), QSize(40, 20)) << c.name;
+        }
         EXPECT_TRUE(fx->dialogs->Texts().empty()) << c.name;
         BannerFrm->Hide();
     }
