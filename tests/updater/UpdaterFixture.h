@@ -135,7 +135,8 @@ protected:
     // The file and script steps (second timer); the success box comes with the third.
     void RunSteps() {
         platform::ui::Guard([] { UpdateMod->Timer2Timer(); });
-        if (UpdateMod->Timer3.Enabled()) UpdateMod->Timer3Timer();
+        // As the timer does: none fires after the end was requested.
+        if (UpdateMod->Timer3.Enabled() && !platform::ui::Application::Terminated()) UpdateMod->Timer3Timer();
     }
 
     // An embedded local database with KXVersion (and the given DDL) named by a registry file.
@@ -195,10 +196,11 @@ protected:
                             Updates() + "/" + source + ".sig'"),
                       0);
         }
+        const std::string published = Updates() + "/" + source;
+        fs::copy_file(plain, published, fs::copy_options::overwrite_existing);
         if (source.find("zip") != std::string::npos) {
-            ASSERT_EQ(Shell("gzip -n -c '" + plain + "' > '" + Updates() + "/" + source + "'"), 0);
-        } else {
-            fs::copy_file(plain, Updates() + "/" + source, fs::copy_options::overwrite_existing);
+            ASSERT_EQ(Shell("gzip -n -f '" + published + "'"), 0);
+            fs::rename(published + ".gz", published);
         }
     }
 
