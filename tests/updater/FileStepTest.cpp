@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 namespace updatertest {
 namespace {
 
@@ -216,6 +219,48 @@ TEST_F(FileStep, AFailingStatementRollsBackTheWholeUpdateAndKeepsTheVersion) {
     EXPECT_TRUE(Local("select A from T1").empty());
     EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
               (std::vector<std::vector<std::string>>{{"9600"}}));
+}
+
+} // namespace
+} // namespace updatertest
+
+namespace updatertest {
+namespace {
+
+class CommandFile : public UpdaterTest {};
+
+// The command file runs only with a good signature and is not waited for; the second file is
+// fetched and never run.
+TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
+    for (const bool signedFile : {true, false}) {
+        SCOPED_TRACE(signedFile);
+        TearDown();
+        SetUp();
+        const std::string marker = work_ + "/ran";
+        Publish("unreg.sh", "#!/bin/sh\necho ran > '" + marker + "'\n", signedFile);
+        Publish("filters.txt", "#!/bin/sh\necho second > '" + marker + ".second'\n");
+        VersionRow("TVRapp", true, true, "unreg.sh", "filters.txt");
+        Connect({"TVRapp", "100129"});
+        fs::create_directories(work_ + "/prog");
+        UpdateMod->PrgmDir = work_ + "/prog/";
+        RunSteps();
+        const std::string path = work_ + "/prog/unreg.sh";
+        for (int i = 0; i < 100 && signedFile && !fs::exists(marker); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(fs::exists(marker), signedFile);
+        EXPECT_EQ(fs::exists(path), signedFile);  // an unsigned one never replaces anything
+        std::vector<std::string> texts = Texts();
+        texts.erase(texts.begin());
+        if (signedFile) {
+            EXPECT_EQ(texts, std::vector<std::string>{"Update was successful! You will need to restart the app."});
+            EXPECT_EQ(ReadFile(app_ + "/filters.txt").substr(0, 2), "#!");
+            EXPECT_FALSE(fs::exists(marker + ".second"));
+        } else {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts[0].find("signature of unreg.sh does not check"), std::string::npos) << texts[0];
+        }
+    }
 }
 
 } // namespace
