@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <chrono>
 
 TUpdateMod::TUpdateMod() {
     for (platform::ui::Timer* timer : {&Timer1, &Timer2, &Timer3}) {
@@ -49,7 +50,12 @@ void TUpdateMod::FtpDataWorkBegin() {
 
 void TUpdateMod::FtpDataWork(std::uint64_t received) {
     QProgressBar* bar = MainFrm->ProgressBar1;
-    bar->setValue(static_cast<int>(std::min<std::uint64_t>(received, static_cast<std::uint64_t>(bar->maximum()))));
+    const int value = static_cast<int>(std::min<std::uint64_t>(received, static_cast<std::uint64_t>(bar->maximum())));
+    // The library reports many times a second; the window is served a few dozen times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (value == bar->value() && now - lastServed_ < std::chrono::milliseconds(40)) return;
+    lastServed_ = now;
+    bar->setValue(value);
     bar->repaint();
     platform::ui::Application::ProcessMessages();
 }

@@ -4,6 +4,7 @@
 #include "platform/net/FtpClient.h"
 #include "platform/ui/Timer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -26,4 +27,7 @@ public:
     void FtpDataWorkBegin();
     void FtpDataWork(std::uint64_t received);
     void FtpDataWorkEnd();
+
+private:
+    std::chrono::steady_clock::time_point lastServed_{};
 };
