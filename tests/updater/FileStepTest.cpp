@@ -221,6 +221,41 @@ TEST_F(FileStep, AFailingStatementRollsBackTheWholeUpdateAndKeepsTheVersion) {
               (std::vector<std::vector<std::string>>{{"9600"}}));
 }
 
+// Structure and the data that needs it cannot share one update's transaction; as two updates
+// they apply over two runs, one per run.
+TEST_F(FileStep, StructureAndItsDataTakeTwoUpdates) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B integer')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into T1 (A, B) values (1, 2)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    ASSERT_EQ(AfterConfirmation().size(), 1u);
+    EXPECT_NE(AfterConfirmation()[0].find("Column unknown"), std::string::npos) << AfterConfirmation()[0];
+    TearDown();
+    SetUp();
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T1', 9602)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B integer')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A, B) values (1, 2)')");
+    VersionRow("KXdesk", true);
+    MakeLocalDatabase("create table T1 (A integer);");
+    for (const char* version : {"9601", "9602"}) {
+        platform::ui::Application::ResetTerminatedForTesting();
+        dialogs_->Clear();
+        Connect({"KXdesk", "1"});
+        RunSteps();
+        EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+                  (std::vector<std::vector<std::string>>{{version}}));
+        mainFrm_.reset();
+        updateMod_.reset();
+        serverMod_.reset();
+    }
+    EXPECT_EQ(Local("select A, B from T1"), (std::vector<std::vector<std::string>>{{"1", "2"}}));
+}
+
 } // namespace
 } // namespace updatertest
 
