@@ -350,22 +350,25 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     if (!IsCompressedSource(fSrce)) {
         fetch(fSrce, part.Path());
     } else {
-        // The compressed copy stays in the application folder under its own name.
+        // The compressed copy stays in the application folder under its own name, unless that
+        // name is the destination's: the old file is replaced only by the checked one.
         const std::string copy = AppFolder() + "/" + fSrce;
-        {
-            PartFile copyPart(copy);
-            fetch(fSrce, copyPart.Path());
+        PartFile copyPart(copy);
+        fetch(fSrce, copyPart.Path());
+        std::string inflateFrom = copyPart.Path();
+        if (copy != target) {
             if (std::rename(copyPart.Path().c_str(), copy.c_str()) != 0) {
                 throw std::runtime_error("Cannot write " + copy + ": " + std::strerror(errno));
             }
             copyPart.Release();
-        }
-        if (!Exists(copy)) {
-            ShowMessage("Update did not download!");
-            return false;
+            inflateFrom = copy;
+            if (!Exists(copy)) {
+                ShowMessage("Update did not download!");
+                return false;
+            }
         }
         ShowStatus("Uncompressing " + fSrce);
-        InflateFile(copy, part.Path());
+        InflateFile(inflateFrom, part.Path());
     }
 
     // The signature covers the file as installed (the inflated one for a compressed source).

@@ -89,7 +89,7 @@ TEST_F(FileStep, ClientFetchesEveryEnabledFileFromAServerThatRefusesActiveMode) 
 
 // Each refusal keeps the old file, shows an error and no success box, and leaves the window open.
 TEST_F(FileStep, RefusalsKeepTheOldFile) {
-    enum class Fault { Tampered, Unsigned, CutDownload, ParentFolder, Absolute, LinkedFolder };
+    enum class Fault { Tampered, Unsigned, CutDownload, ParentFolder, Absolute, LinkedFolder, SameNameZip };
     struct Case {
         const char* name;
         Fault fault;
@@ -102,6 +102,7 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
         {"../x", Fault::ParentFolder, "../tavrolan"},
         {"absolute", Fault::Absolute, ""},
         {"through a linked folder", Fault::LinkedFolder, "out/tavrolan"},
+        {"compressed source named as its destination, tampered", Fault::SameNameZip, "tavrolan.zip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +113,14 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
         fs::create_directory_symlink(work_ + "/outside", app_ + "/out");
         WriteFile(app_ + "/tavrolan", "old");
         WriteFile(work_ + "/tavrolan", "old");
-        Publish("tavrolan", "new", c.fault != Fault::Unsigned);
+        WriteFile(app_ + "/tavrolan.zip", "old");
+        const std::string source = c.fault == Fault::SameNameZip ? "tavrolan.zip" : "tavrolan";
+        Publish(source, "new", c.fault != Fault::Unsigned);
         if (c.fault == Fault::Tampered) WriteFile(Updates() + "/tavrolan", "evil");
+        if (c.fault == Fault::SameNameZip) {  // a signature of other content
+            Publish("other", "evil");
+            fs::rename(Updates() + "/other.sig", Updates() + "/tavrolan.zip.sig");
+        }
         std::optional<testenv::FtpTestServer> shortServer;
         if (c.fault == Fault::CutDownload) {
             shortServer.emplace(testenv::FtpTestServer::Short(100000, 10));
@@ -121,9 +128,10 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
         }
         const std::string dest = c.fault == Fault::Absolute ? app_ + "/tavrolan" : c.dest;
         VersionRow("TVRapp", true);
-        FileRow("TVRapp", 1, 100130, "tavrolan", dest);
+        FileRow("TVRapp", 1, 100130, source, dest);
         Connect({"TVRapp", "100129"});
         RunSteps();
+        EXPECT_EQ(ReadFile(app_ + "/tavrolan.zip"), "old");
         const std::vector<std::string> texts = AfterConfirmation();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0], kSuccess);
