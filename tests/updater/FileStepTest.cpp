@@ -306,5 +306,22 @@ TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
     }
 }
 
+TEST_F(CommandFile, ACommandFileAlreadyThereRunsOnlyWithAGoodSignature) {
+    fs::create_directories(work_ + "/prog");
+    const std::string path = work_ + "/prog/unreg.sh";
+    const std::string marker = work_ + "/ran";
+    WriteFile(path, "#!/bin/sh\necho ran > '" + marker + "'\n");
+    WriteFile(path + ".sig", std::string(64, 'x'));
+    VersionRow("TVRapp", true, true, "unreg.sh", "");
+    Connect({"TVRapp", "100129"});
+    UpdateMod->PrgmDir = work_ + "/prog/";
+    RunSteps();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(marker));
+    std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "Unable to run " + path);
+}
+
 } // namespace
 } // namespace updatertest
