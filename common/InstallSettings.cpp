@@ -63,6 +63,7 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.localDbUser = ini.ReadString("Updater", "LocalUser");
     s.localDbPassword = ini.ReadString("Updater", "LocalPassword");
     s.registryFile = ini.ReadString("Updater", "RegistryFile");
+    s.appFolder = ini.ReadString("Updater", "AppFolder");
     s.trustedKeys = ini.ReadString("Signing", "TrustedKeys");
     return s;
 }

@@ -37,6 +37,7 @@ struct InstallSettings {
     std::string localDbUser;
     std::string localDbPassword;
     std::string registryFile;
+    std::string appFolder;  // the application's folder; empty: the working folder
     // [Signing]
     std::string trustedKeys;  // public-key files (PEM), separated by ';'
 

@@ -56,7 +56,7 @@ INSERT INTO wAppClasses (App, EClass) VALUES ('Barrel Racing', 'Youth');
 
 /* ---- Versions: the client's row (installed version 100129, so no update is pending) -------- */
 INSERT INTO wVersion (App, Download, Version, fSource, fDest, Register, UnRegisterFilter, RegisterFilter)
-VALUES ('TVRapp', TRUE, 100129, 'tavrolan-updater', 'tavrolan-updater', FALSE, '', '');
+VALUES ('TVRapp', TRUE, 100129, 'KXUpdate9.zip', 'KXUpdate9', FALSE, '', '');
 INSERT INTO wVersionDet (App, Rec, Enabled, Version, fSource, fDest, fSize, KeepIfExists)
 VALUES ('TVRapp', 1, TRUE, 100129, 'tavrolan.zip', 'tavrolan', 0, FALSE);
 

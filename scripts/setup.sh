@@ -12,7 +12,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
-  nginx ffmpeg openssl python3-pyftpdlib
+  nginx ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core
 )
 
 sudo_cmd=()

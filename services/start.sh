@@ -131,6 +131,11 @@ if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then
   touch "$run/demo-loaded"
   echo "demo data loaded"
 fi
+if [ "$demo" = 1 ]; then
+  # Demo data loaded before the updater was published under its own name.
+  echo "UPDATE wVersion SET fSource = 'KXUpdate9.zip', fDest = 'KXUpdate9' WHERE App = 'TVRapp' AND fSource = 'tavrolan-updater'; COMMIT;" |
+    isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+fi
 
 # --- echo service on port 7 --------------------------------------------------------------------
 if [ -f "$run/echo.pid" ] && kill -0 "$(cat "$run/echo.pid")" 2>/dev/null; then
@@ -166,7 +171,7 @@ else
   echo "FTP server started on 127.0.0.1:$FTP_PORT"
 fi
 
-# --- demo release: a signed stand-in updater on the FTP server ---------------------------------
+# --- demo release: the signed updater on the FTP server ---------------------------------------
 # The demo's key pair is made once; only the demo trusts it.
 signing_keys=
 if [ "$demo" = 1 ]; then
@@ -177,15 +182,18 @@ if [ "$demo" = 1 ]; then
     openssl genpkey -algorithm ed25519 -out "$sign/demo-release.key" 2> /dev/null
     openssl pkey -in "$sign/demo-release.key" -pubout -out "$sign/demo-release.pub"
   fi
-  release=$run/ftp/updates/tavrolan-updater
-  if [ ! -f "$release.sig" ]; then
-    cat > "$release" <<'SH'
-#!/bin/sh
-# Demo stand-in for the updater: records how the client started it.
-echo "$(date '+%F %T') updater started with: $*" >> "${TAVROLAN_RUN:-/tmp}/demo-updater.log"
-SH
-    bash "$top/scripts/sign-release.sh" "$sign/demo-release.key" "$release" "$sign/demo-release.pub" > /dev/null
-    echo "demo release signed in $run/ftp/updates"
+  # The built updater, signed and compressed as the demo's wVersion row names it.
+  bash "$top/scripts/publish-updater.sh" "$sign/demo-release.key" "$sign/demo-release.pub" \
+    "$run/ftp/updates" "${TAVROLAN_BUILD:-$top/build}/updater/KXUpdate9" > /dev/null
+  echo "demo updater KXUpdate9.zip published in $run/ftp/updates"
+  # The client release (scripts/demo.sh builds it as version 100130), when built and newer.
+  release_client=${TAVROLAN_RELEASE_BUILD:-$top/build-release}/client/Tavrolan
+  if [ -x "$release_client" ] && [ "$release_client" -nt "$run/ftp/updates/tavrolan.zip" ]; then
+    rows=$(bash "$top/scripts/make-release.sh" "$sign/demo-release.key" "$sign/demo-release.pub" \
+             "$run/ftp/updates" TVRapp 100130 "$release_client:tavrolan.zip:tavrolan")
+    printf "DELETE FROM wVersionDet WHERE App = 'TVRapp';\n%s\nCOMMIT;\n" "$rows" |
+      isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+    echo "demo client release 100130 published in $run/ftp/updates"
   fi
   signing_keys=$sign/demo-release.pub
 fi
@@ -218,6 +226,8 @@ UpdatesFolder=$run/ftp/updates
 CONF
 if [ -n "$signing_keys" ]; then
   printf '\n[Signing]\nTrustedKeys=%s\n' "$signing_keys" >> "$conf"
+  # The demo's installed application (scripts/demo.sh) is what the updater brings up to date.
+  printf '\n[Updater]\nAppFolder=%s\n' "$run/app" >> "$conf"
 fi
 umask 022
 echo "$conf"

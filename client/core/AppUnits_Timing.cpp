@@ -51,8 +51,13 @@ void TAppObj::ReportElapsedTime(const std::string& s) {
     PreviousValue = reading;
 }
 
+// The version this build reports to the updater: a build setting (client/CMakeLists.txt).
+#ifndef TAVROLAN_CLIENT_VERSION
+#define TAVROLAN_CLIENT_VERSION "100129"
+#endif
+
 void TAppObj::SetAppVersion() {
-    AppVersion = "100129";
+    AppVersion = TAVROLAN_CLIENT_VERSION;
 }
 
 std::string TAppObj::GetDeviceID() {

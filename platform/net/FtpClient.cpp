@@ -37,6 +37,12 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* f
     return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
 }
 
+int ReportProgress(void* client, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    const auto* self = static_cast<const std::function<void(std::uint64_t, std::uint64_t)>*>(client);
+    if (*self) (*self)(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
+    return 0;
+}
+
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
 } // namespace
@@ -70,6 +76,7 @@ void FtpClient::Perform(const std::string& url, const char* what) {
     curl_easy_setopt(curl, CURLOPT_FTPPORT, settings_.passive ? nullptr : "-");
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, settings_.ipv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     const CURLcode code = curl_easy_perform(curl);
@@ -114,7 +121,18 @@ void FtpClient::Fetch(const std::string& remoteName, const std::string& localPat
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
-    Perform(Url(remoteName), "download");
+    if (OnProgress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
+    try {
+        Perform(Url(remoteName), "download");
+    } catch (...) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        throw;
+    }
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     if (std::fflush(file.get()) != 0 || std::ferror(file.get())) throw NetError("FTP: cannot write " + localPath);
 }

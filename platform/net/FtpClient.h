@@ -4,6 +4,8 @@
 
 #include "platform/net/NetError.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@ struct FtpSettings {
     bool passive = false;
     long connectTimeoutSeconds = 30;
     long stallTimeoutSeconds = 60;  // a transfer that moves nothing this long is an error
+    bool ipv4Only = false;  // resolve the host to IPv4 addresses only
 };
 
 class FtpClient {
@@ -35,6 +38,10 @@ public:
     // Fetches `remoteName` from the current folder into the open local file `localPath`
     // (created or truncated). Throws NetError; the local file may then hold part of the data.
     void Fetch(const std::string& remoteName, const std::string& localPath);
+
+    // Called during each fetch with the bytes received so far and the size (0 while unknown);
+    // runs on the caller's thread, inside Fetch.
+    std::function<void(std::uint64_t received, std::uint64_t total)> OnProgress;
 
 private:
     std::string Url(const std::string& remoteName) const;

@@ -94,6 +94,10 @@ bool IniFile::Has(const std::string& section, const std::string& key) const {
     return Find(section, key) != nullptr;
 }
 
+bool IniFile::HasSection(const std::string& section) const {
+    return sectionIndex_.count(Folded(section)) != 0;
+}
+
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
     const Entry* e = Find(section, key);

@@ -23,6 +23,7 @@ public:
     // "0" is false; any other integer is true; anything else gives the fallback.
     bool ReadBool(const std::string& section, const std::string& key, bool fallback = false) const;
     bool Has(const std::string& section, const std::string& key) const;
+    bool HasSection(const std::string& section) const;
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"

@@ -19,7 +19,13 @@ constexpr std::size_t kSignatureSize = 64;
 std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in large blocks: a release is tens of megabytes.
+    std::vector<unsigned char> bytes;
+    std::vector<char> block(1 << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        bytes.insert(bytes.end(), block.data(), block.data() + in.gcount());
+    }
     if (in.bad()) return std::nullopt;
     return bytes;
 }

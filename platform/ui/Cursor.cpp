@@ -11,6 +11,7 @@ Qt::CursorShape ShapeFor(int cursor) {
     switch (cursor) {
         case crIBeam: return Qt::IBeamCursor;
         case crHourGlass: return Qt::WaitCursor;
+        case crSQLWait: return Qt::BusyCursor;
         case crHandPoint: return Qt::PointingHandCursor;
         default: return Qt::ArrowCursor;
     }

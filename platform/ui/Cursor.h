@@ -8,6 +8,7 @@ constexpr int crDefault = 0;
 constexpr int crArrow = -2;
 constexpr int crIBeam = -4;
 constexpr int crHourGlass = -11;
+constexpr int crSQLWait = -17;
 constexpr int crHandPoint = -21;
 
 class CursorService {

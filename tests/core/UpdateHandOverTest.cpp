@@ -67,6 +67,9 @@ protected:
         fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " + std::to_string(server_->Port()) +
                      ", FTP_Username = 'tavuser', FTP_Password = 'ftp-secret', FTP_UpdatesDir = '/updates' "
                      "where Block = 1");
+        // The hand-over of an updater published uncompressed under its own name.
+        fx_->Execute("update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
+                     "where App = 'TVRapp'");
         AppObj->App = "TVRapp";
         AppObj->AppVersion = "100129";
         platform::ui::Application::ResetTerminatedForTesting();

@@ -60,6 +60,14 @@ FtpTestServer FtpTestServer::Short(int announcedBytes, int sentBytes) {
     return server;
 }
 
+FtpTestServer FtpTestServer::PassiveOnly(const std::string& root) {
+    FtpTestServer server;
+    server.port_ = FreeLoopbackPort();
+    server.Spawn({"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/passive_only_ftp_server.py",
+                  std::to_string(server.port_), root});
+    return server;
+}
+
 FtpTestServer::FtpTestServer(FtpTestServer&& other) noexcept
     : pid_(other.pid_), port_(other.port_), running_(other.running_) {
     other.pid_ = -1;

@@ -14,6 +14,8 @@ public:
     // A server that announces `announcedBytes` for every file and then sends only `sentBytes`
     // (tests/support/short_ftp_server.py; passive mode, any login).
     static FtpTestServer Short(int announcedBytes, int sentBytes);
+    // An anonymous server of `root` that refuses active mode (tests/support/passive_only_ftp_server.py).
+    static FtpTestServer PassiveOnly(const std::string& root);
     FtpTestServer(FtpTestServer&& other) noexcept;
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer&) = delete;

@@ -1,0 +1,327 @@
+// The file and script steps against the real FTP and Firebird servers: releases signed as
+// installed, refusals that keep the old file, one transaction per update.
+
+#include "tests/updater/UpdaterFixture.h"
+
+#include <QProgressBar>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+namespace updatertest {
+namespace {
+
+const std::string kSuccess = "Update was successful! You will need to restart the app.";
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info{};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class FileStep : public UpdaterTest {
+protected:
+    std::vector<std::string> AfterConfirmation() const {
+        std::vector<std::string> texts = Texts();
+        if (!texts.empty()) texts.erase(texts.begin());
+        return texts;
+    }
+};
+
+TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneScript) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (5, 'KXdesk', 'App', 1, 1)");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (1500, 'other', 'App', 1)");
+    const std::string program = "#!/bin/sh\necho new\n";
+    std::string data(300000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919) % 251);
+    Publish("prog", program);
+    Publish("data.zip", data);
+    VersionRow("KXdesk", true);
+    FileRow("KXdesk", 1, 2, "prog", "bin/prog");
+    FileRow("KXdesk", 2, 2, "data.zip", "data.dat");
+    FileRow("KXdesk", 3, 2, "missing", "never", false);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T1', 9602)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (7)')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A) values (8)')");
+
+    Connect({"KXdesk", "1"});
+    RunSteps();
+
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_TRUE(Terminated());
+    EXPECT_EQ(ReadFile(app_ + "/bin/prog"), program);
+    EXPECT_TRUE(ReadFile(app_ + "/data.dat") == data);  // 300 kB: no printing
+    EXPECT_TRUE(fs::exists(app_ + "/data.zip"));  // the compressed copy stays
+    EXPECT_EQ(ModeOf(app_ + "/bin/prog"), 0755u);
+    EXPECT_EQ(ModeOf(app_ + "/data.dat"), 0644u);
+    EXPECT_EQ(Local("select REC, FNAME, FTYPE, FVERSION from KXVersion order by REC"),
+              (std::vector<std::vector<std::string>>{{"5", "KXdesk", "App", "1"},
+                                                     {"6", "prog", "App", "2"},
+                                                     {"7", "data.dat", "App", "2"},
+                                                     {"8", "T1", "Data", "9601"},
+                                                     {"1500", "other", "App", "1"}}));
+    EXPECT_EQ(Local("select A from T1"), (std::vector<std::vector<std::string>>{{"7"}}));
+    EXPECT_EQ(MainFrm->ProgressBar1->value(), MainFrm->ProgressBar1->maximum());
+    EXPECT_EQ(MainFrm->ProgressBar2->value(), MainFrm->ProgressBar2->maximum());
+    EXPECT_TRUE(fs::is_empty(app_ + "/bin") == false);
+    for (const auto& entry : fs::recursive_directory_iterator(app_)) {
+        EXPECT_EQ(entry.path().string().find(".part."), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(FileStep, ClientFetchesEveryEnabledFileFromAServerThatRefusesActiveMode) {
+    testenv::FtpTestServer passive = testenv::FtpTestServer::PassiveOnly(root_ + "/ftp");
+    ASSERT_TRUE(passive.Running());
+    SetBlock(true, passive.Port());
+    Publish("tavrolan.zip", "client 100130");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan", true, true);
+    WriteFile(app_ + "/tavrolan", "client 100129");
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130");  // KeepIfExists is for desktops only
+}
+
+// Each refusal keeps the old file, shows an error and no success box, and leaves the window open.
+TEST_F(FileStep, RefusalsKeepTheOldFile) {
+    enum class Fault { Tampered, Unsigned, CutDownload, ParentFolder, Absolute, LinkedFolder, SameNameZip };
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::string dest;
+    };
+    const Case cases[] = {
+        {"tampered", Fault::Tampered, "tavrolan"},
+        {"unsigned", Fault::Unsigned, "tavrolan"},
+        {"download cut", Fault::CutDownload, "tavrolan"},
+        {"../x", Fault::ParentFolder, "../tavrolan"},
+        {"absolute", Fault::Absolute, ""},
+        {"through a linked folder", Fault::LinkedFolder, "out/tavrolan"},
+        {"compressed source named as its destination, tampered", Fault::SameNameZip, "tavrolan.zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::remove_all(work_ + "/outside");
+        fs::create_directories(work_ + "/outside");
+        fs::create_directory_symlink(work_ + "/outside", app_ + "/out");
+        WriteFile(app_ + "/tavrolan", "old");
+        WriteFile(work_ + "/tavrolan", "old");
+        WriteFile(app_ + "/tavrolan.zip", "old");
+        const std::string source = c.fault == Fault::SameNameZip ? "tavrolan.zip" : "tavrolan";
+        Publish(source, "new", c.fault != Fault::Unsigned);
+        if (c.fault == Fault::Tampered) WriteFile(Updates() + "/tavrolan", "evil");
+        if (c.fault == Fault::SameNameZip) {  // a signature of other content
+            Publish("other", "evil");
+            fs::rename(Updates() + "/other.sig", Updates() + "/tavrolan.zip.sig");
+        }
+        std::optional<testenv::FtpTestServer> shortServer;
+        if (c.fault == Fault::CutDownload) {
+            shortServer.emplace(testenv::FtpTestServer::Short(100000, 10));
+            SetBlock(true, shortServer->Port());
+        }
+        const std::string dest = c.fault == Fault::Absolute ? app_ + "/tavrolan" : c.dest;
+        VersionRow("TVRapp", true);
+        FileRow("TVRapp", 1, 100130, source, dest);
+        Connect({"TVRapp", "100129"});
+        RunSteps();
+        EXPECT_EQ(ReadFile(app_ + "/tavrolan.zip"), "old");
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0], kSuccess);
+        EXPECT_FALSE(Terminated());
+        EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
+        EXPECT_EQ(ReadFile(work_ + "/tavrolan"), "old");
+        EXPECT_FALSE(fs::exists(work_ + "/outside/tavrolan"));
+    }
+}
+
+TEST_F(FileStep, ATargetThatCannotBeReplacedGetsTheBoxAndTheRestOfTheListStillRuns) {
+    fs::create_directories(app_ + "/tavrolan");  // a folder where the program should be
+    Publish("tavrolan", "new");
+    Publish("extra", "extra file");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan", "tavrolan");
+    FileRow("TVRapp", 2, 100130, "extra", "extra");
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{"Unable to remove old program file - tavrolan"});
+    EXPECT_EQ(dialogs_->Shown().back().caption, "Tavrolan");
+    EXPECT_TRUE(Terminated());
+    EXPECT_EQ(ReadFile(app_ + "/extra"), "extra file");
+}
+
+TEST_F(FileStep, ClientEdgeCases) {
+    struct Case {
+        const char* name;
+        bool download;
+        std::string version;
+        std::vector<std::string> texts;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"downloads disabled", false, "100129",
+         {"Downloads are disabled for the moment, please check back later!"}, true},
+        {"version not a number", true, "abc", {"'abc' is not a valid integer value"}, false},
+        {"no version given", true, "", {"'' is not a valid integer value"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        VersionRow("TVRapp", c.download);
+        Connect({"TVRapp", c.version});
+        RunSteps();
+        EXPECT_EQ(AfterConfirmation(), c.texts);
+        EXPECT_EQ(Terminated(), c.ends);
+    }
+}
+
+TEST_F(FileStep, NoVersionRowMeansNothingToDoAndSuccess) {
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+}
+
+TEST_F(FileStep, DesktopFetchesOnlyNewerFilesAndKeepsExistingOnesWhenAsked) {
+    MakeLocalDatabase();
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (3, 'same', 'App', 5)");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (4, 'newer', 'App', 5)");
+    for (const std::string name : {"same", "newer", "kept", "fresh"}) Publish(name, "new " + name);
+    for (const std::string name : {"same", "kept"}) WriteFile(app_ + "/" + name, "old " + name);
+    VersionRow("KXdesk", true);
+    FileRow("KXdesk", 1, 5, "same", "same");
+    FileRow("KXdesk", 2, 6, "newer", "newer");
+    FileRow("KXdesk", 3, 6, "kept", "kept", true, true);
+    FileRow("KXdesk", 4, 6, "fresh", "sub/fresh");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ReadFile(app_ + "/same"), "old same");
+    EXPECT_EQ(ReadFile(app_ + "/newer"), "new newer");
+    EXPECT_EQ(ReadFile(app_ + "/kept"), "old kept");
+    EXPECT_EQ(ReadFile(app_ + "/sub/fresh"), "new fresh");
+    EXPECT_EQ(Local("select REC, FNAME, FVERSION from KXVersion where FTYPE = 'App' order by REC"),
+              (std::vector<std::vector<std::string>>{{"3", "same", "5"}, {"4", "newer", "6"}, {"5", "fresh", "6"}}));
+}
+
+TEST_F(FileStep, AFailingStatementRollsBackTheWholeUpdateAndKeepsTheVersion) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (1)')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into NoSuchTable (A) values (2)')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 3, 'insert into T1 (A) values (3)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    const std::vector<std::string> texts = AfterConfirmation();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("failed at statement 2 and was rolled back"), std::string::npos) << texts[0];
+    EXPECT_FALSE(Terminated());
+    EXPECT_TRUE(Local("select A from T1").empty());
+    EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+              (std::vector<std::vector<std::string>>{{"9600"}}));
+}
+
+// Structure and the data that needs it cannot share one update's transaction; as two updates
+// they apply over two runs, one per run.
+TEST_F(FileStep, StructureAndItsDataTakeTwoUpdates) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B integer')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into T1 (A, B) values (1, 2)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    ASSERT_EQ(AfterConfirmation().size(), 1u);
+    EXPECT_NE(AfterConfirmation()[0].find("Column unknown"), std::string::npos) << AfterConfirmation()[0];
+    TearDown();
+    SetUp();
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T1', 9602)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B integer')");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A, B) values (1, 2)')");
+    VersionRow("KXdesk", true);
+    MakeLocalDatabase("create table T1 (A integer);");
+    for (const char* version : {"9601", "9602"}) {
+        platform::ui::Application::ResetTerminatedForTesting();
+        dialogs_->Clear();
+        Connect({"KXdesk", "1"});
+        RunSteps();
+        EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+                  (std::vector<std::vector<std::string>>{{version}}));
+        mainFrm_.reset();
+        updateMod_.reset();
+        serverMod_.reset();
+    }
+    EXPECT_EQ(Local("select A, B from T1"), (std::vector<std::vector<std::string>>{{"1", "2"}}));
+}
+
+} // namespace
+} // namespace updatertest
+
+namespace updatertest {
+namespace {
+
+class CommandFile : public UpdaterTest {};
+
+// The command file runs only with a good signature and is not waited for; the second file is
+// fetched and never run.
+TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
+    for (const bool signedFile : {true, false}) {
+        SCOPED_TRACE(signedFile);
+        TearDown();
+        SetUp();
+        const std::string marker = work_ + "/ran";
+        Publish("unreg.sh", "#!/bin/sh\necho ran > '" + marker + "'\n", signedFile);
+        Publish("filters.txt", "#!/bin/sh\necho second > '" + marker + ".second'\n");
+        VersionRow("TVRapp", true, true, "unreg.sh", "filters.txt");
+        Connect({"TVRapp", "100129"});
+        fs::create_directories(work_ + "/prog");
+        UpdateMod->PrgmDir = work_ + "/prog/";
+        RunSteps();
+        const std::string path = work_ + "/prog/unreg.sh";
+        for (int i = 0; i < 100 && signedFile && !fs::exists(marker); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(fs::exists(marker), signedFile);
+        EXPECT_EQ(fs::exists(path), signedFile);  // an unsigned one never replaces anything
+        std::vector<std::string> texts = Texts();
+        texts.erase(texts.begin());
+        if (signedFile) {
+            EXPECT_EQ(texts, std::vector<std::string>{"Update was successful! You will need to restart the app."});
+            EXPECT_EQ(ReadFile(app_ + "/filters.txt").substr(0, 2), "#!");
+            EXPECT_FALSE(fs::exists(marker + ".second"));
+        } else {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts[0].find("signature of unreg.sh does not check"), std::string::npos) << texts[0];
+        }
+    }
+}
+
+TEST_F(CommandFile, ACommandFileAlreadyThereRunsOnlyWithAGoodSignature) {
+    fs::create_directories(work_ + "/prog");
+    const std::string path = work_ + "/prog/unreg.sh";
+    const std::string marker = work_ + "/ran";
+    WriteFile(path, "#!/bin/sh\necho ran > '" + marker + "'\n");
+    WriteFile(path + ".sig", std::string(64, 'x'));
+    VersionRow("TVRapp", true, true, "unreg.sh", "");
+    Connect({"TVRapp", "100129"});
+    UpdateMod->PrgmDir = work_ + "/prog/";
+    RunSteps();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(marker));
+    std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "Unable to run " + path);
+}
+
+} // namespace
+} // namespace updatertest

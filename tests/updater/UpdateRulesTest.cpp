@@ -1,0 +1,100 @@
+// The updater's rules without servers: local database names, version text, destinations, modes.
+
+#include "updater/ServerModU.h"
+#include "updater/UpdateRules.h"
+
+#include "platform/os/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+TEST(LocalDatabaseName, LocalFormJoinsPathAndNameAnyOtherProtocolIsTheServerForm) {
+    struct Case {
+        std::string protocol;
+        std::string name;
+        bool embedded;
+    };
+    const Case cases[] = {
+        {"LOCAL", "/data/kx/app.fdb", true},
+        {"Local", "/data/kx/app.fdb", true},
+        {"", "/data/kx/app.fdb", true},
+        {"tcp", "db.example/3051:app.fdb", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        const LocalDatabaseLocation location{c.protocol, "db.example", "3051", "/data/kx/", "app.fdb"};
+        EXPECT_EQ(DatabaseServerName(location), c.name);
+        const platform::db::ConnectionParams params = LocalDatabaseParams(location, "u", "p");
+        EXPECT_EQ(params.host.empty(), c.embedded);
+        EXPECT_EQ(params.database, c.embedded ? "/data/kx/app.fdb" : "app.fdb");
+        if (!c.embedded) {
+            EXPECT_EQ(params.port, 3051);
+        }
+    }
+}
+
+TEST(Registry, OpensOnlyAnExistingFileWithTheKeySection) {
+    const std::string file = testing::TempDir() + "/kx-registry.ini";
+    std::ofstream(file) << "[SOFTWARE\\Tavrolan]\nDBName=app.fdb\n";
+    const auto key = platform::os::RegistryKey::OpenReadOnly(file, "software\\tavrolan");
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->ReadString("DBNAME"), "app.fdb");
+    EXPECT_EQ(key->ReadString("DBPath"), "");
+    EXPECT_FALSE(platform::os::RegistryKey::OpenReadOnly(file, "SOFTWARE\\Other"));
+    EXPECT_FALSE(platform::os::RegistryKey::OpenReadOnly(file + ".none", "SOFTWARE\\Tavrolan"));
+    EXPECT_FALSE(platform::os::RegistryKey::OpenReadOnly("", "SOFTWARE\\Tavrolan"));
+    std::remove(file.c_str());
+}
+
+TEST(VersionArgument, OnlyDecimal32BitIntegers) {
+    EXPECT_EQ(StrToInt("100129"), 100129);
+    EXPECT_EQ(StrToInt("-5"), -5);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    for (const std::string bad : {"", "abc", "12x", " 1", "2147483648", "1.5"}) {
+        SCOPED_TRACE(bad);
+        try {
+            StrToInt(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + bad + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(Destination, RelativePathsUnderTheFolderOnly) {
+    for (const std::string good : {"tavrolan", "bin/tavrolan", "a/b/c.dat"}) {
+        EXPECT_NO_THROW(CheckRelativeDestination(good)) << good;
+    }
+    for (const std::string bad : {"", "../x", "/etc/passwd", "a/../../x", "a\\b", "./x", "a//b", "a/", ".."}) {
+        EXPECT_THROW(CheckRelativeDestination(bad), std::invalid_argument) << bad;
+    }
+    EXPECT_EQ(BareDestinationName("bin/tavrolan"), "tavrolan");
+    EXPECT_EQ(BareDestinationName("tavrolan"), "tavrolan");
+}
+
+TEST(Destination, AFolderOnTheWayThatIsALinkIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "kx-links";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "real");
+    fs::create_directory_symlink("/tmp", folder / "out");
+    EXPECT_NO_THROW(CheckNoLinkOnTheWay(folder.string(), "real/x"));
+    EXPECT_NO_THROW(CheckNoLinkOnTheWay(folder.string(), "new/x"));
+    EXPECT_THROW(CheckNoLinkOnTheWay(folder.string(), "out/x"), std::invalid_argument);
+    fs::remove_all(folder);
+}
+
+TEST(NewFileMode, ProgramsAreExecutableOtherFilesNot) {
+    EXPECT_EQ(NewFileMode({0x7f, 'E', 'L', 'F'}), 0755u);
+    EXPECT_EQ(NewFileMode({'#', '!', '/', 'b'}), 0755u);
+    EXPECT_EQ(NewFileMode({'d', 'a', 't', 'a'}), 0644u);
+    EXPECT_EQ(NewFileMode({}), 0644u);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "updater/MainFrmU.h"
+
+#include "updater/Globals.h"
+#include "updater/ServerModU.h"
+#include "updater/UpdateModU.h"
+#include "updater/WinShell.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+
+#include <unistd.h>
+
+using platform::ui::Application;
+using platform::ui::DialogButton;
+using platform::ui::Dialogs::MessageBox;
+using platform::ui::Dialogs::ShowMessage;
+
+namespace {
+
+QProgressBar* NewBar(QWidget* parent, int width) {
+    auto* bar = new QProgressBar(parent);
+    bar->setFixedWidth(width);
+    bar->setTextVisible(false);
+    bar->setValue(0);
+    return bar;
+}
+
+} // namespace
+
+TMainFrm::TMainFrm() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetCaption("Kelvanto Update");
+    setFixedSize(499, 25);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QWidget(this);
+    outer->addWidget(panel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(5, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    ProgressBar1 = NewBar(panel, 152);
+    ProgressBar2 = NewBar(panel, 172);
+    row->addWidget(ProgressBar1);
+    row->addWidget(ProgressBar2);
+}
+
+void TMainFrm::FormShow() {
+    UpdateMod->PrgmDir = ProgramDirectory();
+    AppStr = ProgramArguments.size() > 1 ? ProgramArguments[1] : std::string();
+    AppVersion1 = ProgramArguments.size() > 2 ? ProgramArguments[2] : std::string();
+    if (AppStr.empty()) {
+        MessageBox(kBoxCaption, "Unable to identify app to update, Aborting process!");
+        Application::Terminate();
+        return;
+    }
+    const DialogButton answer =
+        MessageBox("Tavrolan!", AppStr + " is about to be updated, continue?", {DialogButton::Yes, DialogButton::No});
+    if (answer == DialogButton::Yes) {
+        UpdateMod->Timer1.SetEnabled(true);
+    } else {
+        Application::Terminate();
+    }
+}
+
+void TMainFrm::FormClose() { Application::Terminate(); }
+
+void TMainFrm::ShowStatus(const std::string& status) {
+    SetCaption(status);
+    Application::ProcessMessages();
+}
+
+bool TMainFrm::IsClient() const { return AppStr == kClientApp; }
+
+std::string TMainFrm::AppFolder() const {
+    const std::string& configured = ServerMod->Settings().appFolder;
+    if (!configured.empty()) return configured;
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+void TMainFrm::StartUpdate() {
+    ShowStatus("Connecting to KXDatabase");
+    if (!IsClient()) {
+        if (!ServerMod->InitDatabase()) {
+            MessageBox(kBoxCaption, "Unable to access KXDatabase.");
+            Application::Terminate();
+            return;
+        }
+        ShowStatus("Connecting to Tavrolan Server");
+        if (!ServerMod->EchoServer()) {
+            MessageBox(kBoxCaption, "Unable to access Corvella.");
+            Application::Terminate();
+            return;
+        }
+    }
+    ShowStatus("Connecting to Corvella");
+    if (!ServerMod->InitCorvella()) return;
+    ShowStatus("Retrieving FTP Parameters");
+    if (!GetBlockInfo()) {
+        ShowMessage("Unable to load FTP parameters!");
+        return;
+    }
+    if (!FTP_Enabled) {
+        ShowMessage("FTP has been disabled!");
+        return;
+    }
+    UpdateMod->FtpData.port = FTP_Port;
+    UpdateMod->FtpData.host = FTP_Host;
+    UpdateMod->FtpData.user = FTP_Username;
+    UpdateMod->FtpData.password = FTP_Password;
+    UpdateMod->Timer2.SetEnabled(true);
+    Application::ProcessMessages();
+}
+
+bool TMainFrm::GetBlockInfo() {
+    if (!ServerMod->CVConnected) return false;
+    platform::db::Dataset q(ServerMod->Corvella);
+    q.SetSQL("select * from wBlocks where Block = :Block");
+    q.ParamByName("Block").SetInteger(1);
+    q.Open();
+    if (q.RecordCount() != 1) return false;
+    q.First();
+    const std::int32_t port = q.FieldByName("FTP_Port").IsNull() ? 0 : q.FieldByName("FTP_Port").AsInteger();
+    // A port number outside the TCP range makes the block unusable rather than another port.
+    if (port < 1 || port > 65535) return false;
+    FTP_Enabled = !q.FieldByName("FTP_Enabled").IsNull() && q.FieldByName("FTP_Enabled").AsBoolean();
+    FTP_Port = port;
+    FTP_Host = q.FieldByName("FTP_Host").AsString();
+    FTP_Username = q.FieldByName("FTP_Username").AsString();
+    FTP_Password = q.FieldByName("FTP_Password").AsString();
+    FTP_UpdatesDir = q.FieldByName("FTP_UpdatesDir").AsString();
+    return true;
+}
+
+void TMainFrm::FinishUpdate() {
+    Application::ProcessMessages();
+    MessageBox(kBoxCaption, "Update was successful! You will need to restart the app.");
+    Application::Terminate();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The updater's window and its run: confirmation, connections, program files, database scripts.
+
+#include "platform/ui/Form.h"
+
+#include <cstdint>
+#include <string>
+
+class QProgressBar;
+
+// The highest REC below 1000 of the local version table, 0 when there is none.
+int HighestLocalRec();
+
+class TMainFrm : public platform::ui::Form {
+public:
+    TMainFrm();
+
+    bool FTP_Enabled = false;
+    std::int32_t FTP_Port = 0;
+    std::string FTP_Host, FTP_Username, FTP_Password, FTP_UpdatesDir;
+    bool Reg_Filters = false;
+    std::string AppStr;
+    std::string AppVersion1;
+    // Set by the file step when a file did not arrive: no success box then.
+    bool FilesIncomplete = false;
+
+    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+
+    void FormShow() override;
+    void FormClose() override;
+
+    void StartUpdate();
+    bool GetBlockInfo();
+    bool CheckUpdate();
+    bool FTPdownload(const std::string& fSrce, const std::string& fDest);
+    bool CheckSQLUpdates();
+    void FinishUpdate();
+
+    // The caption, painted at once.
+    void ShowStatus(const std::string& status);
+    // The folder program files are installed under: [Updater] AppFolder, else the working folder.
+    std::string AppFolder() const;
+
+private:
+    bool IsClient() const;
+    void CheckClientFiles();
+    void CheckDesktopFiles();
+    void RunCommandFile(const std::string& unRegisterFilter);
+    void FetchSecondFile(const std::string& registerFilter);
+    // Fetches into `target` (absolute) by the compressed-download rule; the file replaces the old
+    // one only after its signature passed. False (after the box) when the old one cannot be replaced.
+    bool FetchChecked(const std::string& fSrce, const std::string& target, const std::string& shownName,
+                      bool keepSignature);
+    void StepBar(QProgressBar* bar);
+};

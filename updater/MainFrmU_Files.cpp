@@ -1,0 +1,400 @@
+// The file step: the application's program files from the update server, each checked against
+// its signature before it replaces the installed one.
+
+#include "updater/MainFrmU.h"
+
+#include "updater/Globals.h"
+#include "updater/ServerModU.h"
+#include "updater/UpdateModU.h"
+#include "updater/UpdateRules.h"
+
+#include "common/CompressedDownload.h"
+#include "common/ExecNewProcess.h"
+#include "platform/db/Dataset.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Signature.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QProgressBar>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::db::Dataset;
+using platform::ui::Application;
+using platform::ui::Dialogs::MessageBox;
+using platform::ui::Dialogs::ShowMessage;
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A fresh file beside `target` that goes away with the holder unless it was moved.
+class PartFile {
+public:
+    explicit PartFile(const std::string& target) : path_(target + ".part.XXXXXX") {
+        const int fd = mkstemp(path_.data());
+        if (fd < 0) throw std::runtime_error("Cannot create a file beside " + target + ": " + std::strerror(errno));
+        close(fd);
+    }
+    ~PartFile() {
+        if (!path_.empty()) {
+            std::remove(path_.c_str());
+            std::remove((path_ + ".sig").c_str());
+        }
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+    const std::string& Path() const { return path_; }
+    void Release() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+std::vector<unsigned char> FileHead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(4, 0);
+    in.read(reinterpret_cast<char*>(head.data()), 4);
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
+void SyncFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0 || fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        throw std::runtime_error("Cannot write " + path + ": " + std::strerror(error));
+    }
+    close(fd);
+}
+
+void MakeFolders(const std::string& folder, const std::string& fDest) {
+    std::size_t slash = fDest.find('/');
+    while (slash != std::string::npos) {
+        const std::string path = folder + "/" + fDest.substr(0, slash);
+        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            throw std::runtime_error("Cannot create " + path + ": " + std::strerror(errno));
+        }
+        slash = fDest.find('/', slash + 1);
+    }
+}
+
+void SetCursor(int cursor) {
+    if (platform::ui::CursorService* service = platform::ui::PlatformCursorService()) service->SetCursor(cursor);
+}
+
+int IntegerOf(Dataset& q, const char* name) {
+    platform::db::Field field = q.FieldByName(name);
+    return field.IsNull() ? 0 : field.AsInteger();
+}
+
+bool BooleanOf(Dataset& q, const char* name) {
+    platform::db::Field field = q.FieldByName(name);
+    return !field.IsNull() && field.AsBoolean();
+}
+
+struct FileRow {
+    bool enabled = false;
+    int version = 0;
+    std::string source, destination;
+    bool keepIfExists = false;
+};
+
+std::vector<FileRow> FileRows(const std::string& app) {
+    Dataset q(ServerMod->Corvella);
+    q.SetSQL("select * from wVersionDet where App = :App order by Rec");
+    q.ParamByName("App").SetString(app);
+    q.Open();
+    std::vector<FileRow> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        rows.push_back({BooleanOf(q, "Enabled"), IntegerOf(q, "Version"), q.FieldByName("fSource").AsString(),
+                        q.FieldByName("fDest").AsString(), BooleanOf(q, "KeepIfExists")});
+    }
+    return rows;
+}
+
+int CountNewer(const std::vector<FileRow>& rows, int installed) {
+    int count = 0;
+    for (const FileRow& row : rows) count += row.enabled && row.version > installed ? 1 : 0;
+    return count;
+}
+
+void CommitLocal() {
+    ServerMod->KXDatabase.Commit();
+    ServerMod->KXDatabase.StartTransaction();
+}
+
+} // namespace
+
+int HighestLocalRec() {
+    Dataset q(ServerMod->KXDatabase);
+    q.SetSQL("select max(REC) as MAXREC from KXVersion where REC < 1000");
+    q.Open();
+    q.First();
+    return IntegerOf(q, "MAXREC");
+}
+
+void TMainFrm::StepBar(QProgressBar* bar) {
+    bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+    Application::ProcessMessages();
+}
+
+bool TMainFrm::CheckUpdate() {
+    Reg_Filters = false;
+    Application::ProcessMessages();
+    SetCursor(platform::ui::crSQLWait);
+    try {
+        if (IsClient()) {
+            CheckClientFiles();
+        } else {
+            CheckDesktopFiles();
+        }
+    } catch (...) {
+        SetCursor(platform::ui::crDefault);
+        throw;
+    }
+    return false;
+}
+
+namespace {
+
+struct VersionRow {
+    bool download = false;
+    bool registerFiles = false;
+    std::string unRegisterFilter, registerFilter;
+};
+
+// The application's wVersion row; nullopt when there is not exactly one.
+std::optional<VersionRow> ReadVersionRow(const std::string& app) {
+    Dataset q(ServerMod->Corvella);
+    q.SetSQL("select * from wVersion where App = :App");
+    q.ParamByName("App").SetString(app);
+    q.Open();
+    if (q.RecordCount() != 1) return std::nullopt;
+    q.First();
+    return VersionRow{BooleanOf(q, "Download"), BooleanOf(q, "Register"), q.FieldByName("UnRegisterFilter").AsString(),
+                      q.FieldByName("RegisterFilter").AsString()};
+}
+
+void DownloadsDisabled() {
+    MessageBox(kBoxCaption, "Downloads are disabled for the moment, please check back later!");
+    Application::Terminate();
+}
+
+} // namespace
+
+void TMainFrm::CheckClientFiles() {
+    const auto version = ReadVersionRow(AppStr);
+    if (!version) return;
+    if (!version->download) {
+        DownloadsDisabled();
+        return;
+    }
+    const int installed = StrToInt(AppVersion1);
+    ProgressBar1->setValue(0);
+    ProgressBar2->setValue(0);
+    const std::vector<FileRow> rows = FileRows(AppStr);
+    const int count = CountNewer(rows, installed);
+    if (version->registerFiles) RunCommandFile(version->unRegisterFilter);
+    ProgressBar1->setMaximum(count + 1);
+    for (const FileRow& row : rows) {
+        if (!row.enabled) continue;
+        if (!FTPdownload(row.source, row.destination)) FilesIncomplete = true;
+        StepBar(ProgressBar1);
+    }
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    if (version->registerFiles) FetchSecondFile(version->registerFilter);
+}
+
+void TMainFrm::CheckDesktopFiles() {
+    ShowStatus("Checking for updates, please wait!");
+    int nextRec = HighestLocalRec();
+    const auto version = ReadVersionRow(AppStr);
+    if (!version) return;
+    if (!version->download) {
+        DownloadsDisabled();
+        return;
+    }
+    int installed = 0;
+    {
+        Dataset q(ServerMod->KXDatabase);
+        q.SetSQL("select Ver from KXVersion where FName = :FName");
+        q.ParamByName("FName").SetString(AppStr);
+        q.Open();
+        if (q.RecordCount() == 1) {
+            q.First();
+            installed = IntegerOf(q, "Ver");
+        }
+    }
+    ProgressBar1->setValue(0);
+    ProgressBar2->setValue(0);
+    const std::vector<FileRow> rows = FileRows(AppStr);
+    const int count = CountNewer(rows, installed);
+    if (version->registerFiles) RunCommandFile(version->unRegisterFilter);
+    ProgressBar1->setMaximum(count + 1);
+    ++nextRec;
+    const std::string folder = AppFolder();
+    for (const FileRow& row : rows) {
+        if (!row.enabled) continue;
+        const std::string name = BareDestinationName(row.destination);
+        CheckRelativeDestination(row.destination);
+        const bool keep = row.keepIfExists && Exists(folder + "/" + row.destination);
+        Dataset q(ServerMod->KXDatabase);
+        q.SetSQL("select * from KXVersion where FNAME = :FNAME");
+        q.ParamByName("FNAME").SetString(name);
+        q.Open();
+        if (q.RecordCount() > 0) {
+            q.First();
+            const int recorded = IntegerOf(q, "FVERSION");
+            q.Close();
+            if (recorded < row.version && !keep) {
+                if (FTPdownload(row.source, row.destination)) {
+                    Dataset u(ServerMod->KXDatabase);
+                    u.SetSQL("update KXVersion set FVERSION = :FVERSION, FTYPE = 'App', LASTUPDDT = :LASTUPDDT "
+                             "where FNAME = :FNAME");
+                    u.ParamByName("FVERSION").SetInteger(row.version);
+                    u.ParamByName("LASTUPDDT").SetDate(platform::os::Today());
+                    u.ParamByName("FNAME").SetString(name);
+                    u.ExecSQL();
+                    CommitLocal();
+                } else {
+                    FilesIncomplete = true;
+                }
+            }
+        } else if (!keep) {
+            q.Close();
+            if (FTPdownload(row.source, row.destination)) {
+                Dataset i(ServerMod->KXDatabase);
+                i.SetSQL("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, LASTUPDDT) "
+                         "values (:REC, :FNAME, 'App', :FVERSION, :LASTUPDDT)");
+                i.ParamByName("REC").SetInteger(nextRec);
+                i.ParamByName("FNAME").SetString(name);
+                i.ParamByName("FVERSION").SetInteger(row.version);
+                i.ParamByName("LASTUPDDT").SetDate(platform::os::Today());
+                i.ExecSQL();
+                CommitLocal();
+                ++nextRec;
+            } else {
+                FilesIncomplete = true;
+            }
+        }
+        StepBar(ProgressBar1);
+    }
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    Application::ProcessMessages();
+    if (version->registerFiles) FetchSecondFile(version->registerFilter);
+}
+
+void TMainFrm::RunCommandFile(const std::string& unRegisterFilter) {
+    if (!IsBareFileName(unRegisterFilter)) {
+        throw std::invalid_argument("Refusing the command file name '" + unRegisterFilter + "': not a bare file name");
+    }
+    const std::string path = UpdateMod->PrgmDir + unRegisterFilter;
+    if (!Exists(path)) FetchChecked(unRegisterFilter, path, unRegisterFilter, true);
+    if (!Exists(path)) return;
+    const bool trusted =
+        platform::os::SignatureTrusted(path, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
+    // A command file is handed to the shell as one argument: no command line is built from names.
+    if (!trusted || !ExecNewProcess("/bin/sh", {path}, false)) ShowMessage("Unable to run " + path);
+}
+
+void TMainFrm::FetchSecondFile(const std::string& registerFilter) {
+    if (!IsBareFileName(registerFilter)) {
+        throw std::invalid_argument("Refusing the file name '" + registerFilter + "': not a bare file name");
+    }
+    if (!Exists(AppFolder() + "/" + registerFilter)) FTPdownload(registerFilter, registerFilter);
+}
+
+bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest) {
+    if (!IsBareFileName(fSrce)) {
+        throw std::invalid_argument("Refusing the source name '" + fSrce + "': not a bare file name");
+    }
+    CheckRelativeDestination(fDest);
+    const std::string folder = AppFolder();
+    CheckNoLinkOnTheWay(folder, fDest);
+    MakeFolders(folder, fDest);
+    return FetchChecked(fSrce, folder + "/" + fDest, fDest, false);
+}
+
+bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target, const std::string& shownName,
+                            bool keepSignature) {
+    platform::net::FtpClient ftp(UpdateMod->FtpData);
+    ftp.OnProgress = [](std::uint64_t received, std::uint64_t) { UpdateMod->FtpDataWork(received); };
+    ftp.Connect();
+    if (!ftp.Connected()) return false;
+    ShowStatus("Downloading " + fSrce);
+    ftp.ChangeFolder(FTP_UpdatesDir);
+
+    PartFile part(target);
+    const auto fetch = [&](const std::string& remote, const std::string& local) {
+        UpdateMod->FtpDataWorkBegin();
+        ftp.Fetch(remote, local);
+        UpdateMod->FtpDataWorkEnd();
+    };
+    if (!IsCompressedSource(fSrce)) {
+        fetch(fSrce, part.Path());
+    } else {
+        // The compressed copy stays in the application folder under its own name, unless that
+        // name is the destination's: the old file is replaced only by the checked one.
+        const std::string copy = AppFolder() + "/" + fSrce;
+        PartFile copyPart(copy);
+        fetch(fSrce, copyPart.Path());
+        std::string inflateFrom = copyPart.Path();
+        if (copy != target) {
+            if (std::rename(copyPart.Path().c_str(), copy.c_str()) != 0) {
+                throw std::runtime_error("Cannot write " + copy + ": " + std::strerror(errno));
+            }
+            copyPart.Release();
+            inflateFrom = copy;
+            if (!Exists(copy)) {
+                ShowMessage("Update did not download!");
+                return false;
+            }
+        }
+        ShowStatus("Uncompressing " + fSrce);
+        InflateFile(inflateFrom, part.Path());
+    }
+
+    // The signature covers the file as installed (the inflated one for a compressed source).
+    const std::string signature = part.Path() + ".sig";
+    try {
+        fetch(fSrce + ".sig", signature);
+    } catch (const platform::net::NetError&) {
+        std::remove(signature.c_str());  // unsigned: the check below refuses it
+    }
+    if (!platform::os::SignatureTrusted(part.Path(),
+                                        platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys))) {
+        throw std::runtime_error("The signature of " + fSrce + " does not check; " + shownName + " was not replaced");
+    }
+
+    struct stat old{};
+    const unsigned mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
+                                                                                   : NewFileMode(FileHead(part.Path()));
+    chmod(part.Path().c_str(), mode);
+    SyncFile(part.Path());
+    if (std::rename(part.Path().c_str(), target.c_str()) != 0) {
+        MessageBox(kBoxCaption, "Unable to remove old program file - " + shownName);
+        Application::Terminate();
+        return false;
+    }
+    if (keepSignature) std::rename(signature.c_str(), (target + ".sig").c_str());
+    part.Release();
+    std::remove(signature.c_str());
+    return Exists(target);
+}

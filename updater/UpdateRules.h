@@ -1,0 +1,24 @@
+#pragma once
+// The updater's rules that need no window or server: names from the database, version text,
+// the mode of an installed file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The decimal text of a 32-bit integer; anything else throws std::invalid_argument
+// "'x' is not a valid integer value".
+std::int32_t StrToInt(const std::string& text);
+
+// A destination from the database: relative, without "\" or NUL, no "." or ".." component and no
+// empty one. Throws std::invalid_argument naming it otherwise.
+void CheckRelativeDestination(const std::string& fDest);
+// The destination's folders that exist under `folder` must be real folders, not links.
+// Throws std::invalid_argument otherwise.
+void CheckNoLinkOnTheWay(const std::string& folder, const std::string& fDest);
+// The destination without its folders.
+std::string BareDestinationName(const std::string& fDest);
+
+// 0755 for a program (ELF or "#!" at the start), else 0644.
+unsigned NewFileMode(const std::vector<unsigned char>& head);

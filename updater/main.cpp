@@ -1,0 +1,30 @@
+// KXUpdate9: brings an application's program files (and a desktop application's local database)
+// up to the versions the service database lists. Started by the client with its identity and
+// installed version; never restarts it.
+
+#include "updater/Globals.h"
+#include "updater/MainFrmU.h"
+#include "updater/ServerModU.h"
+#include "updater/UpdateModU.h"
+
+#include "common/InstallSettings.h"
+#include "platform/ui/Application.h"
+
+int main(int argc, char** argv) {
+    ProgramArguments.assign(argv, argv + argc);
+    platform::ui::Application app(argc, argv);
+    platform::ui::Application::SetTitle(kAppTitle);
+    TServerMod serverMod(InstallSettings::Load());
+    ServerMod = &serverMod;
+    TUpdateMod updateMod;
+    UpdateMod = &updateMod;
+    TMainFrm mainFrm;
+    MainFrm = &mainFrm;
+    platform::ui::Application::SetMainForm(&mainFrm);
+    mainFrm.Show();
+    const int result = app.Run();
+    MainFrm = nullptr;
+    UpdateMod = nullptr;
+    ServerMod = nullptr;
+    return result;
+}
