@@ -4,6 +4,7 @@
 #include "client/core/ScreenTable.h"
 #include "client/screens/NavigationRules.h"
 #include "client/screens/billing/InvoiceHeader.h"
+#include "client/screens/event/RegistrationFrmU.h"
 #include "client/screens/kit/AccountListScreen.h"
 #include "platform/ui/Form.h"
 
@@ -30,6 +31,13 @@ void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event, const st
         invoice->Event = Event;
         invoice->Association = Association;
     }
+    to.Show();
+}
+
+void HandOffToRegistrationUnticked(platform::ui::Form& from) {
+    platform::ui::Form& to = ScreenNamed(kRegistrationFrm);
+    if (auto* registration = dynamic_cast<TRegistrationFrm*>(&to)) registration->UntickClasses();
+    from.Hide();
     to.Show();
 }
 

@@ -4,6 +4,7 @@
 #include "client/core/InvoiceMath.h"
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
+#include "client/screens/Navigator.h"
 #include "client/screens/account/AnimalsFrmU.h"
 #include "client/screens/account/ChildrenFrmU.h"
 #include "client/screens/billing/UnpaidInvoiceFrmU.h"
@@ -422,11 +423,25 @@ TEST_F(RegistrationScreen, TickingOpensRoundsOnlyForClassesWithoutAClassFee) {
     EXPECT_EQ(morning->checkState(0), Qt::Unchecked);
     EXPECT_EQ(morning->child(0)->checkState(0), Qt::Unchecked);
 
-    // Same event again: the ticks stay; another event: a new tree.
+    // Same event again: the ticks stay.
     RegistrationFrm->Hide();
     RegistrationFrm->Show();
     EXPECT_EQ(ClassItem("Open 4D"), open4d);
     EXPECT_EQ(open4d->checkState(0), Qt::Checked);
+
+    // Add to Invoice of the open-lines screen: the same tree with no class ticked.
+    Tick(exhibition);
+    Tick(exhibition->child(1));
+    platform::ui::CreateForm(UnpaidInvoiceFrm)->Show();
+    RegistrationFrm->Hide();
+    HandOffToRegistrationUnticked(*UnpaidInvoiceFrm);
+    EXPECT_FALSE(UnpaidInvoiceFrm->isVisible());
+    EXPECT_TRUE(RegistrationFrm->isVisible());
+    EXPECT_EQ(ClassItem("Open 4D"), open4d);
+    EXPECT_EQ(open4d->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(exhibition->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(exhibition->child(1)->checkState(0), Qt::Unchecked) << "unticking a class unticks its rounds";
+    EXPECT_TRUE(exhibition->child(1)->isDisabled());
 }
 
 TEST_F(RegistrationScreen, ChecksAskForANameAContestantAndAnAnimal) {
@@ -570,6 +585,7 @@ TEST_F(RegistrationScreen, AFailedLineRollsBackTheWholeEntry) {
     owner.Open();
     owner.ExecuteImmediate(
         "create exception REJECT_BANK_FEE 'bank fee rejected'");
+    owner.ExecuteImmediate("grant usage on exception REJECT_BANK_FEE to public");
     owner.ExecuteImmediate(
         "create trigger REJECT_BANK_FEE_LINE for wJournal before insert as begin "
         "if (new.EOrder = 100 and new.CustID = " + std::to_string(custID_) +
