@@ -21,6 +21,139 @@ BEGIN
     SUSPEND;
 END^
 
+/* The classes of an event with their rounds, one row per class and round, the rows of one class
+   together under its REC; a class without rounds gives one row with an empty Round. */
+CREATE PROCEDURE SHOWCLASSES_ROUNDS (ProducerID INTEGER, Association VARCHAR(30), Event INTEGER)
+RETURNS (RECC INTEGER, EClass VARCHAR(60), UseFee BOOLEAN, Fee NUMERIC(18,4), Comments VARCHAR(200),
+         Round VARCHAR(12), RName VARCHAR(60), NoPay BOOLEAN, D_Fee NUMERIC(18,4), Pick BOOLEAN,
+         Carry BOOLEAN)
+AS
+BEGIN
+  FOR SELECT c.REC, c.EClass, c.UseFee, c.Fee, c.Comments,
+             COALESCE(CAST(d.Round AS VARCHAR(12)), ''), d.RName,
+             COALESCE(d.NoPay, FALSE), COALESCE(d.Fee, 0), COALESCE(d.Pick, FALSE), COALESCE(d.Carry, FALSE)
+        FROM wClasses c
+        LEFT JOIN wClassesDet d
+          ON d.ProducerID = c.ProducerID AND d.Association = c.Association AND d.Event = c.Event
+         AND d.EClass = c.EClass
+       WHERE c.ProducerID = :ProducerID AND c.Association = :Association AND c.Event = :Event
+       ORDER BY c.EOrder, c.REC, d.Round
+        INTO :RECC, :EClass, :UseFee, :Fee, :Comments, :Round, :RName, :NoPay, :D_Fee, :Pick, :Carry
+  DO
+    SUSPEND;
+END^
+
+/* The first free order number of an account's class and round lines with that invoice number:
+   one more than the highest below 100 (the bank fee is 100, extra items 200 and up), 1 when none. */
+CREATE PROCEDURE GET_NEXT_EORDER_FROM_WJOURNAL (CustID INTEGER, Invoice INTEGER)
+RETURNS (NEXT_EORDER INTEGER)
+AS
+BEGIN
+  SELECT COALESCE(MAX(EOrder), 0) + 1
+    FROM wJournal
+   WHERE CustID = :CustID AND Invoice = :Invoice AND EOrder < 100
+    INTO :NEXT_EORDER;
+  SUSPEND;
+END^
+
+/* Class-fee line of a registration. */
+CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WCL (
+  UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
+  EOrder INTEGER, EClass VARCHAR(60), isProduct BOOLEAN, JDate DATE, Invoice INTEGER,
+  RName VARCHAR(100), Horse VARCHAR(60), Race BOOLEAN, Carry BOOLEAN, Memo VARCHAR(200),
+  Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
+  Charge BOOLEAN, ChargeRec INTEGER, ComFunded BOOLEAN, ComRec INTEGER, QTY INTEGER,
+  Price NUMERIC(18,4), Credit NUMERIC(18,4), Account VARCHAR(50), Fixed BOOLEAN, Printed BOOLEAN,
+  Posted BOOLEAN, ShowDelBtn BOOLEAN, Child BOOLEAN)
+AS
+BEGIN
+  INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, EClass, isProduct,
+                        JDate, Invoice, RName, Horse, Race, Carry, Memo, Refund, Refunded, Funded,
+                        FundedRec, DCFee, Charge, ChargeRec, ComFunded, ComRec, Qty, Price, Credit,
+                        Account, Fixed, Printed, Posted, ShowDelBtn, Child)
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :EClass, :isProduct,
+          :JDate, :Invoice, :RName, :Horse, :Race, :Carry, :Memo, :Refund, :Refunded, :Funded,
+          :FundedRec, :DCFee, :Charge, :ChargeRec, :ComFunded, :ComRec, :QTY, :Price, :Credit,
+          :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
+END^
+
+/* Round-fee line of a registration. */
+CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WDET (
+  UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
+  EOrder INTEGER, EClass VARCHAR(60), Round INTEGER, isProduct BOOLEAN, JDate DATE, Invoice INTEGER,
+  RName VARCHAR(100), Horse VARCHAR(60), Race BOOLEAN, Carry BOOLEAN, Memo VARCHAR(200),
+  Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
+  Charge BOOLEAN, ChargeRec INTEGER, ComFunded BOOLEAN, ComRec INTEGER, QTY INTEGER,
+  Price NUMERIC(18,4), Credit NUMERIC(18,4), Account VARCHAR(50), Fixed BOOLEAN, Printed BOOLEAN,
+  Posted BOOLEAN, ShowDelBtn BOOLEAN, Child BOOLEAN)
+AS
+BEGIN
+  INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, EClass, Round,
+                        isProduct, JDate, Invoice, RName, Horse, Race, Carry, Memo, Refund, Refunded,
+                        Funded, FundedRec, DCFee, Charge, ChargeRec, ComFunded, ComRec, Qty, Price,
+                        Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :EClass, :Round,
+          :isProduct, :JDate, :Invoice, :RName, :Horse, :Race, :Carry, :Memo, :Refund, :Refunded,
+          :Funded, :FundedRec, :DCFee, :Charge, :ChargeRec, :ComFunded, :ComRec, :QTY, :Price,
+          :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
+END^
+
+/* Extra item charged with every race entry. */
+CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_1 (
+  UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
+  EOrder INTEGER, JDate DATE, Invoice INTEGER, Race BOOLEAN, Memo VARCHAR(200),
+  Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
+  Charge BOOLEAN, ChargeRec INTEGER, ComFunded BOOLEAN, ComRec INTEGER, Credit NUMERIC(18,4),
+  Account VARCHAR(50), Fixed BOOLEAN, Printed BOOLEAN, Posted BOOLEAN, ShowDelBtn BOOLEAN,
+  Child BOOLEAN)
+AS
+BEGIN
+  INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
+                        Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge, ChargeRec,
+                        ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :JDate, :Invoice,
+          :Race, :Memo, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge, :ChargeRec,
+          :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
+END^
+
+/* Extra item charged once per account's open lines of the event. */
+CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_2 (
+  UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
+  EOrder INTEGER, JDate DATE, Invoice INTEGER, RName VARCHAR(100), Race BOOLEAN, Memo VARCHAR(200),
+  Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
+  Charge BOOLEAN, ChargeRec INTEGER, ComFunded BOOLEAN, ComRec INTEGER, Credit NUMERIC(18,4),
+  Account VARCHAR(50), Fixed BOOLEAN, Printed BOOLEAN, Posted BOOLEAN, ShowDelBtn BOOLEAN,
+  Child BOOLEAN)
+AS
+BEGIN
+  INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
+                        RName, Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge,
+                        ChargeRec, ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted,
+                        ShowDelBtn, Child)
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :JDate, :Invoice,
+          :RName, :Race, :Memo, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge,
+          :ChargeRec, :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted,
+          :ShowDelBtn, :Child);
+END^
+
+/* Bank processing fee line, once per account's open lines of the event. */
+CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_3 (
+  UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
+  EOrder INTEGER, JDate DATE, Invoice INTEGER, Race BOOLEAN, Memo VARCHAR(200),
+  Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
+  Charge BOOLEAN, ChargeRec INTEGER, ComFunded BOOLEAN, ComRec INTEGER, Credit NUMERIC(18,4),
+  Account VARCHAR(50), Fixed BOOLEAN, Printed BOOLEAN, Posted BOOLEAN, ShowDelBtn BOOLEAN,
+  Child BOOLEAN)
+AS
+BEGIN
+  INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
+                        Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge, ChargeRec,
+                        ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :JDate, :Invoice,
+          :Race, :Memo, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge, :ChargeRec,
+          :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
+END^
+
 SET TERM ; ^
 
 COMMIT;

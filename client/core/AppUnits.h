@@ -13,6 +13,9 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
+struct ClassRoundRow;
+struct RegistrationEntry;
+
 // Lengths in characters of the account columns of wNames that the sign-in and new-account
 // edits fill (the password column holds the hash, which is shorter than a password of this length).
 inline constexpr int kEmailColumnLength = 100;
@@ -223,6 +226,19 @@ public:
     void RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::string& Association_);
     // Both rows in one transaction: a failure stores neither and is thrown on.
     void PayAllPmt();
+
+    // registration for the current event (AppUnits_Registration.cpp)
+    std::vector<ClassRoundRow> ClassesAndRounds() const;  // SHOWCLASSES_ROUNDS, in its order
+    // True when the event has exactly one class of that name and it is a race.
+    bool ClassIsRace(const std::string& EClass_) const;
+    // The account holder's name, then the family members by name; the animals by name.
+    std::vector<std::string> ContestantNames() const;
+    std::vector<std::string> AnimalNames() const;
+    // Writes the entry as open lines (Invoice -1) in one transaction: the comment, the class and
+    // round lines, a race entry's extra items and the bank fee once per event. Sets Invoice, Race,
+    // EClass and ERound on the way and the open-line totals after the commit; a failure writes
+    // nothing, leaves the totals and is thrown on.
+    void RegisterEntry(const RegistrationEntry& entry);
 
     // favourites and the current event's archives and pass (AppUnits_Favorites.cpp)
     int FavoriteRows() const;     // the account's rows for the current event

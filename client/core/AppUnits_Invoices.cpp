@@ -28,10 +28,12 @@ std::string InvoiceListSql(bool showAll) {
 
 // Adds every line of the open journal into the totals (the list ends after its last row).
 void TotalJournal(TAppObj& app, Dataset& journal) {
-    for (journal.First(); !journal.Eof(); journal.Next()) {
-        app.IPayment += journal.FieldByName("Debit").AsCurrency();
-        app.ICharges += journal.FieldByName("Credit").AsCurrency();
-    }
+    std::vector<JournalLineAmounts> lines;
+    for (journal.First(); !journal.Eof(); journal.Next())
+        lines.push_back({journal.FieldByName("Credit").AsCurrency(), journal.FieldByName("Debit").AsCurrency()});
+    const JournalTotals totals = TotalOfLines(lines);
+    app.ICharges += totals.Charges;
+    app.IPayment += totals.Payment;
     app.IBalance = app.ICharges - app.IPayment;
 }
 

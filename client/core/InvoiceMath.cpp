@@ -14,3 +14,13 @@ platform::db::Currency ProducerShareOfPass(platform::db::Currency price) {
 std::string CityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
     return city + ", " + state + " " + zip;
 }
+
+JournalTotals TotalOfLines(const std::vector<JournalLineAmounts>& lines) {
+    JournalTotals totals;
+    for (const JournalLineAmounts& line : lines) {
+        totals.Charges += line.Credit;
+        totals.Payment += line.Debit;
+    }
+    totals.Balance = totals.Charges - totals.Payment;
+    return totals;
+}

@@ -4,6 +4,7 @@
 #include "platform/db/Currency.h"
 
 #include <string>
+#include <vector>
 
 // The producer's share of a pass: 75 % of the price, rounded half to even at the fourth decimal.
 // Throws std::out_of_range when the price is too large to scale.
@@ -11,3 +12,18 @@ platform::db::Currency ProducerShareOfPass(platform::db::Currency price);
 
 // The invoice's city line: City + ", " + State + " " + Zip.
 std::string CityStateZip(const std::string& city, const std::string& state, const std::string& zip);
+
+// The money of one journal line: what it charges and what it pays.
+struct JournalLineAmounts {
+    platform::db::Currency Credit;
+    platform::db::Currency Debit;
+};
+
+struct JournalTotals {
+    platform::db::Currency Charges;  // sum of the credits
+    platform::db::Currency Payment;  // sum of the debits
+    platform::db::Currency Balance;  // charges - payment
+};
+
+// The totals of an invoice or of an event's open lines.
+JournalTotals TotalOfLines(const std::vector<JournalLineAmounts>& lines);

@@ -18,6 +18,7 @@ inline constexpr const char* kResultsFrm = "ResultsFrm";
 inline constexpr const char* kScheduleFrm = "ScheduleFrm";
 inline constexpr const char* kProducerInfoFrm = "ProducerInfoFrm";
 inline constexpr const char* kRegistrationFrm = "RegistrationFrm";
+inline constexpr const char* kWaiverFrm = "WaiverFrm";
 inline constexpr const char* kBannerFrm = "BannerFrm";
 inline constexpr const char* kAccountFrm = "AccountFrm";
 inline constexpr const char* kChildrenFrm = "ChildrenFrm";

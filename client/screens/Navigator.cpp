@@ -3,12 +3,40 @@
 #include "client/core/AppUnits.h"
 #include "client/core/ScreenTable.h"
 #include "client/screens/NavigationRules.h"
+#include "client/screens/billing/InvoiceHeader.h"
+#include "client/screens/event/RegistrationFrmU.h"
+#include "client/screens/kit/AccountListScreen.h"
 #include "platform/ui/Form.h"
 
 using namespace screen_names;
 
 void HandOff(platform::ui::Form& from, const std::string& target) {
     platform::ui::Form& to = ScreenNamed(target);
+    from.Hide();
+    to.Show();
+}
+
+void HandOffToAccountList(platform::ui::Form& from, const std::string& list) {
+    platform::ui::Form& to = ScreenNamed(list);
+    from.Hide();
+    if (auto* accountList = dynamic_cast<TAccountListScreen*>(&to)) accountList->bRegistration = true;
+    to.Show();
+}
+
+void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event, const std::string& Association) {
+    platform::ui::Form& to = ScreenNamed(kUnpaidInvoiceFrm);
+    from.Hide();
+    if (auto* invoice = dynamic_cast<TInvoiceScreenForm*>(&to)) {
+        invoice->ProducerID = ProducerID;
+        invoice->Event = Event;
+        invoice->Association = Association;
+    }
+    to.Show();
+}
+
+void HandOffToRegistrationUnticked(platform::ui::Form& from) {
+    platform::ui::Form& to = ScreenNamed(kRegistrationFrm);
+    if (auto* registration = dynamic_cast<TRegistrationFrm*>(&to)) registration->UntickClasses();
     from.Hide();
     to.Show();
 }

@@ -16,6 +16,15 @@ void HandOff(platform::ui::Form& from, const std::string& target);
 // Shows the screen, creating it on first use.
 void ShowScreen(const std::string& name);
 
+// Registration's Add buttons: the family-member or animal list, marked as opened from there.
+void HandOffToAccountList(platform::ui::Form& from, const std::string& list);
+// Hides `from` and shows the open-lines screen of the given event.
+void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event, const std::string& Association);
+
+// The invoice screens' Add to Invoice: registration for the current event with every class unticked
+// (the tick rule unticks their rounds with them).
+void HandOffToRegistrationUnticked(platform::ui::Form& from);
+
 // The way back of every screen the hub opens.
 void ShowEventHub();
 void ShowMainScreen();

@@ -25,6 +25,7 @@
 #include "client/screens/event/ResultsFrmU.h"
 #include "client/screens/event/ScheduleFrmU.h"
 #include "client/screens/event/StandingsFrmU.h"
+#include "client/screens/event/WaiverFrmU.h"
 #include "client/shell/EulaFrmU.h"
 #include "client/shell/LogonFrmU.h"
 #include "client/shell/MainFrmU.h"
@@ -53,6 +54,7 @@ void RegisterScreens() {
     RegisterScreen(kScheduleFrm, ScheduleFrm);
     RegisterScreen(kProducerInfoFrm, ProducerInfoFrm);
     RegisterScreen(kRegistrationFrm, RegistrationFrm);
+    RegisterScreen(kWaiverFrm, WaiverFrm);
     RegisterScreen(kBannerFrm, BannerFrm);
 
     RegisterScreen(kAccountFrm, AccountFrm);

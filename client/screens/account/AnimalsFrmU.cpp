@@ -2,4 +2,4 @@
 
 TAnimalsFrm* AnimalsFrm = nullptr;
 
-TAnimalsFrm::TAnimalsFrm() : TMenuScreen("Animals") {}
+TAnimalsFrm::TAnimalsFrm() : TAccountListScreen("Animals") {}

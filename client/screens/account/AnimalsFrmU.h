@@ -1,9 +1,9 @@
 #pragma once
 // Animal list of the signed-in account.
 
-#include "client/screens/kit/ToolBarScreen.h"
+#include "client/screens/kit/AccountListScreen.h"
 
-class TAnimalsFrm : public TMenuScreen {
+class TAnimalsFrm : public TAccountListScreen {
 public:
     TAnimalsFrm();
 };

@@ -2,4 +2,4 @@
 
 TChildrenFrm* ChildrenFrm = nullptr;
 
-TChildrenFrm::TChildrenFrm() : TMenuScreen("Children") {}
+TChildrenFrm::TChildrenFrm() : TAccountListScreen("Children") {}

@@ -1,9 +1,9 @@
 #pragma once
 // Family-member list of the signed-in account.
 
-#include "client/screens/kit/ToolBarScreen.h"
+#include "client/screens/kit/AccountListScreen.h"
 
-class TChildrenFrm : public TMenuScreen {
+class TChildrenFrm : public TAccountListScreen {
 public:
     TChildrenFrm();
 };
