@@ -42,6 +42,29 @@ TAudioParams& TAudioParams::operator=(const TAudioParams& other) {
     return *this;
 }
 
+// ---- handler depth ----
+
+TAVPlayer::THandlerDepth& TAVPlayer::THandlerDepth::operator++() {
+    std::lock_guard lock(mutex_);
+    if (depth_++ == 0) {
+        thread_ = std::this_thread::get_id();
+    }
+    return *this;
+}
+
+TAVPlayer::THandlerDepth& TAVPlayer::THandlerDepth::operator--() {
+    std::lock_guard lock(mutex_);
+    if (--depth_ == 0) {
+        thread_ = std::thread::id();
+    }
+    return *this;
+}
+
+bool TAVPlayer::THandlerDepth::OnThisThread() const {
+    std::lock_guard lock(mutex_);
+    return depth_ > 0 && thread_ == std::this_thread::get_id();
+}
+
 // ---- construction and destruction ----
 
 TAVPlayer::TAVPlayer() {
@@ -87,7 +110,7 @@ TAVPlayer::~TAVPlayer() {
 // ---- opening and closing ----
 
 void TAVPlayer::OpenMovie(const std::string& AMovie, bool Paused, bool Block) {
-    if (FInHandler > 0) {
+    if (FInHandler.OnThisThread()) {
         throw std::logic_error("OpenMovie cannot be called from OnStart or OnVideoDisplay");
     }
     if (Playing() || FOpenThread) {
@@ -110,7 +133,7 @@ void TAVPlayer::OpenMovie(const std::string& AMovie, bool Paused, bool Block) {
 }
 
 void TAVPlayer::CloseMovie() {
-    if (FInHandler > 0) {
+    if (FInHandler.OnThisThread()) {
         throw std::logic_error("CloseMovie cannot be called from OnStart or OnVideoDisplay");
     }
     if (FClosed) {

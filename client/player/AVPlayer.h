@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -374,8 +375,20 @@ public:
     bool FHardwareAccelerated = false;
     int FTimeout = 30;
     bool FForceYv12 = false;
-    // Set while OnStart or OnVideoDisplay runs: reopening there is an error.
-    int FInHandler = 0;
+    // Counts while OnStart or OnVideoDisplay runs (++ / --): reopening from inside them, on the
+    // thread running them, is an error.
+    class THandlerDepth {
+    public:
+        THandlerDepth& operator++();
+        THandlerDepth& operator--();
+        bool OnThisThread() const;
+
+    private:
+        mutable std::mutex mutex_;
+        int depth_ = 0;
+        std::thread::id thread_;
+    };
+    THandlerDepth FInHandler;
     // The keep-awake cookie holder (platform/os); created on the first tick while playing.
     std::shared_ptr<void> FKeepAwake;
 
@@ -406,6 +419,7 @@ public:
     double FrameDuration(const TVideoFrame* vp, const TVideoFrame* nextvp) const;
     void UpdateVideoPts(double pts, std::int64_t pos, int serial);
     void DropExpiredSubtitles();
+    void DropPicture(TVideoFrame* vp);
     // A step ends after a shown picture and a taken sound frame (sound: without video, one frame).
     // True for the one call that ended the step: its caller pauses (TogglePause).
     enum TStepKind { skPictureShown, skSoundFrameTaken };

@@ -91,10 +91,15 @@ void TAVPlayer::DoOpenMovie() {
             if (FInitPaused) {
                 Pause();
             }
+            // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
+            const bool noDuration = FIc->duration == AV_NOPTS_VALUE || FIc->duration <= 0;
             const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
-            const std::int64_t end = FEndTime == AV_NOPTS_VALUE ? FIc->duration : FEndTime;
-            FInfinite = FIc->duration == AV_NOPTS_VALUE;
-            FDuration = static_cast<double>(end - start) / 1000000.0;
+            const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime
+                                     : noDuration              ? AV_NOPTS_VALUE
+                                                               : FIc->duration;
+            FInfinite = noDuration;
+            // In floating point: the no-time-stamp value minus a start would overflow.
+            FDuration = (static_cast<double>(end) - static_cast<double>(start)) / 1000000.0;
             PlayerDispatcher().Synchronize([this] {
                 if (FAbortRequest || !OnStart) {
                     return;
