@@ -247,14 +247,25 @@ TEST_F(PictureOutput, SoundOnlyInputShowsTheCoverAboutEightTimesASecond) {
     }
 }
 
-TEST_F(PictureOutput, TextSubtitlesAreRaisedInOrder) {
+TEST_F(PictureOutput, TextSubtitlesAreRaisedFromTheirStartInOrder) {
     TAVPlayer player;
     std::mutex mutex;
-    std::vector<std::string> lines;
+    std::string pending;  // raised in this display pass, before its picture is shown
+    struct Seen {
+        std::string line;
+        double firstPts;
+    };
+    std::vector<Seen> seen;
     player.OnSubtitle = [&](TAVPlayer*, const std::string& text, const std::string& ass) {
-        const std::string line = ass.empty() ? text : ass;
         std::lock_guard lock(mutex);
-        if (lines.empty() || lines.back() != line) lines.push_back(line);
+        pending = ass.empty() ? text : ass;
+    };
+    player.OnVideoDisplay = [&](TAVPlayer* sender, AVFrame* frame) {
+        std::lock_guard lock(mutex);
+        if (pending.empty()) return;
+        if (seen.empty() || seen.back().line != pending)
+            seen.push_back({pending, frame->pts * av_q2d(sender->FVideoStream->time_base)});
+        pending.clear();
     };
     CountingView counter;
     player.RegisterView(&counter);
@@ -263,10 +274,16 @@ TEST_F(PictureOutput, TextSubtitlesAreRaisedInOrder) {
     player.CloseMovie();
     player.UnRegisterView(&counter);
     std::lock_guard lock(mutex);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("first line"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("second line"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("third line"), std::string::npos) << lines[2];
+    ASSERT_EQ(seen.size(), 3u);
+    const struct {
+        const char* text;
+        double start;
+    } expected[] = {{"first line", 0.1}, {"second line", 0.5}, {"third line", 1.0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(seen[i].line.find(expected[i].text), std::string::npos) << seen[i].line;
+        EXPECT_GE(seen[i].firstPts, expected[i].start - 1e-6) << seen[i].line;
+        EXPECT_LT(seen[i].firstPts, expected[i].start + 0.25) << seen[i].line;
+    }
 }
 
 TEST_F(PictureOutput, DrawVideoCopiesIntoAnyBitmap) {
@@ -294,6 +311,36 @@ TEST_F(PictureOutput, DrawVideoCopiesIntoAnyBitmap) {
         EXPECT_STREQ(e.what(), "TAVView only support RGB Mode");
     }
     av_frame_free(&frame);
+}
+
+}  // namespace
+
+namespace {
+
+// Largest sample magnitude of the sound handed to the mixer in the first 600 ms.
+int LoudestSample(const std::string& audioFilters) {
+    TAVPlayer player;
+    player.SetAudioFilters(audioFilters);
+    std::mutex mutex;
+    int loudest = 0;
+    player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t* buffer, int size) {
+        const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+        std::lock_guard lock(mutex);
+        for (int i = 0; i < size / 2; ++i) loudest = std::max(loudest, std::abs(int{samples[i]}));
+    };
+    player.OpenMovie(MediaPath("mono22k.wav"), false, true);
+    ServeFor(600);
+    player.CloseMovie();
+    std::lock_guard lock(mutex);
+    return loudest;
+}
+
+TEST(SoundFilters, AudioFiltersChangeWhatIsPlayed) {
+    UsePlatformUiDispatcher();
+    const int plain = LoudestSample("");
+    const int halved = LoudestSample("volume=0.5");
+    ASSERT_GT(plain, 10000);
+    EXPECT_NEAR(halved, plain / 2, plain / 20);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <stdexcept>
 
 #include "client/player/PictureCopy.h"
@@ -61,16 +62,22 @@ void TAVView::ClearView(std::uint32_t argb) {
 
 void TAVView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (FBitmap.isNull()) return;
+    if (FBitmap.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (FWrapMode == Fit) {
+        QRect picture = FBitmap.rect();
+        CalculateDisplayRect(FPlayer ? FPlayer->Sar() : AVRational{0, 0}, picture, rect());
+        // Only the bars are filled: the picture covers the rest.
+        for (const QRect& bar : QRegion(rect()).subtracted(QRegion(picture)))
+            painter.fillRect(bar, Qt::black);
+        painter.drawImage(picture, FBitmap);
+        return;
+    }
+    painter.fillRect(rect(), Qt::black);
     switch (FWrapMode) {
-        case Fit: {
-            QRect picture = FBitmap.rect();
-            CalculateDisplayRect(FPlayer ? FPlayer->Sar() : AVRational{0, 0}, picture, rect());
-            painter.drawImage(picture, FBitmap);
-            break;
-        }
         case Original:
             painter.drawImage(0, 0, FBitmap);
             break;
@@ -83,6 +90,8 @@ void TAVView::paintEvent(QPaintEvent*) {
         case Center:
             painter.drawImage((width() - FBitmap.width()) / 2, (height() - FBitmap.height()) / 2,
                               FBitmap);
+            break;
+        case Fit:
             break;
     }
 }
