@@ -62,9 +62,9 @@ rm -f cover.jpg subtitles.srt
 "${ff[@]}" -f lavfi -i "aevalsrc=0.3+0.2*sin(2*PI*300*t):s=22050:d=1" -c:a pcm_s16le mono22k.wav
 "${ff[@]}" -f lavfi -i "aevalsrc=0.3+0.2*sin(2*PI*300*t):s=48000:d=1" \
   -af "pan=5.1|FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0" -c:a pcm_s16le surround51.wav
-# 20 s of black pictures and silence with a white picture and a 40 ms beep at every whole second.
-"${ff[@]}" -f lavfi -i "color=c=black:size=160x120:rate=25:duration=20,drawbox=c=white:t=fill:enable='lt(mod(t\,1)\,0.04)'" \
-  -f lavfi -i "aevalsrc='if(lt(mod(t\,1)\,0.04)\,0.5*sin(2*PI*1000*t)\,0)':s=44100:d=20" \
+# 20 s of black pictures and silence with a white picture and a 40 ms beep at 0.48 s past every second.
+"${ff[@]}" -f lavfi -i "color=c=black:size=160x120:rate=25:duration=20,drawbox=c=white:t=fill:enable='lt(abs(mod(t\,1)-0.48)\,0.01)'" \
+  -f lavfi -i "aevalsrc='gte(mod(t\,1)\,0.48)*lt(mod(t\,1)\,0.52)*0.5*sin(2*PI*1000*t)':s=44100:d=20" \
   -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 96k drift.mp4
 # 2 s of 25 pictures a second with sound, for the pacing tests.
 "${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=2 \
@@ -86,3 +86,30 @@ size=$(stat -c %s whole.mp4)
 head -c $(( size / 2 )) whole.mp4 > cut.mp4
 rm -f whole.mp4
 head -c 4096 /dev/zero | tr '\0' 'x' > notmedia.bin
+
+# Seeking and switching clips (all with a key frame every second).
+key=(-g 25 -keyint_min 25 -sc_threshold 0)
+# 10 s of pictures and sound.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=10 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 \
+  -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p -c:a aac -b:a 64k seek10.mp4
+# Two sound tracks: 440 Hz in English, 880 Hz in German, 4 s.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=4 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 \
+  -f lavfi -i sine=frequency=880:sample_rate=44100:duration=4 \
+  -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p -c:a pcm_s16le \
+  -metadata:s:a:0 language=eng -metadata:s:a:1 language=ger twoaudio.mkv
+# Two picture tracks, red and blue, with sound, 4 s.
+"${ff[@]}" -f lavfi -i color=c=red:size=160x120:rate=25:duration=4 \
+  -f lavfi -i color=c=blue:size=160x120:rate=25:duration=4 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 \
+  -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p -c:a aac -b:a 64k twovideo.mkv
+# Three programs in a transport stream: red pictures with 440 Hz, blue with 880 Hz, sound only.
+"${ff[@]}" -f lavfi -i color=c=red:size=160x120:rate=25:duration=3 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 \
+  -f lavfi -i color=c=blue:size=160x120:rate=25:duration=3 \
+  -f lavfi -i sine=frequency=880:sample_rate=44100:duration=3 \
+  -f lavfi -i sine=frequency=660:sample_rate=44100:duration=3 \
+  -map 0 -map 1 -map 2 -map 3 -map 4 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p \
+  -c:a mp2 -b:a 128k \
+  -program title=First:st=0:st=1 -program title=Second:st=2:st=3 -program title=Radio:st=4 twoprog.ts
