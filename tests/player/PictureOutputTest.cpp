@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,18 @@ TEST_F(PictureOutput, ShowsTheClipFittedWithBlackBars) {
     }
 }
 
+TEST_F(PictureOutput, ChangedVideoFiltersApplyToTheNextPictures) {
+    TAVPlayer player;
+    auto view = ShownView(player);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    ASSERT_TRUE(WaitForPicture(*view));
+    EXPECT_TRUE(IsRed(view->Bitmap().pixel(100, 100)));
+    player.SetVideoFilters("hflip");
+    EXPECT_TRUE(player.FilterChanged());
+    EXPECT_TRUE(WaitUntil([&] { return IsBlue(view->Bitmap().pixel(100, 100)); }, 3000));
+    EXPECT_FALSE(player.FilterChanged());
+}
+
 TEST_F(PictureOutput, AnUnparsableFilterEndsOnlyThePictures) {
     TAVPlayer player;
     player.SetVideoFilters("nosuchfilter");
@@ -142,6 +155,21 @@ TEST_F(PictureOutput, EveryViewGetsThePicture) {
     EXPECT_TRUE(WaitForPicture(*first));
     EXPECT_TRUE(WaitForPicture(*second));
     EXPECT_TRUE(IsBlue(second->Bitmap().pixel(600, 100)));
+}
+
+TEST_F(PictureOutput, AViewWithoutPlayerFitsWithSquarePixels) {
+    TAVView view;
+    view.resize(400, 400);
+    view.SetVideoSize(200, 100);
+    view.ClearView(0xFFFF0000u);
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(IsRed(shot.pixel(200, 200)));
+    EXPECT_TRUE(IsRed(shot.pixel(2, 102)));
+    EXPECT_TRUE(IsBlack(shot.pixel(200, 97)));   // bar above
+    EXPECT_TRUE(IsBlack(shot.pixel(200, 302)));  // bar below
+    view.SetVideoSize(0, 0);
+    EXPECT_TRUE(view.Bitmap().isNull());
+    EXPECT_TRUE(IsBlack(view.grab().toImage().pixel(200, 200)));
 }
 
 TEST_F(PictureOutput, LinkingTheSamePlayerTwiceRegistersOnce) {
@@ -193,6 +221,21 @@ TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "TAVView only support RGB Mode"), open);
         EXPECT_TRUE(IsBlack(view->Bitmap().pixel(8, 8)));
     }
+}
+
+TEST_F(PictureOutput, AFailingDisplayHandlerIsReportedOnceAndTheViewsGoOn) {
+    auto recorder = platform::ui::Dialogs::InstallRecorder();
+    TAVPlayer player;
+    player.OnVideoDisplay = [](TAVPlayer*, AVFrame*) {
+        throw std::runtime_error("handler failed");
+    };
+    CountingView counter;
+    player.RegisterView(&counter);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, 5000));
+    EXPECT_EQ(recorder->Texts(), std::vector<std::string>{"handler failed"});
+    player.CloseMovie();
+    player.UnRegisterView(&counter);
 }
 
 TEST_F(PictureOutput, OnVideoDisplayComesBeforeTheViews) {
