@@ -167,6 +167,62 @@ TEST_F(SoundPathTest, NoRateOpensFailsTheOpen) {
     EXPECT_FALSE(sounddevice::DeviceOpen());
 }
 
+TEST_F(SoundPathTest, NoFreeMixerChannelFailsTheOpen) {
+    sounddevice::OpenSoundDevice();
+    Mix_AllocateChannels(0);
+    TAVPlayer player;
+    try {
+        player.OpenMovie(playertest::MediaPath("pcm44k.wav"), false, true);
+        FAIL() << "the open succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("no free channel available"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(player.mix_movie_channel, -1);
+    EXPECT_EQ(player.chunk_movie, nullptr);
+    Mix_AllocateChannels(MIX_CHANNELS);
+}
+
+// The longest run of silent sample frames between the first and the last sound.
+std::size_t LongestSilenceInside(const std::vector<std::uint8_t>& bytes) {
+    const std::vector<std::int16_t> samples = Samples(bytes);
+    const std::size_t frames = samples.size() / 2;
+    std::size_t first = 0;
+    while (first < frames && samples[2 * first] == 0 && samples[2 * first + 1] == 0) {
+        ++first;
+    }
+    std::size_t last = frames;
+    while (last > first && samples[2 * (last - 1)] == 0 && samples[2 * (last - 1) + 1] == 0) {
+        --last;
+    }
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        run = samples[2 * i] == 0 && samples[2 * i + 1] == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST_F(SoundPathTest, PausedPlayerIsSilent) {
+    if (kSanitized) {
+        GTEST_SKIP() << "real-time capture";
+    }
+    CaptureSound();
+    {
+        TAVPlayer player;
+        player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
+        ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 3000ms));
+        player.Pause();
+        std::this_thread::sleep_for(600ms);
+        player.Play();
+        std::this_thread::sleep_for(400ms);
+        player.CloseMovie();
+    }
+    const std::size_t silence = LongestSilenceInside(StopCapture());
+    EXPECT_GE(silence, 44100u * 55 / 100) << silence << " silent sample frames";
+    EXPECT_LE(silence, 44100u * 75 / 100) << silence << " silent sample frames";
+}
+
 struct VolumeCase {
     const char* name;
     double volume;
