@@ -214,11 +214,15 @@ TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {
     TAVPlayer player;
     player.SetRGBMode(false);
     auto view = ShownView(player);
+    const auto reports = [&] {
+        const auto texts = recorder->Texts();
+        return std::count(texts.begin(), texts.end(), "TAVView only support RGB Mode");
+    };
     for (int open = 1; open <= 2; ++open) {
         player.OpenMovie(MediaPath("redblue.mp4"), false, true);
-        ServeFor(700);
-        const auto texts = recorder->Texts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), "TAVView only support RGB Mode"), open);
+        EXPECT_TRUE(WaitUntil([&] { return reports() >= open; }, 5000));
+        ServeFor(400);  // more pictures, no more reports
+        EXPECT_EQ(reports(), open);
         EXPECT_TRUE(IsBlack(view->Bitmap().pixel(8, 8)));
     }
 }
@@ -313,7 +317,13 @@ TEST_F(PictureOutput, TextSubtitlesAreRaisedFromTheirStartInOrder) {
     CountingView counter;
     player.RegisterView(&counter);
     player.OpenMovie(MediaPath("subtitles.mkv"), false, true);
-    ServeFor(2000);
+    WaitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return seen.size() >= 3;
+        },
+        5000);
+    ServeFor(300);  // the last line stays the last one
     player.CloseMovie();
     player.UnRegisterView(&counter);
     std::lock_guard lock(mutex);
