@@ -25,6 +25,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Sanitizer builds run the decoders several times slower: latency bounds stretch by this much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 3.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -337,11 +344,11 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
     const double switched = PlayerNow();
     player.SetAudioStreamIndex(1);
     ASSERT_TRUE(WaitFor([&] { return !player.FAudioStreamChanged; }, 2000ms));
-    std::this_thread::sleep_for(800ms);
+    std::this_thread::sleep_for(std::chrono::duration<double>(0.8 * kSlowdown));
     std::lock_guard lock(toneMutex);
     const auto first880 = std::find_if(tones.begin(), tones.end(), [](const auto& t) { return std::fabs(t.second - 880) < 40; });
     ASSERT_NE(first880, tones.end());
-    EXPECT_LT(first880->first - switched, 0.5);
+    EXPECT_LT(first880->first - switched, 0.5 * kSlowdown);
     EXPECT_TRUE(std::none_of(first880, tones.end(), [](const auto& t) { return std::fabs(t.second - 440) < 40; }))
         << "440 Hz after the switch";
     const std::vector<std::string> metadata = player.Metadatas();

@@ -204,9 +204,6 @@ std::size_t LongestSilenceInside(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST_F(SoundPathTest, PausedPlayerIsSilent) {
-    if (kSanitized) {
-        GTEST_SKIP() << "real-time capture";
-    }
     CaptureSound();
     {
         TAVPlayer player;
@@ -246,9 +243,6 @@ std::vector<std::uint8_t> Scaled(const std::vector<std::uint8_t>& bytes, int mix
 }
 
 TEST_P(SoundCaptureTest, PlaysTheSamplesAtTheVolume) {
-    if (kSanitized) {
-        GTEST_SKIP() << "real-time capture";
-    }
     const VolumeCase& c = GetParam();
     CaptureSound();
     const std::vector<std::uint8_t> raw = ReadFile(playertest::MediaPath("pcm44k.raw"));
@@ -297,9 +291,6 @@ std::size_t SoundSpan(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST_F(SoundPathTest, OtherRatesAndLayoutsLastTheirLength) {
-    if (kSanitized) {
-        GTEST_SKIP() << "real-time capture";
-    }
     CaptureSound();
     constexpr std::size_t kSecond = 44100 * 4;
     constexpr std::size_t kChunk = 1024 * 4;
