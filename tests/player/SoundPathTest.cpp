@@ -353,7 +353,7 @@ double Mean(const std::vector<double>& v, std::size_t from, std::size_t count) {
     return sum / static_cast<double>(count);
 }
 
-// A white picture and a 40 ms beep at every whole second plus a half, for 20 s.
+// A white picture and a 40 ms beep at 0.96 s past every second, for 20 s.
 TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
     if (kSanitized) {
         GTEST_SKIP() << "real-time playback of 20 s";
@@ -392,10 +392,7 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
         }
         bytesInCallback += size;
     };
-    player.OpenMovie(playertest::MediaPath("drift.mp4"), false, true);
-    EXPECT_TRUE(WaitFor([&] { return player.FPlaybackFinished.load(); }, 30000ms));
-    std::this_thread::sleep_for(500ms);
-    player.CloseMovie();
+    PlayToEnd(player, "drift.mp4", 30000ms);
     const std::vector<std::uint8_t> captured = StopCapture();
 
     std::lock_guard lock(mutex);

@@ -62,9 +62,10 @@ rm -f cover.jpg subtitles.srt
 "${ff[@]}" -f lavfi -i "aevalsrc=0.3+0.2*sin(2*PI*300*t):s=22050:d=1" -c:a pcm_s16le mono22k.wav
 "${ff[@]}" -f lavfi -i "aevalsrc=0.3+0.2*sin(2*PI*300*t):s=48000:d=1" \
   -af "pan=5.1|FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0" -c:a pcm_s16le surround51.wav
-# 20 s of black pictures and silence with a white picture and a 40 ms beep at 0.48 s past every second.
-"${ff[@]}" -f lavfi -i "color=c=black:size=160x120:rate=25:duration=20,drawbox=c=white:t=fill:enable='lt(abs(mod(t\,1)-0.48)\,0.01)'" \
-  -f lavfi -i "aevalsrc='gte(mod(t\,1)\,0.48)*lt(mod(t\,1)\,0.52)*0.5*sin(2*PI*1000*t)':s=44100:d=20" \
+# 20 s of black pictures and silence with a white picture and a 40 ms beep at 0.96 s past every second
+# (the first one after the pictures have settled on the sound).
+"${ff[@]}" -f lavfi -i "color=c=black:size=160x120:rate=25:duration=20,drawbox=c=white:t=fill:enable='lt(abs(mod(t\,1)-0.96)\,0.01)'" \
+  -f lavfi -i "aevalsrc='gte(mod(t\,1)\,0.96)*0.5*sin(2*PI*1000*t)':s=44100:d=20" \
   -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 96k drift.mp4
 # 2 s of 25 pictures a second with sound, for the pacing tests.
 "${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=2 \
