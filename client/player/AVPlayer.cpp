@@ -90,6 +90,10 @@ TAVPlayer::~TAVPlayer() {
     for (IAVView* view : views) {
         view->PlayerFreed(this);
     }
+    {
+        std::lock_guard lock(FMutex);
+        FViewList.clear();  // they forgot the player: nothing goes to them any more
+    }
     FTimer.reset();
     try {
         CloseMovie();
@@ -99,10 +103,6 @@ TAVPlayer::~TAVPlayer() {
     FStateTimer.reset();
     FKeepAwake.reset();
     av_freep(&FAudioBuf1);
-    {
-        std::lock_guard lock(FMutex);
-        FViewList.clear();
-    }
     av_dict_free(&codec_opts);
     av_frame_free(&FFrameRGB);
 }

@@ -214,8 +214,14 @@ public:
     bool OpenAudioComponent();
     bool OpenSubtitleComponent();
     // A decoder over the queue with its suspended thread running body, registered for the log.
+    // ended is set when the thread's body returns (cleared here).
     std::unique_ptr<TDecoder> NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue, TFrameQueue* fq,
-                                         void (*body)(TAVPlayer*));
+                                         void (*body)(TAVPlayer*), std::atomic<bool>* ended);
+    // A decoder thread of the stream type ran and returned: its stream produces nothing more.
+    // Flags of their own, so that any thread may ask while the read thread replaces a decoder.
+    std::atomic<bool> FVideoDecoderEnded{false};
+    std::atomic<bool> FAudioDecoderEnded{false};
+    std::atomic<bool> FSubtitleDecoderEnded{false};
     void CloseVideoComponent();
     void CloseAudioComponent();
     void CloseSubtitleComponent();
@@ -259,6 +265,9 @@ public:
     std::atomic<bool> FVideoStreamChanged{false};
     double FSavedPosition = 0;
     std::atomic<bool> FRefresh{false};
+    // Held by the refresh thread for each pass and by the read thread while it replaces a
+    // stream: a pass never sees a stream, decoder or queue half replaced.
+    std::mutex FRefreshPassMutex;
     std::atomic<int> FStep{0};
     TVideoFrame* FCurrentVP = nullptr;
     std::unique_ptr<TFrameQueue> pictq;
@@ -286,7 +295,7 @@ public:
     std::atomic<bool> FAbortRequest{false};
     std::atomic<bool> FCloseRequest{false};  // CloseMovie runs: no error report any more
     std::atomic<bool> FPaused{false};
-    bool FLastPaused = false;
+    std::atomic<bool> FLastPaused{false};
     std::atomic<int> FReadPauseReturn{0};
     std::unique_ptr<TAVPacketQueue> FAudioQ;
     std::unique_ptr<TAVPacketQueue> FVideoQ;

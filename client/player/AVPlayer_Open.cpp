@@ -91,15 +91,6 @@ void TAVPlayer::DoOpenMovie() {
             if (FInitPaused) {
                 Pause();
             }
-            // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
-            const bool noDuration = FIc->duration == AV_NOPTS_VALUE || FIc->duration <= 0;
-            const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
-            const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime
-                                     : noDuration              ? AV_NOPTS_VALUE
-                                                               : FIc->duration;
-            FInfinite = noDuration;
-            // In floating point: the no-time-stamp value minus a start would overflow.
-            FDuration = (static_cast<double>(end) - static_cast<double>(start)) / 1000000.0;
             PlayerDispatcher().Synchronize([this] {
                 if (FAbortRequest || !OnStart) {
                     return;
@@ -295,6 +286,15 @@ bool TAVPlayer::OpenStream() {
     extclk.InitClock(nullptr);
     audio_clock_serial = -1;
 
+    // The play range before the threads start: the read thread reads it.
+    // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
+    const bool noDuration = FIc->duration == AV_NOPTS_VALUE || FIc->duration <= 0;
+    const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
+    const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime : noDuration ? AV_NOPTS_VALUE : FIc->duration;
+    FInfinite = noDuration;
+    // In floating point: the no-time-stamp value minus a start would overflow.
+    FDuration = (static_cast<double>(end) - static_cast<double>(start)) / 1000000.0;
+
     FRefreshThread = std::make_unique<TAVRefreshThread>(this);
     SetThreadLogger(FRefreshThread->ThreadID(), this);
     FReadThread = std::make_unique<TAVReadThread>(this);
@@ -353,9 +353,16 @@ struct TContextGuard {
 } // namespace
 
 std::unique_ptr<TDecoder> TAVPlayer::NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue, TFrameQueue* fq,
-                                                void (*body)(TAVPlayer*)) {
+                                                void (*body)(TAVPlayer*), std::atomic<bool>* ended) {
     auto dec = std::make_unique<TDecoder>(this, avctx, queue, continue_read_thread.get());
-    auto thread = std::make_unique<TPlayerThread>([this, body] { body(this); });
+    *ended = false;
+    auto thread = std::make_unique<TPlayerThread>([this, body, ended] {
+        struct TEnded {
+            std::atomic<bool>* flag;
+            ~TEnded() { *flag = true; }  // also when the body throws
+        } mark{ended};
+        body(this);
+    });
     SetThreadLogger(thread->ThreadID(), this);
     dec->start(std::move(thread), fq);
     return dec;
@@ -405,7 +412,7 @@ bool TAVPlayer::OpenVideoComponent() {
         }
     }
     FVideoCodecCtx = guard.ctx;
-    viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread);
+    viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread, &FVideoDecoderEnded);
     FVideoStream = st;
     st->discard = AVDISCARD_DEFAULT;
     queue_attachments_req = true;
@@ -426,7 +433,7 @@ bool TAVPlayer::OpenAudioComponent() {
     }
     AVCodecContext* avctx = guard.ctx;
     FAudioCodecCtx = avctx;
-    auddec = NewDecoder(guard.Release(), FAudioQ.get(), sampq.get(), &RunAudioThread);
+    auddec = NewDecoder(guard.Release(), FAudioQ.get(), sampq.get(), &RunAudioThread, &FAudioDecoderEnded);
     FAudioStream = st;
     try {
         audio_filter_src.freq = avctx->sample_rate;
@@ -467,7 +474,7 @@ bool TAVPlayer::OpenSubtitleComponent() {
         return false;
     }
     FSubtitleCodecCtx = guard.ctx;
-    subdec = NewDecoder(guard.Release(), FSubtitleQ.get(), subpq.get(), &RunSubtitleThread);
+    subdec = NewDecoder(guard.Release(), FSubtitleQ.get(), subpq.get(), &RunSubtitleThread, &FSubtitleDecoderEnded);
     FSubtitleThread = subdec->Thread();
     FSubtitleStream = st;
     st->discard = AVDISCARD_DEFAULT;
@@ -545,13 +552,13 @@ int TAVPlayer::SubtitleStreamNumber() const { return NumberAt(FSubtitleIdxList, 
 // A decoder whose thread has ended takes nothing more: its stream counts as not selected, so the
 // read gate, the routing and the end marker go by the streams that still play.
 bool TAVPlayer::VideoSelected() const {
-    return FVideoStreamIndex >= 0 && !(viddec && viddec->ThreadEnded());
+    return FVideoStreamIndex >= 0 && !FVideoDecoderEnded;
 }
 
 bool TAVPlayer::AudioSelected() const {
-    return FAudioStreamIndex >= 0 && !(auddec && auddec->ThreadEnded());
+    return FAudioStreamIndex >= 0 && !FAudioDecoderEnded;
 }
 
 bool TAVPlayer::SubtitleSelected() const {
-    return FSubtitleStreamIndex >= 0 && !(subdec && subdec->ThreadEnded());
+    return FSubtitleStreamIndex >= 0 && !FSubtitleDecoderEnded;
 }

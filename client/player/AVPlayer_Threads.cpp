@@ -69,6 +69,7 @@ void TAVRefreshThread::Execute() {
     TAVPlayer& p = *FPlayer;
     while (!p.FAbortRequest) {
         if (!p.FRefresh && !p.FPaused) {
+            std::lock_guard pass(p.FRefreshPassMutex);
             p.FRefresh = true;
             p.VideoRefresh();
             p.FRefresh = false;
@@ -194,16 +195,14 @@ void TAVReadThread::SwitchVideo() {
 void TAVReadThread::SwitchAudio() {
     TAVPlayer& p = *FPlayer;
     SDL_PauseAudio(1);
+    // Under the mixer's lock: a callback still running ends first, and the ones after it see the
+    // pending switch and give silence, so nothing reads the buffers being replaced.
+    p.SilenceAudioBufferRest();
     const int chosen = p.FAudioStreamIndex;
     p.FAudioQ->Abort();
     p.CloseAudioComponent();
     ReplaceQueue(p, p.FAudioQ, p.sampq.get(), &p.audclk);
     p.FAudioStreamIndex = chosen;
-    const int size = p.FAudioBufSize;
-    const int index = p.audio_buf_index;
-    if (p.FAudioBuf && index >= 0 && index < size) {
-        std::memset(p.FAudioBuf + index, 0, static_cast<std::size_t>(size - index));
-    }
     if (p.OpenAudioComponent()) {
         p.auddec->StartThread();
     } else {
@@ -278,7 +277,7 @@ void TAVReadThread::Execute() {
     AVPacket pkt = BlankPacket();
     while (!p.FAbortRequest) {
         if (p.FPaused != p.FLastPaused) {
-            p.FLastPaused = p.FPaused;
+            p.FLastPaused = p.FPaused.load();
             if (p.FLastPaused) {
                 p.FReadPauseReturn = av_read_pause(ic);
             } else {
@@ -300,14 +299,17 @@ void TAVReadThread::Execute() {
             waitBriefly();
             continue;
         }
-        if (p.FVideoStreamChanged) {
-            SwitchVideo();
-        }
-        if (p.FAudioStreamChanged) {
-            SwitchAudio();
-        }
-        if (p.FSubtitleStreamChanged) {
-            SwitchSubtitle();
+        if (p.FVideoStreamChanged || p.FAudioStreamChanged || p.FSubtitleStreamChanged) {
+            std::lock_guard noPass(p.FRefreshPassMutex);
+            if (p.FVideoStreamChanged) {
+                SwitchVideo();
+            }
+            if (p.FAudioStreamChanged) {
+                SwitchAudio();
+            }
+            if (p.FSubtitleStreamChanged) {
+                SwitchSubtitle();
+            }
         }
 
         p.FReadTime = av_gettime_relative();

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +51,11 @@ public:
         const std::string addressArg = "--address=" + address_;
         pid_ = fork();
         if (pid_ == 0) {
+            // Dies with the test, and never holds the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
             execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", addressArg.c_str(),
                    static_cast<char*>(nullptr));
             _exit(127);
@@ -98,15 +105,25 @@ PrivateBus& Bus() {
     return bus;
 }
 
+// Qt's D-Bus thread hands messages over with atomics ThreadSanitizer cannot see (Qt is not built
+// with it): every exchange would be reported.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 class KeepAwakeTest : public testing::Test {
 protected:
     void SetUp() override {
+        if (kThreadSanitizer) GTEST_SKIP() << "Qt D-Bus is not instrumented for ThreadSanitizer";
         service = QDBusConnection::connectToBus(QString::fromStdString(Bus().address()), "stand-in");
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/ScreenSaver", &screenSaver));
     }
     void TearDown() override {
+        if (kThreadSanitizer) return;
         service.unregisterObject("/org/freedesktop/ScreenSaver");
         QDBusConnection::disconnectFromBus("stand-in");
     }
@@ -153,6 +170,7 @@ TEST_F(KeepAwakeTest, PlayerHoldsOneCookieWhilePlayingAndReleasesItOnTheFirstIdl
 }
 
 TEST(KeepAwakeWithoutBusTest, NothingHappens) {
+    if (kThreadSanitizer) GTEST_SKIP() << "Qt D-Bus is not instrumented for ThreadSanitizer";
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavrolan-bus", 1);
     EXPECT_EQ(platform::os::KeepAwake::Hold("Tavrolan", "Playing a video"), nullptr);
 }
