@@ -377,10 +377,10 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
         lastWhite = white;
     };
     // On the mixer thread: the beep's time is the callback's time plus the bytes before it. The
-    // mixer gives the effect one device buffer in pieces of the 1024-byte chunk, a few
-    // microseconds apart: the pieces of one buffer count from its first piece's time.
+    // mixer gives the effect one device buffer (23 ms) in pieces of the 1024-byte chunk, one
+    // right after the other: the pieces of one buffer count from its first piece's time.
     player.OnAudioBuffer = [&](TAVPlayer* sender, std::uint8_t* buf, int size) {
-        if (sender->AudioCallbackTime() - callbackTime > 3000) {
+        if (sender->AudioCallbackTime() - callbackTime > 15000) {
             callbackTime = sender->AudioCallbackTime();
             bytesInCallback = 0;
         }
