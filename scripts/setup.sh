@@ -13,7 +13,7 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
   nginx libnginx-mod-rtmp ffmpeg openssl python3-pyftpdlib
-  dbus-daemon xvfb
+  dbus-daemon xvfb sox
 )
 
 sudo_cmd=()

@@ -11,13 +11,5 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:libswresample.so\n"
            "called_from_lib:libswscale.so\n"
            "called_from_lib:libQt6Core.so\n"
-           "called_from_lib:libQt6DBus.so\n"
-           "race:libavcodec.so\n"
-           "race:libavutil.so\n"
-           "race:libavformat.so\n"
-           "race:libavfilter.so\n"
-           "race:libswresample.so\n"
-           "race:libSDL-1.2.so\n"
-           "race:libSDL_mixer-1.2.so\n"
-           "race:libQt6Core.so\n";
+           "called_from_lib:libQt6DBus.so\n";
 }
