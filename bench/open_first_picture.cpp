@@ -1,6 +1,6 @@
 // Time from OpenMovie to the first picture in a view, against
-// `ffmpeg -i INPUT -frames:v 1 -f null -`, median of 10 each; and, on a file, the largest total
-// packet-queue size seen while it plays, with the peak RSS.
+// `ffmpeg -i INPUT -frames:v 1 -f null -`, median of 10 each; the longest CloseMovie of a playing
+// movie; and, on a file, the largest total packet-queue size seen while it plays, with the peak RSS.
 // Usage: bench_open_first_picture INPUT [INPUT...]   (files or rtmp:// addresses)
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
@@ -37,6 +37,8 @@ public:
     Clock::time_point at;
 };
 
+double longestClose = 0;  // seconds, CloseMovie while playing (target under 0.5)
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -64,7 +66,9 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
         }
     }
     const double seconds = view.seen ? std::chrono::duration<double>(view.at - began).count() : -1;
+    const auto closing = Clock::now();
     player.CloseMovie();
+    longestClose = std::max(longestClose, std::chrono::duration<double>(Clock::now() - closing).count());
     player.UnRegisterView(&view);
     return seconds;
 }
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
             std::printf("  largest total queue size while playing: %d bytes (limit 15728640 plus one packet)\n", peak);
         }
     }
+    std::printf("longest CloseMovie while playing: %.3f s (target under 0.5)\n", longestClose);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak RSS: %ld KiB\n", usage.ru_maxrss);
