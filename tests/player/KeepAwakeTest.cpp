@@ -117,13 +117,14 @@ class KeepAwakeTest : public testing::Test {
 protected:
     void SetUp() override {
         if (kThreadSanitizer) GTEST_SKIP() << "Qt D-Bus is not instrumented for ThreadSanitizer";
+        if (access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "dbus-daemon is not installed";
         service = QDBusConnection::connectToBus(QString::fromStdString(Bus().address()), "stand-in");
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/ScreenSaver", &screenSaver));
     }
     void TearDown() override {
-        if (kThreadSanitizer) return;
+        if (kThreadSanitizer || !service.isConnected()) return;
         service.unregisterObject("/org/freedesktop/ScreenSaver");
         QDBusConnection::disconnectFromBus("stand-in");
     }
