@@ -12,7 +12,8 @@ packages=(
   libssl-dev libcurl4-openssl-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
-  nginx ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core
+  nginx libnginx-mod-rtmp ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core
+  dbus-daemon xvfb sox
 )
 
 sudo_cmd=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the local servers of Tavrolan on loopback: the Firebird service database
 # (127.0.0.1:3060, alias Corvella), the TCP echo service (port 7) and the web server of the
-# event pictures (nginx, HTTP 8080 and HTTPS 8443) and the anonymous read-only FTP server of the
+# event pictures (nginx, HTTP 8080 and HTTPS 8443, with the RTMP streaming server of the video
+# screens on 1935: live applications PP_User and Phone) and the anonymous read-only FTP server of the
 # updates (pyftpdlib, port 2121, serving $run/ftp with its updates folder).
 # Usage: services/start.sh [--demo]
 # Idempotent: a server already running from this folder is left running.

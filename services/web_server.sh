@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The local web server: nginx on loopback serving the demo event pictures over HTTP and HTTPS.
-# Called by start.sh with the run folder; the ports come from TAVROLAN_HTTP_PORT (8080) and
-# TAVROLAN_HTTPS_PORT (8443). Made once: a test CA with a server certificate for 127.0.0.1 and
+# The local web server: nginx on loopback serving the demo event pictures over HTTP and HTTPS,
+# and the streaming server of the video screens (RTMP, live applications PP_User and Phone).
+# Called by start.sh with the run folder; the ports come from TAVROLAN_HTTP_PORT (8080),
+# TAVROLAN_HTTPS_PORT (8443) and TAVROLAN_RTMP_PORT (1935). Made once: a test CA with a server certificate for 127.0.0.1 and
 # localhost, and the pictures. Idempotent: a running nginx of this folder is left running.
 set -euo pipefail
 
 run=$1
 HTTP_PORT=${TAVROLAN_HTTP_PORT:-8080}
 HTTPS_PORT=${TAVROLAN_HTTPS_PORT:-8443}
+RTMP_PORT=${TAVROLAN_RTMP_PORT:-1935}
+RTMP_MODULE=/usr/lib/nginx/modules/ngx_rtmp_module.so
 web=$run/nginx
 www=$run/www
 ca=$run/web-ca
@@ -60,7 +63,24 @@ if [ ! -s "$www/pictures/101.png" ]; then
 fi
 
 # --- nginx ---------------------------------------------------------------------------------------
+# The RTMP module (Debian's libnginx-mod-rtmp) keeps one worker: live streams are shared inside a
+# worker only. A play of a name nobody publishes is closed at once (idle_streams off) instead of
+# waiting silently.
+rtmp_load=
+rtmp_block=
+if [ -f "$RTMP_MODULE" ]; then
+  rtmp_load="load_module $RTMP_MODULE;"
+  rtmp_block="rtmp {
+    server {
+        listen 127.0.0.1:$RTMP_PORT;
+        chunk_size 4096;
+        application PP_User { live on; idle_streams off; allow publish 127.0.0.1; deny publish all; }
+        application Phone { live on; idle_streams off; allow publish 127.0.0.1; deny publish all; }
+    }
+}"
+fi
 cat > "$web/nginx.conf" <<CONF
+$rtmp_load
 daemon off;
 master_process on;
 worker_processes 1;
@@ -91,13 +111,16 @@ http {
         location / { return 404; }
     }
 }
+$rtmp_block
 CONF
 
 if [ -f "$run/nginx.pid" ] && kill -0 "$(cat "$run/nginx.pid")" 2>/dev/null; then
   echo "web server already running (pid $(cat "$run/nginx.pid"))"
   exit 0
 fi
-for port in "$HTTP_PORT" "$HTTPS_PORT"; do
+ports=("$HTTP_PORT" "$HTTPS_PORT")
+if [ -n "$rtmp_block" ]; then ports+=("$RTMP_PORT"); fi
+for port in "${ports[@]}"; do
   if port_open "$port"; then
     echo "port $port is taken by another program" >&2
     exit 1
@@ -106,9 +129,13 @@ done
 nginx -t -q -p "$web" -e "$web/logs/error.log" -c "$web/nginx.conf"
 setsid nginx -p "$web" -e "$web/logs/error.log" -c "$web/nginx.conf" > "$web/logs/stdout.log" 2>&1 < /dev/null &
 echo $! > "$run/nginx.pid"
-for _ in $(seq 1 50); do port_open "$HTTP_PORT" && port_open "$HTTPS_PORT" && break; sleep 0.1; done
-if ! port_open "$HTTP_PORT" || ! port_open "$HTTPS_PORT"; then
+all_open() { for port in "${ports[@]}"; do port_open "$port" || return 1; done; }
+for _ in $(seq 1 50); do all_open && break; sleep 0.1; done
+if ! all_open; then
   echo "web server did not start; see $web/logs/error.log" >&2
   exit 1
 fi
 echo "web server started on 127.0.0.1:$HTTP_PORT (http) and 127.0.0.1:$HTTPS_PORT (https)"
+if [ -n "$rtmp_block" ]; then
+  echo "streaming server started on 127.0.0.1:$RTMP_PORT (rtmp: PP_User, Phone)"
+fi

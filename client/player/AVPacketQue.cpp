@@ -137,6 +137,9 @@ int TAVPacketQueue::Put(AVPacket* pkt) {
     WakeReader(wake);
     if (result < 0) {
         ReleasePayload(pkt);
+    } else if (pkt != FFlushPkt && pkt != FEofPkt) {
+        // The queue owns the payload now; the caller's record must not point at it any more.
+        *pkt = BlankPacket();
     }
     return result;
 }

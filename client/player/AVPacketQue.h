@@ -43,8 +43,9 @@ public:
     void Start();
     // Refuses packets from now on and wakes the waiting reader.
     void Abort();
-    // Takes over the packet's payload: 0 when queued. On -1 (aborted, or no memory) an ordinary
-    // packet's payload is released; a marker is left as it is.
+    // Takes over the packet's payload: 0 when queued, and an ordinary packet's record is left
+    // blank. On -1 (aborted, or no memory) an ordinary packet's payload is released; a marker is
+    // left as it is. Only the marker pointers themselves raise the serial, never a copy.
     int Put(AVPacket* pkt);
     // Queues an empty packet of the stream: the input has ended and the decoder must drain.
     int put_nullpacket(int stream_index);

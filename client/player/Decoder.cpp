@@ -19,15 +19,22 @@ TDecoder::TDecoder(IDecoderOwner* APlayer, AVCodecContext* Aavctx, TAVPacketQueu
 TDecoder::~TDecoder() {
     if (FThread) {
         queue_->Abort();
-        abort(nullptr);
+        abort(FFrameQueue);
     }
     av_packet_unref(&pkt_);
     avcodec_free_context(&avctx_);
 }
 
-void TDecoder::start(std::unique_ptr<TPlayerThread> AThread) {
+void TDecoder::start(std::unique_ptr<TPlayerThread> AThread, TFrameQueue* fq) {
     FThread = std::move(AThread);
+    FFrameQueue = fq;
     queue_->Start();
+}
+
+void TDecoder::StartThread() {
+    if (FThread) {
+        FThread->Start();
+    }
 }
 
 void TDecoder::abort(TFrameQueue* fq) {

@@ -26,13 +26,21 @@ public:
     // decoder finds its packet queue empty.
     TDecoder(IDecoderOwner* APlayer, AVCodecContext* Aavctx, TAVPacketQueue* Aqueue,
              std::condition_variable* Aempty_queue_cond);
-    // A decoder whose thread still exists aborts its queue and waits for the thread first.
+    // A decoder whose thread still exists aborts its queue, wakes its frame ring and waits for
+    // the thread first.
     ~TDecoder();
     TDecoder(const TDecoder&) = delete;
     TDecoder& operator=(const TDecoder&) = delete;
 
-    // Keeps the (suspended) thread, which may be null, and starts the packet queue.
-    void start(std::unique_ptr<TPlayerThread> AThread);
+    // Keeps the (suspended) thread, which may be null, and starts the packet queue. fq (may be
+    // null) is the frame ring the thread fills: the destructor wakes it.
+    void start(std::unique_ptr<TPlayerThread> AThread, TFrameQueue* fq = nullptr);
+    // Runs the thread kept by start (the read thread does this).
+    void StartThread();
+    TPlayerThread* Thread() const { return FThread.get(); }
+    // The decoder's thread was started and has ended (a library call failed): the stream
+    // produces nothing more.
+    bool ThreadEnded() const { return FThread && FThread->Started() && FThread->Ended(); }
     // The caller has aborted the packet queue. Wakes the frame queue (may be null), removes the
     // thread's log sink, waits for the thread and frees it, flushes the packet queue. Never from
     // the decoder's own thread.
@@ -65,4 +73,5 @@ private:
     int packet_pending_ = 0;
     std::condition_variable* empty_queue_cond_;
     std::unique_ptr<TPlayerThread> FThread;
+    TFrameQueue* FFrameQueue = nullptr;
 };

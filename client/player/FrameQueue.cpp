@@ -39,7 +39,7 @@ void TFrameQueue::unref_item(TVideoFrame* vp) {
 
 void TFrameQueue::signal() {
     std::lock_guard lock(mutex_);
-    cond_.notify_one();
+    cond_.notify_all();
 }
 
 TVideoFrame* TFrameQueue::peek() {
@@ -57,28 +57,33 @@ TVideoFrame* TFrameQueue::peek_last() {
 TVideoFrame* TFrameQueue::peek_writable() {
     {
         std::unique_lock lock(mutex_);
-        cond_.wait(lock, [this] { return size_ < max_size_ || pktq_->AbortRequest(); });
+        cond_.wait(lock, [this] { return size_ < max_size_ || Aborted(); });
     }
-    if (pktq_->AbortRequest()) {
+    if (Aborted()) {
         return nullptr;
     }
     return &queue_[windex_];
 }
 
 TVideoFrame* TFrameQueue::peek_readable(bool block) {
-    {
-        std::unique_lock lock(mutex_);
-        const auto readable = [this] { return size_ - rindex_shown_ > 0 || pktq_->AbortRequest(); };
-        if (block) {
-            cond_.wait(lock, readable);
-        } else if (!readable()) {
+    for (;;) {
+        ApplyFlush();
+        {
+            std::unique_lock lock(mutex_);
+            const auto readable = [this] { return Readable() > 0 || Aborted(); };
+            if (block) {
+                cond_.wait(lock, readable);
+            } else if (!readable()) {
+                return nullptr;
+            }
+        }
+        if (Aborted()) {
             return nullptr;
         }
+        if (!FlushPending()) {
+            return peek();
+        }
     }
-    if (pktq_->AbortRequest()) {
-        return nullptr;
-    }
-    return peek();
 }
 
 void TFrameQueue::push() {
@@ -87,10 +92,12 @@ void TFrameQueue::push() {
     }
     std::lock_guard lock(mutex_);
     ++size_;
+    ++pushed_;
     cond_.notify_one();
 }
 
 void TFrameQueue::next() {
+    ++taken_;
     if (keep_last_ && !rindex_shown_) {
         rindex_shown_ = 1;
         return;
@@ -104,20 +111,34 @@ void TFrameQueue::next() {
     cond_.notify_one();
 }
 
-int TFrameQueue::nb_remaining() const {
-    return size_ - rindex_shown_;
+int TFrameQueue::nb_remaining() {
+    ApplyFlush();
+    return Readable();
 }
 
 std::int64_t TFrameQueue::last_pos() const {
     const TVideoFrame& fp = queue_[rindex_];
-    if (rindex_shown_ && fp.serial == pktq_->Serial()) {
+    if (rindex_shown_ && fp.serial == pktq_.load()->Serial()) {
         return fp.pos;
     }
     return -1;
 }
 
 void TFrameQueue::flush() {
-    while (nb_remaining() > 0 && !pktq_->AbortRequest()) {
+    std::lock_guard lock(mutex_);
+    flush_mark_ = pushed_.load();
+    // A reader waiting in peek_readable re-checks and drops the frames.
+    cond_.notify_all();
+}
+
+void TFrameQueue::ApplyFlush() {
+    while (FlushPending() && !Aborted()) {
         next();
     }
+}
+
+void TFrameQueue::SetPacketQueue(TAVPacketQueue* Apktq) {
+    std::lock_guard lock(mutex_);
+    pktq_ = Apktq;
+    cond_.notify_all();
 }

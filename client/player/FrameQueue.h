@@ -1,6 +1,6 @@
 #pragma once
 // Fixed ring of decoded frames between one stream's decoder thread (the only writer) and its
-// output side (the only reader).
+// output side (the only reader). Any thread may ask for a flush; the reader carries it out.
 
 #include "client/player/AVPacketQue.h"
 #include "client/player/FFmpeg.h"
@@ -46,15 +46,23 @@ public:
     TVideoFrame* peek();
     TVideoFrame* peek_next();
     TVideoFrame* peek_last();
+    // Slot i of the ring, for releasing what the picture path left in it after the threads ended.
+    TVideoFrame* slot(int i) { return &queue_[i]; }
     // Reader: done with the current slot (kept as the last shown one under keep_last).
     void next();
-    int nb_remaining() const;
+    // Reader: readable frames, after carrying out a pending flush.
+    int nb_remaining();
     // Position of the last shown frame while it is of the packet queue's serial, else -1.
     std::int64_t last_pos() const;
-    // Reader: drops every readable frame.
+    // Any thread: every frame pushed so far is dropped before the reader sees it (the reader
+    // carries this out in nb_remaining and peek_readable).
     void flush();
     // Wakes a waiting writer or reader (after the packet queue was aborted).
     void signal();
+    // The stream's packet queue was replaced (a stream switch); safe while the reader runs. The
+    // old queue must stay alive until no reader can still be looking at it.
+    void SetPacketQueue(TAVPacketQueue* Apktq);
+    TAVPacketQueue* PacketQueue() const { return pktq_.load(); }
     static void unref_item(TVideoFrame* vp);
 
     int max_size() const { return max_size_; }
@@ -69,7 +77,15 @@ private:
     int max_size_;
     int keep_last_;
     int rindex_shown_ = 0;  // reader only
+    std::int64_t taken_ = 0;  // reader only: frames taken by next()
+    std::atomic<std::int64_t> pushed_{0};      // changes under mutex_
+    std::atomic<std::int64_t> flush_mark_{0};  // frames before this one are to be dropped
     std::mutex mutex_;
     std::condition_variable cond_;
-    TAVPacketQueue* pktq_;
+    std::atomic<TAVPacketQueue*> pktq_;
+
+    bool Aborted() const { return pktq_.load()->AbortRequest(); }
+    int Readable() const { return size_ - rindex_shown_; }
+    bool FlushPending() const { return taken_ < flush_mark_.load() && Readable() > 0; }
+    void ApplyFlush();
 };

@@ -1,5 +1,9 @@
 #include "client/player/PlayerThread.h"
 
+#include "client/player/PlayerDispatcher.h"
+
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 TPlayerThread::TPlayerThread(std::function<void()> body) {
@@ -16,16 +20,25 @@ void TPlayerThread::Run(std::function<void()> body) {
         std::unique_lock lock(mutex_);
         cond_.wait(lock, [this] { return state_ != State::Suspended; });
         if (state_ == State::Cancelled) {
+            ended_ = true;
             return;
         }
     }
-    body();
+    try {
+        body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "player thread ended: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "player thread ended by an unknown exception\n");
+    }
+    ended_ = true;
 }
 
 void TPlayerThread::Start() {
     std::lock_guard lock(mutex_);
     if (state_ == State::Suspended) {
         state_ = State::Started;
+        started_ = true;
         cond_.notify_one();
     }
 }
@@ -39,6 +52,6 @@ void TPlayerThread::WaitFor() {
         }
     }
     if (thread_.joinable()) {
-        thread_.join();
+        PlayerDispatcher().JoinServing([this] { thread_.join(); });
     }
 }

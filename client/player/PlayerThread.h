@@ -2,6 +2,7 @@
 // A thread of the player, created suspended: it exists (and has its identifier for the log
 // table) from creation, and runs its body only once started.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -17,8 +18,12 @@ public:
 
     void Start();
     // Waits until the body has returned; a thread that was never started ends without running it.
+    // On the user-interface thread the dispatcher's hand-offs are served meanwhile.
     void WaitFor();
     std::thread::id ThreadID() const { return id_; }
+    bool Started() const { return started_.load(); }
+    // The body has returned (or thrown; an exception ends only this thread).
+    bool Ended() const { return ended_.load(); }
 
 private:
     enum class State { Suspended, Started, Cancelled };
@@ -29,4 +34,6 @@ private:
     State state_ = State::Suspended;
     std::thread thread_;
     std::thread::id id_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> ended_{false};
 };

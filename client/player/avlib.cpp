@@ -2,6 +2,7 @@
 
 #include "client/player/AVLogBridge.h"
 #include "client/player/FFmpeg.h"
+#include "client/player/SoundDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -102,7 +103,10 @@ void UnloadFFmpegLocked() {
 
 // At the end of the program, after every player is gone.
 struct LibraryLifetime {
-    ~LibraryLifetime() { UnloadSDLLibraries(); }
+    ~LibraryLifetime() {
+        sounddevice::CloseSoundDevice();
+        UnloadSDLLibraries();
+    }
 } libraryLifetime;
 
 } // namespace

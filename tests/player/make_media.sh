@@ -43,3 +43,74 @@ SRT
   -map 0:a -map 1:v -c:a libmp3lame -b:a 64k -c:v copy -disposition:v attached_pic \
   -id3v2_version 3 cover.mp3
 rm -f cover.jpg subtitles.srt
+
+# Left half red, right half blue, 640 x 360 (rounded up to 368 for the views), with sound, 2 s.
+"${ff[@]}" -f lavfi -i "color=c=red:size=320x360:rate=25:duration=2[l];color=c=blue:size=320x360:rate=25:duration=2[r];[l][r]hstack" \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 \
+  -c:v libx264 -preset ultrafast -g 10 -pix_fmt yuv420p -c:a aac -b:a 64k -shortest redblue.mp4
+
+# Uncompressed red 1920 x 1080 pictures: the decoder hands out the packet's own memory, with
+# nothing after the last row.
+"${ff[@]}" -f lavfi -i color=c=red:size=1920x1080:rate=4:duration=1 -c:v rawvideo -pix_fmt yuv420p raw1080.nut
+
+# Sound-path clips (PCM, so the capture can be compared byte for byte).
+# 44.1 kHz stereo noise with a tone, 0.5 s, as raw samples and as WAV from the same bytes.
+"${ff[@]}" -f lavfi -i "anoisesrc=color=white:amplitude=0.3:sample_rate=44100:duration=0.5:seed=7" \
+  -ac 2 -f s16le -c:a pcm_s16le pcm44k.raw
+"${ff[@]}" -f s16le -ar 44100 -ac 2 -i pcm44k.raw -c:a pcm_s16le pcm44k.wav
+# 22.05 kHz mono and 48 kHz 5.1, 1 s each, never silent (a tone over an offset).
+"${ff[@]}" -f lavfi -i "aevalsrc=0.3+0.2*sin(2*PI*300*t):s=22050:d=1" -c:a pcm_s16le mono22k.wav
+"${ff[@]}" -f lavfi -i "aevalsrc=0.3+0.2*sin(2*PI*300*t):s=48000:d=1" \
+  -af "pan=5.1|FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0" -c:a pcm_s16le surround51.wav
+# 20 s of black pictures and silence with a white picture and a 40 ms beep at 0.96 s past every second
+# (the first one after the pictures have settled on the sound).
+"${ff[@]}" -f lavfi -i "color=c=black:size=160x120:rate=25:duration=20,drawbox=c=white:t=fill:enable='lt(abs(mod(t\,1)-0.96)\,0.01)'" \
+  -f lavfi -i "aevalsrc='gte(mod(t\,1)\,0.96)*0.5*sin(2*PI*1000*t)':s=44100:d=20" \
+  -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 96k drift.mp4
+# 2 s of 25 pictures a second with sound, for the pacing tests.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=2 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 \
+  -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k pace.mp4
+
+# Pictures with B-frames (decoding order differs from display order), 1 s; and the same as a
+# transport stream cut in the middle of a packet, an MP4 cut before its index (written last), and
+# bytes that are no media at all.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=1 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 \
+  -c:v libx264 -preset medium -bf 2 -g 12 -pix_fmt yuv420p -c:a aac -b:a 64k -shortest bframes.mp4
+"${ff[@]}" -i bframes.mp4 -c copy -f mpegts bframes.ts
+size=$(stat -c %s bframes.ts)
+head -c $(( size / 2 + 97 )) bframes.ts > cut.ts
+rm -f bframes.ts
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -c:v libx264 -preset ultrafast whole.mp4
+size=$(stat -c %s whole.mp4)
+head -c $(( size / 2 )) whole.mp4 > cut.mp4
+rm -f whole.mp4
+head -c 4096 /dev/zero | tr '\0' 'x' > notmedia.bin
+
+# Seeking and switching clips (all with a key frame every second).
+key=(-g 25 -keyint_min 25 -sc_threshold 0)
+# 10 s of pictures and sound.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=10 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 \
+  -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p -c:a aac -b:a 64k seek10.mp4
+# Two sound tracks: 440 Hz in English, 880 Hz in German, 4 s.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=4 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 \
+  -f lavfi -i sine=frequency=880:sample_rate=44100:duration=4 \
+  -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p -c:a pcm_s16le \
+  -metadata:s:a:0 language=eng -metadata:s:a:1 language=ger twoaudio.mkv
+# Two picture tracks, red and blue, with sound, 4 s.
+"${ff[@]}" -f lavfi -i color=c=red:size=160x120:rate=25:duration=4 \
+  -f lavfi -i color=c=blue:size=160x120:rate=25:duration=4 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 \
+  -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p -c:a aac -b:a 64k twovideo.mkv
+# Three programs in a transport stream: red pictures with 440 Hz, blue with 880 Hz, sound only.
+"${ff[@]}" -f lavfi -i color=c=red:size=160x120:rate=25:duration=3 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 \
+  -f lavfi -i color=c=blue:size=160x120:rate=25:duration=3 \
+  -f lavfi -i sine=frequency=880:sample_rate=44100:duration=3 \
+  -f lavfi -i sine=frequency=660:sample_rate=44100:duration=3 \
+  -map 0 -map 1 -map 2 -map 3 -map 4 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p \
+  -c:a mp2 -b:a 128k \
+  -program title=First:st=0:st=1 -program title=Second:st=2:st=3 -program title=Radio:st=4 twoprog.ts

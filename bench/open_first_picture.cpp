@@ -1,0 +1,141 @@
+// Time from OpenMovie to the first picture in a view, against
+// `ffmpeg -i INPUT -frames:v 1 -f null -`, median of 10 each; the longest CloseMovie of a playing
+// movie; and, on a file, the largest total packet-queue size seen while it plays, with the peak RSS.
+// Usage: bench_open_first_picture INPUT [INPUT...]   (files or rtmp:// addresses)
+#include "client/player/AVPlayer.h"
+#include "client/player/view/UiDispatcher.h"
+
+#include <QApplication>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FirstPictureView : public IAVView {
+public:
+    void DisplayFrame(AVFrame*) override {
+        if (!seen) {
+            seen = true;
+            at = Clock::now();
+        }
+    }
+    void SetVideoSize(int, int) override {}
+    void ClearView(std::uint32_t) override {}
+    void PlayerFreed(TAVPlayer*) override {}
+    bool seen = false;
+    Clock::time_point at;
+};
+
+double longestClose = 0;  // seconds, CloseMovie while playing (target under 0.5)
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Seconds to the first picture, or a negative value when none came within 20 s.
+double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
+    TAVPlayer player;
+    FirstPictureView view;
+    player.RegisterView(&view);
+    const auto began = Clock::now();
+    try {
+        player.OpenMovie(input, false, true);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        player.UnRegisterView(&view);
+        return -1;
+    }
+    const auto limit = began + std::chrono::seconds(20);
+    while (!view.seen && Clock::now() < limit) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (peakQueueBytes && player.FVideoQ && player.FAudioQ) {
+            *peakQueueBytes = std::max(*peakQueueBytes, player.FVideoQ->Size() + player.FAudioQ->Size() +
+                                                             (player.FSubtitleQ ? player.FSubtitleQ->Size() : 0));
+        }
+    }
+    const double seconds = view.seen ? std::chrono::duration<double>(view.at - began).count() : -1;
+    const auto closing = Clock::now();
+    player.CloseMovie();
+    longestClose = std::max(longestClose, std::chrono::duration<double>(Clock::now() - closing).count());
+    player.UnRegisterView(&view);
+    return seconds;
+}
+
+double FfmpegFirstPicture(const std::string& input) {
+    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + input + "' -frames:v 1 -f null - > /dev/null 2>&1";
+    const auto began = Clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    return status == 0 ? seconds : -1;
+}
+
+// Plays a file for a few seconds and returns the largest total queue size seen.
+int PeakQueueWhilePlaying(const std::string& input) {
+    TAVPlayer player;
+    player.OpenMovie(input, false, true);
+    int peak = 0;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        peak = std::max(peak, player.FVideoQ->Size() + player.FAudioQ->Size() + player.FSubtitleQ->Size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    player.CloseMovie();
+    return peak;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    UsePlatformUiDispatcher();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s INPUT [INPUT...]\n", argv[0]);
+        return 2;
+    }
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string input = argv[i];
+        std::vector<double> player;
+        std::vector<double> ffmpeg;
+        for (int run = 0; run < 10; ++run) {
+            const double p = OpenToFirstPicture(input, nullptr);
+            const double f = FfmpegFirstPicture(input);
+            if (p < 0 || f < 0) {
+                std::printf("%s: run %d failed (player %.3f s, ffmpeg %.3f s)\n", input.c_str(), run, p, f);
+                status = 1;
+                continue;
+            }
+            player.push_back(p);
+            ffmpeg.push_back(f);
+        }
+        const double mp = Median(player);
+        const double mf = Median(ffmpeg);
+        std::printf("%s\n  open to first picture: median %.3f s; ffmpeg -frames:v 1: median %.3f s; ratio %.2f "
+                    "(target at most 1.2)\n",
+                    input.c_str(), mp, mf, mf > 0 ? mp / mf : 0.0);
+        if (input.rfind("rtmp:", 0) != 0 && input.find("://") == std::string::npos) {
+            const int peak = PeakQueueWhilePlaying(input);
+            std::printf("  largest total queue size while playing: %d bytes (limit 15728640 plus one packet)\n", peak);
+        }
+    }
+    std::printf("longest CloseMovie while playing: %.3f s (target under 0.5)\n", longestClose);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS: %ld KiB\n", usage.ru_maxrss);
+    return status;
+}

@@ -1,0 +1,137 @@
+// Try-out program of the player: one view in a window.
+//   player_window FILE|ADDRESS [--exit-at-end] [--option NAME=VALUE]... [--size WxH] [--filters
+//   TEXT]
+// Space pauses and plays, Left/Right seek 10 s, Up/Down 60 s, `a` switches the sound track.
+// With --exit-at-end the program ends when playback finishes and exits with 0 only then.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "client/player/AVPlayer.h"
+#include "client/player/view/AVView.h"
+#include "platform/ui/Guard.h"
+
+namespace {
+
+struct Arguments {
+    std::string movie;
+    bool exitAtEnd = false;
+    std::vector<std::string> options;
+    std::string filters;
+    int width = 1280;
+    int height = 720;
+};
+
+bool Parse(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--exit-at-end") {
+            args.exitAtEnd = true;
+        } else if (arg == "--option" && i + 1 < argc) {
+            args.options.emplace_back(argv[++i]);
+        } else if (arg == "--filters" && i + 1 < argc) {
+            args.filters = argv[++i];
+        } else if (arg == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &args.width, &args.height) != 2) return false;
+        } else if (args.movie.empty() && !arg.starts_with("--")) {
+            args.movie = arg;
+        } else {
+            return false;
+        }
+    }
+    return !args.movie.empty();
+}
+
+// The keys of the window.
+class KeyControl : public QObject {
+public:
+    explicit KeyControl(TAVPlayer& player) : player_(player) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        platform::ui::Guard([&] {
+            switch (key) {
+                case Qt::Key_Space:
+                    player_.Paused() ? player_.Play() : player_.Pause();
+                    break;
+                case Qt::Key_Left:
+                    Seek(-10);
+                    break;
+                case Qt::Key_Right:
+                    Seek(10);
+                    break;
+                case Qt::Key_Down:
+                    Seek(-60);
+                    break;
+                case Qt::Key_Up:
+                    Seek(60);
+                    break;
+                case Qt::Key_A:
+                    if (player_.AudioStreamCount() > 1)
+                        player_.SetAudioStreamIndex((player_.AudioStreamIndex() + 1) %
+                                                    player_.AudioStreamCount());
+                    break;
+                default:
+                    break;
+            }
+        });
+        return true;
+    }
+
+private:
+    void Seek(double seconds) {
+        double target = player_.Position() + seconds;
+        if (target < 0) target = 0;
+        player_.SetPosition(target);
+    }
+    TAVPlayer& player_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!Parse(argc, argv, args)) {
+        std::fprintf(stderr,
+                     "usage: player_window FILE|ADDRESS [--exit-at-end] [--option NAME=VALUE]... "
+                     "[--size WxH] "
+                     "[--filters TEXT]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    int status = args.exitAtEnd ? 1 : 0;
+    {
+        TAVView view;
+        TAVPlayer player;
+        player.Options() = args.options;
+        player.SetVideoFilters(args.filters);
+        view.setWindowTitle(QString::fromStdString("player_window - " + args.movie));
+        view.resize(args.width, args.height);
+        view.SetPlayer(&player);
+        KeyControl keys(player);
+        view.installEventFilter(&keys);
+        view.setFocusPolicy(Qt::StrongFocus);
+        view.show();
+        if (args.exitAtEnd) {
+            player.OnPlaybackFinished = [&](TAVPlayer*) {
+                status = 0;
+                app.quit();
+            };
+        }
+        try {
+            player.OpenMovie(args.movie, false, true);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        app.exec();
+        std::fprintf(stderr, "display passes per second: %.1f\n", player.FPS());
+        view.SetPlayer(nullptr);
+    }
+    return status;
+}

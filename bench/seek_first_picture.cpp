@@ -1,0 +1,88 @@
+// Time from Position := T to the first picture after the seek, against
+// `ffmpeg -ss T -noaccurate_seek -i INPUT -frames:v 1 -f null -`, median of 10 each.
+// Usage: bench_seek_first_picture INPUT   (seek_first_picture.sh makes a 30 s 1080p clip)
+#include "client/player/AVPlayer.h"
+#include "client/player/view/UiDispatcher.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Runs the event loop until done or the limit; false on the limit.
+template <class F>
+bool Serve(F done, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+double FfmpegSeek(const std::string& input, double target) {
+    const std::string command = "ffmpeg -nostdin -loglevel error -ss " + std::to_string(target) +
+                                " -noaccurate_seek -i '" + input + "' -frames:v 1 -f null - > /dev/null 2>&1";
+    const auto began = Clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    return status == 0 ? seconds : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    UsePlatformUiDispatcher();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s INPUT\n", argv[0]);
+        return 2;
+    }
+    const std::string input = argv[1];
+    TAVPlayer player;
+    std::atomic<int> shownSerial{-1};
+    player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame*) { shownSerial = p->vidclk.serial(); };
+    player.OpenMovie(input, false, true);
+    if (!Serve([&] { return shownSerial >= 0; }, std::chrono::seconds(20))) {
+        std::fprintf(stderr, "no first picture\n");
+        return 1;
+    }
+    const double targets[] = {17.0, 5.0, 23.0, 11.0, 27.0, 3.0, 19.0, 9.0, 25.0, 13.0};
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (double target : targets) {
+        const int before = player.vidclk.serial();
+        const auto began = Clock::now();
+        player.SetPosition(target);
+        if (!Serve([&] { return shownSerial > before; }, std::chrono::seconds(20))) {
+            std::fprintf(stderr, "no picture after the seek to %.1f s\n", target);
+            return 1;
+        }
+        ours.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+        theirs.push_back(FfmpegSeek(input, target));
+    }
+    player.CloseMovie();
+    const double p = Median(ours);
+    const double f = Median(theirs);
+    std::printf("%s: seek to the first picture: player %.3f s, ffmpeg %.3f s, ratio %.2f (target <= 1.0)\n",
+                input.c_str(), p, f, f > 0 ? p / f : 0.0);
+    return p <= f ? 0 : 1;
+}

@@ -1,0 +1,497 @@
+#pragma once
+// The player: plays one media address at a time. It opens the address, decodes its video, sound
+// and subtitle streams on threads of its own, paces the pictures against a master clock, plays
+// the sound through one SDL_mixer channel and hands every picture to the views registered with it.
+// It knows no widget: the hand-offs to the user-interface thread go through PlayerDispatcher.
+
+#include "client/player/AVLogBridge.h"
+#include "client/player/AVPacketQue.h"
+#include "client/player/AVStreamProperties.h"
+#include "client/player/Clock.h"
+#include "client/player/Decoder.h"
+#include "client/player/FFmpeg.h"
+#include "client/player/FrameQueue.h"
+#include "client/player/PlayerDispatcher.h"
+#include "client/player/PlayerThread.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct Mix_Chunk;
+class TAVPlayer;
+
+enum TAVClock : int { clAudio, clVideo, clExternal };
+enum TAVSeekMode : int { smKeyFrame, smAnyFrame };
+enum TAVSeekPositionMode : int { spDefault, spForwardRequest, spBackwardRequest };
+
+// A picture display fed by a player. Called on the user-interface thread only.
+class IAVView {
+public:
+    virtual ~IAVView() = default;
+    // A converted picture (BGRA bytes in RGB mode).
+    virtual void DisplayFrame(AVFrame* frame) = 0;
+    virtual void SetVideoSize(int width, int height) = 0;
+    virtual void ClearView(std::uint32_t argb) = 0;
+    // The player is being destroyed: forget it (no UnRegisterView needed).
+    virtual void PlayerFreed(TAVPlayer* player) = 0;
+};
+
+using TNotifyEvent = std::function<void(TAVPlayer* Sender)>;
+using TAVLogEvent = std::function<void(TAVPlayer* Sender, int level, const std::string& Log)>;
+using TAVErrorEvent = std::function<void(TAVPlayer* Sender, const std::string& Error)>;
+using TAVOnAudioBufferEvent = std::function<void(TAVPlayer* Sender, std::uint8_t* AudioBuf, int DataSize)>;
+using TVideoDisplayEvent = std::function<void(TAVPlayer* Sender, AVFrame* AFrame)>;
+using TOnSubtitleEvent = std::function<void(TAVPlayer* Sender, const std::string& text, const std::string& ass)>;
+
+// One sound format: rate, channel layout (owned), sample format, bytes per sample frame and per
+// second.
+struct TAudioParams {
+    TAudioParams();
+    ~TAudioParams();
+    TAudioParams(const TAudioParams& other);
+    TAudioParams& operator=(const TAudioParams& other);
+    int freq = 0;
+    int channels = 0;
+    AVChannelLayout channel_layout{};
+    AVSampleFormat fmt = AV_SAMPLE_FMT_NONE;
+    int frame_size = 0;
+    int bytes_per_sec = 0;
+};
+
+// Hardware-decoding state of the video decoder.
+struct TInputStream {
+    enum TKind { kAutomatic, kSoftware, kQsv };
+    TKind kind = kAutomatic;
+    AVPixelFormat hwaccel_pix_fmt = AV_PIX_FMT_NONE;
+    AVPixelFormat hwaccel_retrieved_pix_fmt = AV_PIX_FMT_NONE;  // format of the latest decoded picture
+    AVBufferRef* hw_device_ctx = nullptr;  // owned
+};
+
+class TAVReadThread;
+class TAVVideoThread;
+class TAVAudioThread;
+class TAVSubtitleThread;
+class TAVRefreshThread;
+class TAVOpenThread;
+
+class TAVPlayer : public IAVLogger, public IDecoderOwner {
+public:
+    TAVPlayer();
+    ~TAVPlayer() override;
+    TAVPlayer(const TAVPlayer&) = delete;
+    TAVPlayer& operator=(const TAVPlayer&) = delete;
+
+    // ---- the component's interface ----
+    // Block: on the caller's thread, a failure is thrown; else on an open thread, a failure goes
+    // to OnConnectionError. Paused: the first picture shows, then the player stays paused.
+    void OpenMovie(const std::string& AMovie, bool Paused, bool Block);
+    void CloseMovie();
+    void Pause();
+    void Play();
+    void StepForward();
+    void SetProgramIndex(int Value);
+    int ProgramCount() const;
+    std::string GetProgramName(int index) const;
+    void RegisterView(IAVView* AView);
+    void UnRegisterView(IAVView* AView);
+    void DrawVideo(QImage& Surface, AVFrame* AFrame);
+    URLContext* GetProtocol() const;
+    bool IsStreamed() const;
+    std::string GetShoutcastMeta() const;
+    std::string GetShoutcastMetaHeader() const;
+
+    // IAVLogger
+    void LogMessage(int level, const std::string& text) override;
+    int GetLogLevel() override;
+    // IDecoderOwner
+    void NotifyPlaybackFinished() override;
+
+    // Published properties.
+    const std::string& InputFormat() const { return FInputFormat; }
+    void SetInputFormat(const std::string& v) { FInputFormat = v; }
+    int ThreadCount() const { return FThreadCount; }
+    void SetThreadCount(int v) { FThreadCount = v; }
+    std::string VideoFilters() const;
+    void SetVideoFilters(const std::string& v);
+    std::string AudioFilters() const;
+    void SetAudioFilters(const std::string& v);
+    bool FrameDrop() const { return FFrameDrop; }
+    void SetFrameDrop(bool v) { FFrameDrop = v; }
+    double Volume() const { return FVolume; }
+    void SetVolume(double v);  // clamped to 0..1
+    TAVLogLevel LogLevel() const { return FLogLevel; }
+    void SetLogLevel(TAVLogLevel v) { FLogLevel = v; }
+    std::vector<std::string>& Options() { return FOptions; }
+    const QImage& CoverImage() const { return FCoverImage; }
+    void SetCoverImage(const QImage& v);
+    TAVClock ClockType() const { return FClockType; }
+    void SetClockType(TAVClock v) { FClockType = v; }
+    bool DisableVideo() const { return FDisableVideo; }
+    void SetDisableVideo(bool v) { FDisableVideo = v; }
+    bool DisableAudio() const { return FDisableAudio; }
+    void SetDisableAudio(bool v) { FDisableAudio = v; }
+    bool DisableSubtitle() const { return FDisableSubtitle; }
+    void SetDisableSubtitle(bool v) { FDisableSubtitle = v; }
+    bool RGBMode() const { return FRGBMode; }
+    void SetRGBMode(bool v) { FRGBMode = v; }
+    bool HardwareAccelerated() const { return FHardwareAccelerated; }
+    void SetHardwareAccelerated(bool v) { FHardwareAccelerated = v; }
+    bool Loop() const { return FLoop; }
+    void SetLoop(bool v) { FLoop = v; }
+    int Timeout() const { return FTimeout; }
+    void SetTimeout(int v) { FTimeout = v; }
+    bool ForceYv12() const { return FForceYv12; }
+    void SetForceYv12(bool v) { FForceYv12 = v; }
+
+    TNotifyEvent OnPlaybackFinished;
+    TAVLogEvent OnLog;
+    TAVErrorEvent OnConnectionError;
+    TAVOnAudioBufferEvent OnAudioBuffer;
+    TVideoDisplayEvent OnVideoDisplay;
+    TNotifyEvent OnStart;
+    TOnSubtitleEvent OnSubtitle;
+
+    // Public properties.
+    AVCodecContext* VideoCodecCtx() const { return FVideoCodecCtx; }
+    AVCodecContext* AudioCodecCtx() const { return FAudioCodecCtx; }
+    int VideoStreamCount() const { return static_cast<int>(FVideoIdxList.size()); }
+    int AudioStreamCount() const { return static_cast<int>(FAudioIdxList.size()); }
+    int SubtitleStreamCount() const { return static_cast<int>(FSubtitleIdxList.size()); }
+    double Duration() const { return FDuration; }
+    void SetDuration(double v) { FDuration = v; }
+    double Position();
+    void SetPosition(double x);
+    int VideoWidth() const;
+    int VideoHeight() const;
+    bool Paused() const { return FPaused; }
+    bool Playing() const;
+    int VideoStreamIndex() const { return FVideoStreamIndex; }
+    void SetVideoStreamIndex(int v);
+    int AudioStreamIndex() const { return FAudioStreamIndex; }
+    void SetAudioStreamIndex(int v);
+    int SubtitleStreamIndex() const { return FSubtitleStreamIndex; }
+    void SetSubtitleStreamIndex(int v);
+    const std::vector<std::string>& Metadatas() const { return FMetadatas; }
+    std::int64_t StartTime() const { return FStartTime; }
+    void SetStartTime(std::int64_t v) { FStartTime = v; }
+    std::int64_t EndTime() const { return FEndTime; }
+    void SetEndTime(std::int64_t v) { FEndTime = v; }
+    TAVSeekMode SeekMode() const { return FSeekMode; }
+    void SetSeekMode(TAVSeekMode v) { FSeekMode = v; }
+    TAVSeekPositionMode SeekPositionMode() const { return FSeekPositionMode; }
+    void SetSeekPositionMode(TAVSeekPositionMode v) { FSeekPositionMode = v; }
+    bool Infinite() const { return FInfinite; }
+    double VideoFrameRate() const;
+    const std::vector<std::unique_ptr<TAVStreamProperties>>& VideoStreamProperties() const { return FVideoPropList; }
+    const std::vector<std::unique_ptr<TAVStreamProperties>>& AudioStreamProperties() const { return FAudioPropList; }
+    const std::vector<std::unique_ptr<TAVStreamProperties>>& SubtitleStreamProperties() const { return FSubtitlePropList; }
+    bool FilterChanged() const { return FVideoFiltersChanged || FAudioFiltersChanged; }
+    double FPS() const { return FFps; }
+    std::int64_t AudioCallbackTime() const { return FAudioCallbackTime; }
+    int AudioWriteBufSize() const { return audio_write_buf_size; }
+    AVRational Sar() const;
+    std::string LastErrorMessage() const;
+
+    // nearest multiple of 16, halves up, at least 16
+    static int RoundTo16(int n);
+
+    // ==== engine: used by the threads of this unit, not by callers ====
+
+    // ---- component, opening, threads (P1) ----
+    void DoOpenMovie();
+    bool OpenStream();
+    void RouteOption(const std::string& name, const std::string& value);
+    bool OpenVideoComponent();
+    bool OpenAudioComponent();
+    bool OpenSubtitleComponent();
+    // A decoder over the queue with its suspended thread running body, registered for the log.
+    // ended is set when the thread's body returns (cleared here).
+    std::unique_ptr<TDecoder> NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue, TFrameQueue* fq,
+                                         void (*body)(TAVPlayer*), std::atomic<bool>* ended);
+    // A decoder thread of the stream type ran and returned: its stream produces nothing more.
+    // Flags of their own, so that any thread may ask while the read thread replaces a decoder.
+    std::atomic<bool> FVideoDecoderEnded{false};
+    std::atomic<bool> FAudioDecoderEnded{false};
+    std::atomic<bool> FSubtitleDecoderEnded{false};
+    void CloseVideoComponent();
+    void CloseAudioComponent();
+    void CloseSubtitleComponent();
+    static int DecodeInterruptCallback(void* APlayer);
+    void FillMetadatas();
+    static bool IsRealTime(const AVFormatContext* s);
+    // The stream is selected and its decoder thread, when it has one, still runs.
+    bool VideoSelected() const;
+    bool AudioSelected() const;
+    bool SubtitleSelected() const;
+    // Input stream number of the chosen stream of the type, -1 for none.
+    int VideoStreamNumber() const;
+    int AudioStreamNumber() const;
+    int SubtitleStreamNumber() const;
+    // Runs fn on the user-interface thread unless the player is aborting; exceptions thrown there
+    // go to the default handler.
+    void SynchronizeGuarded(const std::function<void()>& fn);
+    void StateTimerTick();
+    void KeepAwakeTimerTick();
+    // Stops the threads and frees everything of the movie (also the remains of a failed open).
+    void ReleaseMovie();
+
+    std::atomic<std::int64_t> FReadTime{0};
+    AVFrame* FFrameCover = nullptr;
+    double FFPSTime = 0;
+    std::atomic<double> FFps{0};
+    int FFrameNumber = 0;
+    std::atomic<bool> queue_attachments_req{false};
+    std::atomic<bool> FBlockOpen{true};
+    TAVSeekMode FSeekMode = smKeyFrame;
+    TAVSeekPositionMode FSeekPositionMode = spDefault;
+    double max_frame_duration = 10.0;
+    bool FIsRealTime = false;
+    std::uint8_t chunk_buffer[1024]{};
+    Mix_Chunk* chunk_movie = nullptr;
+    int mix_movie_channel = -1;
+    double frame_last_returned_time = 0;
+    double frame_last_filter_delay = 0;
+    std::unique_ptr<std::condition_variable> continue_read_thread;
+    std::atomic<bool> FAudioStreamChanged{false};
+    std::atomic<bool> FVideoStreamChanged{false};
+    double FSavedPosition = 0;
+    std::atomic<bool> FRefresh{false};
+    // Held by the refresh thread for each pass and by the read thread while it replaces a
+    // stream: a pass never sees a stream, decoder or queue half replaced.
+    std::mutex FRefreshPassMutex;
+    std::atomic<int> FStep{0};
+    TVideoFrame* FCurrentVP = nullptr;
+    std::unique_ptr<TFrameQueue> pictq;
+    AVFilterGraph* video_graph = nullptr;
+    AVFilterGraph* agraph = nullptr;
+    AVFilterContext* filt_src = nullptr;
+    AVFilterContext* filt_out = nullptr;
+    std::atomic<bool> FSubtitleStreamChanged{false};
+    TAudioParams audio_src;
+    TAudioParams audio_tgt;
+    TAudioParams audio_filter_src;
+    SwrContext* FSwrCtx = nullptr;
+    double audio_clock = 0;
+    int audio_clock_serial = -1;
+    double audio_diff_cum = 0;
+    int audio_diff_avg_count = 0;
+    std::uint8_t* FAudioBuf = nullptr;
+    unsigned audio_buf1_size = 0;
+    std::uint8_t FSilenceBuf[1024]{};
+    std::uint8_t* FAudioBuf1 = nullptr;
+    std::atomic<std::int64_t> FAudioCallbackTime{0};
+    std::atomic<bool> FSeekReq{false};
+    std::int64_t FSeekPos = 0;
+    std::int64_t FSeekRel = 0;
+    std::atomic<bool> FAbortRequest{false};
+    std::atomic<bool> FCloseRequest{false};  // CloseMovie runs: no error report any more
+    std::atomic<bool> FPaused{false};
+    std::atomic<bool> FLastPaused{false};
+    std::atomic<int> FReadPauseReturn{0};
+    std::unique_ptr<TAVPacketQueue> FAudioQ;
+    std::unique_ptr<TAVPacketQueue> FVideoQ;
+    std::unique_ptr<TAVPacketQueue> FSubtitleQ;
+    std::unique_ptr<TFrameQueue> subpq;
+    std::unique_ptr<TFrameQueue> sampq;
+    std::unique_ptr<TDecoder> auddec;
+    std::unique_ptr<TDecoder> viddec;
+    std::unique_ptr<TDecoder> subdec;
+    int FAudioHWBufSize = 0;
+    std::atomic<int> FAudioBufSize{0};
+    std::atomic<int> audio_buf_index{0};
+    std::atomic<int> audio_write_buf_size{0};
+    double audio_diff_threshold = 0;
+    double audio_diff_avg_coef = 0;
+    bool FEof = false;
+    std::atomic<int> FAudioStreamIndex{-1};
+    std::atomic<int> FVideoStreamIndex{-1};
+    std::atomic<int> FSubtitleStreamIndex{-1};
+    std::vector<int> FVideoIdxList;
+    std::vector<int> FAudioIdxList;
+    std::vector<int> FSubtitleIdxList;
+    AVStream* FVideoStream = nullptr;
+    AVStream* FAudioStream = nullptr;
+    AVStream* FSubtitleStream = nullptr;
+    AVCodecContext* FVideoCodecCtx = nullptr;
+    AVCodecContext* FAudioCodecCtx = nullptr;
+    AVCodecContext* FSubtitleCodecCtx = nullptr;
+    AVFormatContext* FIc = nullptr;
+    AVDictionary* format_opts = nullptr;
+    AVDictionary* codec_opts = nullptr;
+    std::string FMovie;
+    bool FInitPaused = false;
+    std::unique_ptr<TAVOpenThread> FOpenThread;
+    std::unique_ptr<TAVRefreshThread> FRefreshThread;
+    std::unique_ptr<TAVReadThread> FReadThread;
+    TPlayerThread* FSubtitleThread = nullptr;  // owned by subdec
+    const AVInputFormat* FFormat = nullptr;
+    TAVMarkerPackets FMarkers;
+    AVPacket* FFlushPkt = &FMarkers.flush;
+    AVPacket* FEofPkt = &FMarkers.eof;
+    // Packet queues replaced by a stream switch; another thread may still look at them.
+    std::vector<std::unique_ptr<TAVPacketQueue>> FRetiredQueues;
+    std::string FInputFormat;
+    double FDuration = 0;
+    int FThreadCount = 1;
+    std::unique_ptr<IPlayerTimer> FTimer;
+    std::unique_ptr<IPlayerTimer> FStateTimer;
+    std::atomic<double> frame_timer{0};
+    std::string FVideoFilters;  // under FMutex
+    std::atomic<bool> FFrameDrop{true};
+    mutable std::recursive_mutex FMutex;
+    std::vector<IAVView*> FViewList;
+    std::atomic<bool> FVideoFiltersChanged{false};
+    std::atomic<bool> FPlaybackFinished{false};
+    std::atomic<bool> FAudioFiltersChanged{false};
+    AVFilterContext* in_audio_filter = nullptr;
+    AVFilterContext* out_audio_filter = nullptr;
+    std::string FAudioFilters;  // under FMutex
+    std::vector<std::string> FMetadatas;
+    std::atomic<double> FVolume{1.0};
+    TAVLogLevel FLogLevel = llWarning;
+    std::vector<std::string> FOptions;
+    std::int64_t FStartTime = AV_NOPTS_VALUE;
+    std::int64_t FEndTime = AV_NOPTS_VALUE;
+    QImage FCoverImage;
+    bool FInfinite = false;
+    std::string FLastErrorMessage;  // under FLogMutex
+    mutable std::mutex FLogMutex;
+    std::atomic<TAVClock> FClockType{clAudio};
+    bool FDisableVideo = false;
+    std::vector<std::unique_ptr<TAVStreamProperties>> FVideoPropList;
+    std::vector<std::unique_ptr<TAVStreamProperties>> FAudioPropList;
+    std::vector<std::unique_ptr<TAVStreamProperties>> FSubtitlePropList;
+    bool FDisableAudio = false;
+    bool FDisableSubtitle = false;
+    AVFrame* FFrameRGB = nullptr;
+    TClock audclk;
+    TClock vidclk;
+    TClock extclk;
+    std::atomic<AVRational> FSar{AVRational{0, 1}};
+    TInputStream FInputStream;
+    bool FRGBMode = true;
+    bool FLoop = false;
+    std::atomic<bool> FClosed{true};
+    bool FHardwareAccelerated = false;
+    int FTimeout = 30;
+    bool FForceYv12 = false;
+    // Counts while OnStart or OnVideoDisplay runs (++ / --): reopening from inside them, on the
+    // thread running them, is an error.
+    class THandlerDepth {
+    public:
+        THandlerDepth& operator++();
+        THandlerDepth& operator--();
+        bool OnThisThread() const;
+
+    private:
+        mutable std::mutex mutex_;
+        int depth_ = 0;
+        std::thread::id thread_;
+    };
+    THandlerDepth FInHandler;
+    // The keep-awake cookie holder (platform/os); created on the first tick while playing.
+    std::shared_ptr<void> FKeepAwake;
+
+    // ---- clocks, pacing and sound (P2) ----
+    // Called by the threads and the open (P1):
+    int GetMasterSyncType() const;
+    double GetMasterClock() const;
+    // Video decoder thread: negative ends the thread, 0 no picture, 1 a picture.
+    int GetVideoFrame(AVFrame* frame);
+    // Refresh thread, one pacing pass.
+    void VideoRefresh();
+    // OpenAudioComponent, after ConfigureAudioFilters(false); sets audio_tgt. Throws on failure.
+    void AudioOpen();
+    // CloseAudioComponent.
+    void CloseMixerChannel();
+    // Sound decoder thread.
+    static bool CompareAudioFormats(AVSampleFormat fmt1, int channel_count1, AVSampleFormat fmt2,
+                                    int channel_count2);
+    void TogglePause();
+    void StreamSeek(std::int64_t pos, std::int64_t rel);
+    // Read thread, during a sound stream switch: the unplayed rest of the current sound buffer
+    // becomes silence (under MixerMutex; never call it holding that mutex).
+    void SilenceAudioBufferRest();
+
+    // Pacing (refresh thread) and the video decoder thread's early drop.
+    void CheckExternalClockSpeed();
+    double ComputeTargetDelay(double delay) const;
+    double FrameDuration(const TVideoFrame* vp, const TVideoFrame* nextvp) const;
+    void UpdateVideoPts(double pts, std::int64_t pos, int serial);
+    void DropExpiredSubtitles();
+    void DropPicture(TVideoFrame* vp);
+    // A step ends after a shown picture and a taken sound frame (sound: without video, one frame).
+    // True for the one call that ended the step: its caller pauses (TogglePause).
+    enum TStepKind { skPictureShown, skSoundFrameTaken };
+    bool StepDone(TStepKind kind);
+    // Serialises TogglePause, Pause and Play: the UI, refresh and mixer threads may all toggle.
+    // Taken inside MixerMutex by a step end; never take MixerMutex while holding it.
+    std::recursive_mutex FPauseMutex;
+    // FStep bits.
+    static constexpr int kStepSound = 1;
+    static constexpr int kStepVideo = 2;
+    // GetMasterSyncType values.
+    static constexpr int kSyncAudio = 0;
+    static constexpr int kSyncVideo = 1;
+    static constexpr int kSyncExternal = 2;
+
+    // Sound path: the mixer channel and its effect (mixer thread).
+    void OpenMixerChannel();
+    static void MixerEffect(int chan, void* stream, int len, void* udata);
+    static void MixerEffectDone(int chan, void* udata);
+    void MixerAudioCallback(std::uint8_t* stream, int len);
+    // Byte count of the next converted frame in FAudioBuf, -1 when none is ready (never waits).
+    int AudioDecodeFrame();
+    int SynchronizeAudio(int nb_samples);
+    // The layout when its order is known and its channel count matches, else an empty layout
+    // (release with av_channel_layout_uninit).
+    static AVChannelLayout GetValidChannelLayout(const AVChannelLayout& layout, int channels);
+
+    // ---- filters and picture output (P3) ----
+    // Called by the threads (P1):
+    // Video decoder thread; throws on failure (the thread then ends).
+    void ConfigureVideoFilters(AVFrame* frame);
+    // Sound decoder thread (force true) and OpenAudioComponent (force false); >= 0 on success.
+    int ConfigureAudioFilters(bool force_output_format);
+    // Video decoder thread: 0, or -1 when the picture queue is aborted.
+    int QueuePicture(AVFrame* src_frame, double pts, double duration, std::int64_t pos, int serial);
+    // Video decoder thread, when VideoFilters changed: empties the picture queue, restarts display
+    // timing.
+    void ResetVideoFilters();
+    // OpenStream, on the user-interface thread: every view gets the cover's size.
+    void NotifyCoverSize();
+    // Closing: every registered view gets 0 x 0 (called on the closing thread).
+    void NotifyVideoSizeZero();
+    // Called by the pacing (P2), refresh thread: shows the picture VideoRefresh advanced to (or
+    // the cover for sound-only input). With no picture it makes no hand-off.
+    void VideoDisplay();
+    void VideoImageDisplay();
+    void CoverImageDisplay();
+    // User-interface thread, inside the display hand-offs.
+    void NotifyVideoSize();
+    void DisplayCurrentFrame();
+    void DisplayCoverFrame();
+    // Counts a display pass for FPS.
+    void CountDisplayPass();
+    // A view or OnVideoDisplay threw: reported once per open.
+    void ReportDisplayFailure(IAVView* view, std::exception_ptr error);
+    // Views whose DisplayFrame failed during this open get no more pictures; cleared at close.
+    std::vector<IAVView*> FFailedViews;
+    bool FVideoDisplayFailed = false;
+    // The slot that carries the cover picture to the views (sound-only input).
+    TVideoFrame FCoverSlot;
+    // Size of the pictures leaving the video graph, 0 without one; readable on any thread while
+    // the decoder thread rebuilds the graph.
+    std::atomic<int> FFilteredWidth{0};
+    std::atomic<int> FFilteredHeight{0};
+
+};

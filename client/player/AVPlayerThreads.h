@@ -1,0 +1,74 @@
+#pragma once
+// The threads of an open movie. The read, refresh and open threads are owned by the player; the
+// decoder threads by their decoders. Each runs Execute on a TPlayerThread created suspended.
+
+#include "client/player/AVPlayer.h"
+
+#include <memory>
+
+class TAVThread {
+public:
+    explicit TAVThread(TAVPlayer* Player);
+    virtual ~TAVThread();
+    TAVThread(const TAVThread&) = delete;
+    TAVThread& operator=(const TAVThread&) = delete;
+
+    std::thread::id ThreadID() const { return FThread->ThreadID(); }
+    void Start() { FThread->Start(); }
+    // Serves the user-interface hand-offs meanwhile when called there.
+    void WaitFor() { FThread->WaitFor(); }
+
+protected:
+    // Call at the end of the derived constructor; the thread waits for Start.
+    void CreateThread();
+    virtual void Execute() = 0;
+    TAVPlayer* FPlayer;
+
+private:
+    std::unique_ptr<TPlayerThread> FThread;
+};
+
+class TAVReadThread : public TAVThread {
+public:
+    explicit TAVReadThread(TAVPlayer* Player) : TAVThread(Player) { CreateThread(); }
+
+protected:
+    void Execute() override;
+
+private:
+    void QueueEofMarker();
+    bool SeekStep(bool& eof);
+    void QueueAttachedPicture();
+    bool GateOpen() const;
+    void SwitchVideo();
+    void SwitchAudio();
+    void SwitchSubtitle();
+    void RoutePacket(AVPacket* pkt);
+
+    bool last_pkt_in_range = false;
+    // The play range ended and its marker is queued: the input's end queues none again.
+    bool range_end_marker_queued = false;
+    int infinite_buffer = -1;
+    int FLastPktType = 0;
+};
+
+class TAVRefreshThread : public TAVThread {
+public:
+    explicit TAVRefreshThread(TAVPlayer* Player) : TAVThread(Player) { CreateThread(); }
+
+protected:
+    void Execute() override;
+};
+
+class TAVOpenThread : public TAVThread {
+public:
+    explicit TAVOpenThread(TAVPlayer* Player) : TAVThread(Player) { CreateThread(); }
+
+protected:
+    void Execute() override;
+};
+
+// The decoder threads' bodies, run on the TPlayerThread their decoder owns.
+void RunVideoThread(TAVPlayer* Player);
+void RunAudioThread(TAVPlayer* Player);
+void RunSubtitleThread(TAVPlayer* Player);

@@ -1,0 +1,89 @@
+// The player's filter graphs: built on the decoder threads whenever the decoded format or the
+// user's filter text changes, and the hand-over of filtered pictures to the picture queue.
+#include "client/player/AVPlayer.h"
+#include "client/player/FilterGraph.h"
+#include "client/player/PictureGeometry.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavutil/time.h>
+}
+
+namespace {
+
+TAudioGraphFormat GraphFormat(const TAudioParams& params) {
+    TAudioGraphFormat format;
+    format.freq = params.freq;
+    format.channels = params.channels;
+    format.channel_layout =
+        params.channel_layout.order == AV_CHANNEL_ORDER_NATIVE ? params.channel_layout.u.mask : 0;
+    format.fmt = params.fmt;
+    return format;
+}
+
+}  // namespace
+
+void TAVPlayer::ConfigureVideoFilters(AVFrame* frame) {
+    TFilterGraph old{video_graph, filt_src, filt_out};
+    video_graph = nullptr;
+    filt_src = nullptr;
+    filt_out = nullptr;
+    old.Free();
+
+    TVideoGraphInput input;
+    input.width = frame->width;
+    input.height = frame->height;
+    input.format = static_cast<AVPixelFormat>(frame->format);
+    if (FVideoStream) {
+        input.time_base = FVideoStream->time_base;
+        input.sample_aspect = FVideoStream->codecpar->sample_aspect_ratio;
+        input.frame_rate = av_guess_frame_rate(FIc, FVideoStream, nullptr);
+    }
+    const TFilterGraph graph = BuildVideoGraph(input, VideoFilters(), FRGBMode);
+    video_graph = graph.graph;
+    filt_src = graph.source;
+    filt_out = graph.sink;
+    FFilteredWidth = av_buffersink_get_w(filt_out);
+    FFilteredHeight = av_buffersink_get_h(filt_out);
+    SynchronizeGuarded([this] { NotifyVideoSize(); });
+}
+
+int TAVPlayer::ConfigureAudioFilters(bool force_output_format) {
+    avfilter_graph_free(&agraph);
+    in_audio_filter = nullptr;
+    out_audio_filter = nullptr;
+    const TAudioGraphFormat target = GraphFormat(audio_tgt);
+    const TFilterGraph graph = BuildAudioGraph(GraphFormat(audio_filter_src), AudioFilters(),
+                                               force_output_format ? &target : nullptr);
+    agraph = graph.graph;
+    in_audio_filter = graph.source;
+    out_audio_filter = graph.sink;
+    return 0;
+}
+
+int TAVPlayer::QueuePicture(AVFrame* src_frame, double pts, double duration, std::int64_t pos,
+                            int serial) {
+    TVideoFrame* vp = pictq->peek_writable();
+    if (!vp) return -1;
+    FSar = src_frame->sample_aspect_ratio;
+    const int width = RoundTo16(src_frame->width);
+    if (vp->width != width || vp->height != src_frame->height) {
+        vp->width = width;
+        vp->height = src_frame->height;
+    }
+    // The slot takes over the filtered picture's buffers; no pixel is copied.
+    av_frame_unref(vp->frame);
+    av_frame_move_ref(vp->frame, src_frame);
+    vp->bmp = vp->frame;
+    vp->pts = pts;
+    vp->duration = duration;
+    vp->pos = pos;
+    vp->serial = serial;
+    pictq->push();
+    return 0;
+}
+
+void TAVPlayer::ResetVideoFilters() {
+    pictq->flush();
+    frame_timer = av_gettime_relative() / 1000000.0;
+}

@@ -1,0 +1,186 @@
+// Picture output: the refresh thread's display step and its synchronous hand-off to the views on
+// the user-interface thread, the cover for sound-only input, subtitles, DrawVideo.
+#include "client/player/AVPlayer.h"
+#include "client/player/PictureCopy.h"
+#include "client/player/PictureGeometry.h"
+#include "client/player/SubtitleBlend.h"
+
+extern "C" {
+#include <libavutil/time.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+bool Contains(const std::vector<IAVView*>& views, IAVView* view) {
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+const char* TextOrEmpty(const char* text) {
+    return text ? text : "";
+}
+
+}  // namespace
+
+void TAVPlayer::VideoDisplay() {
+    if (FVideoStream)
+        VideoImageDisplay();
+    else if (FAudioStream)
+        CoverImageDisplay();
+}
+
+void TAVPlayer::VideoImageDisplay() {
+    if (!pictq) return;
+    TVideoFrame* last = pictq->peek_last();
+    if (FSubtitleStream && subpq && subpq->nb_remaining() > 0) {
+        TVideoFrame* sp = subpq->peek();
+        if (last->pts >= sp->pts + sp->sub.start_display_time / 1000.0) {
+            if (sp->sub.format != 0) {
+                for (unsigned i = 0; i < sp->sub.num_rects; ++i) {
+                    const AVSubtitleRect* rect = sp->sub.rects[i];
+                    if (!OnSubtitle) break;
+                    try {
+                        OnSubtitle(this, TextOrEmpty(rect->text), TextOrEmpty(rect->ass));
+                    } catch (...) {
+                        const std::exception_ptr error = std::current_exception();
+                        SynchronizeGuarded([this, error] { ReportDisplayFailure(nullptr, error); });
+                    }
+                }
+            } else if (last->bmp && FRGBMode && last->bmp->format == AV_PIX_FMT_BGRA &&
+                       av_frame_make_writable(last->bmp) >= 0) {
+                // Outside RGB mode the pictures are not 4 bytes a pixel: bitmaps are not drawn.
+                for (unsigned i = 0; i < sp->sub.num_rects; ++i)
+                    BlendSubtitleRect(last->bmp->data[0], last->bmp->linesize[0], last->bmp->width,
+                                      last->bmp->height, *sp->sub.rects[i]);
+            }
+        }
+    }
+    if (last->bmp) {
+        FCurrentVP = last;
+        SynchronizeGuarded([this] { DisplayCurrentFrame(); });
+    }
+    // A re-display without a new picture hands nothing over, but counts as a pass.
+    CountDisplayPass();
+}
+
+void TAVPlayer::DisplayCurrentFrame() {
+    if (FAbortRequest) return;
+    TVideoFrame* vp = FCurrentVP;
+    if (!vp || !vp->bmp) return;
+    if (OnVideoDisplay) {
+        ++FInHandler;
+        try {
+            OnVideoDisplay(this, vp->bmp);
+        } catch (...) {
+            ReportDisplayFailure(nullptr, std::current_exception());
+        }
+        --FInHandler;
+    }
+    // A view may unlink itself (or another) while it is being shown a picture.
+    const std::vector<IAVView*> views = FViewList;
+    for (IAVView* view : views) {
+        if (!vp->bmp) break;
+        if (!Contains(FViewList, view) || Contains(FFailedViews, view)) continue;
+        try {
+            view->DisplayFrame(vp->bmp);
+        } catch (...) {
+            ReportDisplayFailure(view, std::current_exception());
+        }
+    }
+    if (vp->bmp) {
+        if (vp->bmp == FFrameCover)
+            av_frame_free(&FFrameCover);
+        else
+            av_frame_unref(vp->bmp);
+        vp->bmp = nullptr;
+    }
+}
+
+void TAVPlayer::CountDisplayPass() {
+    const double now = av_gettime() / 1000000.0;
+    if (FFrameNumber == 0) FFPSTime = now;
+    ++FFrameNumber;
+    double seconds = std::floor(now - FFPSTime);
+    if (seconds <= 0) seconds = 1;
+    FFps = FFrameNumber / seconds;
+}
+
+void TAVPlayer::ReportDisplayFailure(IAVView* view, std::exception_ptr error) {
+    if (view) {
+        if (Contains(FFailedViews, view)) return;
+        FFailedViews.push_back(view);
+    } else {
+        if (FVideoDisplayFailed) return;
+        FVideoDisplayFailed = true;
+    }
+    PlayerDispatcher().HandleException(error);
+}
+
+void TAVPlayer::CoverImageDisplay() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(FMutex);
+        if (FCoverImage.width() <= 0 || FCoverImage.height() <= 0) return;
+    }
+    FCurrentVP = &FCoverSlot;
+    FFrameCover = av_frame_alloc();
+    FCoverSlot.bmp = FFrameCover;
+    if (FFrameCover) SynchronizeGuarded([this] { DisplayCoverFrame(); });
+    FCoverSlot.bmp = nullptr;
+    av_frame_free(&FFrameCover);  // when the hand-off did not run
+    CountDisplayPass();
+    av_usleep(100000);
+}
+
+void TAVPlayer::DisplayCoverFrame() {
+    if (FAbortRequest || !FFrameCover) return;
+    // Only the bytes of a 32-bit bitmap can be described to the views as BGRA.
+    const QImage cover = FCoverImage.format() == QImage::Format_RGB32 ||
+                                 FCoverImage.format() == QImage::Format_ARGB32
+                             ? FCoverImage
+                             : FCoverImage.convertToFormat(QImage::Format_RGB32);
+    FFrameCover->data[0] = const_cast<std::uint8_t*>(cover.constBits());
+    FFrameCover->linesize[0] = static_cast<int>(cover.bytesPerLine());
+    FFrameCover->width = cover.width();
+    FFrameCover->height = cover.height();
+    FFrameCover->format = AV_PIX_FMT_BGRA;
+    DisplayCurrentFrame();
+    // The frame record described the bitmap's memory only; it is released once, here or above.
+    if (FFrameCover) av_frame_free(&FFrameCover);
+    FCoverSlot.bmp = nullptr;
+}
+
+void TAVPlayer::NotifyVideoSize() {
+    const int width = RoundTo16(FFilteredWidth);
+    const int height = FFilteredHeight;
+    const std::vector<IAVView*> views = FViewList;
+    for (IAVView* view : views) {
+        if (!Contains(FViewList, view)) continue;
+        view->SetVideoSize(width, height);
+        view->ClearView(0xFF000000u);
+    }
+}
+
+void TAVPlayer::NotifyCoverSize() {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
+    for (IAVView* view : FViewList) view->SetVideoSize(FCoverImage.width(), FCoverImage.height());
+}
+
+void TAVPlayer::NotifyVideoSizeZero() {
+    for (IAVView* view : FViewList) view->SetVideoSize(0, 0);
+    // The next open reports a failing view or handler again.
+    FFailedViews.clear();
+    FVideoDisplayFailed = false;
+}
+
+void TAVPlayer::DrawVideo(QImage& Surface, AVFrame* AFrame) {
+    if (!FRGBMode) throw std::runtime_error("TAVView only support RGB Mode");
+    if (!AFrame) return;
+    if (Surface.width() != AFrame->width || Surface.height() != AFrame->height ||
+        (Surface.format() != QImage::Format_RGB32 && Surface.format() != QImage::Format_ARGB32))
+        Surface = QImage(AFrame->width, AFrame->height, QImage::Format_RGB32);
+    CopyPictureToBitmap(AFrame, Surface,
+                        FVideoCodecCtx && FVideoCodecCtx->pix_fmt == AV_PIX_FMT_BGRA);
+}

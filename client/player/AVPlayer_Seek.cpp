@@ -1,0 +1,206 @@
+// The controls of an open movie: position, pause, step, stream and program choice. Each records a
+// request or flips state on the caller's thread; the read thread carries out seeks and switches.
+#include "client/player/AVPlayer.h"
+#include "client/player/SeekRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+bool ValidIndex(int index, int count) {
+    return index >= 0 && index < count;
+}
+
+// A stream setter's check: a change needs a current stream of the type and a valid new one.
+bool SwitchAllowed(int current, int value, int count) {
+    return value == current || (ValidIndex(current, count) && ValidIndex(value, count));
+}
+
+int PositionIn(const std::vector<int>& list, int streamNumber) {
+    const auto it = std::find(list.begin(), list.end(), streamNumber);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+} // namespace
+
+double TAVPlayer::Position() {
+    const std::int64_t inputStart = FIc ? FIc->start_time : AV_NOPTS_VALUE;
+    return seekrules::PlayPosition(GetMasterClock(), seekrules::PlayStart(FStartTime, inputStart), FDuration);
+}
+
+void TAVPlayer::SetPosition(double x) {
+    if (!FIc) {
+        return;
+    }
+    const seekrules::TSeekRequest request = seekrules::SeekRequestFor(x, Position(), FStartTime, FIc->start_time);
+    StreamSeek(request.target, request.rel);
+}
+
+void TAVPlayer::StreamSeek(std::int64_t pos, std::int64_t rel) {
+    if (FSeekReq) {
+        return;
+    }
+    FSeekPos = pos;
+    FSeekRel = rel;
+    FSeekReq = true;
+    if (continue_read_thread) {
+        continue_read_thread->notify_one();
+    }
+}
+
+void TAVPlayer::TogglePause() {
+    std::lock_guard lock(FPauseMutex);
+    const bool resuming = FPaused;
+    if (resuming) {
+        frame_timer = frame_timer + (PlayerNow() - vidclk.last_updated());
+        if (FReadPauseReturn != AVERROR(ENOSYS)) {
+            vidclk.SetPaused(false);
+        }
+        vidclk.Rebase();
+        // The sound clock goes on from where it stood, not from its last update before the pause
+        // (the mixer sets it again at its next call).
+        audclk.Rebase();
+    }
+    extclk.Rebase();
+    const bool paused = !resuming;
+    FPaused = paused;
+    audclk.SetPaused(paused);
+    vidclk.SetPaused(paused);
+    extclk.SetPaused(paused);
+}
+
+void TAVPlayer::Pause() {
+    std::lock_guard lock(FPauseMutex);
+    if (!FPaused) {
+        TogglePause();
+    }
+    FStep = 0;
+}
+
+void TAVPlayer::Play() {
+    std::lock_guard lock(FPauseMutex);
+    if (FPaused) {
+        TogglePause();
+    }
+    FStep = 0;
+}
+
+void TAVPlayer::StepForward() {
+    std::lock_guard lock(FPauseMutex);
+    if (FPaused) {
+        TogglePause();
+    }
+    int bits = 0;
+    if (VideoSelected()) {
+        bits |= kStepVideo;
+    }
+    if (AudioSelected()) {
+        bits |= kStepSound;
+    }
+    FStep |= bits;
+}
+
+bool TAVPlayer::StepDone(TStepKind kind) {
+    const bool video = VideoSelected();
+    const bool sound = AudioSelected();
+    int step = FStep.load();
+    for (;;) {
+        if (step == 0) {
+            return false;
+        }
+        int next = step;
+        if (kind == skPictureShown && video) {
+            next &= kStepVideo;
+        }
+        if (kind == skSoundFrameTaken && sound) {
+            next &= kStepSound;
+        }
+        if (!sound) {
+            next &= kStepSound;
+        }
+        // Without video no picture ever ends the step: one sound frame does.
+        if (kind == skSoundFrameTaken && !video) {
+            next = 0;
+        }
+        if (FStep.compare_exchange_weak(step, next)) {
+            return next == 0;
+        }
+    }
+}
+
+void TAVPlayer::SetVideoStreamIndex(int v) {
+    if (v == FVideoStreamIndex) {
+        return;
+    }
+    if (!SwitchAllowed(FVideoStreamIndex, v, VideoStreamCount())) {
+        throw std::runtime_error("Invalid Video Stream Index");
+    }
+    FSavedPosition = Position();
+    FVideoStreamIndex = v;
+    FVideoStreamChanged = true;
+}
+
+void TAVPlayer::SetAudioStreamIndex(int v) {
+    if (v == FAudioStreamIndex) {
+        return;
+    }
+    if (!SwitchAllowed(FAudioStreamIndex, v, AudioStreamCount())) {
+        throw std::runtime_error("Invalid Audio Stream Index");
+    }
+    FAudioStreamIndex = v;
+    FAudioStreamChanged = true;
+}
+
+void TAVPlayer::SetSubtitleStreamIndex(int v) {
+    if (v == FSubtitleStreamIndex) {
+        return;
+    }
+    // The read thread's switch needs an open subtitle component and a valid new index.
+    if (!SwitchAllowed(FSubtitleStreamIndex, v, SubtitleStreamCount())) {
+        throw std::runtime_error("Invalid Subtitle Stream Index");
+    }
+    FSubtitleStreamIndex = v;
+    FSubtitleStreamChanged = true;
+}
+
+void TAVPlayer::SetProgramIndex(int Value) {
+    if (!FIc) {
+        return;
+    }
+    if (!ValidIndex(Value, ProgramCount())) {
+        throw std::runtime_error("Invalid Program Index");
+    }
+    const AVProgram* program = FIc->programs[Value];
+    int video = -1;
+    int sound = -1;
+    int subtitle = -1;
+    for (unsigned i = 0; i < program->nb_stream_indexes; ++i) {
+        const int number = static_cast<int>(program->stream_index[i]);
+        if (const int v = PositionIn(FVideoIdxList, number); v >= 0) {
+            video = v;
+        }
+        if (const int a = PositionIn(FAudioIdxList, number); a >= 0) {
+            sound = a;
+        }
+        if (const int s = PositionIn(FSubtitleIdxList, number); s >= 0) {
+            subtitle = s;
+        }
+    }
+    // All three are checked before any changes, so a refused program leaves the player as it was.
+    if (!SwitchAllowed(FAudioStreamIndex, sound, AudioStreamCount())) {
+        throw std::runtime_error("Invalid Audio Stream Index");
+    }
+    if (!SwitchAllowed(FVideoStreamIndex, video, VideoStreamCount())) {
+        throw std::runtime_error("Invalid Video Stream Index");
+    }
+    // A program without subtitles keeps the current subtitle stream.
+    const bool subtitleChange = subtitle >= 0 && SwitchAllowed(FSubtitleStreamIndex, subtitle, SubtitleStreamCount());
+    SetAudioStreamIndex(sound);
+    SetVideoStreamIndex(video);
+    if (subtitleChange) {
+        SetSubtitleStreamIndex(subtitle);
+    }
+}

@@ -1,0 +1,107 @@
+#include "client/player/SoundDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace sounddevice {
+
+namespace {
+
+int DefaultMixerOpen(int frequency, std::uint16_t format, int channels, int chunksize) {
+    return Mix_OpenAudio(frequency, format, channels, chunksize);
+}
+
+// Plain values with constant initialisation: the library lifetime closes the device during
+// static destruction, when objects with destructors of this unit may already be gone.
+constinit std::atomic<TMixerOpen> mixerOpen{nullptr};
+constinit std::atomic<int> chosenRateIndex{-1};
+constinit std::atomic<int> channelsOpened{0};
+constinit std::atomic<bool> sdlStarted{false};
+constinit std::atomic<bool> deviceOpen{false};
+
+// Not the mixer's mutex: the mixer thread holds that one, and Mix_OpenAudio waits for it.
+std::mutex& DeviceMutex() {
+    static std::mutex* mutex = new std::mutex;  // never destroyed, usable at program end
+    return *mutex;
+}
+
+bool TryOpen(int rate) {
+    TMixerOpen open = mixerOpen.load();
+    if (!open) {
+        open = DefaultMixerOpen;
+    }
+    return open(rate, AUDIO_S16SYS, kChannels, kChunkSize) == 0;
+}
+
+std::runtime_error OpenFailure() {
+    return std::runtime_error(std::string("SDL_OpenAudio:") + SDL_GetError());
+}
+
+} // namespace
+
+void SetMixerOpen(TMixerOpen open) {
+    mixerOpen.store(open);
+}
+
+int OpenSoundDevice() {
+    std::lock_guard lock(DeviceMutex());
+    const int index = chosenRateIndex.load();
+    if (deviceOpen.load()) {
+        return kCandidateRates[index];
+    }
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO) < 0) {
+        throw std::runtime_error("Could not init SDL");
+    }
+    sdlStarted.store(true);
+    if (index >= 0) {
+        if (!TryOpen(kCandidateRates[index])) {
+            throw OpenFailure();
+        }
+        deviceOpen.store(true);
+        return kCandidateRates[index];
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kCandidateRates)); ++i) {
+        if (TryOpen(kCandidateRates[i])) {
+            chosenRateIndex.store(i);
+            deviceOpen.store(true);
+            return kCandidateRates[i];
+        }
+    }
+    throw OpenFailure();
+}
+
+int ChosenRate() {
+    const int index = chosenRateIndex.load();
+    return index >= 0 ? kCandidateRates[index] : 0;
+}
+
+bool DeviceOpen() {
+    return deviceOpen.load();
+}
+
+void CountChannelOpened() {
+    channelsOpened.fetch_add(1);
+}
+
+int ChannelsOpened() {
+    return channelsOpened.load();
+}
+
+void CloseSoundDevice() {
+    std::lock_guard lock(DeviceMutex());
+    if (deviceOpen.exchange(false)) {
+        Mix_CloseAudio();
+    }
+    if (sdlStarted.exchange(false)) {
+        SDL_Quit();
+    }
+    chosenRateIndex.store(-1);
+    channelsOpened.store(0);
+}
+
+} // namespace sounddevice

@@ -1,0 +1,90 @@
+// Picture pacing of a playing player against its sound clock, with a display slower than the
+// pictures.
+#include "client/player/AVPlayer.h"
+#include "client/player/SoundDevice.h"
+
+#include "tests/player/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class PacingTest : public testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { sounddevice::CloseSoundDevice(); }
+
+    // pace.mp4 (2 s, 25 pictures a second) on a display that takes 60 ms per picture.
+    void PlaySlowly(bool frameDrop, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        player.SetFrameDrop(frameDrop);
+        player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame*) {
+            {
+                std::lock_guard lock(mutex);
+                shown.push_back({p->vidclk.pts(), p->audclk.GetClock()});
+            }
+            std::this_thread::sleep_for(60ms);
+        };
+        player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
+        WaitFor(done, limit);
+        player.CloseMovie();
+    }
+    struct Shown {
+        double picture;  // the video clock: the shown picture's time stamp
+        double sound;    // the sound clock at that moment
+    };
+    TAVPlayer player;
+    std::mutex mutex;
+    std::vector<Shown> shown;
+};
+
+TEST_F(PacingTest, FrameDropKeepsPicturesNearTheSoundClock) {
+    PlaySlowly(true, [&] { return player.FPlaybackFinished.load(); }, 5000ms);
+    std::lock_guard lock(mutex);
+    int compared = 0;
+    for (const Shown& s : shown) {
+        if (std::isnan(s.sound) || s.sound > 1.9) {
+            continue;  // before the sound starts, and after it ends
+        }
+        ++compared;
+        EXPECT_LE(std::fabs(s.picture - s.sound), 0.1) << "picture " << s.picture << " at sound " << s.sound;
+    }
+    EXPECT_GT(compared, 15);
+    EXPECT_LT(shown.size(), 45u);  // pictures were dropped
+}
+
+TEST_F(PacingTest, WithoutFrameDropEveryPictureIsShown) {
+    const auto distinct = [&] {
+        std::lock_guard lock(mutex);
+        std::set<double> pictures;
+        for (const Shown& s : shown) {
+            pictures.insert(s.picture);
+        }
+        return pictures.size();
+    };
+    PlaySlowly(false, [&] { return distinct() >= 50; }, 8000ms);
+    EXPECT_EQ(distinct(), 50u);
+}
+
+} // namespace

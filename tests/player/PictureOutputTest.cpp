@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "client/player/AVPlayer.h"
+#include "client/player/PictureGeometry.h"
+#include "client/player/view/AVView.h"
+#include "client/player/view/UiDispatcher.h"
+#include "platform/ui/DialogRecorder.h"
+#include "platform/ui/Synchronize.h"
+#include "tests/player/TestMedia.h"
+
+namespace {
+
+using playertest::MediaPath;
+
+// Keeps the user-interface thread serving hand-offs until done() or the time is up.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        platform::ui::RunPendingHandOffs();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void ServeFor(int ms) {
+    WaitUntil([] { return false; }, ms);
+}
+
+bool IsRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool IsBlue(QRgb c) {
+    return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
+}
+bool IsBlack(QRgb c) {
+    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
+}
+
+// A view that only counts what the player tells it.
+class CountingView : public IAVView {
+public:
+    void DisplayFrame(AVFrame* frame) override {
+        ++frames;
+        lastWidth = frame->width;
+        lastHeight = frame->height;
+    }
+    void SetVideoSize(int width, int height) override { sizes.emplace_back(width, height); }
+    void ClearView(std::uint32_t argb) override { clears.push_back(argb); }
+    void PlayerFreed(TAVPlayer*) override { freed = true; }
+    int frames = 0, lastWidth = 0, lastHeight = 0;
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<std::uint32_t> clears;
+    bool freed = false;
+};
+
+class PictureOutput : public testing::Test {
+protected:
+    void SetUp() override { UsePlatformUiDispatcher(); }
+
+    // A shown 800 x 400 view linked to the player.
+    std::unique_ptr<TAVView> ShownView(TAVPlayer& player) {
+        auto view = std::make_unique<TAVView>();
+        view->resize(800, 400);
+        view->SetPlayer(&player);
+        view->show();
+        return view;
+    }
+    // Waits until the view's bitmap shows red at the picture's left.
+    static bool WaitForPicture(const TAVView& view, int ms = 5000) {
+        return WaitUntil(
+            [&] { return !view.Bitmap().isNull() && !IsBlack(view.Bitmap().pixel(8, 8)); }, ms);
+    }
+    // The place of the view's picture, as the fitted paint computes it.
+    static QRect Fitted(const TAVView& view) {
+        QRect picture = view.Bitmap().rect();
+        CalculateDisplayRect(view.Player()->Sar(), picture, view.rect());
+        return picture;
+    }
+};
+
+TEST_F(PictureOutput, ShowsTheClipFittedWithBlackBars) {
+    for (const std::string filters : {"", "hflip"}) {
+        TAVPlayer player;
+        player.SetVideoFilters(filters);
+        auto view = ShownView(player);
+        player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+        ASSERT_TRUE(WaitForPicture(*view)) << filters;
+        EXPECT_EQ(view->Bitmap().size(), QSize(640, 368));
+        const QRect picture = Fitted(*view);
+        EXPECT_EQ(picture, QRect(52, 0, 696, 400));
+        const QImage shot = view->grab().toImage();
+        const QRgb left = shot.pixel(picture.left() + 100, 150);
+        const QRgb right = shot.pixel(picture.right() - 100, 150);
+        if (filters.empty()) {
+            EXPECT_TRUE(IsRed(left)) << std::hex << left;
+            EXPECT_TRUE(IsBlue(right)) << std::hex << right;
+        } else {  // the flip swaps the halves
+            EXPECT_TRUE(IsBlue(left)) << std::hex << left;
+            EXPECT_TRUE(IsRed(right)) << std::hex << right;
+        }
+        EXPECT_TRUE(IsBlack(shot.pixel(picture.left() - 10, 200)));
+        EXPECT_TRUE(IsBlack(shot.pixel(picture.right() + 10, 200)));
+    }
+}
+
+TEST_F(PictureOutput, ChangedVideoFiltersApplyToTheNextPictures) {
+    TAVPlayer player;
+    auto view = ShownView(player);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    ASSERT_TRUE(WaitForPicture(*view));
+    EXPECT_TRUE(IsRed(view->Bitmap().pixel(100, 100)));
+    player.SetVideoFilters("hflip");
+    EXPECT_TRUE(player.FilterChanged());
+    EXPECT_TRUE(WaitUntil([&] { return IsBlue(view->Bitmap().pixel(100, 100)); }, 3000));
+    EXPECT_FALSE(player.FilterChanged());
+}
+
+TEST_F(PictureOutput, AnUnparsableFilterEndsOnlyThePictures) {
+    TAVPlayer player;
+    player.SetVideoFilters("nosuchfilter");
+    std::atomic<int> soundBuffers{0};
+    player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t*, int) { ++soundBuffers; };
+    auto view = ShownView(player);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    EXPECT_TRUE(WaitUntil([&] { return soundBuffers > 10; }, 3000));
+    ServeFor(500);
+    const int later = soundBuffers;
+    ServeFor(300);
+    EXPECT_GT(soundBuffers, later);  // the sound goes on
+    EXPECT_TRUE(view->Bitmap().isNull());
+    EXPECT_FALSE(player.VideoSelected());  // the video decoder thread has ended
+    EXPECT_TRUE(player.Playing());
+}
+
+TEST_F(PictureOutput, EveryViewGetsThePicture) {
+    TAVPlayer player;
+    auto first = ShownView(player);
+    auto second = ShownView(player);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    EXPECT_TRUE(WaitForPicture(*first));
+    EXPECT_TRUE(WaitForPicture(*second));
+    EXPECT_TRUE(IsBlue(second->Bitmap().pixel(600, 100)));
+}
+
+TEST_F(PictureOutput, AViewWithoutPlayerFitsWithSquarePixels) {
+    TAVView view;
+    view.resize(400, 400);
+    view.SetVideoSize(200, 100);
+    view.ClearView(0xFFFF0000u);
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(IsRed(shot.pixel(200, 200)));
+    EXPECT_TRUE(IsRed(shot.pixel(2, 102)));
+    EXPECT_TRUE(IsBlack(shot.pixel(200, 97)));   // bar above
+    EXPECT_TRUE(IsBlack(shot.pixel(200, 302)));  // bar below
+    view.SetVideoSize(0, 0);
+    EXPECT_TRUE(view.Bitmap().isNull());
+    EXPECT_TRUE(IsBlack(view.grab().toImage().pixel(200, 200)));
+}
+
+TEST_F(PictureOutput, LinkingTheSamePlayerTwiceRegistersOnce) {
+    TAVPlayer player;
+    TAVView view;
+    view.SetPlayer(&player);
+    view.SetPlayer(&player);
+    EXPECT_EQ(std::count(player.FViewList.begin(), player.FViewList.end(), &view), 1);
+    view.SetPlayer(nullptr);
+    EXPECT_TRUE(player.FViewList.empty());
+}
+
+TEST_F(PictureOutput, APlayerDestroyedWhileLinkedLeavesTheViewBlank) {
+    auto player = std::make_unique<TAVPlayer>();
+    auto view = ShownView(*player);
+    player->OpenMovie(MediaPath("redblue.mp4"), false, true);
+    ASSERT_TRUE(WaitForPicture(*view));
+    player.reset();
+    EXPECT_EQ(view->Player(), nullptr);
+    EXPECT_TRUE(view->Bitmap().isNull());
+    const QImage shot = view->grab().toImage();
+    EXPECT_TRUE(IsBlack(shot.pixel(400, 200)));
+}
+
+TEST_F(PictureOutput, RoundedUpRowsOfAnUncompressedPictureAreBlack) {
+    TAVPlayer player;
+    auto view = ShownView(player);
+    player.OpenMovie(MediaPath("raw1080.nut"), false, true);
+    ASSERT_TRUE(WaitForPicture(*view));
+    const QImage& bitmap = view->Bitmap();
+    ASSERT_EQ(bitmap.size(), QSize(1920, 1088));
+    EXPECT_EQ(player.VideoWidth(), 1920);
+    EXPECT_EQ(player.VideoHeight(), 1088);
+    for (int x : {0, 960, 1919}) EXPECT_TRUE(IsRed(bitmap.pixel(x, 1079))) << x;
+    for (int y = 1080; y < 1088; ++y)
+        for (int x = 0; x < 1920; x += 7)
+            ASSERT_EQ(bitmap.pixel(x, y) & 0xFFFFFFu, 0u) << x << "," << y;
+}
+
+TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {
+    auto recorder = platform::ui::Dialogs::InstallRecorder();
+    TAVPlayer player;
+    player.SetRGBMode(false);
+    auto view = ShownView(player);
+    const auto reports = [&] {
+        const auto texts = recorder->Texts();
+        return std::count(texts.begin(), texts.end(), "TAVView only support RGB Mode");
+    };
+    for (int open = 1; open <= 2; ++open) {
+        player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+        EXPECT_TRUE(WaitUntil([&] { return reports() >= open; }, 5000));
+        ServeFor(400);  // more pictures, no more reports
+        EXPECT_EQ(reports(), open);
+        EXPECT_TRUE(IsBlack(view->Bitmap().pixel(8, 8)));
+    }
+}
+
+TEST_F(PictureOutput, AFailingDisplayHandlerIsReportedOnceAndTheViewsGoOn) {
+    auto recorder = platform::ui::Dialogs::InstallRecorder();
+    TAVPlayer player;
+    player.OnVideoDisplay = [](TAVPlayer*, AVFrame*) {
+        throw std::runtime_error("handler failed");
+    };
+    CountingView counter;
+    player.RegisterView(&counter);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, 5000));
+    EXPECT_EQ(recorder->Texts(), std::vector<std::string>{"handler failed"});
+    player.CloseMovie();
+    player.UnRegisterView(&counter);
+}
+
+TEST_F(PictureOutput, OnVideoDisplayComesBeforeTheViews) {
+    TAVPlayer player;
+    CountingView counter;
+    int before = 0;
+    player.OnVideoDisplay = [&](TAVPlayer* sender, AVFrame* frame) {
+        EXPECT_EQ(sender, &player);
+        EXPECT_EQ(frame->width, 640);
+        if (counter.frames == 0) ++before;
+    };
+    player.RegisterView(&counter);
+    player.OpenMovie(MediaPath("redblue.mp4"), false, true);
+    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, 5000));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(counter.lastHeight, 368);
+    ASSERT_FALSE(counter.sizes.empty());
+    EXPECT_EQ(counter.sizes.back(), std::make_pair(640, 368));
+    ASSERT_FALSE(counter.clears.empty());
+    EXPECT_EQ(counter.clears.back(), 0xFF000000u);
+    player.CloseMovie();
+    EXPECT_EQ(counter.sizes.back(), std::make_pair(0, 0));
+    player.UnRegisterView(&counter);
+}
+
+TEST_F(PictureOutput, SoundOnlyInputShowsTheCoverAboutEightTimesASecond) {
+    for (const bool withCover : {true, false}) {
+        TAVPlayer player;
+        CountingView counter;
+        if (withCover) {
+            QImage cover(300, 300, QImage::Format_RGB32);
+            cover.fill(0xFF00FF00u);
+            player.SetCoverImage(cover);
+        }
+        player.RegisterView(&counter);
+        player.OpenMovie(MediaPath("mono22k.mp3"), false, true);
+        const int before = counter.frames;
+        ServeFor(1000);
+        const int shown = counter.frames - before;
+        if (withCover) {
+            EXPECT_GE(shown, 5);
+            EXPECT_LE(shown, 11);
+            EXPECT_EQ(counter.lastWidth, 300);
+            EXPECT_NE(
+                std::find(counter.sizes.begin(), counter.sizes.end(), std::make_pair(300, 300)),
+                counter.sizes.end());
+        } else {
+            EXPECT_EQ(shown, 0);
+        }
+        player.CloseMovie();
+        player.UnRegisterView(&counter);
+    }
+}
+
+TEST_F(PictureOutput, TextSubtitlesAreRaisedFromTheirStartInOrder) {
+    TAVPlayer player;
+    std::mutex mutex;
+    std::string pending;  // raised in this display pass, before its picture is shown
+    struct Seen {
+        std::string line;
+        double firstPts;
+    };
+    std::vector<Seen> seen;
+    player.OnSubtitle = [&](TAVPlayer*, const std::string& text, const std::string& ass) {
+        std::lock_guard lock(mutex);
+        pending = ass.empty() ? text : ass;
+    };
+    player.OnVideoDisplay = [&](TAVPlayer* sender, AVFrame* frame) {
+        std::lock_guard lock(mutex);
+        if (pending.empty()) return;
+        if (seen.empty() || seen.back().line != pending)
+            seen.push_back({pending, frame->pts * av_q2d(sender->FVideoStream->time_base)});
+        pending.clear();
+    };
+    CountingView counter;
+    player.RegisterView(&counter);
+    player.OpenMovie(MediaPath("subtitles.mkv"), false, true);
+    WaitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return seen.size() >= 3;
+        },
+        5000);
+    ServeFor(300);  // the last line stays the last one
+    player.CloseMovie();
+    player.UnRegisterView(&counter);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 3u);
+    const struct {
+        const char* text;
+        double start;
+    } expected[] = {{"first line", 0.1}, {"second line", 0.5}, {"third line", 1.0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(seen[i].line.find(expected[i].text), std::string::npos) << seen[i].line;
+        EXPECT_GE(seen[i].firstPts, expected[i].start - 1e-6) << seen[i].line;
+        EXPECT_LT(seen[i].firstPts, expected[i].start + 0.25) << seen[i].line;
+    }
+}
+
+TEST_F(PictureOutput, DrawVideoCopiesIntoAnyBitmap) {
+    TAVPlayer player;
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->width = 640;
+    frame->height = 360;
+    ASSERT_GE(av_frame_get_buffer(frame, 0), 0);
+    ASSERT_EQ(frame->linesize[0], 2560);
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 640; ++x)
+            reinterpret_cast<std::uint32_t*>(frame->data[0] + y * frame->linesize[0])[x] =
+                0xFF000000u | (x << 8) | y;
+    QImage surface;
+    player.DrawVideo(surface, frame);
+    ASSERT_EQ(surface.size(), QSize(640, 360));
+    EXPECT_EQ(surface.pixel(300, 200), 0xFF000000u | (300u << 8) | 200u);
+
+    player.SetRGBMode(false);
+    try {
+        player.DrawVideo(surface, frame);
+        ADD_FAILURE() << "no error outside RGB mode";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "TAVView only support RGB Mode");
+    }
+    av_frame_free(&frame);
+}
+
+}  // namespace
+
+namespace {
+
+// Largest sample magnitude of the sound handed to the mixer in the first 600 ms.
+int LoudestSample(const std::string& audioFilters) {
+    TAVPlayer player;
+    player.SetAudioFilters(audioFilters);
+    std::mutex mutex;
+    int loudest = 0;
+    player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t* buffer, int size) {
+        const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+        std::lock_guard lock(mutex);
+        for (int i = 0; i < size / 2; ++i) loudest = std::max(loudest, std::abs(int{samples[i]}));
+    };
+    player.OpenMovie(MediaPath("mono22k.wav"), false, true);
+    ServeFor(600);
+    player.CloseMovie();
+    std::lock_guard lock(mutex);
+    return loudest;
+}
+
+TEST(SoundFilters, AudioFiltersChangeWhatIsPlayed) {
+    UsePlatformUiDispatcher();
+    const int plain = LoudestSample("");
+    const int halved = LoudestSample("volume=0.5");
+    ASSERT_GT(plain, 10000);
+    EXPECT_NEAR(halved, plain / 2, plain / 20);
+}
+
+}  // namespace

@@ -1,0 +1,429 @@
+// The controls of an open movie: position, seeking, pause, step, stream and program switches.
+#include "client/player/AVPlayer.h"
+#include "client/player/SeekRules.h"
+#include "client/player/SoundDevice.h"
+
+#include "tests/player/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sanitizer builds run the decoders several times slower: latency bounds stretch by this much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 3.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// ---- the pure rules ----
+
+TEST(SeekRulesTest, PositionFromTheMasterClock) {
+    struct Case {
+        double clock;
+        std::int64_t start;
+        double duration;
+        double expected;
+    } cases[] = {
+        {50.0, 0, 100.0, 50.0},
+        {std::nan(""), 0, 100.0, 0.0},       // unknown clock
+        {120.0, 0, 100.0, 100.0},            // capped by the duration
+        {5.0, 10000000, 100.0, 0.0},         // before the start
+        {15.0, 10000000, 100.0, 5.0},
+        {5000.0, 0, -1.0, 5000.0},           // a live input: never capped
+        {1e9, 0, -1.0, 1e9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(seekrules::PlayPosition(c.clock, c.start, c.duration), c.expected) << c.clock;
+    }
+    EXPECT_EQ(seekrules::PlayStart(AV_NOPTS_VALUE, AV_NOPTS_VALUE), 0);
+    EXPECT_EQ(seekrules::PlayStart(AV_NOPTS_VALUE, 1400000), 1400000);
+    EXPECT_EQ(seekrules::PlayStart(2000000, 1400000), 2000000);
+}
+
+TEST(SeekRulesTest, RequestForANewPosition) {
+    struct Case {
+        double x, cur;
+        std::int64_t startTime, inputStart;
+        std::int64_t target, rel;
+    } cases[] = {
+        {30.0, 50.0, AV_NOPTS_VALUE, 0, 30000000, -20000000},           // back from 50 s
+        {60.0, 50.0, AV_NOPTS_VALUE, 0, 60000000, 10000000},            // forward by 10 s
+        {0.0, 9.5, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0, -9500000},        // a loop's restart
+        {2.0, 1.0, AV_NOPTS_VALUE, 1400000, 3400000, 600000},           // input starting at 1.4 s
+        {2.0, 1.0, 5000000, 0, 7000000, 1000000},                       // a set start time
+    };
+    for (const Case& c : cases) {
+        const seekrules::TSeekRequest r = seekrules::SeekRequestFor(c.x, c.cur, c.startTime, c.inputStart);
+        EXPECT_EQ(r.target, c.target) << c.x << " from " << c.cur;
+        EXPECT_EQ(r.rel, c.rel) << c.x << " from " << c.cur;
+    }
+}
+
+// ---- a playing player ----
+
+// Pictures shown (the video clock at each display, the centre's colour) and sound heard.
+class PlayerControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame* frame) {
+            std::lock_guard lock(mutex);
+            shown.push_back({p->vidclk.pts(), CentreColour(frame)});
+        };
+        player.OnAudioBuffer = [this](TAVPlayer*, std::uint8_t*, int size) { heardBytes += size; };
+    }
+    void TearDown() override {
+        player.CloseMovie();
+        sounddevice::CloseSoundDevice();
+    }
+    struct Shown {
+        double pts;
+        std::uint32_t colour;  // 0xRRGGBB
+    };
+    static std::uint32_t CentreColour(const AVFrame* frame) {
+        if (!frame || !frame->data[0]) {
+            return 0;
+        }
+        const std::uint8_t* px = frame->data[0] + (frame->height / 2) * frame->linesize[0] + (frame->width / 2) * 4;
+        return (std::uint32_t{px[2]} << 16) | (std::uint32_t{px[1]} << 8) | px[0];
+    }
+    std::size_t ShownCount() {
+        std::lock_guard lock(mutex);
+        return shown.size();
+    }
+    std::vector<Shown> ShownSince(std::size_t from) {
+        std::lock_guard lock(mutex);
+        return std::vector<Shown>(shown.begin() + static_cast<long>(std::min(from, shown.size())), shown.end());
+    }
+    void Open(const std::string& movie, bool paused = false) {
+        player.OpenMovie(playertest::MediaPath(movie), paused, true);
+    }
+
+    TAVPlayer player;
+    std::mutex mutex;
+    std::vector<Shown> shown;
+    std::atomic<long> heardBytes{0};
+};
+
+TEST_F(PlayerControlTest, SeekShowsThePictureAtTheKeyFrameBeforeTheTarget) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, 3000ms));
+    const std::size_t before = ShownCount();
+    player.SetPosition(6.5);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto after = ShownSince(before);
+        return std::any_of(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
+    }, 3000ms));
+    std::this_thread::sleep_for(300ms);
+    const std::vector<Shown> after = ShownSince(before);
+    const auto first = std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
+    EXPECT_GE(first->pts, 6.0);
+    EXPECT_LE(first->pts, 6.5);
+    // Nothing from before the seek once the new pictures come, and no picture skipped at the
+    // flush is shown (it would come with the video clock unknown).
+    EXPECT_TRUE(std::all_of(first, after.end(), [](const Shown& s) { return s.pts >= 5.9; }));
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Shown& s) { return std::isnan(s.pts); }));
+    EXPECT_NEAR(player.Position(), first->pts + 0.3, 0.25);
+}
+
+TEST_F(PlayerControlTest, ForwardRequestLandsAtOrAfterTheTarget) {
+    player.SetSeekPositionMode(spForwardRequest);
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, 3000ms));
+    const std::size_t before = ShownCount();
+    player.SetPosition(6.5);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto after = ShownSince(before);
+        return std::any_of(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
+    }, 3000ms));
+    const std::vector<Shown> after = ShownSince(before);
+    const auto first = std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
+    EXPECT_GE(first->pts, 6.5);
+}
+
+TEST_F(PlayerControlTest, SeekWhilePausedShowsExactlyOnePicture) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, 3000ms));
+    player.Pause();
+    std::this_thread::sleep_for(100ms);
+    const std::size_t before = ShownCount();
+    player.SetPosition(3.0);
+    EXPECT_TRUE(WaitFor([&] { return ShownCount() > before && player.FStep == 0; }, 5000ms));
+    std::this_thread::sleep_for(500ms);
+    const std::vector<Shown> after = ShownSince(before);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_GE(after[0].pts, 3.0);
+    EXPECT_LT(after[0].pts, 3.1);
+    EXPECT_TRUE(player.Paused());
+}
+
+TEST_F(PlayerControlTest, SecondRequestWhileOneIsPendingIsDropped) {
+    // No read thread takes the request here, so it stays pending.
+    player.StreamSeek(5000000, 1000000);
+    player.StreamSeek(7000000, 3000000);
+    EXPECT_TRUE(player.FSeekReq);
+    EXPECT_EQ(player.FSeekPos, 5000000);
+    EXPECT_EQ(player.FSeekRel, 1000000);
+}
+
+TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 3000ms));
+    player.Pause();
+    player.Pause();  // a second pause changes nothing
+    EXPECT_TRUE(player.Paused());
+    std::this_thread::sleep_for(50ms);
+    const double held = player.Position();
+    const long heard = heardBytes;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(player.Position(), held, 0.010);
+    EXPECT_EQ(heardBytes, heard);  // only silence while paused
+    player.Play();
+    const double resumed = player.Position();
+    EXPECT_NEAR(resumed, held, 0.030);
+    player.Play();  // playing already: nothing
+    EXPECT_FALSE(player.Paused());
+    EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.1; }, 3000ms));  // it plays again
+}
+
+struct StepCase {
+    const char* name;
+    const char* movie;
+    bool disableAudio;
+    std::size_t pictures;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenPausedTest : public PlayerControlTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
+    const StepCase& c = GetParam();
+    player.SetDisableAudio(c.disableAudio);
+    Open(c.movie, true);
+    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() >= c.pictures; }, 5000ms));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(player.Paused());
+    EXPECT_EQ(player.FStep, 0);
+    EXPECT_EQ(ShownCount(), c.pictures);
+    const double held = player.Position();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(player.Position(), held, 0.010);
+    EXPECT_EQ(ShownCount(), c.pictures);
+    // A step from there shows one more picture and pauses again.
+    if (c.pictures > 0) {
+        player.StepForward();
+        EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() > c.pictures; }, 5000ms));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(player.Paused());
+        EXPECT_EQ(ShownCount(), c.pictures + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OpenPausedTest,
+                         testing::Values(StepCase{"VideoAndSound", "seek10.mp4", false, 1},
+                                         StepCase{"VideoOnly", "seek10.mp4", true, 1},
+                                         StepCase{"SoundOnly", "mono22k.wav", false, 0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PlayerControlTest, SoundOnlyOpenedPausedHearsNoMoreThanOneFrame) {
+    Open("mono22k.wav", true);
+    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0; }, 5000ms));
+    std::this_thread::sleep_for(600ms);
+    EXPECT_TRUE(player.Paused());
+    EXPECT_LT(heardBytes, 44100 * 4 / 2);  // far less than the 600 ms it would have played
+}
+
+// ---- stream and program switches ----
+
+struct SetterCase {
+    const char* name;
+    std::function<void(TAVPlayer&)> set;
+    const char* message;
+};
+
+void PrintTo(const SetterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InvalidSetterTest : public PlayerControlTest, public testing::WithParamInterface<SetterCase> {};
+
+TEST_P(InvalidSetterTest, RefusesAndChangesNothing) {
+    const SetterCase& c = GetParam();
+    Open("twoaudio.mkv");
+    const int video = player.VideoStreamIndex();
+    const int sound = player.AudioStreamIndex();
+    const int subtitle = player.SubtitleStreamIndex();
+    try {
+        c.set(player);
+        FAIL() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(player.VideoStreamIndex(), video);
+    EXPECT_EQ(player.AudioStreamIndex(), sound);
+    EXPECT_EQ(player.SubtitleStreamIndex(), subtitle);
+    EXPECT_FALSE(player.FVideoStreamChanged || player.FAudioStreamChanged || player.FSubtitleStreamChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, InvalidSetterTest,
+    testing::Values(SetterCase{"SoundBeyondTheList", [](TAVPlayer& p) { p.SetAudioStreamIndex(5); }, "Invalid Audio Stream Index"},
+                    SetterCase{"SoundNegative", [](TAVPlayer& p) { p.SetAudioStreamIndex(-1); }, "Invalid Audio Stream Index"},
+                    SetterCase{"VideoBeyondTheList", [](TAVPlayer& p) { p.SetVideoStreamIndex(1); }, "Invalid Video Stream Index"},
+                    SetterCase{"SubtitleWithoutSubtitles", [](TAVPlayer& p) { p.SetSubtitleStreamIndex(0); }, "Invalid Subtitle Stream Index"},
+                    SetterCase{"ProgramWithoutPrograms", [](TAVPlayer& p) { p.SetProgramIndex(0); }, "Invalid Program Index"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PlayerControlTest, SoundSetterWithoutSoundStreamRefuses) {
+    player.SetDisableAudio(true);
+    Open("twoaudio.mkv");
+    ASSERT_EQ(player.AudioStreamIndex(), -1);
+    EXPECT_THROW(player.SetAudioStreamIndex(1), std::runtime_error);
+    EXPECT_EQ(player.AudioStreamIndex(), -1);
+}
+
+// Zero crossings per second of the left channel: the tone's frequency.
+double ToneOf(const std::vector<std::int16_t>& samples) {
+    int crossings = 0;
+    for (std::size_t i = 2; i < samples.size(); i += 2) {
+        if ((samples[i - 2] < 0) != (samples[i] < 0)) {
+            ++crossings;
+        }
+    }
+    return crossings / 2.0 / (static_cast<double>(samples.size()) / 2 / 44100.0);
+}
+
+TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
+    std::mutex toneMutex;
+    std::vector<std::pair<double, double>> tones;  // time, frequency of each 1024-frame block
+    std::vector<std::int16_t> block;
+    player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t* buf, int size) {
+        const auto* s = reinterpret_cast<const std::int16_t*>(buf);
+        block.insert(block.end(), s, s + size / 2);
+        while (block.size() >= 2048) {
+            const std::vector<std::int16_t> piece(block.begin(), block.begin() + 2048);
+            block.erase(block.begin(), block.begin() + 2048);
+            std::lock_guard lock(toneMutex);
+            tones.emplace_back(PlayerNow(), ToneOf(piece));
+        }
+    };
+    Open("twoaudio.mkv");
+    ASSERT_EQ(player.AudioStreamCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 3000ms));
+    const double switched = PlayerNow();
+    player.SetAudioStreamIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return !player.FAudioStreamChanged; }, 2000ms));
+    std::this_thread::sleep_for(std::chrono::duration<double>(0.8 * kSlowdown));
+    std::lock_guard lock(toneMutex);
+    const auto first880 = std::find_if(tones.begin(), tones.end(), [](const auto& t) { return std::fabs(t.second - 880) < 40; });
+    ASSERT_NE(first880, tones.end());
+    EXPECT_LT(first880->first - switched, 0.5 * kSlowdown);
+    EXPECT_TRUE(std::none_of(first880, tones.end(), [](const auto& t) { return std::fabs(t.second - 440) < 40; }))
+        << "440 Hz after the switch";
+    const std::vector<std::string> metadata = player.Metadatas();
+    EXPECT_NE(std::find(metadata.begin(), metadata.end(), "language=ger"), metadata.end());
+    EXPECT_EQ(std::find(metadata.begin(), metadata.end(), "language=eng"), metadata.end());
+}
+
+TEST_F(PlayerControlTest, VideoTrackSwitchChangesTheColourAndKeepsThePosition) {
+    Open("twovideo.mkv");
+    ASSERT_EQ(player.VideoStreamCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 1.2; }, 3000ms));
+    const double at = player.Position();
+    const std::size_t before = ShownCount();
+    player.SetVideoStreamIndex(1);
+    const auto blue = [](const Shown& s) { return (s.colour & 0xff) > 200 && (s.colour >> 16) < 50; };
+    ASSERT_TRUE(WaitFor([&] {
+        const auto after = ShownSince(before);
+        return std::any_of(after.begin(), after.end(), blue);
+    }, 3000ms));
+    const auto after = ShownSince(before);
+    const auto firstBlue = std::find_if(after.begin(), after.end(), blue);
+    EXPECT_NEAR(firstBlue->pts, at, 1.0);  // within one GOP
+}
+
+TEST_F(PlayerControlTest, ProgramSwitchPlaysTheOtherProgram) {
+    Open("twoprog.ts");
+    ASSERT_EQ(player.ProgramCount(), 3);
+    EXPECT_EQ(player.GetProgramName(0), "First");
+    EXPECT_EQ(player.GetProgramName(1), "Second");
+    EXPECT_EQ(player.GetProgramName(2), "Radio");
+    EXPECT_EQ(player.GetProgramName(3), "");
+    ASSERT_TRUE(WaitFor([&] { return ShownCount() > 3; }, 3000ms));
+    const int video = player.VideoStreamIndex();
+    const int sound = player.AudioStreamIndex();
+
+    // The sound-only program is refused as a whole.
+    EXPECT_THROW(player.SetProgramIndex(2), std::runtime_error);
+    EXPECT_EQ(player.VideoStreamIndex(), video);
+    EXPECT_EQ(player.AudioStreamIndex(), sound);
+    EXPECT_FALSE(player.FVideoStreamChanged || player.FAudioStreamChanged);
+    EXPECT_THROW(player.SetProgramIndex(3), std::runtime_error);
+
+    const int other = video == 0 ? 1 : 0;
+    player.SetProgramIndex(other);
+    EXPECT_EQ(player.VideoStreamIndex(), other);
+    const std::size_t before = ShownCount();
+    const std::uint32_t wanted = other == 1 ? 0x0000ff : 0xff0000;
+    const auto isWanted = [wanted](const Shown& s) {
+        const int r = (s.colour >> 16) & 0xff, b = s.colour & 0xff;
+        return wanted == 0x0000ff ? (b > 200 && r < 50) : (r > 200 && b < 50);
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        const auto after = ShownSince(before);
+        return std::any_of(after.begin(), after.end(), isWanted);
+    }, 3000ms));
+}
+
+TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
+    int finished = 0;
+    player.OnPlaybackFinished = [&](TAVPlayer*) { ++finished; };
+    player.SetLoop(true);
+    Open("av.mp4");
+    // The state timer's ticks, as the user-interface thread runs them.
+    WaitFor([&] {
+        player.StateTimerTick();
+        return finished >= 3;
+    }, 6000ms);
+    EXPECT_EQ(finished, 3);
+}
+
+TEST_F(PlayerControlTest, WithoutInputThePositionIsZeroAndSeeksNothing) {
+    EXPECT_EQ(player.Position(), 0.0);
+    player.SetPosition(5.0);
+    EXPECT_FALSE(player.FSeekReq);
+    player.SetProgramIndex(1);  // no input: nothing
+}
+
+} // namespace
