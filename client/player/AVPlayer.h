@@ -421,6 +421,8 @@ public:
     // Read thread, during a sound stream switch: the unplayed rest of the current sound buffer
     // becomes silence (under MixerMutex; never call it holding that mutex).
     void SilenceAudioBufferRest();
+    // Drops the piece being played (under the mixer's lock), so the next callback fetches a new one.
+    void ForgetAudioBuffer();
 
     // Pacing (refresh thread) and the video decoder thread's early drop.
     void CheckExternalClockSpeed();

@@ -137,6 +137,12 @@ void TAVPlayer::SilenceAudioBufferRest() {
     }
 }
 
+void TAVPlayer::ForgetAudioBuffer() {
+    std::lock_guard lock(MixerMutex());
+    audio_buf_index = 0;
+    FAudioBufSize = 0;
+}
+
 void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
     if (FAudioStreamChanged || FPaused) {
         std::memset(stream, 0, static_cast<std::size_t>(len));
@@ -147,7 +153,7 @@ void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
     while (len > 0) {
         if (audio_buf_index >= FAudioBufSize) {
             const int size = AudioDecodeFrame();
-            if (size < 0) {
+            if (size <= 0) {
                 FAudioBuf = FSilenceBuf;
                 FAudioBufSize = audio_tgt.frame_size * (kSilenceBlock / audio_tgt.frame_size);
             } else {
@@ -157,6 +163,11 @@ void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
         }
         const int index = audio_buf_index;
         const int n = std::min(FAudioBufSize - index, len);
+        if (n <= 0) {
+            // A buffer position that no longer fits its buffer: start from a fresh piece.
+            audio_buf_index = FAudioBufSize = 0;
+            continue;
+        }
         std::uint8_t* source = FAudioBuf + index;
         if (FAudioBuf != FSilenceBuf && OnAudioBuffer) {
             OnAudioBuffer(this, source, n);

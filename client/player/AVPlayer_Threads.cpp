@@ -201,6 +201,8 @@ void TAVReadThread::SwitchAudio() {
     const int chosen = p.FAudioStreamIndex;
     p.FAudioQ->Abort();
     p.CloseAudioComponent();
+    // The buffer may point into a frame of the closed decoder: the next callback starts afresh.
+    p.ForgetAudioBuffer();
     ReplaceQueue(p, p.FAudioQ, p.sampq.get(), &p.audclk);
     p.FAudioStreamIndex = chosen;
     if (p.OpenAudioComponent()) {

@@ -3,6 +3,7 @@
 #include "client/player/view/UiDispatcher.h"
 #include "platform/os/KeepAwake.h"
 
+#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 
 #include <QCoreApplication>
@@ -30,15 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!pred()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using playertest::PumpUntil;
 
 // A dbus-daemon of this test only; the address goes to DBUS_SESSION_BUS_ADDRESS.
 class PrivateBus {

@@ -3,6 +3,7 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
+#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 
 #include <QCoreApplication>
@@ -33,15 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!pred()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using playertest::PumpUntil;
 
 int FreePort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -3,6 +3,7 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/SoundDevice.h"
 
+#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using playertest::WaitFor;
 
 class PacingTest : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "client/player/SeekRules.h"
 #include "client/player/SoundDevice.h"
 
+#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,7 @@ constexpr double kSlowdown = 3.0;
 constexpr double kSlowdown = 1.0;
 #endif
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using playertest::WaitFor;
 
 // ---- the pure rules ----
 

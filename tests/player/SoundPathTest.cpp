@@ -3,6 +3,7 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/SoundDevice.h"
 
+#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 
 #include <SDL.h>
@@ -49,16 +50,7 @@ std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes) {
     return samples;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using playertest::WaitFor;
 
 // Each test starts from a closed device with no rate chosen.
 class SoundPathTest : public testing::Test {
