@@ -6,6 +6,8 @@
 #include "client/screens/kit/Widgets.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,12 +34,22 @@ TScheduleFrm::TScheduleFrm() : THubScreen("Schedule") {
     OnClick(EventBtn, [this] { EventBtnClick(); });
 }
 
-void TScheduleFrm::FormShow() { AppObj->RefreshSchedule(); }
+void TScheduleFrm::FormShow() {
+    AppObj->RefreshSchedule();
+    FitRows();
+}
 
-// Eight entries fill the view, each as tall as an eighth of it.
 void TScheduleFrm::resizeEvent(QResizeEvent* event) {
     THubScreen::resizeEvent(event);
+    FitRows();
+}
+
+// Eight entries fill the view, each as tall as an eighth of it.
+void TScheduleFrm::FitRows() {
     const int rowHeight = std::max(1, ScheduleGrid->viewport()->height() / kRowsInView);
-    ScheduleGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ScheduleGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    QHeaderView* rows = ScheduleGrid->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    for (int row = 0; row < ScheduleGrid->model()->rowCount(); ++row) ScheduleGrid->setRowHeight(row, rowHeight);
 }

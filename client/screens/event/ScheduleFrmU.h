@@ -17,6 +17,9 @@ public:
 protected:
     void FormShow() override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitRows();
 };
 
 extern TScheduleFrm* ScheduleFrm;
