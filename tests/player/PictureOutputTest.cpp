@@ -19,6 +19,7 @@
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/Synchronize.h"
 #include "tests/player/TestMedia.h"
+#include "tests/player/Waits.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ TEST_F(PictureOutput, AnUnparsableFilterEndsOnlyThePictures) {
     TAVPlayer player;
     player.SetVideoFilters("nosuchfilter");
     std::atomic<int> soundBuffers{0};
+    const playertest::AtScopeEnd closeFirst([&player] { player.CloseMovie(); });
     player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t*, int) { ++soundBuffers; };
     auto view = ShownView(player);
     player.OpenMovie(MediaPath("redblue.mp4"), false, true);

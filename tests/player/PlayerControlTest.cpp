@@ -320,6 +320,7 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
     std::mutex toneMutex;
     std::vector<std::pair<double, double>> tones;  // time, frequency of each 1024-frame block
     std::vector<std::int16_t> block;
+    const playertest::AtScopeEnd closeFirst([this] { player.CloseMovie(); });
     player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t* buf, int size) {
         const auto* s = reinterpret_cast<const std::int16_t*>(buf);
         block.insert(block.end(), s, s + size / 2);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace playertest {
 
@@ -30,5 +31,19 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     }
     return true;
 }
+
+// Runs fn when the scope ends. Declared after the variables a player's handler uses, it closes
+// the player before they go, also when an assertion leaves the test early.
+template <class F>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F fn) : fn_(std::move(fn)) {}
+    ~AtScopeEnd() { fn_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    F fn_;
+};
 
 } // namespace playertest
