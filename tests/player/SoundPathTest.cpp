@@ -345,9 +345,13 @@ double Mean(const std::vector<double>& v, std::size_t from, std::size_t count) {
 }
 
 // A white picture and a 40 ms beep at 0.96 s past every second, for 20 s.
+// It measures real time: it runs alone (its serial run below), never beside other tests.
 TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
     if (kSanitized) {
         GTEST_SKIP() << "real-time playback of 20 s";
+    }
+    if (std::getenv("TAVROLAN_RUN_ALONE") == nullptr) {
+        GTEST_SKIP() << "runs in its own serial test (SoundPathTest.PicturesAndSoundStayTogether.Alone)";
     }
     CaptureSound();
     std::mutex mutex;
