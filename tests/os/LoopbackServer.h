@@ -1,4 +1,6 @@
 #pragma once
+
+#include "tests/support/LoopbackPort.h"
 // A one-thread TCP server on an ephemeral 127.0.0.1 port that plays a scripted peer.
 // Every wait is bounded by the server's own stop signal, so a test never hangs on it.
 
@@ -133,17 +135,6 @@ private:
     std::thread thread_;
 };
 
-// A loopback port where nothing listens: bound for a moment to learn a free number, then closed.
-inline int UnusedLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::UnusedLoopbackPort;
 
 } // namespace testenv

@@ -4,6 +4,7 @@
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/Waits.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/player/TestMedia.h"
 
 #include <QCoreApplication>
@@ -36,17 +37,7 @@ using namespace std::chrono_literals;
 
 using playertest::PumpUntil;
 
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+using testsupport::UnusedLoopbackPort;
 
 bool PortOpen(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -106,7 +97,7 @@ public:
     PrivateStreamingServer() {
         char folder[] = "/tmp/tavrolan-rtmp-XXXXXX";
         folder_ = mkdtemp(folder);
-        port_ = FreePort();
+        port_ = UnusedLoopbackPort();
         std::ofstream conf(folder_ + "/nginx.conf");
         conf << "load_module " << kRtmpModule << ";\n"
              << "daemon off;\nmaster_process off;\nworker_processes 1;\n"

@@ -1,5 +1,7 @@
 #include "tests/support/FtpTestServer.h"
 
+#include "tests/support/LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -17,18 +19,6 @@ namespace testenv {
 
 namespace {
 
-int FreeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 bool Accepts(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -43,7 +33,7 @@ bool Accepts(int port) {
 } // namespace
 
 FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, const std::string& password) {
-    port_ = FreeLoopbackPort();
+    port_ = testsupport::UnusedLoopbackPort();
     std::vector<std::string> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-p", std::to_string(port_), "-d", root,
                                      "-i", "127.0.0.1"};
     if (!user.empty()) {
@@ -54,7 +44,7 @@ FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, c
 
 FtpTestServer FtpTestServer::Short(int announcedBytes, int sentBytes) {
     FtpTestServer server;
-    server.port_ = FreeLoopbackPort();
+    server.port_ = testsupport::UnusedLoopbackPort();
     server.Spawn({"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/short_ftp_server.py",
                   std::to_string(server.port_), std::to_string(announcedBytes), std::to_string(sentBytes)});
     return server;
@@ -62,7 +52,7 @@ FtpTestServer FtpTestServer::Short(int announcedBytes, int sentBytes) {
 
 FtpTestServer FtpTestServer::PassiveOnly(const std::string& root) {
     FtpTestServer server;
-    server.port_ = FreeLoopbackPort();
+    server.port_ = testsupport::UnusedLoopbackPort();
     server.Spawn({"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/passive_only_ftp_server.py",
                   std::to_string(server.port_), root});
     return server;

@@ -5,27 +5,14 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/LoopbackPort.h"
 
 namespace updatertest {
 namespace {
 
 using platform::ui::DialogButton;
 
-int ClosedLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+int ClosedLoopbackPort() { return testsupport::UnusedLoopbackPort(); }
 
 class RunSequence : public UpdaterTest {};
 

@@ -1,5 +1,7 @@
 #include "tests/support/client/CoreFixture.h"
 
+#include "tests/support/LoopbackPort.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -9,17 +11,7 @@
 
 namespace coretest {
 
-int ClosedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+int ClosedLoopbackPort() { return testsupport::UnusedLoopbackPort(); }
 
 DataModuleFixture::DataModuleFixture(const std::string& suite, bool demo)
     : db(testsupport::FreshDatabaseParams(suite, demo)), settings(SettingsFor(db)),
