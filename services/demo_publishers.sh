@@ -18,9 +18,9 @@ publish() {
     return 0
   fi
   setsid ffmpeg -nostdin -hide_banner -loglevel error -re \
-    -f lavfi -i "testsrc2=size=640x360:rate=24,hue=h=$3" \
+    -f lavfi -i "testsrc2=size=480x270:rate=24,hue=h=$3" \
     -f lavfi -i "sine=frequency=$4:sample_rate=44100" \
-    -c:v libx264 -preset ultrafast -tune zerolatency -g 12 -pix_fmt yuv420p \
+    -c:v libx264 -preset ultrafast -tune zerolatency -g 12 -threads 1 -pix_fmt yuv420p \
     -c:a aac -b:a 64k -t 14400 -f flv "$2" > "$folder/$1.log" 2>&1 < /dev/null &
   echo $! > "$pidfile"
 }
