@@ -56,3 +56,9 @@ void ReturnFromVideo(platform::ui::Form& from, bool followsLive) {
         case BackTarget::ArchiveScreen: ShowScreen(kVODFrm); break;
     }
 }
+
+void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID) {
+    (void)from;
+    (void)MyEventID;
+    (void)MyEventProdID;
+}

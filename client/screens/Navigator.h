@@ -30,3 +30,7 @@ void ShowEventHub();
 void ShowMainScreen();
 // Hides a video screen and shows where its Back leads (VideoBackTargetFor).
 void ReturnFromVideo(platform::ui::Form& from, bool followsLive);
+
+// Join's way on: hides `from` and shows the remote-stream screen for the viewer's own event.
+// Until that screen is registered, `from` stays shown.
+void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID);
