@@ -172,7 +172,7 @@ QWidget* TLiveFrm::BuildStreamsPanel() {
         name->setReadOnly(true);
         name->setAlignment(Qt::AlignCenter);
         QFont font = name->font();
-        font.setPointSize(18);
+        font.setPixelSize(18);
         name->setFont(font);
         auto* panelLayout = new QVBoxLayout(panel);
         panelLayout->setContentsMargins(2, 2, 2, 2);
@@ -215,7 +215,7 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
     NoStreamLabel->setObjectName("NoStreamLabel");
     NoStreamLabel->setAlignment(Qt::AlignCenter);
     QFont labelFont = NoStreamLabel->font();
-    labelFont.setPointSize(20);
+    labelFont.setPixelSize(20);
     NoStreamLabel->setFont(labelFont);
     NoStreamLabel->setStyleSheet("color: crimson;");
     NoStreamLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
