@@ -41,6 +41,14 @@ void HandOffToRegistrationUnticked(platform::ui::Form& from) {
     to.Show();
 }
 
+void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID) {
+    AppObj->Path = kLiveFrm;
+    platform::ui::Form& to = ScreenNamed(kRemoteStreamForm);
+    from.Hide();
+    if (auto* remote = dynamic_cast<RemoteStreamTarget*>(&to)) remote->SetOwnEvent(MyEventID, MyEventProdID);
+    to.Show();
+}
+
 void ShowScreen(const std::string& name) { ScreenNamed(name).Show(); }
 
 void ShowEventHub() { ShowScreen(kEventFrm); }
@@ -55,10 +63,4 @@ void ReturnFromVideo(platform::ui::Form& from, bool followsLive) {
         case BackTarget::MainScreen: ShowMainScreen(); break;
         case BackTarget::ArchiveScreen: ShowScreen(kVODFrm); break;
     }
-}
-
-void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID) {
-    (void)from;
-    (void)MyEventID;
-    (void)MyEventProdID;
 }

@@ -5,6 +5,10 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/player/view/AVView.h"
+#include "client/core/ScreenNames.h"
+#include "client/core/ScreenTable.h"
+#include "client/screens/Navigator.h"
+#include "client/shell/ScreenRegistry.h"
 #include "client/video/LiveFrmU.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
@@ -318,20 +322,39 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
               1);
 }
 
-TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEvent) {
+// Stands in for the remote-stream screen: what Join hands it.
+class RemoteStreamStub : public platform::ui::Form, public RemoteStreamTarget {
+public:
+    void SetOwnEvent(int MyEventID, int MyEventProdID) override {
+        eventID = MyEventID;
+        eventProdID = MyEventProdID;
+    }
+    int eventID = -1;
+    int eventProdID = -1;
+};
+RemoteStreamStub* RemoteStub = nullptr;
+
+TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEventAndHandsItOn) {
+    RegisterScreen(screen_names::kRemoteStreamForm, RemoteStub);
     AppObj->CustID = 4;
     AppObj->RName = "Cory Coach";
     AppObj->AllowJoin = false;
-    platform::ui::CreateForm(LiveFrm);
     ShowFor(OwnProducer(7), 1);
     EXPECT_TRUE(LiveFrm->JoinBtn->isHidden());
 
     LiveFrm->Hide();
     AppObj->AllowJoin = true;
-    LiveFrm->Show();
-    ASSERT_FALSE(LiveFrm->JoinBtn->isHidden());
-    QTest::mouseClick(LiveFrm->JoinBtn, Qt::LeftButton);
-    QTest::mouseClick(LiveFrm->JoinBtn, Qt::LeftButton);
+    for (int join = 0; join < 2; ++join) {
+        LiveFrm->Show();
+        ASSERT_FALSE(LiveFrm->JoinBtn->isHidden());
+        QTest::mouseClick(LiveFrm->JoinBtn, Qt::LeftButton);
+        EXPECT_FALSE(LiveFrm->Visible());
+        ASSERT_NE(RemoteStub, nullptr);
+        EXPECT_TRUE(RemoteStub->Visible());
+        EXPECT_EQ(RemoteStub->eventID, 0);
+        EXPECT_EQ(RemoteStub->eventProdID, AppObj->MyProducerID);
+        RemoteStub->Hide();
+    }
     EXPECT_EQ(AppObj->Path, "LiveFrm");
     EXPECT_EQ(fx->CountRows("select * from wProducers where CustID = 4 and Association = 'ME'"), 1);
     EXPECT_EQ(fx->CountRows("select * from wEvents e join wProducers p on p.ProducerID = e.ProducerID"
@@ -339,6 +362,8 @@ TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEvent) {
                             std::to_string(OwnProducer(7))),
               1);
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+    delete RemoteStub;
+    RegisterScreens();  // the real remote-stream screen again for the tests after this one
 }
 
 TEST_F(LiveFrmTest, TheStandingsPanelTogglesAndAsksForAClassAndRound) {
