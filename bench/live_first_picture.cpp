@@ -13,7 +13,7 @@
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LayoutGrid.h"
-#include "tests/support/Publisher.h"
+#include "tests/support/StreamPublisher.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/client/TempUserFolders.h"
 
@@ -75,9 +75,18 @@ int main(int argc, char** argv) {
         TempUserFolders folders;
         SetTimingLogSink([](const std::string&) {});
         const int producer = 7100000 + static_cast<int>(getpid() % 100000);
-        const std::string address = "rtmp://127.0.0.1:1935/PP_User/PID_" + std::to_string(producer);
-        testsupport::Publisher publisher(address, "testsrc=size=480x270:rate=24", 12);
-        if (!publisher.WaitReady()) throw std::runtime_error("the test stream did not start");
+        const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
+        if (!server.Available()) throw std::runtime_error("no streaming server in the settings");
+        const int port = server.rtmpPorts[0];
+        const std::string address = testsupport::RtmpUrl(port, "PP_User", "PID_" + std::to_string(producer));
+        testsupport::StreamPublisher::Options options;
+        options.width = 480;
+        options.height = 270;
+        options.frameRate = 24;
+        options.keyFrameInterval = 12;  // half a second
+        options.seconds = 600;
+        testsupport::StreamPublisher publisher(address, options);
+        if (!publisher.WaitUntilPublished()) throw std::runtime_error("the test stream did not start");
 
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_live");
         {
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
         AppObj->ProducerID = producer;
         AppObj->Event = 1;
         AppObj->Media_Host = "127.0.0.1";
-        AppObj->Media_Port = 1935;
+        AppObj->Media_Port = port;
         platform::ui::CreateForm(LiveFrm);
         LiveFrm->Show();
 

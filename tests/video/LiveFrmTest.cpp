@@ -14,7 +14,7 @@
 #include "platform/ui/LayoutGrid.h"
 #include "tests/player/Waits.h"
 #include "tests/support/LoopbackPort.h"
-#include "tests/support/Publisher.h"
+#include "tests/support/StreamPublisher.h"
 #include "tests/support/client/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -42,26 +42,36 @@ namespace {
 
 using namespace std::chrono_literals;
 using playertest::PumpUntil;
-using testsupport::Publisher;
+using testsupport::StreamPublisher;
 
 // Producer numbers of this test process: stream names on the shared server stay apart from the
 // demo's and from tests running beside this one.
 int OwnProducer(int k) { return 40000 + static_cast<int>(getpid() % 5000) * 8 + k; }
 
-std::string PPUser(int producer) { return "rtmp://127.0.0.1:1935/PP_User/PID_" + std::to_string(producer); }
+// The first media port of the running streaming server.
+int MediaPort() {
+    static const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
+    return server.Available() ? server.rtmpPorts[0] : 1935;
+}
+
+std::string PPUser(int producer) { return testsupport::RtmpUrl(MediaPort(), "PP_User", "PID_" + std::to_string(producer)); }
+
+// Two publishers told apart by their picture size (each a multiple of 16, so the view keeps it).
+StreamPublisher::Options Sized(int width, int height) {
+    StreamPublisher::Options o;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+const QSize kSmall(320, 240);
+const QSize kLarge(480, 272);
 
 bool HasPicture() {
     const QImage& b = LiveFrm->MediaPlayerControl->Bitmap();
     return !b.isNull() && b.width() > 16;
 }
 
-QRgb Centre() {
-    const QImage& b = LiveFrm->MediaPlayerControl->Bitmap();
-    return b.pixel(b.width() / 2, b.height() / 2);
-}
-
-bool Reddish(QRgb p) { return qRed(p) > 150 && qBlue(p) < 100; }
-bool Bluish(QRgb p) { return qBlue(p) > 150 && qRed(p) < 100; }
+bool PictureOfSize(QSize size) { return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size; }
 
 // A loopback port that accepts connections and never says a word.
 class SilentListener {
@@ -93,7 +103,7 @@ protected:
         AppObj->CustID = 1;
         AppObj->RName = "Dana Demo";
         AppObj->Media_Host = "127.0.0.1";
-        AppObj->Media_Port = 1935;
+        AppObj->Media_Port = MediaPort();
         AppObj->Tournament = false;
         AppObj->FieldStream = false;
         AppObj->AllowJoin = false;
@@ -129,8 +139,8 @@ protected:
 TEST_F(LiveFrmTest, TheOnlyStreamOfAnEventPlaysAMovingPictureOnShowing) {
     const int producer = OwnProducer(0);
     InsertEvent(producer, 1, "Main Arena");
-    Publisher publisher(PPUser(producer));
-    ASSERT_TRUE(publisher.WaitReady());
+    StreamPublisher publisher(PPUser(producer));
+    ASSERT_TRUE(publisher.WaitUntilPublished());
 
     ShowFor(producer, 1);
     EXPECT_TRUE(LiveFrm->StreamsPanel->isHidden());
@@ -157,8 +167,9 @@ TEST_F(LiveFrmTest, SeveralStreamsWaitForAChoiceAndAViewersOwnStreamPlaysFromPho
     fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, TEvent)"
                 " values (" + std::to_string(viewer) + ", 'ME', 0, 'B Viewer', TRUE, FALSE, " +
                 std::to_string(producer) + ", 1)");
-    Publisher own("rtmp://127.0.0.1:1935/Phone/PID_" + std::to_string(viewer), "color=c=blue:size=320x240:rate=25");
-    ASSERT_TRUE(own.WaitReady());
+    StreamPublisher own(testsupport::RtmpUrl(MediaPort(), "Phone", "PID_" + std::to_string(viewer)),
+                        Sized(kLarge.width(), kLarge.height()));
+    ASSERT_TRUE(own.WaitUntilPublished());
 
     ShowFor(producer, 1);
     EXPECT_EQ(DoruMod->wStreams.RecordCount(), 2);
@@ -172,7 +183,7 @@ TEST_F(LiveFrmTest, SeveralStreamsWaitForAChoiceAndAViewersOwnStreamPlaysFromPho
     LiveFrm->StreamsGrid->ClickRow(1);
     EXPECT_EQ(LiveFrm->iCurrentStreamProdID, viewer);
     EXPECT_EQ(LiveFrm->iCurrentStreamEvent, 0);
-    ASSERT_TRUE(PumpUntil([] { return HasPicture() && Bluish(Centre()); }, 5s));
+    ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kLarge); }, 5s));
     EXPECT_TRUE(LiveFrm->NoStreamLabel->isHidden());
 
     // The producer publishes nothing: its row shows "No Streams", the list stays.
@@ -187,28 +198,28 @@ TEST_F(LiveFrmTest, FieldRowsSwitchThePictureAndEachFieldBringsItsOwnCameras) {
     const int producer = OwnProducer(3);
     AppObj->FieldStream = true;
     InsertEvent(producer, 1, "Dressage", true);
-    const std::string red = PPUser(producer) + "_f1";
-    const std::string blue = PPUser(producer) + "_f2";
+    const std::string small = PPUser(producer) + "_f1";
+    const std::string large = PPUser(producer) + "_f2";
     for (int field : {1, 2})
         fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", " +
                     std::to_string(field) + ", TRUE)");
-    InsertCamera(producer, 1, 1, true, red, "Ring 1");
-    InsertCamera(producer, 2, 1, true, blue, "Ring 2");
+    InsertCamera(producer, 1, 1, true, small, "Ring 1");
+    InsertCamera(producer, 2, 1, true, large, "Ring 2");
     // Both fields have a side camera at position 2.
-    InsertCamera(producer, 1, 2, false, blue, "Judge A");
-    InsertCamera(producer, 2, 2, false, red, "Judge B");
-    InsertCamera(producer, 2, 3, false, red, "Gate");
-    Publisher redPublisher(red, "color=c=red:size=320x240:rate=25");
-    Publisher bluePublisher(blue, "color=c=blue:size=320x240:rate=25");
-    ASSERT_TRUE(redPublisher.WaitReady());
-    ASSERT_TRUE(bluePublisher.WaitReady());
+    InsertCamera(producer, 1, 2, false, large, "Judge A");
+    InsertCamera(producer, 2, 2, false, small, "Judge B");
+    InsertCamera(producer, 2, 3, false, small, "Gate");
+    StreamPublisher smallPublisher(small, Sized(kSmall.width(), kSmall.height()));
+    StreamPublisher largePublisher(large, Sized(kLarge.width(), kLarge.height()));
+    ASSERT_TRUE(smallPublisher.WaitUntilPublished());
+    ASSERT_TRUE(largePublisher.WaitUntilPublished());
 
     ShowFor(producer, 1);
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     EXPECT_TRUE(LiveFrm->CameraLayout->isHidden());
 
     LiveFrm->StreamsGrid->ClickRow(0);
-    ASSERT_TRUE(PumpUntil([] { return HasPicture() && Reddish(Centre()); }, 5s));
+    ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kSmall); }, 5s));
     ASSERT_EQ(LiveFrm->CameraButtons().size(), 1u);
     EXPECT_EQ(LiveFrm->CameraButtons()[0]->objectName(), "Camera2Btn");
     EXPECT_EQ(LiveFrm->CameraButtons()[0]->text(), "Judge A");
@@ -216,11 +227,11 @@ TEST_F(LiveFrmTest, FieldRowsSwitchThePictureAndEachFieldBringsItsOwnCameras) {
     EXPECT_FALSE(LiveFrm->CameraLayout->isHidden());
 
     LiveFrm->StreamsGrid->ClickRow(1);
-    ASSERT_TRUE(PumpUntil([] { return HasPicture() && Bluish(Centre()); }, 5s));
+    ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kLarge); }, 5s));
     ASSERT_EQ(LiveFrm->CameraButtons().size(), 2u);
     EXPECT_EQ(LiveFrm->CameraButtons()[0]->text(), "Judge B");
     EXPECT_EQ(LiveFrm->CameraButtons()[0]->CPos, 2);
-    EXPECT_EQ(LiveFrm->CameraButtons()[0]->IP, red);
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->IP, small);
     EXPECT_EQ(LiveFrm->CameraButtons()[1]->objectName(), "Camera3Btn");
     EXPECT_EQ(LiveFrm->CameraLayout->findChildren<TCameraBtn*>().size(), 2);
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
