@@ -36,6 +36,7 @@ TMyEventFrm::TMyEventFrm() : TToolBarScreen("My Event") {
     form->addRow("Type", ETypeCombo);
     EMemo = new TBoundMemo(panel, "EMemo", row, "MEMO");
     EMemo->setMinimumHeight(120);
+    EMemo->setMaximumHeight(160);
     form->addRow("Event Banner (Description)", EMemo);
     PayWatchCk = new TBoundCheckBox(panel, "PayWatchCk", row, "PAYWATCH", "Charge Amount");
     PayWatchAmt = new TBoundNumberEdit(panel, "PayWatchAmt", row, "PAYALLAMT");
