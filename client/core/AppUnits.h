@@ -310,6 +310,23 @@ public:
                                             const std::string& sIP, const std::string& sPort,
                                             const std::string& sAppname,
                                             const std::string& sStreamname) const;
+
+    // own events (AppUnits_MyEvents.cpp); the event is ProducerID, Association and Event
+    void OpenMyEvent();                              // its wEvents row into DoruMod->wMyEvent
+    std::vector<std::string> MyEventTypes() const;  // distinct wApps.App, ascending
+    // AppImage of the type's one wApps row; empty for no row or several.
+    std::string MyEventBannerFor(const std::string& EType) const;
+    // Posts wMyEvent when it is being edited or inserted: checked first (a refusal is thrown with
+    // its message and nothing is posted); PAYALL follows PAYWATCH; with takeTypeBanner an empty
+    // BANNER_URL takes the type's picture.
+    void PostMyEvent(bool takeTypeBanner);
+    bool MyEventStored() const;                     // the event's row exists in the database
+    std::vector<std::string> MyEventJoins() const;  // its wJoins addresses, in database order
+    void DeleteMyEventJoin(const std::string& EMail) const;  // at once
+    // Inserts the addresses the event does not have yet, once each, in one transaction.
+    void SaveMyEventJoins(const std::vector<std::string>& EMails) const;
+    // Deletes an own ("ME") event with its joins in one transaction; closes wMyEvent.
+    void DeleteMyEvent();
 };
 
 // The one instance, created by the data module at start-up.

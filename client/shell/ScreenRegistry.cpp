@@ -8,6 +8,10 @@
 #include "client/screens/account/DeviceInfoFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
+#include "client/screens/account/MyEventFrmU.h"
+#include "client/screens/account/MyEventDateFrmU.h"
+#include "client/screens/account/MyEventJoinsFrmU.h"
+#include "client/screens/account/DelMyEventFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
 #include "client/screens/billing/InvoiceFrmU.h"
 #include "client/screens/billing/InvoiceScreenForms.h"
@@ -64,6 +68,10 @@ void RegisterScreens() {
     RegisterScreen(kTeamsFrm, TeamsFrm);
     RegisterScreen(kMembershipsFrm, MembershipsFrm);
     RegisterScreen(kMyEventsFrm, MyEventsFrm);
+    RegisterScreen(kMyEventFrm, MyEventFrm);
+    RegisterScreen(kMyEventDateFrm, MyEventDateFrm);
+    RegisterScreen(kMyEventJoinsFrm, MyEventJoinsFrm);
+    RegisterScreen(kDelMyEventFrm, DelMyEventFrm);
     RegisterScreen(kDeviceInfoFrm, DeviceInfoFrm, kRestorable);
 
     RegisterScreen(kLedgerFrm, LedgerFrm);
