@@ -6,6 +6,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "client/core/RecordColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,45 @@ TEST_F(RecordServices, TheSportsAndTheClassesOfOneSportAreListedInOrder) {
     EXPECT_EQ(AppObj->SportClasses("Soccer"), (std::vector<std::string>{"U10", "U12", "U14"}));
     EXPECT_TRUE(AppObj->SportClasses("Home Video").empty());
     EXPECT_TRUE(AppObj->SportClasses("").empty());
+}
+
+} // namespace
+
+namespace {
+
+// The screens limit their texts to these widths; the database must hold at least as much, or a
+// text the screen lets through would be refused by the server.
+TEST_F(RecordServices, TheScreensTextLimitsMatchTheColumnWidths) {
+    namespace rc = record_columns;
+    struct Case {
+        const char* table;
+        const char* column;
+        int width;
+    };
+    const Case cases[] = {
+        {"WCHILDREN", "RNAME", rc::kRName},     {"WCHILDREN", "CLUBNAME", rc::kClubName},
+        {"WCHILDREN", "TEAMNAME", rc::kTeamName}, {"WHORSES", "HORSE", rc::kHorse},
+        {"WTEAMS", "TNAME", rc::kTName},        {"WTEAMS", "NICKNAME", rc::kNickName},
+        {"WTEAMS", "MANAGER", rc::kManager},    {"WTEAMS", "COACH", rc::kCoach},
+        {"WTEAMS", "EMAIL", rc::kTeamEmail},    {"WTEAMS", "TMOM", rc::kTMom},
+        {"WTEAMS", "MEMAIL", rc::kMEmail},      {"WTEAMS", "TCITY", rc::kTCity},
+        {"WTEAMS", "TSTATE", rc::kTState},      {"WTEAMS", "TCLASS", rc::kTClass},
+        {"WTEAMS", "TSPORT", rc::kTSport},      {"WROSTERS", "PLAYER", rc::kPlayer},
+        {"WROSTERS", "RANK", rc::kRank},        {"WROSTERS", "POS", rc::kPos},
+        {"WROSTERS", "EMAIL", rc::kPlayerEmail}, {"WROSTERS", "TCLASS", rc::kRosterClass},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        platform::db::Dataset q(DoruMod->Corvella);
+        q.SetSQL("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+                 "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = :T and "
+                 "r.RDB$FIELD_NAME = :C");
+        q.ParamByName("T").SetString(c.table);
+        q.ParamByName("C").SetString(c.column);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldAt(0).AsInteger(), c.width);
+    }
 }
 
 } // namespace
