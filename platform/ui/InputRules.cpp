@@ -27,8 +27,8 @@ QDate ToQDate(const db::Date& d) {
 std::optional<QDate> ParseWith(const QString& text, const QString& format) {
     QDate date = QLocale().toDate(text, format);
     if (!date.isValid()) return std::nullopt;
-    // Two-digit years read as this century, as people mean them.
-    if (date.year() < 100 && !format.contains(QLatin1String("yyyy"))) date = date.addYears(2000 - 1900);
+    // A two-digit year reads within 1950-2049 ("26" is 2026, "99" is 1999), as people mean it.
+    if (!format.contains(QLatin1String("yyyy")) && date.year() < 1950) date = date.addYears(100);
     return date;
 }
 
