@@ -228,6 +228,15 @@ public:
     // Both rows in one transaction: a failure stores neither and is thrown on.
     void PayAllPmt();
 
+    // family members, animals, teams and rosters (AppUnits_Records.cpp). Every delete is keyed by
+    // the signed-in account as well, so no other account's row can be touched; each answers the
+    // number of rows it removed.
+    int DeleteChild(int32_t Rec) const;   // nothing (0) when Rec is not positive
+    int DeleteAnimal(int32_t Rec) const;  // nothing (0) when Rec is not positive
+    int DeleteTeam() const;               // the account's team TeamID; its roster rows stay
+    std::vector<std::string> SportNames() const;                          // wApps, ascending
+    std::vector<std::string> SportClasses(const std::string& App_) const;  // of one sport, ascending
+
     // registration for the current event (AppUnits_Registration.cpp)
     std::vector<ClassRoundRow> ClassesAndRounds() const;  // SHOWCLASSES_ROUNDS, in its order
     // True when the event has exactly one class of that name and it is a race.

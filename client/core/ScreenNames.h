@@ -39,6 +39,11 @@ inline constexpr const char* kLiveFrm = "LiveFrm";
 inline constexpr const char* kVODFrm = "VODFrm";
 inline constexpr const char* kHighlightsFrm = "HighlightsFrm";
 inline constexpr const char* kRemoteStreamForm = "RemoteStreamForm";
+inline constexpr const char* kChildFrm = "ChildFrm";
+inline constexpr const char* kAnimalFrm = "AnimalFrm";
+inline constexpr const char* kMyTeamFrm = "MyTeamFrm";
+inline constexpr const char* kRostersFrm = "RostersFrm";
+inline constexpr const char* kDelMyTeamFrm = "DelMyTeamFrm";
 
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";

@@ -3,8 +3,11 @@
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
 #include "client/screens/account/AccountFrmU.h"
+#include "client/screens/account/AnimalFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
+#include "client/screens/account/ChildFrmU.h"
 #include "client/screens/account/ChildrenFrmU.h"
+#include "client/screens/account/DelMyTeamFrmU.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
@@ -12,6 +15,8 @@
 #include "client/screens/account/MyEventDateFrmU.h"
 #include "client/screens/account/MyEventJoinsFrmU.h"
 #include "client/screens/account/DelMyEventFrmU.h"
+#include "client/screens/account/MyTeamFrmU.h"
+#include "client/screens/account/RostersFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
 #include "client/screens/billing/InvoiceFrmU.h"
 #include "client/screens/billing/InvoiceScreenForms.h"
@@ -73,6 +78,11 @@ void RegisterScreens() {
     RegisterScreen(kMyEventJoinsFrm, MyEventJoinsFrm);
     RegisterScreen(kDelMyEventFrm, DelMyEventFrm);
     RegisterScreen(kDeviceInfoFrm, DeviceInfoFrm, kRestorable);
+    RegisterScreen(kChildFrm, ChildFrm);
+    RegisterScreen(kAnimalFrm, AnimalFrm);
+    RegisterScreen(kMyTeamFrm, MyTeamFrm);
+    RegisterScreen(kRostersFrm, RostersFrm);
+    RegisterScreen(kDelMyTeamFrm, DelMyTeamFrm);
 
     RegisterScreen(kLedgerFrm, LedgerFrm);
     RegisterScreen(kInvoiceFrm, InvoiceFrm);
