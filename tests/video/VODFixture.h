@@ -5,8 +5,11 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/TimingLog.h"
+#include "client/screens/event/EventFrmU.h"
+#include "client/shell/MainFrmU.h"
 #include "client/video/BookmarkDescFrmU.h"
 #include "client/video/HighlightsFrmU.h"
+#include "client/video/LiveFrmU.h"
 #include "client/video/VODFrmU.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormFactory.h"
@@ -91,6 +94,9 @@ protected:
         DestroyForm(BookmarkDescFrm);
         DestroyForm(HighlightsFrm);
         DestroyForm(VODFrm);
+        DestroyForm(EventFrm);
+        DestroyForm(LiveFrm);
+        DestroyForm(MainFrm);
         fx.reset();
         SetTimingLogSink({});
     }

@@ -9,10 +9,12 @@
 #include "client/player/AVPlayer.h"
 #include "platform/db/Dataset.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +317,50 @@ TEST_F(VODFrmWithList, TheHighlightsListShowsEveryHighlightOfTheEvent) {
     EXPECT_EQ(HighlightsFrm->HighlightsProdID, 1);
     EXPECT_EQ(HighlightsFrm->HighlightsEventID, 3);
     EXPECT_TRUE(AnyContains(timingLines, "ThighlightsFrm.FormCreate"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace videotest;
+
+TEST_F(VODFrmTest, BackFollowsLiveThenTheHubAndEventOpensTheHubMarkedAsFromHere) {
+    struct Case {
+        bool live;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, "EventFrm", "Event Broadcasts"},
+        {false, "EventFrm", "Event Info"},
+        {false, "VODFrm", "Tavrolan"},
+        {false, "", "Tavrolan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.live ? "live " : "") + c.path);
+        VODFrm->Show();
+        AppObj->Live = c.live;
+        AppObj->Path = c.path;
+        VODFrm->BackBtn->click();
+        EXPECT_FALSE(VODFrm->isVisible());
+        std::vector<std::string> shown;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* form = dynamic_cast<platform::ui::Form*>(w);
+            if (form == nullptr || !form->isVisible()) continue;
+            shown.push_back(form->Caption());
+            form->Hide();
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{c.expected});
+    }
+    AppObj->Live = false;
+    AppObj->Path = "";
+    VODFrm->Show();
+    VODFrm->EventBtn->click();
+    EXPECT_EQ(AppObj->Path, "VODFrm");
+    EXPECT_FALSE(VODFrm->isVisible());
+    ASSERT_NE(EventFrm, nullptr);
+    EXPECT_TRUE(EventFrm->isVisible());
 }
 
 } // namespace
