@@ -46,6 +46,10 @@ constexpr int kMarkerStripHeight = 32;  // room for the arrows, which lie 16 bel
 constexpr int kCommentPanelHeight = 240;
 constexpr int kCommentMaxLength = 135;
 constexpr int kVolumeBarWidth = 30;
+// The on-demand server sends a file's first picture before any sound: a probe of 1000 bytes
+// ends inside that picture and the file plays without its sound track. The probe still ends
+// after a tenth of a second of media (analyzeduration), so opening is no slower.
+constexpr const char* kProbeSizeOption = "probesize=500000";
 
 QPixmap ArrowPixmap() {
     QPixmap pixmap(16, 16);
@@ -366,7 +370,7 @@ void TVODFrm::OpenFile(const std::string& name) {
     auto& options = AVPlayer1->Options();
     options.clear();
     options.emplace_back("analyzeduration=100000");
-    options.emplace_back("probesize=1000");
+    options.emplace_back(kProbeSizeOption);
     options.emplace_back("sync=ext");
     AVPlayer1->OpenMovie(address, false, true);
     SetPlayButtonStyle("pausetoolbutton");
