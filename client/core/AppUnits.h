@@ -285,9 +285,9 @@ public:
     // The current event's finished, archived recordings that are not products, by EOrder (at most
     // 1000, the chooser's slots).
     std::vector<ArchiveChoice> ArchiveChoices() const;
-    // The answer of the web server's file list of one archive (installation setting
-    // [Web] ArchiveListURL); failures are thrown with the address but never a login.
-    std::string ArchiveFileListText(int32_t ProdID_, int32_t Event_, const std::string& RndName) const;
+    // Where the web server of the installation setting [Web] ArchiveListURL lists one archive's
+    // files; an empty setting is an error naming it. The request itself is FetchArchiveList.
+    std::string ArchiveFileListAddress(int32_t ProdID_, int32_t Event_, const std::string& RndName) const;
     // Every comment on the event's archives into DoruMod->wVODComments, oldest first.
     void RefreshVODComments(int32_t ProdID_, int32_t Event_) const;
     void InsertVODComment(int32_t ProdID_, int32_t Event_, const std::string& Comment,

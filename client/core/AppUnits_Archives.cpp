@@ -40,9 +40,8 @@ std::vector<ArchiveChoice> TAppObj::ArchiveChoices() const {
     return choices;
 }
 
-std::string TAppObj::ArchiveFileListText(int32_t ProdID_, int32_t Event_, const std::string& RndName) const {
-    const InstallSettings& settings = DoruMod->Settings();
-    return FetchArchiveList(ArchiveListAddress(settings.archiveListUrl, ProdID_, Event_, RndName), settings.caFile);
+std::string TAppObj::ArchiveFileListAddress(int32_t ProdID_, int32_t Event_, const std::string& RndName) const {
+    return ArchiveListAddress(DoruMod->Settings().archiveListUrl, ProdID_, Event_, RndName);
 }
 
 void TAppObj::RefreshVODComments(int32_t ProdID_, int32_t Event_) const {

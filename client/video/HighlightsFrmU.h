@@ -7,11 +7,18 @@
 #include <cstdint>
 #include <string>
 
+namespace platform::ui {
+class TLayoutGrid;
+}
+
 class THighlightsFrm : public TToolBarScreen {
 public:
     THighlightsFrm();
 
     static constexpr int kRowsInView = 8;
+    static constexpr int kPanelHeight = 73;
+
+    platform::ui::TLayoutGrid* wwLayoutGrid1 = nullptr;
 
     int32_t HighlightsProdID = 0;
     int32_t HighlightsEventID = 0;

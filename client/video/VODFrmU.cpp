@@ -15,6 +15,7 @@
 #include "platform/ui/FocusHook.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/WaitWithoutFreezing.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -322,7 +323,11 @@ void TVODFrm::VodComboChange() {
     const int i = VodCombo->currentIndex();
     if (i >= 0 && i < static_cast<int>(Archives.size())) {
         const std::string rnd = Archives[i].fName;
-        const std::string answer = AppObj->ArchiveFileListText(AppObj->ProducerID, AppObj->Event, rnd);
+        // The request runs on a worker; the window repaints meanwhile and takes no input.
+        const std::string address = AppObj->ArchiveFileListAddress(AppObj->ProducerID, AppObj->Event, rnd);
+        const std::string caFile = DoruMod->Settings().caFile;
+        const std::string answer =
+            platform::ui::WaitWithoutFreezing([&] { return FetchArchiveList(address, caFile); });
         const auto names = FileListFromString(answer);
         // A name the server would join to its folder unchecked is refused before anything
         // changes, so the file playing now goes on.

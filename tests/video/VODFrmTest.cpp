@@ -8,6 +8,7 @@
 #include "client/core/DoruModU.h"
 #include "client/player/AVPlayer.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/LayoutGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -309,11 +310,22 @@ TEST_F(VODFrmWithList, TheHighlightsListShowsEveryHighlightOfTheEvent) {
     AppObj->Path = "EventFrm";
     platform::ui::CreateForm(HighlightsFrm);
     HighlightsFrm->Show();
-    platform::db::Dataset& rows = DoruMod->VideoBookmarks;
-    std::vector<std::string> names;
-    for (rows.First(); !rows.Eof(); rows.Next()) names.push_back(rows.FieldByName("VIDEONAME").AsString());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Clean second barrel", "Fastest turn of the day", "Tipped barrel (removed)"}));
+    // One panel per highlight of the event, eight in view: name, account and date; deleted,
+    // private and other accounts' rows too.
+    platform::ui::TLayoutGrid* grid = HighlightsFrm->wwLayoutGrid1;
+    EXPECT_EQ(grid->SlotCount(), 8);
+    std::vector<std::string> shown;
+    for (int slot = 0; slot < grid->SlotCount(); ++slot) {
+        QWidget* panel = grid->Panel(slot);
+        if (panel->isHidden()) continue;
+        const auto text = [panel](const char* name) { return panel->findChild<QLabel*>(name)->text().toStdString(); };
+        shown.push_back(text("HighlightNameLabel") + " / " + text("HighlightedByLabel") + " / " +
+                        (text("HighlightedDate").empty() ? "no date" : "dated"));
+        EXPECT_EQ(panel->findChild<QLabel*>("wwImageControl1")->size(), QSize(169, 72));
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Clean second barrel / 1 / dated", "Fastest turn of the day / 2 / dated",
+                                                "Tipped barrel (removed) / 1 / dated"}));
     EXPECT_EQ(HighlightsFrm->HighlightsProdID, 1);
     EXPECT_EQ(HighlightsFrm->HighlightsEventID, 3);
     EXPECT_TRUE(AnyContains(timingLines, "ThighlightsFrm.FormCreate"));

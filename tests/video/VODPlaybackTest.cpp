@@ -233,6 +233,7 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
     Choose(3);
     ASSERT_EQ(VODFrm->HighlightsComboBox->count(), 1);
     EXPECT_EQ(VODFrm->Markers().size(), 3u);
+    ASSERT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() > 0.5; }, 8000)) << "the file plays again";
     VODFrm->HighlightsComboBox->setCurrentIndex(0);
     VODFrm->PlayHighlightButtonClick();
     EXPECT_TRUE(VODFrm->bIsPlayingHighlight);
