@@ -8,6 +8,7 @@
 #include "client/player/view/AVView.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/ScreenToolBar.h"
+#include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "client/video/BookmarkDescFrmU.h"
 #include "client/video/VODRules.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -83,7 +85,12 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     BackBtn = bar.back;
     EName_Lbl = bar.title;
     EName_Lbl->setObjectName("EName_Lbl");
-    EName_Lbl->setStyleSheet("color: ghostwhite; background-color: #17324d;");
+    EName_Lbl->setStyleSheet("color: ghostwhite;");
+    TopLayout->setStyleSheet({});
+    QPalette brand = TopLayout->palette();
+    brand.setColor(QPalette::Window, QColor(style::kBrandBackground));
+    TopLayout->setPalette(brand);
+    TopLayout->setAutoFillBackground(true);
     HighlightPanel = new QWidget(TopLayout);
     HighlightPanel->setObjectName("HighlightPanel");
     HighlightPanel->setFixedWidth(326);
@@ -187,9 +194,9 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     CommentEdit = MakeEdit(EnterCommentPanel, "CommentEdit", 30, "Your comment");
     CommentEdit->setMaxLength(kCommentMaxLength);
     PostCommentButton = MakeButton(EnterCommentPanel, "PostCommentButton", "Post", 30);
-    enterRow->addWidget(CommentEdit);
+    PostCommentButton->setFixedWidth(80);
+    enterRow->addWidget(CommentEdit, 1);
     enterRow->addWidget(PostCommentButton);
-    enterRow->addStretch(1);
     CommentVertScrollBox = new QScrollArea(CommentPanel);
     CommentVertScrollBox->setObjectName("CommentVertScrollBox");
     CommentVertScrollBox->setWidgetResizable(true);
@@ -592,8 +599,9 @@ void TVODFrm::PlayHighlightButtonClick() {
 void TVODFrm::CommentButtonClick() { CommentPanel->setVisible(CommentPanel->isHidden()); }
 
 void TVODFrm::EnterCommentPanelResized() {
+    // A bound, not a fixed width: a fixed one would widen the row and so resize it again.
     const int width = EnterCommentPanel->width() - 90;
-    if (width > 0) CommentEdit->setFixedWidth(width);
+    if (width > 0) CommentEdit->setMaximumWidth(width);
 }
 
 void TVODFrm::GetComments(int32_t prodID, int32_t event, const std::string& directory) {
