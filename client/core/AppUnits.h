@@ -13,7 +13,9 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
+struct ArchiveChoice;
 struct ClassRoundRow;
+struct Highlight;
 struct RegistrationEntry;
 struct StreamCamera;
 
@@ -303,6 +305,24 @@ public:
     // highest first); REC breaks ties so that rows keep their order between refreshes.
     void RefreshGamesStandings();
     void RefreshJudgedStandings();
+
+    // the archive screen: archives, their file lists, comments and highlights (AppUnits_Archives.cpp)
+    // The current event's finished, archived recordings that are not products, by EOrder (at most
+    // 1000, the chooser's slots).
+    std::vector<ArchiveChoice> ArchiveChoices() const;
+    // Where the web server of the installation setting [Web] ArchiveListURL lists one archive's
+    // files; an empty setting is an error naming it. The request itself is FetchArchiveList.
+    std::string ArchiveFileListAddress(int32_t ProdID_, int32_t Event_, const std::string& RndName) const;
+    // Every comment on the event's archives into DoruMod->wVODComments, oldest first.
+    void RefreshVODComments(int32_t ProdID_, int32_t Event_) const;
+    void InsertVODComment(int32_t ProdID_, int32_t Event_, const std::string& Comment,
+                          const std::string& Directory) const;
+    // The signed-in account's highlights of one file that are not deleted, in database order.
+    std::vector<Highlight> ViewerHighlights(int32_t ProdID_, int32_t Event_, const std::string& FileName) const;
+    // Stores a highlight of the signed-in account, public and not deleted, stamped by the server.
+    void InsertHighlight(int32_t ProdID_, int32_t Event_, const Highlight& h) const;
+    // Every highlight of the event into DoruMod->VideoBookmarks, whatever its account or flags.
+    void RefreshVideoBookmarks(int32_t ProdID_, int32_t Event_) const;
 
     // timing log, version, device, builders
     void StartStopWatch();
