@@ -6,6 +6,7 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <cstring>
 
 // ---- source registry ----
@@ -127,7 +128,7 @@ std::string JoinProtocolList(const std::vector<std::string>& names) {
 namespace {
 
 std::mutex tableMutex;
-std::vector<TOwnProtocol> protocols;
+std::deque<TOwnProtocol> protocols;  // FindOwnProtocol hands out pointers: entries never move
 std::vector<const AVInputFormat*> formats;
 
 std::string SchemeOf(const std::string& url) {
