@@ -208,8 +208,13 @@ int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOConte
                JoinProtocolList(*nested.whitelist).c_str());
         return AVERROR(EINVAL);
     }
+    if (nested.depth >= kMaxOwnNesting) {
+        av_log(nullptr, AV_LOG_ERROR, "%s: too many own protocols inside each other\n", protocol->name);
+        return AVERROR(ELOOP);
+    }
     // What this protocol's own nested opens may use: its list within the caller's.
     TNestedOpen inner = nested;
+    ++inner.depth;
     inner.whitelist = IntersectProtocolLists(nested.whitelist, ParseProtocolList(protocol->nestedWhitelist));
     std::unique_ptr<TOwnConnection> conn;
     const int opened = protocol->open(url, inner, conn);

@@ -73,6 +73,7 @@ struct TNestedOpen {
     const AVDictionary* options = nullptr;  // the caller's; copied for each nested open
     TProtocolList whitelist;                // the caller's list, none when it has none
     std::vector<std::string>* taken = nullptr;  // when set, gets the option names a nested open used
+    int depth = 0;                              // our protocols already open around this one
 };
 
 // One open connection of our protocols.
@@ -103,7 +104,10 @@ void RegisterOwnProtocol(const TOwnProtocol& protocol);
 const TOwnProtocol* FindOwnProtocol(const std::string& url);
 
 // Opens an address of our protocols as a custom I/O context (read only), after checking the
-// scheme against nested.whitelist. 0 and *pb set, or the open's negative error.
+// scheme against nested.whitelist. 0 and *pb set, or the open's negative error. More than
+// kMaxOwnNesting of our protocols inside each other (a stream whose address names itself) are
+// refused with AVERROR(ELOOP).
+constexpr int kMaxOwnNesting = 8;
 int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOContext** pb);
 // Opens an inner address for one of our protocols: ours again through OpenOwnProtocol, any other
 // with avio_open2, the interrupt callback, a copy of the options and nested.whitelist.

@@ -407,6 +407,20 @@ TEST_F(OwnInputs, StreamWrittenInPiecesByAnotherThreadReadsLikeTheFile) {
     TSourceRegistry::Instance().Unregister(handle);
 }
 
+TEST_F(OwnInputs, AStreamWhoseAddressNamesItselfIsRefused) {
+    auto& registry = TSourceRegistry::Instance();
+    // Handles count up: the next one is the stream's own.
+    const int probe = registry.Add(TSourceKind::Stream, std::make_shared<TAVMemoryStream>());
+    registry.Unregister(probe);
+    auto stream = std::make_shared<TAVAESNetStream>("stream:" + std::to_string(probe + 1), "1234567890123456");
+    const int handle = registry.Add(TSourceKind::Stream, stream);
+    ASSERT_EQ(handle, probe + 1);
+    AVIOContext* pb = nullptr;
+    EXPECT_EQ(OpenOwnProtocol("stream:" + std::to_string(handle), TNestedOpen{}, &pb), AVERROR(ELOOP));
+    EXPECT_EQ(pb, nullptr);
+    registry.Unregister(handle);
+}
+
 TEST_F(OwnInputs, StreamSeeksFollowTheKindOfStream) {
     auto memory = std::make_shared<TAVMemoryStream>();
     const std::uint8_t data[100] = {};
