@@ -1,6 +1,8 @@
 // Try-out program of the player: one view in a window.
 //   player_window FILE|ADDRESS [--exit-at-end] [--option NAME=VALUE]... [--size WxH] [--filters
-//   TEXT]
+//   TEXT] [--input-format NAME] [--region LEFT,TOP,WIDTHxHEIGHT]
+// --region registers a desktop region and plays it (the address is its handle; the input format
+// becomes "gdi2" unless another is given).
 // Space pauses and plays, Left/Right seek 10 s, Up/Down 60 s, `a` switches the sound track.
 // With --exit-at-end the program ends when playback finishes and exits with 0 only then.
 
@@ -11,6 +13,8 @@
 #include <string>
 
 #include "client/player/AVPlayer.h"
+#include "client/player/OwnInputs.h"
+#include "client/player/ScreenCapWin.h"
 #include "client/player/view/AVView.h"
 #include "platform/ui/Guard.h"
 
@@ -23,6 +27,9 @@ struct Arguments {
     std::string filters;
     int width = 1280;
     int height = 720;
+    std::string inputFormat;
+    bool region = false;
+    int regionLeft = 0, regionTop = 0, regionWidth = 0, regionHeight = 0;
 };
 
 bool Parse(int argc, char** argv, Arguments& args) {
@@ -36,13 +43,20 @@ bool Parse(int argc, char** argv, Arguments& args) {
             args.filters = argv[++i];
         } else if (arg == "--size" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &args.width, &args.height) != 2) return false;
+        } else if (arg == "--input-format" && i + 1 < argc) {
+            args.inputFormat = argv[++i];
+        } else if (arg == "--region" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d,%dx%d", &args.regionLeft, &args.regionTop, &args.regionWidth,
+                            &args.regionHeight) != 4)
+                return false;
+            args.region = true;
         } else if (args.movie.empty() && !arg.starts_with("--")) {
             args.movie = arg;
         } else {
             return false;
         }
     }
-    return !args.movie.empty();
+    return !args.movie.empty() || args.region;
 }
 
 // The keys of the window.
@@ -95,20 +109,30 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so that Qt takes its own arguments (-geometry ...) out of the list.
+    QApplication app(argc, argv);
     Arguments args;
     if (!Parse(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: player_window FILE|ADDRESS [--exit-at-end] [--option NAME=VALUE]... "
                      "[--size WxH] "
-                     "[--filters TEXT]\n");
+                     "[--filters TEXT] [--input-format NAME] [--region LEFT,TOP,WIDTHxHEIGHT]\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    int regionHandle = 0;
+    if (args.region) {
+        regionHandle = TSourceRegistry::Instance().Add(
+            TSourceKind::Region, std::make_shared<TAVFixedRegion>(args.regionLeft, args.regionTop, args.regionWidth,
+                                                                   args.regionHeight));
+        args.movie = std::to_string(regionHandle);
+        if (args.inputFormat.empty()) args.inputFormat = "gdi2";
+    }
     int status = args.exitAtEnd ? 1 : 0;
     {
         TAVView view;
         TAVPlayer player;
         player.Options() = args.options;
+        player.SetInputFormat(args.inputFormat);
         player.SetVideoFilters(args.filters);
         view.setWindowTitle(QString::fromStdString("player_window - " + args.movie));
         view.resize(args.width, args.height);
@@ -133,5 +157,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "display passes per second: %.1f\n", player.FPS());
         view.SetPlayer(nullptr);
     }
+    TSourceRegistry::Instance().Unregister(regionHandle);
     return status;
 }

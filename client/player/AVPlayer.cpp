@@ -1,6 +1,7 @@
 // The player component: construction, destruction, OpenMovie and the close, the timers, the view
 // registry, the log sink and the getters.
 #include "client/player/AVPlayer.h"
+#include "client/player/OwnInputs.h"
 
 #include "client/player/AVPlayerThreads.h"
 #include "client/player/PictureGeometry.h"
@@ -217,6 +218,7 @@ void TAVPlayer::ReleaseMovie() {
 
     av_dict_free(&format_opts);
     avformat_close_input(&FIc);
+    CloseOwnInput(&FOwnIO);  // a custom input context is the opener's to free
     FVideoStreamIndex = FAudioStreamIndex = FSubtitleStreamIndex = -1;
 
     FStep = 0;

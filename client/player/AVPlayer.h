@@ -209,6 +209,8 @@ public:
     // ---- component, opening, threads (P1) ----
     void DoOpenMovie();
     bool OpenStream();
+    // Opens an address of our own protocols as FIc's custom input; true also when it names none.
+    bool OpenOwnProtocolInput();
     void RouteOption(const std::string& name, const std::string& value);
     bool OpenVideoComponent();
     bool OpenAudioComponent();
@@ -325,6 +327,7 @@ public:
     AVCodecContext* FAudioCodecCtx = nullptr;
     AVCodecContext* FSubtitleCodecCtx = nullptr;
     AVFormatContext* FIc = nullptr;
+    AVIOContext* FOwnIO = nullptr;  // our own protocol's input context, freed after FIc
     AVDictionary* format_opts = nullptr;
     AVDictionary* codec_opts = nullptr;
     std::string FMovie;

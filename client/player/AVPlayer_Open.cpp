@@ -4,6 +4,7 @@
 
 #include "client/player/AVPlayerThreads.h"
 #include "client/player/CmdUtils.h"
+#include "client/player/OwnInputs.h"
 #include "client/player/PlayerLocks.h"
 
 extern "C" {
@@ -83,7 +84,10 @@ void TAVPlayer::DoOpenMovie() {
             FFormat = nullptr;
             const std::string format = Trimmed(FInputFormat);
             if (!format.empty()) {
-                FFormat = av_find_input_format(format.c_str());
+                FFormat = FindOwnFormat(format);
+                if (!FFormat) {
+                    FFormat = av_find_input_format(format.c_str());
+                }
             }
             if (!OpenStream()) {
                 throw std::runtime_error("Failed to initialize Video!");
@@ -173,6 +177,10 @@ bool TAVPlayer::OpenStream() {
     // The open and the stream probing are bounded by Timeout like a packet read: a server that
     // accepts and never answers must not hold the caller for ever.
     FReadTime = av_gettime_relative();
+    if (!OpenOwnProtocolInput()) {
+        FReadTime = 0;
+        throw std::runtime_error(Format1("Can not open file %s with error!", FMovie));
+    }
     const int opened = avformat_open_input(&FIc, FMovie.c_str(), FFormat, &format_opts);
     if (opened != 0) {
         FReadTime = 0;
@@ -301,6 +309,31 @@ bool TAVPlayer::OpenStream() {
     SetThreadLogger(FReadThread->ThreadID(), this);
     FRefreshThread->Start();
     FReadThread->Start();
+    return true;
+}
+
+bool TAVPlayer::OpenOwnProtocolInput() {
+    if ((FFormat && (FFormat->flags & AVFMT_NOFILE)) || !FindOwnProtocol(FMovie)) {
+        return true;  // the library opens the address itself
+    }
+    TNestedOpen nested;
+    nested.interrupt = FIc->interrupt_callback;
+    nested.options = format_opts;
+    const AVDictionaryEntry* whitelist = av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
+    nested.whitelist = ParseProtocolList(whitelist ? whitelist->value : nullptr);
+    std::vector<std::string> taken;
+    nested.taken = &taken;
+    if (OpenOwnProtocol(FMovie, nested, &FOwnIO) < 0) {
+        return false;
+    }
+    // What the nested connections took is no option left over for the input.
+    for (const std::string& key : taken) {
+        if (key != "protocol_whitelist" && key != "protocol_blacklist") {
+            av_dict_set(&format_opts, key.c_str(), nullptr, AV_DICT_MATCH_CASE);
+        }
+    }
+    FIc->pb = FOwnIO;
+    FIc->flags |= AVFMT_FLAG_CUSTOM_IO;
     return true;
 }
 

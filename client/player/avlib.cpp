@@ -1,6 +1,13 @@
 #include "client/player/avlib.h"
 
 #include "client/player/AVLogBridge.h"
+#include "client/player/AirAudio.h"
+#include "client/player/BitmapCap.h"
+#include "client/player/BufferProtocol.h"
+#include "client/player/DownloadProtocol.h"
+#include "client/player/OwnInputs.h"
+#include "client/player/ScreenCapWin.h"
+#include "client/player/StreamProtocol.h"
 #include "client/player/FFmpeg.h"
 #include "client/player/SoundDevice.h"
 
@@ -53,10 +60,6 @@ bool CompatibleSdlVersion(const SDL_version* runtime, const SDL_version& built) 
     return runtime && runtime->major == built.major && runtime->minor == built.minor &&
            runtime->patch >= built.patch;
 }
-
-// Our own input protocols and formats are reached through our own dispatch before
-// avformat_open_input (FFmpeg 5.1 keeps its registration internal); their set-up joins here.
-void RegisterOwnInputs() {}
 
 std::mutex loadMutex;
 bool ffmpegChecked = false;
@@ -144,6 +147,17 @@ void UnloadSDLLibraries() {
     std::lock_guard lock(loadMutex);
     UnloadFFmpegLocked();
     sdlChecked = false;
+}
+
+// Our own input protocols and formats are reached through our own table before
+// avformat_open_input: FFmpeg 5.1 keeps its registration internal. Registering twice is harmless.
+void RegisterOwnInputs() {
+    RegisterDownloadProtocol();
+    RegisterBufferProtocol();
+    RegisterStreamProtocol();
+    RegisterBitmapFormats();
+    RegisterScreenCapFormat();
+    RegisterAirFormat();
 }
 
 bool FFmpegLibrariesLoaded() {

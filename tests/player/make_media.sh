@@ -114,3 +114,19 @@ key=(-g 25 -keyint_min 25 -sc_threshold 0)
   -map 0 -map 1 -map 2 -map 3 -map 4 -c:v libx264 -preset ultrafast "${key[@]}" -pix_fmt yuv420p \
   -c:a mp2 -b:a 128k \
   -program title=First:st=0:st=1 -program title=Second:st=2:st=3 -program title=Radio:st=4 twoprog.ts
+
+# A transport stream for the in-process stream inputs, grown with null packets to a whole number
+# of 256-byte chunks (the encrypted stream reads whole chunks).
+"${ff[@]}" -i av.mp4 -c copy -f mpegts chunked.ts
+python3 - chunked.ts <<'PY'
+import sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+null = b'\x47\x1f\xff\x10' + b'\xff' * 184
+while len(data) % 256:
+    data += null
+open(path, 'wb').write(data)
+PY
+# Apple Lossless sound, 1 s of noise with a tone at 44.1 kHz stereo, 16 bits.
+"${ff[@]}" -f lavfi -i "aevalsrc=0.2*sin(2*PI*440*t)+0.05*random(0)|0.2*sin(2*PI*660*t):s=44100:d=1" \
+  -c:a alac -sample_fmt s16p alac.m4a
