@@ -34,6 +34,10 @@ inline constexpr const char* kPayWatchFrm = "PayWatchFrm";
 inline constexpr const char* kLiveFrm = "LiveFrm";
 inline constexpr const char* kVODFrm = "VODFrm";
 inline constexpr const char* kHighlightsFrm = "HighlightsFrm";
+inline constexpr const char* kEmailFrm = "EmailFrm";
+inline constexpr const char* kBankFrm = "BankFrm";
+inline constexpr const char* kMembershipFrm = "MembershipFrm";
+inline constexpr const char* kRefundFrm = "RefundFrm";
 
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";

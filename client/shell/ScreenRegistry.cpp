@@ -4,8 +4,10 @@
 #include "client/core/ScreenTable.h"
 #include "client/screens/account/AccountFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
+#include "client/screens/account/BankFrmU.h"
 #include "client/screens/account/ChildrenFrmU.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
+#include "client/screens/account/EmailFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
@@ -13,6 +15,7 @@
 #include "client/screens/billing/InvoiceScreenForms.h"
 #include "client/screens/billing/LedgerFrmU.h"
 #include "client/screens/billing/PayWatchFrmU.h"
+#include "client/screens/billing/RefundFrmU.h"
 #include "client/screens/billing/UnpaidInvoiceFrmU.h"
 #include "client/screens/event/BannerFrmU.h"
 #include "client/screens/event/ComingFrmU.h"
@@ -64,11 +67,14 @@ void RegisterScreens() {
     RegisterScreen(kMembershipsFrm, MembershipsFrm);
     RegisterScreen(kMyEventsFrm, MyEventsFrm);
     RegisterScreen(kDeviceInfoFrm, DeviceInfoFrm, kRestorable);
+    RegisterScreen(kEmailFrm, EmailFrm);
+    RegisterScreen(kBankFrm, BankFrm);
 
     RegisterScreen(kLedgerFrm, LedgerFrm);
     RegisterScreen(kInvoiceFrm, InvoiceFrm);
     RegisterScreen(kUnpaidInvoiceFrm, UnpaidInvoiceFrm);
     RegisterScreen(kPayWatchFrm, PayWatchFrm);
+    RegisterScreen(kRefundFrm, RefundFrm);
     RegisterInvoiceScreenForms();
 
     RegisterScreen(kLiveFrm, LiveFrm);
