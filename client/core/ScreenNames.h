@@ -38,6 +38,7 @@ inline constexpr const char* kEmailFrm = "EmailFrm";
 inline constexpr const char* kBankFrm = "BankFrm";
 inline constexpr const char* kMembershipFrm = "MembershipFrm";
 inline constexpr const char* kRefundFrm = "RefundFrm";
+inline constexpr const char* kRemoteStreamForm = "RemoteStreamForm";
 
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";

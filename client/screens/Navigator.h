@@ -25,6 +25,16 @@ void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event, const st
 // (the tick rule unticks their rounds with them).
 void HandOffToRegistrationUnticked(platform::ui::Form& from);
 
+// What the live screen's Join hands to the remote-stream screen (which implements it, one layer up).
+class RemoteStreamTarget {
+public:
+    virtual ~RemoteStreamTarget() = default;
+    virtual void SetOwnEvent(int MyEventID, int MyEventProdID) = 0;
+};
+// Join's hand-off: Path := "LiveFrm", the remote-stream screen created on first use, given the own
+// event's number and producer number, `from` hidden, the screen shown.
+void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID);
+
 // The way back of every screen the hub opens.
 void ShowEventHub();
 void ShowMainScreen();
