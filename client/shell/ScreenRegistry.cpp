@@ -8,6 +8,7 @@
 #include "client/screens/account/ChildrenFrmU.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
 #include "client/screens/account/EmailFrmU.h"
+#include "client/screens/account/MembershipFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
@@ -69,6 +70,7 @@ void RegisterScreens() {
     RegisterScreen(kDeviceInfoFrm, DeviceInfoFrm, kRestorable);
     RegisterScreen(kEmailFrm, EmailFrm);
     RegisterScreen(kBankFrm, BankFrm);
+    RegisterScreen(kMembershipFrm, MembershipFrm);
 
     RegisterScreen(kLedgerFrm, LedgerFrm);
     RegisterScreen(kInvoiceFrm, InvoiceFrm);
