@@ -62,6 +62,8 @@ TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {
     QVBoxLayout* column = CentredColumn(Body(), kColumnWidth, holder);
     Label1 = CentredLabel(holder, "Label1", "PayWatch", 36);
     Label2 = CentredLabel(holder, "Label2", "The producer of this event is charging ", 14);
+    // The text wraps in the narrow column; the column is laid out from unwrapped heights.
+    Label2->setMinimumHeight(Label2->fontMetrics().lineSpacing() * 2 + 4);
     AmountFld = new QLineEdit(holder);
     AmountFld->setObjectName("AmountFld");
     AmountFld->setReadOnly(true);
