@@ -17,6 +17,7 @@ struct AccountNames;
 struct BankDetails;
 struct ClassRoundRow;
 struct RegistrationEntry;
+struct StreamCamera;
 
 // Lengths in characters of the account columns of wNames that the sign-in and new-account
 // edits fill (the password column holds the hash, which is shorter than a password of this length).
@@ -270,6 +271,21 @@ public:
     void RefreshSchedule() const;
     // The one event into DoruMod->wEvents.
     void LoadEventRow(int32_t ProducerID_, int32_t Event_, const std::string& Association_) const;
+
+    // live broadcasts of the current event (AppUnits_Live.cpp)
+    // The stream list into DoruMod->wStreams: the statement chosen by Tournament and
+    // FieldStream, for ProducerID and Event, standing on the first row.
+    void OpenStreamList();
+    // The cameras of a stream besides its default one, by position.
+    std::vector<StreamCamera> StreamCameras(int32_t ProducerID_, int32_t FieldNum_) const;
+    // The comments on a stream into DoruMod->wLiveStreamComments, oldest first.
+    void OpenLiveComments(int32_t ProdID, int32_t Event_) const;
+    // One comment of the signed-in account (RName), stamped by the server's clock.
+    void PostLiveComment(int32_t ProdID, int32_t Event_, const std::string& Comment) const;
+    // Ties the account's own stream to the current event: makes its "ME" producer row when it has
+    // none and its event 0 (or re-points it), leaving MyAssociation, MyEvent, MyBlock and
+    // MyProducerID set.
+    void JoinBroadcast();
 
     // the event search into DoruMod->wEvents (ordinary and producer variants); the text is the
     // main screen's search field. Nothing happens while the database is not connected.

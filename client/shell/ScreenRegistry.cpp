@@ -36,6 +36,7 @@
 #include "client/shell/SplashScreenFrmU.h"
 #include "client/video/HighlightsFrmU.h"
 #include "client/video/LiveFrmU.h"
+#include "client/video/RemoteStreamFrmU.h"
 #include "client/video/VODFrmU.h"
 
 using namespace screen_names;
@@ -82,4 +83,5 @@ void RegisterScreens() {
     RegisterScreen(kLiveFrm, LiveFrm);
     RegisterScreen(kVODFrm, VODFrm);
     RegisterScreen(kHighlightsFrm, HighlightsFrm);
+    RegisterScreen(kRemoteStreamForm, RemoteStreamForm);
 }
