@@ -230,6 +230,19 @@ VALUES (2, 'PYSL', 4, 'Youth Soccer Clinic', 'Soccer', 'Team Sports',
         TRUE, TRUE, TRUE, FALSE,
         'Watching is charged per evening by the league.');
 
+/* Ended, broadcast and archived, selling a pass for the whole event (bought by no demo account):
+   buying it continues to the archive screen. */
+INSERT INTO wEvents (ProducerID, Association, Event, EName, EType, ECategory, Memo,
+                     Address, City, State, BDate, BTIME, EDate, ETIME, BANNER_URL,
+                     Schedule, Broadcast, Archived, PayWatch, PayAll, PayAllAmt, PWText)
+VALUES (2, 'PYSL', 5, 'Panhandle Soccer Festival', 'Soccer', 'Team Sports',
+        'Spring festival of the league; every game was streamed and is archived.',
+        'Guymon Sports Park, 10 NE 5th Street', 'Guymon', 'OK',
+        CURRENT_DATE - 8, TIME '09:00:00', CURRENT_DATE - 6, TIME '18:00:00',
+        'http://127.0.0.1:8080/pictures/8.png',
+        TRUE, TRUE, TRUE, TRUE, TRUE, 12.5000,
+        'The pass opens the archived games of the festival.');
+
 /* ---- Events of producer 3 (HDS, Topeka) --------------------------------------------------- */
 /* Starts tomorrow; judged; pay-to-watch pass already bought by demo@ (invoice 2). */
 INSERT INTO wEvents (ProducerID, Association, Event, EName, EType, ECategory, Memo,
@@ -335,6 +348,10 @@ INSERT INTO wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder,
 VALUES (1, 1, FALSE, FALSE, FALSE, 1, CURRENT_DATE - 1, TIME '08:00:00', 'Open 4D first go', 'tbra1_r1');
 INSERT INTO wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, Description, RndName)
 VALUES (2, 1, FALSE, TRUE, TRUE, 1, CURRENT_DATE - 2, TIME '08:30:00', 'Day 1 group games', 'pysl1_d1');
+INSERT INTO wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, Description, RndName)
+VALUES (2, 5, FALSE, TRUE, TRUE, 1, CURRENT_DATE - 8, TIME '09:00:00', 'Festival group games', 'pysl5_d1');
+INSERT INTO wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, Description, RndName)
+VALUES (2, 5, FALSE, TRUE, TRUE, 2, CURRENT_DATE - 6, TIME '14:00:00', 'Festival final', 'pysl5_d3');
 
 /* ---- Comments and highlights on the finals' archives -------------------------------------- */
 /* The comment list holds both archives' comments; the highlights lie in the first file of the first

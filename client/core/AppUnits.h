@@ -14,6 +14,8 @@
 #include "platform/db/Values.h"
 
 struct ArchiveChoice;
+struct AccountNames;
+struct BankDetails;
 struct ClassRoundRow;
 struct Highlight;
 struct RegistrationEntry;
@@ -204,6 +206,20 @@ public:
     // (CustID, MyProducerID and the producer and block caches become -1) and closes the shared
     // datasets that hold the account's rows. The settings file is left as it is.
     void ResetAccount();
+
+    // the account screens (AppUnits_Profile.cpp); each writes one UPDATE of the account's row
+    // and changes AppObj only after it succeeded. A database error is thrown on.
+    void SaveAccountNames(const AccountNames& names) const;
+    // Empty when stored; otherwise the refusal, and nothing was written. The current password is
+    // checked against the stored hash; an empty new password keeps the stored one; the e-mail is
+    // stored in lower case and must not belong to another account.
+    std::string ChangeEmailPassword(const std::string& email, const std::string& currentPassword,
+                                    const std::string& newPassword);
+    // `typed` holds the edits' texts, its Account_Number the edit's text (the masked number while
+    // untouched keeps the stored one). Empty when stored; otherwise the refusal.
+    std::string SaveBankDetails(const BankDetails& typed);
+    // Deletes the account's membership row; a row not yet stored (Rec <= 0) deletes nothing.
+    void DeleteMembership(int32_t Rec) const;
 
     // event, producer, block, defaults
     bool GetEvent();

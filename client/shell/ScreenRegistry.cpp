@@ -6,9 +6,12 @@
 #include "client/screens/account/AnimalFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
 #include "client/screens/account/ChildFrmU.h"
+#include "client/screens/account/BankFrmU.h"
 #include "client/screens/account/ChildrenFrmU.h"
 #include "client/screens/account/DelMyTeamFrmU.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
+#include "client/screens/account/EmailFrmU.h"
+#include "client/screens/account/MembershipFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
 #include "client/screens/account/MyEventFrmU.h"
@@ -22,6 +25,7 @@
 #include "client/screens/billing/InvoiceScreenForms.h"
 #include "client/screens/billing/LedgerFrmU.h"
 #include "client/screens/billing/PayWatchFrmU.h"
+#include "client/screens/billing/RefundFrmU.h"
 #include "client/screens/billing/UnpaidInvoiceFrmU.h"
 #include "client/screens/event/BannerFrmU.h"
 #include "client/screens/event/ComingFrmU.h"
@@ -83,11 +87,15 @@ void RegisterScreens() {
     RegisterScreen(kMyTeamFrm, MyTeamFrm);
     RegisterScreen(kRostersFrm, RostersFrm);
     RegisterScreen(kDelMyTeamFrm, DelMyTeamFrm);
+    RegisterScreen(kEmailFrm, EmailFrm);
+    RegisterScreen(kBankFrm, BankFrm);
+    RegisterScreen(kMembershipFrm, MembershipFrm);
 
     RegisterScreen(kLedgerFrm, LedgerFrm);
     RegisterScreen(kInvoiceFrm, InvoiceFrm);
     RegisterScreen(kUnpaidInvoiceFrm, UnpaidInvoiceFrm);
     RegisterScreen(kPayWatchFrm, PayWatchFrm);
+    RegisterScreen(kRefundFrm, RefundFrm);
     RegisterInvoiceScreenForms();
 
     RegisterScreen(kLiveFrm, LiveFrm);

@@ -33,9 +33,13 @@ public:
         return Row(count_++);
     }
 
+    // A new row of NULLs at `at`; the rows from there move down one.
     void InsertEmptyRow(size_t at) {
         AppendRow();
         for (size_t r = count_ - 1; r > at; --r) MoveRow(r - 1, r);
+        // A moved-from cell keeps its number or flag: the new row must not show the old row's.
+        Value* fresh = Row(at);
+        for (size_t c = 0; c < width_; ++c) fresh[c] = std::monostate{};
     }
 
     void EraseRow(size_t at) {

@@ -159,7 +159,8 @@ coretest::DataModuleFixture* EventSearchDemo::fx = nullptr;
 
 const std::vector<std::string> kOrdinaryAll = {
     "Dressage Clinic Day",     "Summer Barrel Futurity", "Heartland Dressage Open", "Dana's Practice Runs",
-    "Spring Barrel Classic",   "Prairie Cup Tournament", "Youth Soccer Clinic",     "Winter Barrel Finals"};
+    "Spring Barrel Classic",   "Prairie Cup Tournament", "Youth Soccer Clinic",     "Panhandle Soccer Festival",
+    "Winter Barrel Finals"};
 
 TEST_F(EventSearchDemo, OrdinaryAccountsSeeScheduledEventsNewestFirst) {
     AppObj->ShowEvents();

@@ -211,6 +211,11 @@ TEST_F(DatasetPostingTest, InsertPutsTheNewRowBeforeTheCurrentOne) {
     ds->MoveTo(1);
     ds->Insert();
     EXPECT_EQ(ds->RecNo(), 1);
+    // Nothing of the row that stood there: its key would name another row.
+    for (int f = 0; f < ds->FieldCount(); ++f) {
+        if (ds->FieldAt(f).Name() == "CUSTID") continue;  // set by the after-insert handler
+        EXPECT_TRUE(ds->FieldAt(f).IsNull()) << ds->FieldAt(f).Name();
+    }
     ds->FieldByName("NAME").SetString("Bob");
     ds->Post();
     std::vector<std::string> shown;

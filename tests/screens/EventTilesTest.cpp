@@ -39,7 +39,7 @@ namespace {
 // demo@'s search result, top to bottom (dates descending).
 const std::vector<std::string> kDemoRows = {"Dressage Clinic Day",  "Summer Barrel Futurity", "Heartland Dressage Open",
                                             "Dana's Practice Runs", "Spring Barrel Classic",  "Prairie Cup Tournament",
-                                            "Youth Soccer Clinic",  "Winter Barrel Finals"};
+                                            "Youth Soccer Clinic",  "Panhandle Soccer Festival", "Winter Barrel Finals"};
 
 class EventTiles : public ::testing::Test {
 protected:

@@ -141,7 +141,7 @@ TEST_F(MainScreen, ShowStepSearchesListsTheEventsAndRemembersTheScreen) {
     EXPECT_FALSE(MainFrm->Panel2->isVisible());
     EXPECT_TRUE(MainFrm->EventContainer->isVisible());
     const std::vector<std::string> names = ListedNames();
-    ASSERT_EQ(names.size(), 8u);
+    ASSERT_EQ(names.size(), 9u);
     EXPECT_EQ(names.front(), "Dressage Clinic Day");
     EXPECT_EQ(EventImageBlocks.front()->EventLocationControl->text().toStdString(),
               "Heartland Equestrian Center, 31 Equestrian Way, Topeka, KS");
@@ -154,7 +154,7 @@ TEST_F(MainScreen, ShowStepSearchesListsTheEventsAndRemembersTheScreen) {
 TEST_F(MainScreen, ProducerAccountsGetTheProducerSearch) {
     SignInAndShow("producer@tavrolan.test");
     const std::vector<std::string> names = ListedNames();
-    EXPECT_EQ(names.size(), 9u);
+    EXPECT_EQ(names.size(), 10u);
     EXPECT_NE(std::find(names.begin(), names.end(), "Arena Camera Test"), names.end());
 }
 
@@ -197,7 +197,7 @@ TEST_F(MainScreen, ProfileChangesDoNotSearchUntilRefresh) {
     Click(MainFrm->ProfileButton);
     ClickCheckBox(MainFrm->LocationCk);
     TypeAndFinish(MainFrm->StateEdit, "ks");
-    EXPECT_EQ(TileCount(), 8);
+    EXPECT_EQ(TileCount(), 9);
     Click(MainFrm->EventLookupBtn);
     EXPECT_EQ(TileCount(), 4);
 }

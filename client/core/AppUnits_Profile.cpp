@@ -1,0 +1,137 @@
+// The account screens' writes: address and phone, e-mail and password, bank details, and the
+// deletion of a membership. Each is one statement on the account's own row(s); the context object
+// takes the new values only once the statement went through.
+
+#include "client/core/AccountEdits.h"
+#include "client/core/AppUnits.h"
+#include "client/core/BankCheck.h"
+#include "client/core/DoruModU.h"
+#include "client/core/TextCase.h"
+#include "platform/os/PasswordHash.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+using platform::db::Dataset;
+
+namespace {
+
+bool Blank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+bool AllFit(std::initializer_list<std::pair<const std::string*, int>> texts) {
+    return std::all_of(texts.begin(), texts.end(),
+                       [](const auto& t) { return FitsTextColumn(*t.first, static_cast<std::size_t>(t.second)); });
+}
+
+} // namespace
+
+void TAppObj::SaveAccountNames(const AccountNames& names) const {
+    using namespace account_columns;
+    if (!AllFit({{&names.RName, kRName}, {&names.Address, kAddress}, {&names.Address2, kAddress2},
+                 {&names.City, kCity}, {&names.State, kState}, {&names.Zip, kZip},
+                 {&names.Country, kCountry}, {&names.Phone, kPhone}})) {
+        throw std::invalid_argument(kAccountTextTooLong);
+    }
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL(
+        "update wNames set RName = :RName, Address = :Address, Address2 = :Address2, City = :City, "
+        "State = :State, Zip = :Zip, Country = :Country, Phone = :Phone where CustID = :CustID");
+    q.ParamByName("RName").SetString(names.RName);
+    q.ParamByName("Address").SetString(names.Address);
+    q.ParamByName("Address2").SetString(names.Address2);
+    q.ParamByName("City").SetString(names.City);
+    q.ParamByName("State").SetString(names.State);
+    q.ParamByName("Zip").SetString(names.Zip);
+    q.ParamByName("Country").SetString(names.Country);
+    q.ParamByName("Phone").SetString(names.Phone);
+    q.ParamByName("CustID").SetInteger(CustID);
+    q.ExecSQL();
+}
+
+std::string TAppObj::ChangeEmailPassword(const std::string& email, const std::string& currentPassword,
+                                         const std::string& newPassword) {
+    const std::string newEmail = LowerCaseText(email);
+    if (Blank(newEmail)) return kEmailMissing;
+    if (!FitsTextColumn(newEmail, account_columns::kEMail) || !FitsTextColumn(newPassword, kPasswordColumnLength)) {
+        return kAccountTextTooLong;
+    }
+
+    Dataset row(DoruMod->Corvella);
+    row.SetSQL("select EMail, UPassword from wNames where CustID = :CustID");
+    row.ParamByName("CustID").SetInteger(CustID);
+    row.Open();
+    if (row.RecordCount() != 1) return kCurrentPasswordWrong;
+    const std::string storedEmail = row.FieldByName("EMail").AsString();
+    const std::string storedHash = row.FieldByName("UPassword").AsString();
+    row.Close();
+    if (!platform::os::VerifyPassword(currentPassword, storedHash)) return kCurrentPasswordWrong;
+
+    if (newEmail != storedEmail) {
+        Dataset inUse(DoruMod->Corvella);
+        inUse.SetSQL("select Email_Out from CHECK_EMAIL_INUSE(:Email)");
+        inUse.ParamByName("Email").SetString(newEmail);
+        inUse.Open();
+        if (!inUse.IsEmpty()) return kEmailInUse;
+    }
+
+    const std::string hash = newPassword.empty() ? storedHash : platform::os::HashPassword(newPassword);
+    Dataset update(DoruMod->Corvella);
+    // The stored hash in the condition: a password changed meanwhile elsewhere is not overwritten.
+    update.SetSQL(
+        "update wNames set EMail = :EMail, UPassword = :UPassword where CustID = :CustID and "
+        "UPassword = :OldPassword");
+    update.ParamByName("EMail").SetString(newEmail);
+    update.ParamByName("UPassword").SetString(hash);
+    update.ParamByName("CustID").SetInteger(CustID);
+    update.ParamByName("OldPassword").SetString(storedHash);
+    update.ExecSQL();
+    if (update.RowsAffected() != 1) return kCurrentPasswordWrong;
+
+    Email = newEmail;
+    if (!newPassword.empty()) UPassword = newPassword;
+    return {};
+}
+
+std::string TAppObj::SaveBankDetails(const BankDetails& typed) {
+    BankDetails toStore = typed;
+    toStore.Account_Number = AccountNumberToStore(typed.Account_Number, Account_Number);
+    const std::string problem = BankDetailsProblem(toStore, BankDetailsUse::Saving);
+    if (!problem.empty()) return problem;
+    using namespace account_columns;
+    if (!AllFit({{&toStore.Bank_Name, kBank_Name}, {&toStore.Bank_Route, kBank_Route},
+                 {&toStore.Account_Name, kAccount_Name}, {&toStore.Account_Number, kAccount_Number}})) {
+        return kAccountTextTooLong;
+    }
+
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL(
+        "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
+        ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = :CustID");
+    q.ParamByName("Bank_Name").SetString(toStore.Bank_Name);
+    q.ParamByName("Bank_Route").SetString(toStore.Bank_Route);
+    q.ParamByName("Account_Name").SetString(toStore.Account_Name);
+    q.ParamByName("Account_Number").SetString(toStore.Account_Number);
+    q.ParamByName("Savings").SetBoolean(toStore.Savings);
+    q.ParamByName("CustID").SetInteger(CustID);
+    q.ExecSQL();
+
+    Bank_Name = toStore.Bank_Name;
+    Bank_Route = toStore.Bank_Route;
+    Account_Name = toStore.Account_Name;
+    Account_Number = toStore.Account_Number;
+    Savings = toStore.Savings;
+    return {};
+}
+
+void TAppObj::DeleteMembership(int32_t Rec) const {
+    if (Rec <= 0) return;
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL("delete from WMEMBERS where REC = :REC and CUSTID = :CUSTID");
+    q.ParamByName("REC").SetInteger(Rec);
+    q.ParamByName("CUSTID").SetInteger(CustID);
+    q.ExecSQL();
+}

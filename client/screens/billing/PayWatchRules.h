@@ -1,0 +1,18 @@
+#pragma once
+// Plain rules of the pay-to-watch screen: the price as it shows it, and the screen that follows a
+// purchase.
+
+#include "platform/db/Currency.h"
+#include "platform/db/Values.h"
+
+#include <string>
+
+// The price as a plain number: no currency sign, no trailing zeros ("10", "12.5", "0.0001").
+std::string PassAmountText(platform::db::Currency amount);
+
+// The screen a bought event continues to (a name of ScreenNames.h). An own event ("ME") goes by
+// its first day: before it the hub, on it the live screen, after it the archive screen. Another
+// broadcast event is live up to its last day and archived after it; one that is not broadcast
+// continues to the hub.
+std::string ScreenAfterPurchase(const std::string& association, bool broadcast, platform::db::Date today,
+                                platform::db::Date bDate, platform::db::Date eDate);
