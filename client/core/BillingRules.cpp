@@ -15,3 +15,8 @@ std::string AmountText(platform::db::Currency amount) { return amount.ToString(2
 std::string AmountChangedMessage(platform::db::Currency newAmount) {
     return "The amount due is now $" + AmountText(newAmount) + ". Press Make Payment to pay it.";
 }
+
+std::string ChequeAccountNumber(const std::string& editText, const std::string& storedNumber) {
+    if (editText.empty()) return storedNumber;
+    return AccountNumberToStore(editText, storedNumber);
+}

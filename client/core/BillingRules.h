@@ -38,6 +38,10 @@ std::string AmountText(platform::db::Currency amount);
 // Told when the invoice's total is no longer the amount the cheque shows.
 std::string AmountChangedMessage(platform::db::Currency newAmount);
 
+// The account number a cheque uses: the stored one while the edit shows its mask or was left
+// empty, else what was typed.
+std::string ChequeAccountNumber(const std::string& editText, const std::string& storedNumber);
+
 // What the payment screen hands to the payment: the bank data as it will be used (the account
 // number already resolved from its mask), the amount shown and the default-payment choice.
 struct ChequePayment {

@@ -34,6 +34,9 @@ inline constexpr const char* kPayWatchFrm = "PayWatchFrm";
 inline constexpr const char* kLiveFrm = "LiveFrm";
 inline constexpr const char* kVODFrm = "VODFrm";
 inline constexpr const char* kHighlightsFrm = "HighlightsFrm";
+inline constexpr const char* kDeleteInvoiceFrm = "DeleteInvoiceFrm";
+inline constexpr const char* kDeleteJournalRecFrm = "DeleteJournalRecFrm";
+inline constexpr const char* kPaymentFrm = "PaymentFrm";
 
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";

@@ -9,10 +9,13 @@
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
+#include "client/screens/billing/DeleteInvoiceFrmU.h"
+#include "client/screens/billing/DeleteJournalRecFrmU.h"
 #include "client/screens/billing/InvoiceFrmU.h"
 #include "client/screens/billing/InvoiceScreenForms.h"
 #include "client/screens/billing/LedgerFrmU.h"
 #include "client/screens/billing/PayWatchFrmU.h"
+#include "client/screens/billing/PaymentFrmU.h"
 #include "client/screens/billing/UnpaidInvoiceFrmU.h"
 #include "client/screens/event/BannerFrmU.h"
 #include "client/screens/event/ComingFrmU.h"
@@ -70,6 +73,9 @@ void RegisterScreens() {
     RegisterScreen(kUnpaidInvoiceFrm, UnpaidInvoiceFrm);
     RegisterScreen(kPayWatchFrm, PayWatchFrm);
     RegisterInvoiceScreenForms();
+    RegisterScreen(kDeleteInvoiceFrm, DeleteInvoiceFrm);
+    RegisterScreen(kDeleteJournalRecFrm, DeleteJournalRecFrm);
+    RegisterScreen(kPaymentFrm, PaymentFrm);
 
     RegisterScreen(kLiveFrm, LiveFrm);
     RegisterScreen(kVODFrm, VODFrm);

@@ -60,6 +60,22 @@ TEST(ChequeTexts, TheAmountHasExactlyTwoDecimalsAndTheChangeMessageNamesIt) {
               "The amount due is now $101.50. Press Make Payment to pay it.");
 }
 
+TEST(ChequeTexts, TheAccountNumberIsTheStoredOneUnlessAnotherWasTyped) {
+    struct Case {
+        const char* edit;
+        const char* stored;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"****6789", "0123456789", "0123456789"},  // the mask as shown
+        {"", "0123456789", "0123456789"},          // left empty
+        {"555666777", "0123456789", "555666777"},  // typed anew
+        {"****6789", "", "****6789"},              // nothing stored: what is there is checked
+        {"", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChequeAccountNumber(c.edit, c.stored), c.used) << c.edit << " / " << c.stored;
+}
+
 // --- against the server -----------------------------------------------------------------------
 
 class BillingServices : public ::testing::Test {
