@@ -171,6 +171,15 @@ TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
         EXPECT_EQ(DoruMod->wInvoices.RecordCount(), s.invoices);
     }
 
+    // A row's "View" opens that invoice.
+    ASSERT_TRUE(ledger.InvoicesGrid->ClickButton(1, ledger.InvoicesGrid->ColumnOf("View")));
+    ASSERT_NE(InvoiceFrm, nullptr);
+    EXPECT_TRUE(InvoiceFrm->Visible());
+    EXPECT_EQ(AppObj->Invoice, 1);  // the older of the two
+    EXPECT_EQ(AppObj->Path, "LedgerFrm");
+    InvoiceFrm->BackBtn->click();
+    EXPECT_TRUE(ledger.Visible());
+
     // An event button opens that event's open lines.
     ledger.UnPaidInvoicesLayoutGrid->ClickRow(0);
     ASSERT_NE(UnpaidInvoiceFrm, nullptr);
@@ -227,6 +236,9 @@ TEST_F(BillingScreens, TheOpenLinesOfferXOnlyOnLinesTheUserMayDeleteAndTakeCheck
         RunEvents();
         EXPECT_EQ(fx->dialogs->Shown().empty(), e.taken) << e.column << " " << e.text.toStdString();
     }
+    EXPECT_TRUE(grid.ToggleCheck(RowOf(6), grid.ColumnOf("CARRY")));
+    RunEvents();
+    EXPECT_EQ(StoredText("select Carry from wJournal where Rec = 6"), "True");
     EXPECT_EQ(StoredText("select Horse from wJournal where Rec = 6"), "Storm");
     EXPECT_EQ(StoredText("select Qty from wJournal where Rec = 6"), "3");
 
