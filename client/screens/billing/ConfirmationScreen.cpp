@@ -13,8 +13,9 @@ TConfirmationScreen::TConfirmationScreen(const std::string& caption, const char*
     : TToolBarScreen(caption) {
     ENameFld = MakeEdit(ToolBar().bar, "ENameFld", style::kControlHeight, "Event Name");
     ENameFld->setReadOnly(true);
+    ENameFld->setAlignment(Qt::AlignCenter);
     ENameFld->setStyleSheet(QString("color: %1;").arg(style::kTitleColour));
-    ToolBar().left->addWidget(ENameFld);
+    ReplaceTitle(ToolBar(), ENameFld);
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);

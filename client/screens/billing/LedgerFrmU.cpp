@@ -24,6 +24,7 @@ TLedgerFrm* LedgerFrm = nullptr;
 
 namespace {
 
+constexpr int kBoxesEndWidth = 360;  // the Back button and the three boxes
 constexpr int kEventGridHeight = 200;
 constexpr int kEventButtonWidth = 369;
 constexpr int kEventButtonHeight = 30;
@@ -42,7 +43,11 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     ShowAllCk = MakeBox(bar, "ShowAllCk", "Show All", true);
     ShowUnpaidCk = MakeBox(bar, "ShowUnpaidCk", "Show Unpaid", false);
     ShowPaidCk = MakeBox(bar, "ShowPaidCk", "Show Paid", false);
-    for (QCheckBox* box : {ShowAllCk, ShowUnpaidCk, ShowPaidCk}) ToolBar().left->addWidget(box);
+    auto* boxes = new QWidget(bar);
+    auto* boxRow = new QHBoxLayout(boxes);
+    boxRow->setContentsMargins(4, 0, 4, 0);
+    for (QCheckBox* box : {ShowAllCk, ShowUnpaidCk, ShowPaidCk}) boxRow->addWidget(box);
+    AddToLeftEnd(ToolBar(), boxes, kBoxesEndWidth);
     ToolBar().title->setText("Ledger Invoices");
     ToolBar().title->setStyleSheet(QString("color: %1;").arg(style::kTitleColour));
 
@@ -95,7 +100,7 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
         CellKind kind;
         int decimals;
     };
-    for (const Shown& s : {Shown{"INVOICE", "INVOICE", 70, CellKind::Text, -1}, Shown{"IDATE", "DATE", 80, CellKind::Date, -1},
+    for (const Shown& s : {Shown{"INVOICE", "INVOICE", 70, CellKind::Text, -1}, Shown{"IDATE", "DATE", 95, CellKind::Date, -1},
                            Shown{"IMEMO", "MEMO", 170, CellKind::Text, -1}, Shown{"CHARGES", "CHARGES", 80, CellKind::Text, 2},
                            Shown{"PAYMENT", "PAYMENT", 80, CellKind::Text, 2}, Shown{"BALANCE", "BALANCE", 80, CellKind::Text, 2},
                            Shown{"PAID", "PAID", 50, CellKind::Check, -1}}) {
