@@ -282,6 +282,40 @@ VALUES (5, 'ME', 0, 'Dana Demo', TRUE, FALSE, 1, 1);
 
 INSERT INTO wJoins (ProducerID, Association, Event, EMail) VALUES (5, 'ME', 1, 'guest@tavrolan.test');
 
+/* ---- Live video: cameras, fields and live comments (streams: services/demo_publishers.sh) --- */
+/* The Spring Barrel Classic (PP_User/PID_1) and Dana's joined phone stream (Phone/PID_5) are
+   listed together; each has camera buttons of its own. */
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (1, 0, 1, FALSE, 'rtmp://127.0.0.1:1935/PP_User/PID_1_Alley', 'Alley');
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (1, 0, 2, FALSE, 'rtmp://127.0.0.1:1935/PP_User/PID_1_Timer', 'Timer');
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (5, 0, 1, FALSE, 'rtmp://127.0.0.1:1935/Phone/PID_5_Back', 'Back');
+INSERT INTO WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)
+VALUES (1, 1, 'Blaze looks fast this morning!', CURRENT_TIMESTAMP - 0.05, 3, 'Gale Guest');
+INSERT INTO WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)
+VALUES (1, 1, 'Good luck in the second go, everyone.', CURRENT_TIMESTAMP - 0.02, 1, 'Dana Demo');
+INSERT INTO WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)
+VALUES (5, 0, 'Streaming from the alley, the horses are warming up.', CURRENT_TIMESTAMP - 0.04, 1, 'Dana Demo');
+INSERT INTO WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)
+VALUES (5, 0, 'We see you, Dana!', CURRENT_TIMESTAMP - 0.01, 3, 'Gale Guest');
+/* The Prairie Cup's two field events both stream under their producer (PP_User/PID_2). */
+INSERT INTO WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)
+VALUES (2, 2, 'Comets up 2-1 at the half.', CURRENT_TIMESTAMP - 0.03, 4, 'Cory Coach');
+/* The Heartland Dressage Open streams per field: two fields, each with a default camera that
+   carries its own address, and a judge's camera each. */
+UPDATE wEvents SET FieldStream = TRUE WHERE ProducerID = 3 AND Association = 'HDS' AND Event = 1;
+INSERT INTO wFields (ProducerID, FieldNum, Schedule) VALUES (3, 1, TRUE);
+INSERT INTO wFields (ProducerID, FieldNum, Schedule) VALUES (3, 2, TRUE);
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (3, 1, 1, TRUE, 'rtmp://127.0.0.1:1937/PP_User/HDS_Field1', 'Arena A');
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (3, 2, 1, TRUE, 'rtmp://127.0.0.1:1937/PP_User/HDS_Field2', 'Arena B');
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (3, 1, 2, FALSE, 'rtmp://127.0.0.1:1937/PP_User/HDS_Field1_Judge', 'Judge A');
+INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
+VALUES (3, 2, 2, FALSE, 'rtmp://127.0.0.1:1937/PP_User/HDS_Field2_Judge', 'Judge B');
+
 /* ---- Schedules (looked up by association and event number) -------------------------------- */
 INSERT INTO wSchedule (Association, Event, EORDER, COMMENTS) VALUES ('TBRA', 1, 1, 'Day 1, 8:00 am: Open 4D, first go');
 INSERT INTO wSchedule (Association, Event, EORDER, COMMENTS) VALUES ('TBRA', 1, 2, 'Day 2, 8:00 am: Youth, then Open 4D second go');

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the local servers of Tavrolan on loopback: the Firebird service database
 # (127.0.0.1:3060, alias Corvella), the TCP echo service (port 7) and the web server of the
-# event pictures (nginx, HTTP 8080 and HTTPS 8443, with the RTMP streaming server of the video
-# screens on 1935: live applications PP_User and Phone) and the anonymous read-only FTP server of the
-# updates (pyftpdlib, port 2121, serving $run/ftp with its updates folder).
+# event pictures and archive lists (nginx, HTTP 8080 and HTTPS 8443, with the RTMP streaming server
+# of the video screens on 1935, 1936 and 1937: live applications PP_User and Phone, on-demand
+# application vod, and the recording control on 8086) and the anonymous read-only FTP server of the
+# updates (pyftpdlib, port 2121, serving $run/ftp with its updates folder). With --demo also the
+# demo's archive files and live publishers.
 # Usage: services/start.sh [--demo]
 # Idempotent: a server already running from this folder is left running.
 # The last line of output is the path of the installation-settings file.
@@ -152,7 +154,18 @@ fi
 # --- web server: the event pictures over HTTP and HTTPS (nginx) -------------------------------
 HTTP_PORT=${TAVROLAN_HTTP_PORT:-8080}
 HTTPS_PORT=${TAVROLAN_HTTPS_PORT:-8443}
-TAVROLAN_HTTP_PORT=$HTTP_PORT TAVROLAN_HTTPS_PORT=$HTTPS_PORT bash "$here/web_server.sh" "$run"
+RTMP_PORTS=${TAVROLAN_RTMP_PORTS:-1935 1936 1937}
+RECORDING_PORT=${TAVROLAN_RECORDING_PORT:-8086}
+TAVROLAN_HTTP_PORT=$HTTP_PORT TAVROLAN_HTTPS_PORT=$HTTPS_PORT TAVROLAN_RTMP_PORTS=$RTMP_PORTS \
+  TAVROLAN_RECORDING_PORT=$RECORDING_PORT bash "$here/web_server.sh" "$run"
+# The recording-control login the web server script made.
+# shellcheck disable=SC1090
+. "$secrets"
+if [ "$demo" = 1 ]; then
+  bash "$here/demo_media.sh" "$run"
+  echo "demo archives in $run/media/vod, their lists in $run/media/lists"
+  TAVROLAN_RTMP_PORTS=$RTMP_PORTS bash "$here/demo_publishers.sh" "$run"
+fi
 
 # --- FTP server of the updates: anonymous, read-only, loopback only (pyftpdlib) ----------------
 FTP_PORT=${TAVROLAN_FTP_PORT:-2121}
@@ -218,6 +231,24 @@ Port=$ECHO_PORT
 CAFile=$run/web-ca/ca.crt
 PicturesURL=http://127.0.0.1:$HTTP_PORT/pictures
 SecurePicturesURL=https://127.0.0.1:$HTTPS_PORT/pictures
+ArchiveListURL=http://127.0.0.1:$HTTP_PORT
+
+; The streaming server's recording control (its host is the server block's Media_Host).
+[Recording]
+Port=$RECORDING_PORT
+User=$RECORDING_USER
+Password=$RECORDING_PASSWORD
+
+; A note for tests and tools, read by no program: the streaming server (nginx-rtmp) on loopback.
+; RTMP on every port below (PP_User and Phone live, vod from VodFolder); archive lists are
+; ListsFolder/<prodid>/<event>/<rnd>; Phone's recordings land in RecordingsFolder.
+[Streaming]
+RtmpPorts=$RTMP_PORTS
+StatURL=http://127.0.0.1:$HTTP_PORT/rtmp_stat
+VodFolder=$run/media/vod
+ListsFolder=$run/media/lists
+RecordingsFolder=$run/media/recordings
+AccessLog=$run/nginx/logs/access.log
 
 ; The update server (demo block 1 of wBlocks points here); put releases in $run/ftp/updates.
 [Ftp]

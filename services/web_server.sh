@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # The local web server: nginx on loopback serving the demo event pictures over HTTP and HTTPS,
-# and the streaming server of the video screens (RTMP, live applications PP_User and Phone).
+# the archive lists (/dir_list.php), and the streaming server of the video screens: RTMP with the
+# live applications PP_User and Phone and the on-demand application vod, plus the recording
+# control of Phone's own streams on its own HTTP port behind a login.
 # Called by start.sh with the run folder; the ports come from TAVROLAN_HTTP_PORT (8080),
-# TAVROLAN_HTTPS_PORT (8443) and TAVROLAN_RTMP_PORT (1935). Made once: a test CA with a server certificate for 127.0.0.1 and
-# localhost, and the pictures. Idempotent: a running nginx of this folder is left running.
+# TAVROLAN_HTTPS_PORT (8443), TAVROLAN_RTMP_PORTS ("1935 1936 1937", one per demo server block)
+# and TAVROLAN_RECORDING_PORT (8086). Made once: a test CA with a server certificate for 127.0.0.1
+# and localhost, the pictures, the recording-control login (in the run folder's secrets).
+# Idempotent: a running nginx of this folder is left running.
 set -euo pipefail
 
 run=$1
 HTTP_PORT=${TAVROLAN_HTTP_PORT:-8080}
 HTTPS_PORT=${TAVROLAN_HTTPS_PORT:-8443}
-RTMP_PORT=${TAVROLAN_RTMP_PORT:-1935}
+read -r -a RTMP_PORTS <<< "${TAVROLAN_RTMP_PORTS:-1935 1936 1937}"
+RECORDING_PORT=${TAVROLAN_RECORDING_PORT:-8086}
 RTMP_MODULE=/usr/lib/nginx/modules/ngx_rtmp_module.so
 web=$run/nginx
 www=$run/www
 ca=$run/web-ca
-mkdir -p "$web/logs" "$web/temp" "$www/pictures" "$ca"
+media=$run/media
+mkdir -p "$web/logs" "$web/temp" "$www/pictures" "$ca" "$media/vod" "$media/lists" "$media/recordings"
+chmod 0755 "$media" "$media/vod" "$media/lists"
+
+# The workers of an nginx started by root run as nobody: they write the recordings and read the
+# recording login's hashes, nothing else of the run folder is theirs.
+worker_user=
+if [ "$(id -u)" -eq 0 ]; then
+  worker_user="user nobody nogroup;"
+  chown nobody:nogroup "$media/recordings"
+fi
+chmod 0755 "$media/recordings"
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
@@ -62,31 +78,87 @@ if [ ! -s "$www/pictures/101.png" ]; then
   echo "demo pictures made in $www/pictures"
 fi
 
+# --- recording-control login: made once, kept with the other secrets of the run folder ----------
+secrets=$run/secrets
+if ! grep -q '^RECORDING_USER=' "$secrets" 2>/dev/null; then
+  (
+    umask 077
+    pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+    printf 'RECORDING_USER=tavrolan_rec\nRECORDING_PASSWORD=%s\n' "$pw" >> "$secrets"
+  )
+fi
+RECORDING_USER=$(sed -n 's/^RECORDING_USER=//p' "$secrets" | tail -n 1)
+RECORDING_PASSWORD=$(sed -n 's/^RECORDING_PASSWORD=//p' "$secrets" | tail -n 1)
+# Only the salted SHA-512 crypt hash reaches nginx; the workers may read it, nobody else.
+htpasswd=$web/recording.htpasswd
+(
+  umask 027
+  printf '%s:%s\n' "$RECORDING_USER" "$(printf '%s' "$RECORDING_PASSWORD" | openssl passwd -6 -stdin)" \
+    > "$htpasswd.new"
+)
+[ "$(id -u)" -eq 0 ] && chown root:nogroup "$htpasswd.new"
+chmod 0640 "$htpasswd.new"
+mv -f "$htpasswd.new" "$htpasswd"
+
 # --- nginx ---------------------------------------------------------------------------------------
 # The RTMP module (Debian's libnginx-mod-rtmp) keeps one worker: live streams are shared inside a
-# worker only. A play of a name nobody publishes is closed at once (idle_streams off) instead of
-# waiting silently.
+# worker only, and the recording control reaches only the streams of its own worker. One RTMP
+# server listens on every media port, so each port carries the same applications. A play of a
+# name nobody publishes is closed at once (idle_streams off) instead of waiting silently.
 rtmp_load=
 rtmp_block=
+recording_server=
+stat_location=
 if [ -f "$RTMP_MODULE" ]; then
   rtmp_load="load_module $RTMP_MODULE;"
+  rtmp_listen=
+  for port in "${RTMP_PORTS[@]}"; do rtmp_listen+="listen 127.0.0.1:$port; "; done
   rtmp_block="rtmp {
     server {
-        listen 127.0.0.1:$RTMP_PORT;
+        $rtmp_listen
         chunk_size 4096;
         application PP_User { live on; idle_streams off; allow publish 127.0.0.1; deny publish all; }
-        application Phone { live on; idle_streams off; allow publish 127.0.0.1; deny publish all; }
+        # A user's own stream; recorded only when the recording control asks (rec1).
+        application Phone {
+            live on; idle_streams off; allow publish 127.0.0.1; deny publish all;
+            recorder rec1 {
+                record all manual;
+                record_path $media/recordings;
+                record_suffix _%s.flv;
+                record_max_size 512M;
+            }
+        }
+        # Archive files by name: rtmp://host:port/vod/_definst_/mp4:<name>. Nothing is published.
+        application vod { play $media/vod; deny publish all; }
     }
 }"
+  stat_location="location = /rtmp_stat { rtmp_stat all; allow 127.0.0.1; deny all; }"
+  # /livestreamrecord?app=A&streamname=S&action=startRecording|stopRecording becomes the RTMP
+  # module's own control of recorder rec1; any other action is refused, and so are application
+  # and stream names that are not plain words (they are put into the control request).
+  recording_server="server {
+        listen 127.0.0.1:$RECORDING_PORT;
+        server_name 127.0.0.1 localhost;
+        auth_basic \"Tavrolan recording control\";
+        auth_basic_user_file $htpasswd;
+        location = /livestreamrecord {
+            if (\$record_verb = \"\") { return 400; }
+            if (\$record_names_ok = 0) { return 400; }
+            rewrite ^ /control/record/\$record_verb?app=\$arg_app&name=\$arg_streamname&rec=rec1? last;
+        }
+        location /control/ { internal; rtmp_control all; }
+        location / { return 404; }
+    }"
 fi
 cat > "$web/nginx.conf" <<CONF
 $rtmp_load
+$worker_user
 daemon off;
 master_process on;
 worker_processes 1;
 pid $run/nginx.pid;
 error_log $web/logs/error.log warn;
-events { worker_connections 64; }
+events { worker_connections 256; }
 http {
     types { image/png png; image/jpeg jpg jpeg; text/plain txt; }
     default_type application/octet-stream;
@@ -97,6 +169,13 @@ http {
     uwsgi_temp_path $web/temp/uwsgi;
     scgi_temp_path $web/temp/scgi;
     sendfile on;
+    # Archive lists: decimal producer and event numbers, a folder token of letters, digits, "_"
+    # and "-" (so no name can leave the lists folder).
+    map \$arg_prodid \$list_prodid_ok { "~^[0-9]{1,10}\$" 1; default 0; }
+    map \$arg_event \$list_event_ok { "~^[0-9]{1,10}\$" 1; default 0; }
+    map \$arg_rnd \$list_rnd_ok { "~^[A-Za-z0-9_-]{1,100}\$" 1; default 0; }
+    map \$arg_action \$record_verb { startRecording start; stopRecording stop; default ""; }
+    map "\$arg_app/\$arg_streamname" \$record_names_ok { "~^[A-Za-z0-9_-]{1,64}/[A-Za-z0-9_-]{1,64}\$" 1; default 0; }
     server {
         listen 127.0.0.1:$HTTP_PORT;
         listen 127.0.0.1:$HTTPS_PORT ssl;
@@ -108,8 +187,20 @@ http {
         # For the client's redirect rules: one to a picture, one to a protocol it must refuse.
         location = /redirect/picture { return 302 /pictures/pattern.png; }
         location = /redirect/ftp { return 302 ftp://127.0.0.1/pictures/pattern.png; }
+        # The file names of an archive, as stored: names joined by "|", ending with "|".
+        location = /dir_list.php {
+            set \$list_ok "\${list_prodid_ok}\${list_event_ok}\${list_rnd_ok}";
+            if (\$list_ok != "111") { return 400; }
+            root $media/lists;
+            types { }
+            default_type "text/plain; charset=utf-8";
+            add_header Cache-Control no-store;
+            try_files /\$arg_prodid/\$arg_event/\$arg_rnd =404;
+        }
+        $stat_location
         location / { return 404; }
     }
+    $recording_server
 }
 $rtmp_block
 CONF
@@ -119,7 +210,7 @@ if [ -f "$run/nginx.pid" ] && kill -0 "$(cat "$run/nginx.pid")" 2>/dev/null; the
   exit 0
 fi
 ports=("$HTTP_PORT" "$HTTPS_PORT")
-if [ -n "$rtmp_block" ]; then ports+=("$RTMP_PORT"); fi
+if [ -n "$rtmp_block" ]; then ports+=("${RTMP_PORTS[@]}" "$RECORDING_PORT"); fi
 for port in "${ports[@]}"; do
   if port_open "$port"; then
     echo "port $port is taken by another program" >&2
@@ -137,5 +228,5 @@ if ! all_open; then
 fi
 echo "web server started on 127.0.0.1:$HTTP_PORT (http) and 127.0.0.1:$HTTPS_PORT (https)"
 if [ -n "$rtmp_block" ]; then
-  echo "streaming server started on 127.0.0.1:$RTMP_PORT (rtmp: PP_User, Phone)"
+  echo "streaming server started on 127.0.0.1:${RTMP_PORTS[*]} (rtmp: PP_User, Phone, vod), recording control on 127.0.0.1:$RECORDING_PORT"
 fi

@@ -37,6 +37,7 @@ inline constexpr const char* kHighlightsFrm = "HighlightsFrm";
 inline constexpr const char* kDeleteInvoiceFrm = "DeleteInvoiceFrm";
 inline constexpr const char* kDeleteJournalRecFrm = "DeleteJournalRecFrm";
 inline constexpr const char* kPaymentFrm = "PaymentFrm";
+inline constexpr const char* kRemoteStreamForm = "RemoteStreamForm";
 
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";

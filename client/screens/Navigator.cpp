@@ -59,6 +59,14 @@ void ShowLedgerLeavingInvoices(platform::ui::Form& from, bool checkShowAll) {
     to.Show();
 }
 
+void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID) {
+    AppObj->Path = kLiveFrm;
+    platform::ui::Form& to = ScreenNamed(kRemoteStreamForm);
+    from.Hide();
+    if (auto* remote = dynamic_cast<RemoteStreamTarget*>(&to)) remote->SetOwnEvent(MyEventID, MyEventProdID);
+    to.Show();
+}
+
 void ShowScreen(const std::string& name) { ScreenNamed(name).Show(); }
 
 void ShowEventHub() { ShowScreen(kEventFrm); }

@@ -125,6 +125,7 @@ void Dataset::Impl::SetCell(int index, Value v) {
     rows.Row(static_cast<size_t>(current))[index] = std::move(converted);
     assigned[static_cast<size_t>(index)] = true;
     modified = true;
+    self.Notify(DataChange::FieldChanged, index);
 }
 
 int Dataset::Impl::ColumnIndex(const std::string& name) const {
@@ -137,10 +138,13 @@ void Dataset::Impl::MoveCurrent(int target) {
     Fire(self.BeforeScroll);
     current = target;
     Fire(self.AfterScroll);
+    self.Notify(DataChange::Scrolled);
 }
 
 void Dataset::Impl::CheckBrowseMode() {
     if (self.state_ == DatasetState::Edit || self.state_ == DatasetState::Insert) {
+        // Controls holding typed text write it first, so moving away posts it.
+        self.Notify(DataChange::UpdateRecord);
         if (modified)
             self.Post();
         else
@@ -172,8 +176,68 @@ void AbandonRun(Dataset::Impl& impl, bool connectionLost) {
 
 } // namespace
 
+// --- Listeners --------------------------------------------------------------------------------
+
+struct DataListenerHandle::Hub {
+    struct Entry {
+        int id;
+        std::shared_ptr<DataListener> listener;
+    };
+    std::vector<Entry> entries;
+    int nextId = 1;
+
+    void Remove(int id) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [id](const Entry& e) { return e.id == id; }),
+                      entries.end());
+    }
+    bool Has(int id) const {
+        return std::any_of(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+    }
+};
+
+DataListenerHandle::DataListenerHandle(DataListenerHandle&& other) noexcept
+    : hub_(std::move(other.hub_)), id_(other.id_) {
+    other.hub_.reset();
+}
+
+DataListenerHandle& DataListenerHandle::operator=(DataListenerHandle&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        hub_ = std::move(other.hub_);
+        id_ = other.id_;
+        other.hub_.reset();
+    }
+    return *this;
+}
+
+DataListenerHandle::~DataListenerHandle() {
+    Reset();
+}
+
+void DataListenerHandle::Reset() {
+    if (auto hub = hub_.lock()) hub->Remove(id_);
+    hub_.reset();
+}
+
+DataListenerHandle Dataset::Listen(DataListener listener) {
+    const int id = listeners_->nextId++;
+    listeners_->entries.push_back({id, std::make_shared<DataListener>(std::move(listener))});
+    return DataListenerHandle(listeners_, id);
+}
+
+void Dataset::Notify(DataChange change, int fieldIndex) {
+    // A listener may remove itself or others: work on a copy and skip the ones gone meanwhile.
+    const std::shared_ptr<DataListenerHandle::Hub> hub = listeners_;
+    const std::vector<DataListenerHandle::Hub::Entry> snapshot = hub->entries;
+    for (const auto& entry : snapshot) {
+        if (hub->Has(entry.id)) (*entry.listener)(change, fieldIndex);
+    }
+}
+
 Dataset::Dataset(Connection& connection, std::string name)
-    : connection_(&connection), name_(std::move(name)), impl_(std::make_unique<Impl>(*this)) {
+    : connection_(&connection), name_(std::move(name)), impl_(std::make_unique<Impl>(*this)),
+      listeners_(std::make_shared<DataListenerHandle::Hub>()) {
     connection_->Register(this);
 }
 
@@ -267,6 +331,7 @@ void Dataset::Open() {
     impl_->eof = impl_->rows.Empty();
     impl_->Fire(AfterOpen);
     if (!impl_->rows.Empty()) impl_->Fire(AfterScroll);
+    Notify(DataChange::Opened);
 }
 
 void Dataset::Close() {
@@ -275,6 +340,7 @@ void Dataset::Close() {
     state_ = DatasetState::Inactive;
     try {
         impl_->Fire(AfterClose);
+        Notify(DataChange::Closed);
     } catch (...) {
         // Closing cannot fail; a failing handler must not leave the dataset half open.
     }

@@ -84,6 +84,30 @@ private:
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
+// What a dataset tells the views that follow it. StateChanged also covers rows that appear or go
+// with an insert or its cancel; UpdateRecord comes first in Post, so that a control holding typed
+// text writes it (a listener that throws then stops the post, the row staying in edit).
+enum class DataChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, Posted, Deleted, UpdateRecord };
+// fieldIndex: the field written for FieldChanged, -1 otherwise.
+using DataListener = std::function<void(DataChange change, int fieldIndex)>;
+
+// Keeps a listener on its dataset until it is destroyed; it may outlive the dataset.
+class DataListenerHandle {
+public:
+    DataListenerHandle() = default;
+    DataListenerHandle(DataListenerHandle&& other) noexcept;
+    DataListenerHandle& operator=(DataListenerHandle&& other) noexcept;
+    ~DataListenerHandle();
+    void Reset();
+
+private:
+    friend class Dataset;
+    struct Hub;
+    DataListenerHandle(std::weak_ptr<Hub> hub, int id) : hub_(std::move(hub)), id_(id) {}
+    std::weak_ptr<Hub> hub_;
+    int id_ = 0;
+};
+
 class Dataset {
 public:
     explicit Dataset(Connection& connection, std::string name = {});
@@ -157,6 +181,10 @@ public:
     std::function<void(Dataset&)> AfterOpen;
     std::function<void(Dataset&)> AfterClose;
 
+    // Any number of views may listen; a listener may drop itself or others while it is told.
+    [[nodiscard]] DataListenerHandle Listen(DataListener listener);
+    void Notify(DataChange change, int fieldIndex = -1);
+
     // --- internal ---------------------------------------------------------------------------
     struct Impl;
     void ConnectionClosing();    // called by Connection::Close
@@ -170,6 +198,7 @@ private:
     std::vector<std::unique_ptr<Param>> params_;
     DatasetState state_ = DatasetState::Inactive;
     std::unique_ptr<Impl> impl_;
+    std::shared_ptr<DataListenerHandle::Hub> listeners_;
 };
 
 using Query = Dataset;

@@ -52,8 +52,11 @@ void Dataset::Impl::BeginInsert(bool atEnd) {
     assigned.assign(columns.size(), false);
     modified = false;
     bof = eof = false;
+    // Views learn of the new row before the after-insert handler fills its first fields.
+    self.Notify(DataChange::StateChanged);
     Fire(self.AfterInsert);
     Fire(self.AfterScroll);
+    self.Notify(DataChange::Scrolled);
 }
 
 void Dataset::Impl::PostInsert() {
@@ -200,6 +203,7 @@ void Dataset::Edit() {
     impl_->assigned.assign(impl_->columns.size(), false);
     impl_->modified = false;
     state_ = DatasetState::Edit;
+    Notify(DataChange::StateChanged);
 }
 
 void Dataset::Post() {
@@ -207,13 +211,17 @@ void Dataset::Post() {
     if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
         impl_->Misuse("is not in edit or insert mode");
     impl_->RequireUpdateTable();
+    Notify(DataChange::UpdateRecord);
+    // A refused row throws from here with the state unchanged, so it can be corrected and posted.
     if (state_ == DatasetState::Insert)
         impl_->PostInsert();
     else
         impl_->PostUpdate();
     state_ = DatasetState::Browse;
     impl_->ResetEditing();
+    Notify(DataChange::StateChanged);
     impl_->Fire(AfterPost);
+    Notify(DataChange::Posted);
 }
 
 void Dataset::Cancel() {
@@ -225,12 +233,15 @@ void Dataset::Cancel() {
         state_ = DatasetState::Browse;
         impl_->ResetEditing();
         impl_->bof = impl_->eof = count == 0;
+        Notify(DataChange::StateChanged);
         if (count > 0) impl_->Fire(AfterScroll);
+        Notify(DataChange::Scrolled);
     } else if (state_ == DatasetState::Edit) {
         Value* row = impl_->rows.Row(static_cast<size_t>(impl_->current));
         std::move(impl_->original.begin(), impl_->original.end(), row);
         state_ = DatasetState::Browse;
         impl_->ResetEditing();
+        Notify(DataChange::StateChanged);
     }
 }
 
@@ -250,7 +261,9 @@ void Dataset::Delete() {
     if (impl_->current >= count) impl_->current = count - 1;
     impl_->bof = impl_->eof = count == 0;
     impl_->Fire(AfterDelete);
+    Notify(DataChange::Deleted);
     if (count > 0) impl_->Fire(AfterScroll);
+    Notify(DataChange::Scrolled);
 }
 
 }  // namespace platform::db

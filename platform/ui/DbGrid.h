@@ -1,0 +1,87 @@
+#pragma once
+// An editable grid over a dataset. Its current row is the dataset's; a typed cell puts the row
+// in edit and goes into it at once (checked first: a bad value is refused in the cell with a
+// message and nothing is written); the row is posted when the dataset posts it (moving to
+// another row, a navigator's Post). Button columns offer a button per row under a per-row rule.
+
+#include "platform/ui/DataLink.h"
+
+#include <QTableView>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+enum class CellKind { Text, Check, Integer, Date, Button };
+
+struct DbGridColumn {
+    std::string field;  // empty for a button column
+    std::string title;
+    int width = 64;
+    CellKind kind = CellKind::Text;
+    bool readOnly = false;
+    bool visible = true;
+    bool centred = false;
+    int decimals = -1;  // floats and currency with fixed decimals
+    int maxLength = 0;  // Text: at most this many characters (0: any)
+    int64_t minimum = std::numeric_limits<int32_t>::min();  // Integer
+    int64_t maximum = std::numeric_limits<int32_t>::max();
+    // Button columns: the caption, whether a row offers the button at all and whether it can be
+    // pressed there (no rule: every row), and what a press does (the row is current already).
+    QString caption;
+    std::function<bool(const Dataset&, int recNo)> shown;
+    std::function<bool(const Dataset&, int recNo)> enabled;
+    std::function<void(int recNo)> onClick;
+};
+
+class DbGridModel;
+
+class TDbGrid : public QTableView {
+public:
+    TDbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<DbGridColumn> columns);
+    ~TDbGrid() override;
+
+    void SetReadOnly(bool readOnly);
+    // The column whose field or, failing that, title matches; nothing happens for no match.
+    void SetColumnVisible(const std::string& fieldOrTitle, bool visible);
+    void SetColumnReadOnly(const std::string& fieldOrTitle, bool readOnly);
+    int ColumnOf(const std::string& fieldOrTitle) const;  // -1 when none
+    const DbGridColumn& Column(int column) const;
+
+    std::function<void()> OnDoubleClick;  // the row is current already
+
+    // What typing the text into the cell and leaving it does; false when refused (the message
+    // is shown once the events run).
+    bool SetCellText(int recNo, int column, const QString& text);
+    // What a click on the cell's check box does.
+    bool ToggleCheck(int recNo, int column);
+    // What a click on the row's button does; false when the row offers none or it is disabled.
+    bool ClickButton(int recNo, int column);
+    bool ButtonShown(int recNo, int column) const;
+    bool ButtonEnabled(int recNo, int column) const;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void Changed(DataChange change, int fieldIndex);
+    void FollowCurrentRow();
+    void ApplyColumns();
+
+    Dataset& dataset_;
+    std::unique_ptr<DbGridModel> model_;
+    bool following_ = false;
+    bool committing_ = false;  // a post is taking the cell being typed in
+    std::string lastRefusal_;
+    int rowsShown_ = 0;
+    DataLink link_;
+};
+
+} // namespace platform::ui
