@@ -336,6 +336,23 @@ VALUES (1, 1, FALSE, FALSE, FALSE, 1, CURRENT_DATE - 1, TIME '08:00:00', 'Open 4
 INSERT INTO wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, Description, RndName)
 VALUES (2, 1, FALSE, TRUE, TRUE, 1, CURRENT_DATE - 2, TIME '08:30:00', 'Day 1 group games', 'pysl1_d1');
 
+/* ---- Comments and highlights on the finals' archives -------------------------------------- */
+/* The comment list holds both archives' comments; the highlights lie in the first file of the first
+   go: two of demo@ (one of them deleted, so only one is offered) and one of producer@. */
+INSERT INTO WVODCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME, DIRECTORY)
+VALUES (1, 3, 'What a first run!', CURRENT_DATE - 29 + TIME '10:15:00', 1, 'Dana Demo', 'tbra3_r1');
+INSERT INTO WVODCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME, DIRECTORY)
+VALUES (1, 3, 'The short go was close all the way.', CURRENT_DATE - 27 + TIME '18:40:00', 2, 'Pat Producer', 'tbra3_r2');
+INSERT INTO VIDEOBOOKMARKS (CUSTID, VIDEONAME, FILENAME, STARTPOINTER, ENDPOINTER, IMAGEPOINTER,
+                            EVENTID, PRODID, DELETED, PUBLIC, CREATEDDATE)
+VALUES (1, 'Clean second barrel', 'tbra3_r1_part1.mp4', 4, 9, 6, 3, 1, FALSE, TRUE, CURRENT_DATE - 29 + TIME '11:00:00');
+INSERT INTO VIDEOBOOKMARKS (CUSTID, VIDEONAME, FILENAME, STARTPOINTER, ENDPOINTER, IMAGEPOINTER,
+                            EVENTID, PRODID, DELETED, PUBLIC, CREATEDDATE)
+VALUES (1, 'Tipped barrel (removed)', 'tbra3_r1_part1.mp4', 12, 15, 13, 3, 1, TRUE, TRUE, CURRENT_DATE - 29 + TIME '11:05:00');
+INSERT INTO VIDEOBOOKMARKS (CUSTID, VIDEONAME, FILENAME, STARTPOINTER, ENDPOINTER, IMAGEPOINTER,
+                            EVENTID, PRODID, DELETED, PUBLIC, CREATEDDATE)
+VALUES (2, 'Fastest turn of the day', 'tbra3_r1_part1.mp4', 14, 18, 16, 3, 1, FALSE, FALSE, CURRENT_DATE - 28 + TIME '09:30:00');
+
 /* ---- Classes, rounds, items, a division format and entries of the Spring Barrel Classic ---- */
 INSERT INTO wClasses (ProducerID, Association, Event, EClass, EOrder, Race, UseFee, Carry, Fee, Comments)
 VALUES (1, 'TBRA', 1, 'Open 4D', 1, TRUE, TRUE, FALSE, 35.0000, 'Two go-rounds, one entry fee');

@@ -13,11 +13,14 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
+struct ArchiveChoice;
 struct ClassRoundRow;
+struct Highlight;
 struct RegistrationEntry;
 struct JournalLineRef;
 struct ChequePayment;
 struct PaymentOutcome;
+struct StreamCamera;
 
 // Lengths in characters of the account columns of wNames that the sign-in and new-account
 // edits fill (the password column holds the hash, which is shorter than a password of this length).
@@ -245,6 +248,14 @@ public:
     // and the ledger lists change only after the commit. A database failure rolls back and is
     // thrown on.
     PaymentOutcome PayByCheck(const ChequePayment& payment);
+    // family members, animals, teams and rosters (AppUnits_Records.cpp). Every delete is keyed by
+    // the signed-in account as well, so no other account's row can be touched; each answers the
+    // number of rows it removed.
+    int DeleteChild(int32_t Rec) const;   // nothing (0) when Rec is not positive
+    int DeleteAnimal(int32_t Rec) const;  // nothing (0) when Rec is not positive
+    int DeleteTeam() const;               // the account's team TeamID; its roster rows stay
+    std::vector<std::string> SportNames() const;                          // wApps, ascending
+    std::vector<std::string> SportClasses(const std::string& App_) const;  // of one sport, ascending
 
     // registration for the current event (AppUnits_Registration.cpp)
     std::vector<ClassRoundRow> ClassesAndRounds() const;  // SHOWCLASSES_ROUNDS, in its order
@@ -274,6 +285,21 @@ public:
     // The one event into DoruMod->wEvents.
     void LoadEventRow(int32_t ProducerID_, int32_t Event_, const std::string& Association_) const;
 
+    // live broadcasts of the current event (AppUnits_Live.cpp)
+    // The stream list into DoruMod->wStreams: the statement chosen by Tournament and
+    // FieldStream, for ProducerID and Event, standing on the first row.
+    void OpenStreamList();
+    // The cameras of a stream besides its default one, by position.
+    std::vector<StreamCamera> StreamCameras(int32_t ProducerID_, int32_t FieldNum_) const;
+    // The comments on a stream into DoruMod->wLiveStreamComments, oldest first.
+    void OpenLiveComments(int32_t ProdID, int32_t Event_) const;
+    // One comment of the signed-in account (RName), stamped by the server's clock.
+    void PostLiveComment(int32_t ProdID, int32_t Event_, const std::string& Comment) const;
+    // Ties the account's own stream to the current event: makes its "ME" producer row when it has
+    // none and its event 0 (or re-points it), leaving MyAssociation, MyEvent, MyBlock and
+    // MyProducerID set.
+    void JoinBroadcast();
+
     // the event search into DoruMod->wEvents (ordinary and producer variants); the text is the
     // main screen's search field. Nothing happens while the database is not connected.
     void ShowEvents(const std::string& EventLookupText = {});
@@ -298,6 +324,24 @@ public:
     void RefreshGamesStandings();
     void RefreshJudgedStandings();
 
+    // the archive screen: archives, their file lists, comments and highlights (AppUnits_Archives.cpp)
+    // The current event's finished, archived recordings that are not products, by EOrder (at most
+    // 1000, the chooser's slots).
+    std::vector<ArchiveChoice> ArchiveChoices() const;
+    // Where the web server of the installation setting [Web] ArchiveListURL lists one archive's
+    // files; an empty setting is an error naming it. The request itself is FetchArchiveList.
+    std::string ArchiveFileListAddress(int32_t ProdID_, int32_t Event_, const std::string& RndName) const;
+    // Every comment on the event's archives into DoruMod->wVODComments, oldest first.
+    void RefreshVODComments(int32_t ProdID_, int32_t Event_) const;
+    void InsertVODComment(int32_t ProdID_, int32_t Event_, const std::string& Comment,
+                          const std::string& Directory) const;
+    // The signed-in account's highlights of one file that are not deleted, in database order.
+    std::vector<Highlight> ViewerHighlights(int32_t ProdID_, int32_t Event_, const std::string& FileName) const;
+    // Stores a highlight of the signed-in account, public and not deleted, stamped by the server.
+    void InsertHighlight(int32_t ProdID_, int32_t Event_, const Highlight& h) const;
+    // Every highlight of the event into DoruMod->VideoBookmarks, whatever its account or flags.
+    void RefreshVideoBookmarks(int32_t ProdID_, int32_t Event_) const;
+
     // timing log, version, device, builders
     void StartStopWatch();
     void ReportElapsedTime(const std::string& s);
@@ -313,6 +357,23 @@ public:
                                             const std::string& sIP, const std::string& sPort,
                                             const std::string& sAppname,
                                             const std::string& sStreamname) const;
+
+    // own events (AppUnits_MyEvents.cpp); the event is ProducerID, Association and Event
+    void OpenMyEvent();                              // its wEvents row into DoruMod->wMyEvent
+    std::vector<std::string> MyEventTypes() const;  // distinct wApps.App, ascending
+    // AppImage of the type's one wApps row; empty for no row or several.
+    std::string MyEventBannerFor(const std::string& EType) const;
+    // Posts wMyEvent when it is being edited or inserted: checked first (a refusal is thrown with
+    // its message and nothing is posted); PAYALL follows PAYWATCH; with takeTypeBanner an empty
+    // BANNER_URL takes the type's picture.
+    void PostMyEvent(bool takeTypeBanner);
+    bool MyEventStored() const;                     // the event's row exists in the database
+    std::vector<std::string> MyEventJoins() const;  // its wJoins addresses, in database order
+    void DeleteMyEventJoin(const std::string& EMail) const;  // at once
+    // Inserts the addresses the event does not have yet, once each, in one transaction.
+    void SaveMyEventJoins(const std::vector<std::string>& EMails) const;
+    // Deletes an own ("ME") event with its joins in one transaction; closes wMyEvent.
+    void DeleteMyEvent();
 };
 
 // The one instance, created by the data module at start-up.

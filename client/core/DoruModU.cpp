@@ -115,7 +115,8 @@ void TDoruMod::WireDatasets() {
     wRosters.SetSQL(
         "select REC, CUSTID, TEAMID, PLAYER, DOB, RANK, ADDED, DROPPED, HITS, RUNS, POS, BO, "
         "PLAYERID, EMAIL, TCLASS from wRosters");
-    wRosters.SetUpdateTable("WROSTERS", {"REC"}, "REC");
+    // Keyed by the account too, so that the grid's deletes and updates reach only its own rows.
+    wRosters.SetUpdateTable("WROSTERS", {"REC", "CUSTID"}, "REC");
     wRosters.AfterInsert = [this](Dataset& ds) { wRostersAfterInsert(ds); };
     wUnpaidInvoices.SetSQL(
         "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join "

@@ -26,6 +26,10 @@ inline constexpr const char* kAnimalsFrm = "AnimalsFrm";
 inline constexpr const char* kTeamsFrm = "TeamsFrm";
 inline constexpr const char* kMembershipsFrm = "MembershipsFrm";
 inline constexpr const char* kMyEventsFrm = "MyEventsFrm";
+inline constexpr const char* kMyEventFrm = "MyEventFrm";
+inline constexpr const char* kMyEventDateFrm = "MyEventDateFrm";
+inline constexpr const char* kMyEventJoinsFrm = "MyEventJoinsFrm";
+inline constexpr const char* kDelMyEventFrm = "DelMyEventFrm";
 inline constexpr const char* kDeviceInfoFrm = "DeviceInfoFrm";
 inline constexpr const char* kLedgerFrm = "LedgerFrm";
 inline constexpr const char* kInvoiceFrm = "InvoiceFrm";
@@ -38,6 +42,11 @@ inline constexpr const char* kDeleteInvoiceFrm = "DeleteInvoiceFrm";
 inline constexpr const char* kDeleteJournalRecFrm = "DeleteJournalRecFrm";
 inline constexpr const char* kPaymentFrm = "PaymentFrm";
 inline constexpr const char* kRemoteStreamForm = "RemoteStreamForm";
+inline constexpr const char* kChildFrm = "ChildFrm";
+inline constexpr const char* kAnimalFrm = "AnimalFrm";
+inline constexpr const char* kMyTeamFrm = "MyTeamFrm";
+inline constexpr const char* kRostersFrm = "RostersFrm";
+inline constexpr const char* kDelMyTeamFrm = "DelMyTeamFrm";
 
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";

@@ -21,7 +21,7 @@ void HandOff(platform::ui::Form& from, const std::string& target) {
 void HandOffToAccountList(platform::ui::Form& from, const std::string& list) {
     platform::ui::Form& to = ScreenNamed(list);
     from.Hide();
-    if (auto* accountList = dynamic_cast<TAccountListScreen*>(&to)) accountList->bRegistration = true;
+    if (auto* accountList = dynamic_cast<TAccountListScreen*>(&to)) accountList->OpenedFromRegistration();
     to.Show();
 }
 

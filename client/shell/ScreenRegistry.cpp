@@ -3,11 +3,20 @@
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
 #include "client/screens/account/AccountFrmU.h"
+#include "client/screens/account/AnimalFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
+#include "client/screens/account/ChildFrmU.h"
 #include "client/screens/account/ChildrenFrmU.h"
+#include "client/screens/account/DelMyTeamFrmU.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
 #include "client/screens/account/MyEventsFrmU.h"
+#include "client/screens/account/MyEventFrmU.h"
+#include "client/screens/account/MyEventDateFrmU.h"
+#include "client/screens/account/MyEventJoinsFrmU.h"
+#include "client/screens/account/DelMyEventFrmU.h"
+#include "client/screens/account/MyTeamFrmU.h"
+#include "client/screens/account/RostersFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
 #include "client/screens/billing/DeleteInvoiceFrmU.h"
 #include "client/screens/billing/DeleteJournalRecFrmU.h"
@@ -35,6 +44,7 @@
 #include "client/shell/SplashScreenFrmU.h"
 #include "client/video/HighlightsFrmU.h"
 #include "client/video/LiveFrmU.h"
+#include "client/video/RemoteStreamFrmU.h"
 #include "client/video/VODFrmU.h"
 
 using namespace screen_names;
@@ -66,7 +76,16 @@ void RegisterScreens() {
     RegisterScreen(kTeamsFrm, TeamsFrm);
     RegisterScreen(kMembershipsFrm, MembershipsFrm);
     RegisterScreen(kMyEventsFrm, MyEventsFrm);
+    RegisterScreen(kMyEventFrm, MyEventFrm);
+    RegisterScreen(kMyEventDateFrm, MyEventDateFrm);
+    RegisterScreen(kMyEventJoinsFrm, MyEventJoinsFrm);
+    RegisterScreen(kDelMyEventFrm, DelMyEventFrm);
     RegisterScreen(kDeviceInfoFrm, DeviceInfoFrm, kRestorable);
+    RegisterScreen(kChildFrm, ChildFrm);
+    RegisterScreen(kAnimalFrm, AnimalFrm);
+    RegisterScreen(kMyTeamFrm, MyTeamFrm);
+    RegisterScreen(kRostersFrm, RostersFrm);
+    RegisterScreen(kDelMyTeamFrm, DelMyTeamFrm);
 
     RegisterScreen(kLedgerFrm, LedgerFrm);
     RegisterScreen(kInvoiceFrm, InvoiceFrm);
@@ -80,4 +99,5 @@ void RegisterScreens() {
     RegisterScreen(kLiveFrm, LiveFrm);
     RegisterScreen(kVODFrm, VODFrm);
     RegisterScreen(kHighlightsFrm, HighlightsFrm);
+    RegisterScreen(kRemoteStreamForm, RemoteStreamForm);
 }

@@ -134,6 +134,16 @@ TBoundComboBox::TBoundComboBox(QWidget* parent, const char* name, Dataset& datas
     binding_.Show();
 }
 
+void TBoundComboBox::SetEditable(bool editable) {
+    setEditable(editable);
+    if (!editable) typingWatched_ = false;  // its line edit went with it
+    // Typing into an editable one is the user's change; the text goes in when it is left.
+    if (editable && lineEdit() && !typingWatched_) {
+        typingWatched_ = true;
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Guard([this] { binding_.Touched(); }); });
+    }
+}
+
 void TBoundComboBox::SetItems(const QStringList& items) {
     {
         // Filling the list is not the user choosing: the field's value is shown again after it.

@@ -65,6 +65,7 @@ class TBoundComboBox : public QComboBox {
 public:
     TBoundComboBox(QWidget* parent, const char* name, Dataset& dataset, std::string field);
     void SetItems(const QStringList& items);
+    void SetEditable(bool editable);  // use this rather than setEditable
     FieldBinding& Binding() { return binding_; }
 
 protected:
@@ -72,6 +73,7 @@ protected:
 
 private:
     void ShowField();
+    bool typingWatched_ = false;
     FieldBinding binding_;
 };
 

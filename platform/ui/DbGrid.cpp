@@ -241,8 +241,9 @@ bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
         return false;
     }
     // The same text again writes nothing, so leaving a cell untouched keeps the row browsing.
-    if (DisplayText(CellValue(dataset_, recNo, c.field), c.decimals) == text &&
-        db::IsNullValue(value) == db::IsNullValue(CellValue(dataset_, recNo, c.field)))
+    const db::Value& stored = CellValue(dataset_, recNo, c.field);
+    if (DisplayText(stored, c.decimals) == text &&
+        (c.kind == CellKind::Text || db::IsNullValue(value) == db::IsNullValue(stored)))
         return true;
     try {
         if (dataset_.RecNo() != recNo) dataset_.MoveTo(recNo);

@@ -106,6 +106,14 @@ TEST_F(BoundControlsTest, ChoicesWriteAsTheyChangeAndTheRowIsShownAgainOnCancel)
     Leave(&note);
     EXPECT_EQ(ds->FieldByName("NOTE").AsString(), "calm");
 
+    kind.SetEditable(true);
+    kind.lineEdit()->selectAll();
+    QTest::keyClicks(kind.lineEdit(), "Cutting");
+    EXPECT_EQ(ds->FieldByName("KIND").AsString(), "Pole") << "typed text goes in when the combo is left";
+    Leave(&kind);
+    EXPECT_EQ(ds->FieldByName("KIND").AsString(), "Cutting");
+    kind.SetEditable(false);
+
     ds->Cancel();
     EXPECT_FALSE(goRight.isChecked());
     EXPECT_EQ(kind.currentIndex(), -1);

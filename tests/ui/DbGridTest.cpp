@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QTest>
+
 namespace {
 
 using namespace platform::ui;
@@ -89,6 +91,14 @@ TEST_F(DbGridTest, ButtonColumnFollowsItsRowRuleAndHandsTheRowToTheHandler) {
     EXPECT_TRUE(grid.ClickButton(2, del));
     EXPECT_EQ(pressed, (std::vector<std::pair<int, std::string>>{{2, "Horse 2"}})) << "the row is current first";
     EXPECT_EQ(grid.currentIndex().row(), 2);
+
+    // With the mouse: a press on a row's button, none on a row without one.
+    grid.resize(600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (int row : {0, 3}) QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, del)).center());
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, std::string>>{{2, "Horse 2"}, {0, "Horse 0"}}));
+    EXPECT_EQ(ds->RecNo(), 3) << "a click on a row without a button still selects the row";
 }
 
 TEST_F(DbGridTest, WorksWithTheNavigatorAndARefusedPostKeepsTheRow) {

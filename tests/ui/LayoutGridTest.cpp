@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -57,6 +58,15 @@ TEST_F(LayoutGridTest, ShowsRowsInViewScrollsOverAllAndAClickMakesTheRowCurrent)
 
     ds->Last();
     EXPECT_EQ(grid.SlotOf(11), 4) << "moving the dataset keeps its row in view";
+
+    // A click on the panel itself (here on its label) acts like its covering button.
+    grid.resize(300, 5 * 41);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QWidget* panel = grid.Panel(1);
+    panel->findChild<QAbstractButton*>("Button1")->hide();
+    QTest::mouseClick(panel->findChild<QLabel*>("NameLabel"), Qt::LeftButton);
+    EXPECT_EQ(clicked.back(), std::make_pair(8, 8));
 }
 
 TEST_F(LayoutGridTest, FollowsReopenCloseAndNewRows) {

@@ -1,5 +1,71 @@
 #include "client/screens/account/MyEventsFrmU.h"
 
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/screens/Navigator.h"
+#include "client/screens/kit/Widgets.h"
+#include "platform/ui/LayoutGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
 TMyEventsFrm* MyEventsFrm = nullptr;
 
-TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {}
+namespace {
+constexpr int kRowsShown = 5;
+constexpr int kPanelHeight = 81;
+}
+
+TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
+    NewBtn = MakeButton(ToolBar().bar, "NewBtn", "New", 32);
+    // Both ends as wide, so the title stays centred.
+    ToolBar().left->parentWidget()->setFixedWidth(70);
+    ToolBar().right->parentWidget()->setFixedWidth(70);
+    ToolBar().right->addWidget(NewBtn);
+    OnClick(NewBtn, [this] { NewBtnClick(); });
+
+    MyEventsGrid = new platform::ui::TLayoutGrid(this, "MyEventsGrid", DoruMod->wMyEvents);
+    MyEventsGrid->SetPanelHeight(kPanelHeight);
+    MyEventsGrid->BuildPanel = [this](QWidget* panel, int) {
+        auto* name = new QLabel(panel);
+        name->setObjectName("ENAME");
+        name->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(style::kLinkColour));
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(12, 0, 12, 0);
+        row->addWidget(name);
+        MyEventsGrid->AddCoveringButton(panel, "MyEventBtn");
+    };
+    MyEventsGrid->FillPanel = [](QWidget* panel, int recNo) {
+        panel->findChild<QLabel*>("ENAME")->setText(platform::ui::CellText(DoruMod->wMyEvents, recNo, "ENAME"));
+    };
+    MyEventsGrid->OnPanelClick = [this](int recNo) { MyEventBtnClick(recNo); };
+    MyEventsGrid->SetRowCount(kRowsShown);
+    SetBody(MyEventsGrid);
+}
+
+void TMyEventsFrm::FormShow() {
+    MyEventsGrid->SetRowCount(kRowsShown);
+    AppObj->RefreshMyEvents();
+    BringToFront();
+    MyEventsGrid->setVisible(!DoruMod->wMyEvents.IsEmpty());
+}
+
+void TMyEventsFrm::MyEventBtnClick(int recNo) {
+    platform::db::Dataset& events = DoruMod->wMyEvents;
+    if (events.RecNo() != recNo) return;
+    AppObj->ProducerID = events.FieldByName("ProducerID").AsInteger();
+    AppObj->Association = events.FieldByName("Association").AsString();
+    AppObj->Event = events.FieldByName("Event").AsInteger();
+    AppObj->EName = events.FieldByName("EName").AsString();
+    AppObj->dbState = "Edit";
+    HandOff(*this, screen_names::kMyEventFrm);
+}
+
+void TMyEventsFrm::NewBtnClick() {
+    platform::db::Dataset& events = DoruMod->wMyEvents;
+    AppObj->ProducerID = events.Active() && !events.IsEmpty() ? events.FieldByName("ProducerID").AsInteger() : 0;
+    AppObj->Association = "ME";
+    AppObj->dbState = "Insert";
+    HandOff(*this, screen_names::kMyEventFrm);
+}

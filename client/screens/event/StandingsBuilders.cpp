@@ -1,6 +1,7 @@
 #include "client/screens/event/StandingsBuilders.h"
 
 #include "client/core/AppUnits.h"
+#include "client/screens/kit/DatasetGrid.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -151,4 +152,14 @@ bool RunStandingsRefresh(const std::function<void()>& refresh) {
     } reset;
     refresh();
     return true;
+}
+
+std::vector<GridColumn> StandingsGamesColumns() {
+    return {{"PLACE", "PLACE", 50, true}, {"RNAME", "NAME", 130, false}, {"RANK", "RANK", 50, true},
+            {"SEED", "SEED", 50, true},   {"WINS", "WINS", 50, true},    {"LOSSES", "LOSSES", 60, true},
+            {"GTIES", "TIES", 50, true},  {"RF", "RF", 50, true},        {"RA", "RA", 50, true}};
+}
+
+std::vector<GridColumn> StandingsJudgedColumns() {
+    return {{"RNAME", "NAME", 125, false}, {"SEED", "SEED", 50, true}, {"RTIME", "SCORE", 100, true, 3}};
 }

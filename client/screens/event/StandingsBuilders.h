@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTreeWidget;
+struct GridColumn;
 
 inline constexpr const char* kNoStandingsText = "There are no standings to report!";
 // The line of a division without a time offset of its own, in the unit of the times.
@@ -43,3 +44,7 @@ void JudgedStandings();
 // Runs a refresh unless one is running already (a refresh lets pending messages through, which
 // may hold another click or tick); false when it was skipped.
 bool RunStandingsRefresh(const std::function<void()>& refresh);
+
+// The columns of the games and judged grids, the same wherever standings show.
+std::vector<GridColumn> StandingsGamesColumns();
+std::vector<GridColumn> StandingsJudgedColumns();

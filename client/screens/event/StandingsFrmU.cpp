@@ -21,20 +21,6 @@
 
 TStandingsFrm* StandingsFrm = nullptr;
 
-namespace {
-
-std::vector<GridColumn> GamesColumns() {
-    return {{"PLACE", "PLACE", 50, true}, {"RNAME", "NAME", 130, false}, {"RANK", "RANK", 50, true},
-            {"SEED", "SEED", 50, true},   {"WINS", "WINS", 50, true},    {"LOSSES", "LOSSES", 60, true},
-            {"GTIES", "TIES", 50, true},  {"RF", "RF", 50, true},        {"RA", "RA", 50, true}};
-}
-
-std::vector<GridColumn> JudgedColumns() {
-    return {{"RNAME", "NAME", 125, false}, {"SEED", "SEED", 50, true}, {"RTIME", "SCORE", 100, true, 3}};
-}
-
-} // namespace
-
 TStandingsFrm::TStandingsFrm() : THubScreen("Standings"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
     StandingsBackBtn = BackBtn;
     ENameFld = ToolBar().title;
@@ -79,8 +65,8 @@ void TStandingsFrm::BuildViews() {
     QFont treeFont = TimedStandingsView->font();
     treeFont.setPointSize(11);
     TimedStandingsView->setFont(treeFont);
-    GamesStandingsGrid = new TDatasetGrid(Body(), "GamesStandingsGrid", DoruMod->GamesStandings, GamesColumns());
-    JudgedStandingsGrid = new TDatasetGrid(Body(), "JudgedStandingsGrid", DoruMod->JudgedStandings, JudgedColumns());
+    GamesStandingsGrid = new TDatasetGrid(Body(), "GamesStandingsGrid", DoruMod->GamesStandings, StandingsGamesColumns());
+    JudgedStandingsGrid = new TDatasetGrid(Body(), "JudgedStandingsGrid", DoruMod->JudgedStandings, StandingsJudgedColumns());
     auto* layout = static_cast<QVBoxLayout*>(Body()->layout());
     for (QWidget* view : std::initializer_list<QWidget*>{TimedStandingsView, GamesStandingsGrid, JudgedStandingsGrid}) {
         layout->addWidget(view, 1);

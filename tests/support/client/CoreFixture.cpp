@@ -13,9 +13,11 @@ namespace coretest {
 
 int ClosedLoopbackPort() { return testsupport::UnusedLoopbackPort(); }
 
-DataModuleFixture::DataModuleFixture(const std::string& suite, bool demo)
+DataModuleFixture::DataModuleFixture(const std::string& suite, bool demo,
+                                     const std::function<void(InstallSettings&)>& adjust)
     : db(testsupport::FreshDatabaseParams(suite, demo)), settings(SettingsFor(db)),
       dialogs(platform::ui::Dialogs::InstallRecorder()) {
+    if (adjust) adjust(settings);
     DoruMod = new TDoruMod(settings);
     platform::ui::FormRegistry::AdoptGlobal(DoruMod);
     platform::ui::FormRegistry::RunCreate(*DoruMod);

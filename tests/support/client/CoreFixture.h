@@ -9,6 +9,7 @@
 #include "tests/support/client/TempUserFolders.h"
 #include "tests/support/TestDatabase.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,9 @@ int ClosedLoopbackPort();
 // The data module and context object on a database of their own, without the other forms.
 class DataModuleFixture {
 public:
-    explicit DataModuleFixture(const std::string& suite, bool demo = true);
+    // `adjust` changes the installation settings before the data module reads them.
+    explicit DataModuleFixture(const std::string& suite, bool demo = true,
+                               const std::function<void(InstallSettings&)>& adjust = {});
     ~DataModuleFixture();
 
     platform::db::ConnectionParams db;

@@ -1,0 +1,78 @@
+#include "client/screens/kit/RecordEditorScreen.h"
+
+#include "client/screens/Navigator.h"
+#include "client/screens/kit/Widgets.h"
+#include "platform/db/Dataset.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::db::DatasetState;
+
+namespace {
+
+constexpr int kPanelWidth = 420;
+
+bool Editing(const platform::db::Dataset& ds) {
+    return ds.State() == DatasetState::Edit || ds.State() == DatasetState::Insert;
+}
+
+} // namespace
+
+TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset,
+                                         std::string list, std::function<void(int32_t)> deleteRow)
+    : TToolBarScreen(caption), dataset_(dataset), list_(std::move(list)), deleteRow_(std::move(deleteRow)) {
+    auto* content = new QWidget(Body());
+    auto* centre = new QGridLayout(content);
+    Panel1 = new QWidget(content);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedWidth(kPanelWidth);
+    centre->addWidget(Panel1, 0, 0, Qt::AlignCenter);
+
+    auto* column = new QVBoxLayout(Panel1);
+    fields_ = new QFormLayout();
+    column->addLayout(fields_);
+    auto* buttons = new QHBoxLayout();
+    UpdateButton = MakeButton(Panel1, "UpdateButton", "Update", style::kEditHeight);
+    CancelButton = MakeButton(Panel1, "CancelButton", "Cancel", style::kEditHeight);
+    DeleteButton = MakeButton(Panel1, "DeleteButton", "Delete", style::kEditHeight);
+    for (QPushButton* button : {UpdateButton, CancelButton, DeleteButton}) buttons->addWidget(button);
+    column->addLayout(buttons);
+    SetBody(content);
+
+    OnClick(UpdateButton, [this] { UpdateButtonClick(); });
+    OnClick(CancelButton, [this] { CancelButtonClick(); });
+    OnClick(DeleteButton, [this] { DeleteButtonClick(); });
+}
+
+void TRecordEditorScreen::UpdateButtonClick() {
+    if (Editing(dataset_)) dataset_.Post();  // throws when refused: the editor stays for correction
+    ReturnToList();
+}
+
+void TRecordEditorScreen::CancelButtonClick() {
+    DiscardPending();
+    ReturnToList();
+}
+
+void TRecordEditorScreen::DeleteButtonClick() {
+    // Read before a pending insert is dropped: afterwards another row would be current.
+    const int32_t rec = dataset_.Active() && !dataset_.IsEmpty() ? dataset_.FieldByName("REC").AsInteger() : 0;
+    DiscardPending();
+    if (rec > 0) deleteRow_(rec);
+    ReturnToList();
+}
+
+void TRecordEditorScreen::FormClose() {
+    DiscardPending();
+    ShowScreen(list_);
+}
+
+void TRecordEditorScreen::DiscardPending() {
+    if (Editing(dataset_)) dataset_.Cancel();
+}
+
+void TRecordEditorScreen::ReturnToList() { HandOff(*this, list_); }

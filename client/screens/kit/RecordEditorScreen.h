@@ -1,0 +1,53 @@
+#pragma once
+// The editor of a family member or an animal: bound controls on a centred panel over the current
+// row of the list's shared dataset, and the buttons Update, Cancel and Delete. Every way out
+// (the buttons, Back, closing the window) returns to the list, whose reload drops what was not
+// posted.
+
+#include "client/screens/kit/ToolBarScreen.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QFormLayout;
+class QPushButton;
+class QWidget;
+
+namespace platform::db {
+class Dataset;
+}
+
+class TRecordEditorScreen : public TToolBarScreen {
+public:
+    // `list` is the list screen's name; `deleteRow` deletes the account's row with that REC.
+    TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset, std::string list,
+                        std::function<void(int32_t Rec)> deleteRow);
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* UpdateButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+
+    // Posts the row when it is being edited or inserted; a refused post keeps the editor shown.
+    void UpdateButtonClick();
+    void CancelButtonClick();
+    // Deletes the current row when it was posted (REC > 0).
+    void DeleteButtonClick();
+    void BackBtnClick() override { CancelButtonClick(); }
+
+protected:
+    // The window's close returns to the list, as Cancel does.
+    void FormClose() override;
+    // Where the subclass puts its labelled controls.
+    QFormLayout* Fields() const { return fields_; }
+
+private:
+    void DiscardPending();
+    void ReturnToList();
+
+    platform::db::Dataset& dataset_;
+    std::string list_;
+    std::function<void(int32_t)> deleteRow_;
+    QFormLayout* fields_ = nullptr;
+};

@@ -1,0 +1,72 @@
+#include "client/video/BookmarkDescFrmU.h"
+
+#include "client/core/AppUnits.h"
+#include "client/screens/kit/Widgets.h"
+#include "client/video/VODFrmU.h"
+
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TBookmarkDescFrm* BookmarkDescFrm = nullptr;
+
+using platform::ui::DialogButton;
+
+TBookmarkDescFrm::TBookmarkDescFrm() {
+    SetCaption("Highlight Description");
+    SetDesignedSize(292, 152);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    Label1 = new QLabel("Highlight Description", this);
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignCenter);
+    BookmarkDescriptionEdit = MakeEdit(this, "BookmarkDescriptionEdit", 30);
+    BookmarkDescriptionEdit->setMaxLength(kDescriptionMaxLength);
+    BookmarkDescriptionEdit->setText("my highlight");
+    SaveButton = MakeButton(this, "SaveButton", "Save", 30);
+    CancelButton = MakeButton(this, "CancelButton", "Cancel", 30);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(CancelButton);
+    column->addWidget(Label1);
+    column->addWidget(BookmarkDescriptionEdit);
+    column->addLayout(buttons);
+    OnClick(SaveButton, [this] { SaveButtonClick(); });
+    OnClick(CancelButton, [this] { CancelButtonClick(); });
+}
+
+TBookmarkDescFrm::~TBookmarkDescFrm() {
+    if (loop_) loop_->quit();
+}
+
+void TBookmarkDescFrm::FormCreate() { AppObj->ReportElapsedTime("TBookmarkDescFrm.FormCreate Begin"); }
+
+void TBookmarkDescFrm::FormHide() {
+    if (loop_) loop_->quit();
+}
+
+void TBookmarkDescFrm::SaveButtonClick() {
+    VODFrm->sHighlightName = BookmarkDescriptionEdit->text().toStdString();
+    VODFrm->SaveNewHighlight();
+    ModalResult = DialogButton::OK;
+    Hide();
+}
+
+void TBookmarkDescFrm::CancelButtonClick() {
+    ModalResult = DialogButton::Cancel;
+    Hide();
+}
+
+DialogButton TBookmarkDescFrm::ShowModal() {
+    ModalResult = DialogButton::None;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    loop_ = &loop;
+    Show();
+    if (Visible()) loop.exec(QEventLoop::DialogExec);
+    loop_ = nullptr;
+    return ModalResult;
+}

@@ -1,0 +1,112 @@
+#include "client/video/RemoteStreamFrmU.h"
+
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/core/RecordingControl.h"
+#include "client/screens/kit/ScreenToolBar.h"
+#include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
+#include "platform/ui/WaitWithoutFreezing.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TRemoteStreamForm* RemoteStreamForm = nullptr;
+
+namespace {
+
+constexpr int kRecordingButtonHeight = 88;
+
+} // namespace
+
+TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
+    SetFullWindow(false);
+    SetDesignedSize(640, 480);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const ScreenToolBar bar = MakeScreenToolBar(this, QString());
+    ToolBar1 = bar.bar;
+    BackBtn = bar.back;
+    column->addWidget(ToolBar1);
+
+    URLPanel = new QWidget(this);
+    URLPanel->setObjectName("URLPanel");
+    auto* urlRows = new QVBoxLayout(URLPanel);
+    Label1 = new QLabel("RTMP URL:", URLPanel);
+    Label1->setObjectName("Label1");
+    RTMPEdit = MakeEdit(URLPanel, "RTMPEdit", style::kEditHeight);
+    RTMPEdit->setText("RTMP://");
+    RTMPEdit->setReadOnly(true);  // still selectable, so the address can be copied
+    RTMPEdit->setAlignment(Qt::AlignCenter);
+    urlRows->addWidget(Label1);
+    urlRows->addWidget(RTMPEdit);
+    column->addWidget(URLPanel);
+
+    StreamNamePanel = new QWidget(this);
+    StreamNamePanel->setObjectName("StreamNamePanel");
+    auto* nameRow = new QHBoxLayout(StreamNamePanel);
+    NameButton = MakeButton(StreamNamePanel, "NameButton", "Set Name", style::kEditHeight);
+    NameEdit = MakeEdit(StreamNamePanel, "NameEdit", style::kEditHeight);
+    nameRow->addWidget(NameButton);
+    nameRow->addWidget(NameEdit, 1);
+    column->addWidget(StreamNamePanel);
+
+    StartRecordingButton = MakeButton(this, "StartRecordingButton", "Start Recording", kRecordingButtonHeight);
+    StartRecordingButton->setFixedHeight(kRecordingButtonHeight);
+    StopRecordingButton = MakeButton(this, "StopRecordingButton", "Stop Recording", kRecordingButtonHeight);
+    StopRecordingButton->setFixedHeight(kRecordingButtonHeight);
+    column->addWidget(StartRecordingButton);
+    column->addWidget(StopRecordingButton);
+    column->addStretch(1);
+
+    OnClick(BackBtn, [this] { BackBtnClick(); });
+    OnClick(StartRecordingButton, [this] { StartRecordingButtonClick(); });
+    OnClick(StopRecordingButton, [this] { StopRecordingButtonClick(); });
+}
+
+void TRemoteStreamForm::SetOwnEvent(int eventId, int eventProdId) {
+    MyEventID = eventId;
+    MyEventProdID = eventProdId;
+}
+
+void TRemoteStreamForm::FormShow() {
+    bRecording = false;
+    RTMPEdit->setText(QString::fromStdString("rtmp://" + AppObj->Media_Host + ":" +
+                                             std::to_string(AppObj->Media_Port) + "/Phone/PID_" +
+                                             std::to_string(AppObj->MyProducerID)));
+}
+
+void TRemoteStreamForm::StartRecordingButtonClick() { StartRecording(); }
+
+void TRemoteStreamForm::StopRecordingButtonClick() { StopRecording(); }
+
+void TRemoteStreamForm::BackBtnClick() {
+    // A refused or failed stop raises here: the screen stays, the recording may still run.
+    if (bRecording) StopRecording();
+    Hide();
+    ShowEventHub();
+}
+
+void TRemoteStreamForm::StartRecording() {
+    SendRecording(RecordingAction::Start);
+    bRecording = true;
+}
+
+void TRemoteStreamForm::StopRecording() {
+    SendRecording(RecordingAction::Stop);
+    bRecording = false;
+}
+
+void TRemoteStreamForm::SendRecording(RecordingAction action) {
+    const RecordingRequest request = RecordingControlRequest(*AppObj, DoruMod->Settings(), action);
+    const long seconds = RequestSeconds;
+    // The window repaints while the server answers but takes no input; this returns only after it.
+    platform::ui::WaitWithoutFreezing([request, seconds] { SendRecordingRequest(request, seconds); });
+}

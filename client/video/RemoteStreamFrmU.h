@@ -1,0 +1,55 @@
+#pragma once
+// The user's own stream: the address to publish to, and the streaming server's recording of it
+// started and stopped from here. Reached by the live screen's Join; Back leads to the event hub.
+
+#include "client/screens/Navigator.h"
+#include "client/screens/kit/ClosingForm.h"
+
+#include <cstdint>
+
+enum class RecordingAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+class TRemoteStreamForm : public TClosingForm, public RemoteStreamTarget {
+public:
+    TRemoteStreamForm();
+
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* BackBtn = nullptr;
+    QWidget* URLPanel = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* RTMPEdit = nullptr;
+    QWidget* StreamNamePanel = nullptr;
+    QPushButton* NameButton = nullptr;
+    QLineEdit* NameEdit = nullptr;
+    QPushButton* StartRecordingButton = nullptr;
+    QPushButton* StopRecordingButton = nullptr;
+
+    // The own event, set by Join; nothing here reads them.
+    int32_t MyEventID = 0;
+    int32_t MyEventProdID = 0;
+    // A start was sent with no stop after it.
+    bool bRecording = false;
+    // Connection and response time-outs of each recording request.
+    long RequestSeconds = 60;
+
+    void SetOwnEvent(int MyEventID, int MyEventProdID) override;
+
+    void FormShow() override;
+    void StartRecordingButtonClick();
+    void StopRecordingButtonClick();
+    void BackBtnClick();
+
+    // Each sends one request and returns once it was answered; a failure raises (bRecording kept).
+    void StartRecording();
+    void StopRecording();
+
+private:
+    void SendRecording(RecordingAction action);
+};
+
+extern TRemoteStreamForm* RemoteStreamForm;

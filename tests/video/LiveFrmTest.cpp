@@ -1,0 +1,405 @@
+// The live broadcasts screen against the running database and streaming server: streams that
+// play (pictures grabbed from the view), field streams that switch, camera buttons, comments,
+// Join, the standings panel, and servers that refuse or never answer.
+
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/player/view/AVView.h"
+#include "client/core/ScreenNames.h"
+#include "client/core/ScreenTable.h"
+#include "client/screens/Navigator.h"
+#include "client/shell/ScreenRegistry.h"
+#include "client/video/LiveFrmU.h"
+#include "platform/ui/FormFactory.h"
+#include "platform/ui/LayoutGrid.h"
+#include "tests/player/Waits.h"
+#include "tests/support/LoopbackPort.h"
+#include "tests/support/StreamPublisher.h"
+#include "tests/support/client/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using playertest::PumpUntil;
+using testsupport::StreamPublisher;
+
+// Producer numbers of this test process: stream names on the shared server stay apart from the
+// demo's and from tests running beside this one.
+int OwnProducer(int k) { return 40000 + static_cast<int>(getpid() % 5000) * 8 + k; }
+
+// The first media port of the running streaming server.
+int MediaPort() {
+    static const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
+    return server.Available() ? server.rtmpPorts[0] : 1935;
+}
+
+std::string PPUser(int producer) { return testsupport::RtmpUrl(MediaPort(), "PP_User", "PID_" + std::to_string(producer)); }
+
+// Two publishers told apart by their picture size (each a multiple of 16, so the view keeps it).
+StreamPublisher::Options Sized(int width, int height) {
+    StreamPublisher::Options o;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+const QSize kSmall(320, 240);
+const QSize kLarge(480, 272);
+
+bool HasPicture() {
+    const QImage& b = LiveFrm->MediaPlayerControl->Bitmap();
+    return !b.isNull() && b.width() > 16;
+}
+
+bool PictureOfSize(QSize size) { return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size; }
+
+// A loopback port that accepts connections and never says a word.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), size);
+        listen(fd_, 8);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentListener() { close(fd_); }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class LiveFrmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fx = std::make_unique<coretest::DataModuleFixture>("livefrm");
+        DoruMod->CVConnected = true;
+        AppObj->CustID = 1;
+        AppObj->RName = "Dana Demo";
+        AppObj->Media_Host = "127.0.0.1";
+        AppObj->Media_Port = MediaPort();
+        AppObj->Tournament = false;
+        AppObj->FieldStream = false;
+        AppObj->AllowJoin = false;
+        AppObj->Path.clear();
+    }
+    void TearDown() override {
+        delete LiveFrm;  // its global becomes null with it
+        fx.reset();
+    }
+
+    void InsertEvent(int producer, int event, const std::string& name, bool fieldStream = false,
+                     const std::string& association = "TEST") const {
+        fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule, FieldStream)"
+                    " values (" + std::to_string(producer) + ", '" + association + "', " + std::to_string(event) +
+                    ", '" + name + "', TRUE, TRUE, " + (fieldStream ? "TRUE" : "FALSE") + ")");
+    }
+    void InsertCamera(int producer, int field, int position, bool def, const std::string& ip,
+                      const std::string& description) const {
+        fx->Execute("insert into wMedia (ProducerID, FieldNum, MPos, Def, IP, Description) values (" +
+                    std::to_string(producer) + ", " + std::to_string(field) + ", " + std::to_string(position) + ", " +
+                    (def ? "TRUE" : "FALSE") + ", '" + ip + "', '" + description + "')");
+    }
+    static void ShowFor(int producer, int event) {
+        AppObj->ProducerID = producer;
+        AppObj->Event = event;
+        platform::ui::CreateForm(LiveFrm);
+        LiveFrm->Show();
+    }
+
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+};
+
+TEST_F(LiveFrmTest, TheOnlyStreamOfAnEventPlaysAMovingPictureOnShowing) {
+    const int producer = OwnProducer(0);
+    InsertEvent(producer, 1, "Main Arena");
+    StreamPublisher publisher(PPUser(producer));
+    ASSERT_TRUE(publisher.WaitUntilPublished());
+
+    ShowFor(producer, 1);
+    EXPECT_TRUE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_TRUE(LiveFrm->NoStreamLabel->isHidden());
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, producer);
+    EXPECT_EQ(LiveFrm->iCurrentStreamEvent, 1);
+    EXPECT_TRUE(AppObj->Live);
+    ASSERT_TRUE(PumpUntil(HasPicture, 5s));
+    const QImage first = LiveFrm->MediaPlayerControl->Bitmap().copy();
+    EXPECT_TRUE(PumpUntil([&] { return LiveFrm->MediaPlayerControl->Bitmap() != first; }, 3s)) << "the picture stands still";
+
+    // Hiding pauses; showing again re-queries and opens the only stream again.
+    LiveFrm->Hide();
+    EXPECT_TRUE(LiveFrm->MediaPlayer->Paused());
+    LiveFrm->Show();
+    EXPECT_FALSE(LiveFrm->MediaPlayer->Paused());
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+TEST_F(LiveFrmTest, SeveralStreamsWaitForAChoiceAndAViewersOwnStreamPlaysFromPhone) {
+    const int producer = OwnProducer(1);
+    const int viewer = OwnProducer(2);
+    InsertEvent(producer, 1, "A Main Arena");
+    fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, TEvent)"
+                " values (" + std::to_string(viewer) + ", 'ME', 0, 'B Viewer', TRUE, FALSE, " +
+                std::to_string(producer) + ", 1)");
+    StreamPublisher own(testsupport::RtmpUrl(MediaPort(), "Phone", "PID_" + std::to_string(viewer)),
+                        Sized(kLarge.width(), kLarge.height()));
+    ASSERT_TRUE(own.WaitUntilPublished());
+
+    ShowFor(producer, 1);
+    EXPECT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    EXPECT_TRUE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, 0);
+
+    QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
+    EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_EQ(LiveFrm->LiveMenuBtn->property("StyleLookup").toString(), "arrowuptoolbutton");
+    LiveFrm->StreamsGrid->ClickRow(1);
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, viewer);
+    EXPECT_EQ(LiveFrm->iCurrentStreamEvent, 0);
+    ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kLarge); }, 5s));
+    EXPECT_TRUE(LiveFrm->NoStreamLabel->isHidden());
+
+    // The producer publishes nothing: its row shows "No Streams", the list stays.
+    LiveFrm->StreamsGrid->ClickRow(0);
+    EXPECT_FALSE(LiveFrm->NoStreamLabel->isHidden());
+    EXPECT_EQ(LiveFrm->NoStreamLabel->text(), "No Streams");
+    EXPECT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+TEST_F(LiveFrmTest, FieldRowsSwitchThePictureAndEachFieldBringsItsOwnCameras) {
+    const int producer = OwnProducer(3);
+    AppObj->FieldStream = true;
+    InsertEvent(producer, 1, "Dressage", true);
+    const std::string small = PPUser(producer) + "_f1";
+    const std::string large = PPUser(producer) + "_f2";
+    for (int field : {1, 2})
+        fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", " +
+                    std::to_string(field) + ", TRUE)");
+    InsertCamera(producer, 1, 1, true, small, "Ring 1");
+    InsertCamera(producer, 2, 1, true, large, "Ring 2");
+    // Both fields have a side camera at position 2.
+    InsertCamera(producer, 1, 2, false, large, "Judge A");
+    InsertCamera(producer, 2, 2, false, small, "Judge B");
+    InsertCamera(producer, 2, 3, false, small, "Gate");
+    StreamPublisher smallPublisher(small, Sized(kSmall.width(), kSmall.height()));
+    StreamPublisher largePublisher(large, Sized(kLarge.width(), kLarge.height()));
+    ASSERT_TRUE(smallPublisher.WaitUntilPublished());
+    ASSERT_TRUE(largePublisher.WaitUntilPublished());
+
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    EXPECT_TRUE(LiveFrm->CameraLayout->isHidden());
+
+    LiveFrm->StreamsGrid->ClickRow(0);
+    ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kSmall); }, 5s));
+    ASSERT_EQ(LiveFrm->CameraButtons().size(), 1u);
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->objectName(), "Camera2Btn");
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->text(), "Judge A");
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->width(), 8 * 7);
+    EXPECT_FALSE(LiveFrm->CameraLayout->isHidden());
+
+    LiveFrm->StreamsGrid->ClickRow(1);
+    ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kLarge); }, 5s));
+    ASSERT_EQ(LiveFrm->CameraButtons().size(), 2u);
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->text(), "Judge B");
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->CPos, 2);
+    EXPECT_EQ(LiveFrm->CameraButtons()[0]->IP, small);
+    EXPECT_EQ(LiveFrm->CameraButtons()[1]->objectName(), "Camera3Btn");
+    EXPECT_EQ(LiveFrm->CameraLayout->findChildren<TCameraBtn*>().size(), 2);
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+
+    // A camera button hides the picture and pauses it, a second click brings it back.
+    LiveFrm->CameraButtons()[0]->click();
+    EXPECT_TRUE(LiveFrm->MediaPlayerControl->isHidden());
+    EXPECT_TRUE(LiveFrm->MediaPlayer->Paused());
+    LiveFrm->CameraButtons()[1]->click();
+    EXPECT_FALSE(LiveFrm->MediaPlayerControl->isHidden());
+    EXPECT_EQ(LiveFrm->MediaPlayerControl->height(), (LiveFrm->StreamingPanel->height() + 1) / 2);
+}
+
+TEST_F(LiveFrmTest, AFieldAddressOutsideTheNetworkProtocolsIsRefused) {
+    // A movie the player would play from a file: only the whitelist stands in the way.
+    const std::string movie = testing::TempDir() + "live_whitelist_" + std::to_string(getpid()) + ".mp4";
+    const std::string make = "/usr/bin/ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:size=64x64:rate=5"
+                             " -t 1 -pix_fmt yuv420p " + movie;
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const int producer = OwnProducer(4);
+    AppObj->FieldStream = true;
+    InsertEvent(producer, 1, "Local File", true);
+    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", 1, TRUE)");
+    for (const std::string& ip : {movie, "file:" + movie, "download:file:" + movie})
+        InsertCamera(producer, 1, 1, true, ip, "Local");
+
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        fx->dialogs->Clear();
+        LiveFrm->StreamsGrid->ClickRow(row);
+        ASSERT_EQ(fx->dialogs->Shown().size(), 1u) << "row " << row;
+        EXPECT_EQ(fx->dialogs->LastText().rfind("Failed to open the file:", 0), 0u) << fx->dialogs->LastText();
+        EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+    }
+    std::remove(movie.c_str());
+}
+
+TEST_F(LiveFrmTest, ServersThatRefuseOrNeverAnswerEndInNoStreams) {
+    const int producer = OwnProducer(5);
+    InsertEvent(producer, 1, "Down");
+    SilentListener silent;
+    struct Case {
+        const char* what;
+        int port;
+        int timeout;  // s
+        std::chrono::seconds bound;
+    } cases[] = {
+        {"closed port", coretest::ClosedLoopbackPort(), 30, 10s},
+        {"silent listener", silent.Port(), 2, 20s},
+    };
+    for (const Case& c : cases) {
+        AppObj->Media_Port = c.port;
+        platform::ui::CreateForm(LiveFrm);
+        LiveFrm->MediaPlayer->SetTimeout(c.timeout);
+        LiveFrm->Hide();
+        const auto start = std::chrono::steady_clock::now();
+        ShowFor(producer, 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.bound) << c.what;
+        EXPECT_FALSE(LiveFrm->NoStreamLabel->isHidden()) << c.what;
+        EXPECT_FALSE(LiveFrm->MediaPlayer->Playing()) << c.what;
+    }
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
+    AppObj->ProducerID = OwnProducer(6);  // no stream: comments stay under producer 0, event 0
+    AppObj->Event = 1;
+    platform::ui::CreateForm(LiveFrm);
+    LiveFrm->Show();
+    const auto bubbles = [] {
+        QStringList texts;
+        for (QLabel* l : LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText"))
+            texts << l->text();
+        return texts;
+    };
+    const qsizetype before = bubbles().size();  // the demo may hold comments of producer 0
+
+    QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);  // empty: nothing posted
+    EXPECT_EQ(bubbles().size(), before);
+
+    const std::string typed(140, 'y');
+    QTest::keyClicks(LiveFrm->CommentEdit, QString::fromStdString(typed));
+    EXPECT_EQ(LiveFrm->CommentEdit->text().size(), 135);
+    LiveFrm->CommentEdit->setText("Great run!");
+    QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
+    EXPECT_TRUE(LiveFrm->CommentEdit->text().isEmpty());
+    EXPECT_TRUE(LiveFrm->PostCommentButton->isEnabled());
+    EXPECT_TRUE(LiveFrm->AniIndicator1->isHidden());
+    LiveFrm->CommentEdit->setText(QString(135, 'z'));
+    QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
+
+    const QStringList shown = bubbles();
+    ASSERT_EQ(shown.size(), before + 2);
+    EXPECT_TRUE(shown[before].startsWith("Great run! - Dana Demo - ")) << shown[before].toStdString();
+    EXPECT_TRUE(shown[before + 1].startsWith(QString(135, 'z') + " - Dana Demo - "));
+    EXPECT_EQ(fx->CountRows("select * from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1"
+                            " and COMMENT = 'Great run!'"),
+              1);
+}
+
+// Stands in for the remote-stream screen: what Join hands it.
+class RemoteStreamStub : public platform::ui::Form, public RemoteStreamTarget {
+public:
+    void SetOwnEvent(int MyEventID, int MyEventProdID) override {
+        eventID = MyEventID;
+        eventProdID = MyEventProdID;
+    }
+    int eventID = -1;
+    int eventProdID = -1;
+};
+RemoteStreamStub* RemoteStub = nullptr;
+
+TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEventAndHandsItOn) {
+    RegisterScreen(screen_names::kRemoteStreamForm, RemoteStub);
+    AppObj->CustID = 4;
+    AppObj->RName = "Cory Coach";
+    AppObj->AllowJoin = false;
+    ShowFor(OwnProducer(7), 1);
+    EXPECT_TRUE(LiveFrm->JoinBtn->isHidden());
+
+    LiveFrm->Hide();
+    AppObj->AllowJoin = true;
+    for (int join = 0; join < 2; ++join) {
+        LiveFrm->Show();
+        ASSERT_FALSE(LiveFrm->JoinBtn->isHidden());
+        QTest::mouseClick(LiveFrm->JoinBtn, Qt::LeftButton);
+        EXPECT_FALSE(LiveFrm->Visible());
+        ASSERT_NE(RemoteStub, nullptr);
+        EXPECT_TRUE(RemoteStub->Visible());
+        EXPECT_EQ(RemoteStub->eventID, 0);
+        EXPECT_EQ(RemoteStub->eventProdID, AppObj->MyProducerID);
+        RemoteStub->Hide();
+    }
+    EXPECT_EQ(AppObj->Path, "LiveFrm");
+    EXPECT_EQ(fx->CountRows("select * from wProducers where CustID = 4 and Association = 'ME'"), 1);
+    EXPECT_EQ(fx->CountRows("select * from wEvents e join wProducers p on p.ProducerID = e.ProducerID"
+                            " where p.CustID = 4 and e.Association = 'ME' and e.Event = 0 and e.TPID = " +
+                            std::to_string(OwnProducer(7))),
+              1);
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+    delete RemoteStub;
+    RegisterScreens();  // the real remote-stream screen again for the tests after this one
+}
+
+TEST_F(LiveFrmTest, TheStandingsPanelTogglesAndAsksForAClassAndRound) {
+    ShowFor(OwnProducer(8), 1);
+    EXPECT_TRUE(LiveFrm->StandingsPanel->isHidden());
+    QTest::mouseClick(LiveFrm->StandingsButton, Qt::LeftButton);
+    EXPECT_FALSE(LiveFrm->StandingsPanel->isHidden());
+    QTest::mouseClick(LiveFrm->RefreshStandingsBtn, Qt::LeftButton);
+    EXPECT_EQ(fx->dialogs->LastText(), "Choose a Class and Round!");
+    QTest::mouseClick(LiveFrm->StandingsButton, Qt::LeftButton);
+    EXPECT_TRUE(LiveFrm->StandingsPanel->isHidden());
+}
+
+TEST_F(LiveFrmTest, AClickOnTheVideoShowsTheVolumeBarAndTheList) {
+    ShowFor(OwnProducer(9), 1);
+    LiveFrm->VolumeTrackBar->hide();
+    QTest::mouseClick(LiveFrm->MediaPlayerControl, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(LiveFrm->VolumeTrackBar->isHidden());
+    EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_TRUE(LiveFrm->Timer1.Enabled());
+    LiveFrm->VolumeTrackBar->setValue(25);
+    EXPECT_DOUBLE_EQ(LiveFrm->MediaPlayer->Volume(), 0.25);
+    LiveFrm->Timer1Timer();
+    EXPECT_TRUE(LiveFrm->VolumeTrackBar->isHidden());
+    EXPECT_FALSE(LiveFrm->Timer1.Enabled());
+}
+
+} // namespace
