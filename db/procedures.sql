@@ -154,6 +154,68 @@ BEGIN
           :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
 END^
 
+/* A new unpaid invoice of the account for the event, with the account's name and address and
+   zero totals; its number is returned for callers that want it. */
+CREATE PROCEDURE INSERT_INTO_NEXT_INVOICE (
+  ProducerID INTEGER, Association VARCHAR(30), Event INTEGER, IDate DATE, CustID INTEGER,
+  IMemo VARCHAR(200), InHouse BOOLEAN, Paid BOOLEAN)
+RETURNS (Invoice INTEGER)
+AS
+  DECLARE CustName VARCHAR(100);
+  DECLARE Address VARCHAR(100);
+  DECLARE CSZ VARCHAR(120);
+BEGIN
+  SELECT FIRST 1 RName, Address,
+         COALESCE(City, '') || ', ' || COALESCE(State, '') || ' ' || COALESCE(Zip, '')
+    FROM wNames
+   WHERE CustID = :CustID
+    INTO :CustName, :Address, :CSZ;
+  INSERT INTO wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, Terms, Address,
+                         CSZ, IMemo, InHouse, Paid, Charges, Payment, Balance)
+  VALUES (:ProducerID, :Association, :Event, :IDate, :CustID, :CustName, 'Cash', :Address,
+          :CSZ, :IMemo, :InHouse, :Paid, 0, 0, 0)
+  RETURNING Invoice INTO :Invoice;
+END^
+
+/* Stores the three totals on the account's invoice. */
+CREATE PROCEDURE UPDATE_INVOICE (
+  CustID INTEGER, Invoice INTEGER, Charges NUMERIC(18,4), Payment NUMERIC(18,4), Balance NUMERIC(18,4))
+AS
+BEGIN
+  UPDATE wInvoices
+     SET Charges = :Charges, Payment = :Payment, Balance = :Balance
+   WHERE Invoice = :Invoice AND CustID = :CustID;
+END^
+
+/* The payment line of a cheque and, in the same call, the cheque's bank data in wChecks. */
+CREATE PROCEDURE INSERT_INTO_WJOURNAL_WCHECKS (
+  UserName VARCHAR(100), ProducerID INTEGER, Association VARCHAR(30), Event INTEGER,
+  isProduct BOOLEAN, JDate DATE, Invoice INTEGER, CustID INTEGER, RName VARCHAR(100),
+  Memo VARCHAR(200), Vendor BOOLEAN, Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN,
+  FundedRec INTEGER, DCFee BOOLEAN, Charge BOOLEAN, ChargeRec INTEGER, ComFunded BOOLEAN,
+  ComRec INTEGER, pDebit NUMERIC(18,4), Debit NUMERIC(18,4), Credit NUMERIC(18,4),
+  Account VARCHAR(50), PmtType VARCHAR(10), Paid BOOLEAN, CHBatch INTEGER, Printed BOOLEAN,
+  Posted BOOLEAN, CDate DATE, RName2 VARCHAR(100), Memo2 VARCHAR(200), Amount NUMERIC(18,4),
+  Bank_Name VARCHAR(100), Bank_Route VARCHAR(30), Account_Name VARCHAR(100),
+  Account_Number VARCHAR(30), Savings BOOLEAN)
+AS
+  DECLARE JournalRec INTEGER;
+BEGIN
+  INSERT INTO wJournal (UserName, ProducerID, Association, Event, isProduct, JDate, Invoice, CustID,
+                        RName, Memo, Vendor, Refund, Refunded, Funded, FundedRec, DCFee, Charge,
+                        ChargeRec, ComFunded, ComRec, PDebit, Debit, Credit, Account, PmtType, Paid,
+                        CHBatch, Printed, Posted)
+  VALUES (:UserName, :ProducerID, :Association, :Event, :isProduct, :JDate, :Invoice, :CustID,
+          :RName, :Memo, :Vendor, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge,
+          :ChargeRec, :ComFunded, :ComRec, :pDebit, :Debit, :Credit, :Account, :PmtType, :Paid,
+          :CHBatch, :Printed, :Posted)
+  RETURNING Rec INTO :JournalRec;
+  INSERT INTO wChecks (JOURNALREC, INVOICE, CUSTID, CDate, RName2, Memo2, Amount, Bank_Name,
+                       Bank_Route, Account_Name, Account_Number, Savings)
+  VALUES (:JournalRec, :Invoice, :CustID, :CDate, :RName2, :Memo2, :Amount, :Bank_Name,
+          :Bank_Route, :Account_Name, :Account_Number, :Savings);
+END^
+
 SET TERM ; ^
 
 COMMIT;

@@ -19,6 +19,9 @@ struct BankDetails;
 struct ClassRoundRow;
 struct Highlight;
 struct RegistrationEntry;
+struct JournalLineRef;
+struct ChequePayment;
+struct PaymentOutcome;
 struct StreamCamera;
 
 // Lengths in characters of the account columns of wNames that the sign-in and new-account
@@ -246,6 +249,21 @@ public:
     // Both rows in one transaction: a failure stores neither and is thrown on.
     void PayAllPmt();
 
+    // invoice screens (AppUnits_Invoices.cpp): the animal column of an event (none while the
+    // event has no row), the line that is current in DoruMod->wJournal, and the deletions, each
+    // in one transaction and only of the signed-in account's lines.
+    std::optional<bool> HorsesOn(int32_t ProducerID_, const std::string& Association_, int32_t Event_) const;
+    JournalLineRef CurrentJournalLine() const;
+    // The line and, for a race entry, its paired extra-item line (PairedLineToDelete).
+    void DeleteJournalLine(const JournalLineRef& line) const;
+    // Every open line of the current event.
+    void DeleteOpenLines() const;
+
+    // cheque payment of the current event's charges (AppUnits_Payment.cpp): bank data checked
+    // first, then every write in one transaction; the invoice fields, the bank fields (when saved)
+    // and the ledger lists change only after the commit. A database failure rolls back and is
+    // thrown on.
+    PaymentOutcome PayByCheck(const ChequePayment& payment);
     // family members, animals, teams and rosters (AppUnits_Records.cpp). Every delete is keyed by
     // the signed-in account as well, so no other account's row can be touched; each answers the
     // number of rows it removed.

@@ -2,6 +2,7 @@
 // event's open lines, the invoice screens' paid state, and the whole-event pass purchase.
 
 #include "client/core/AppUnits.h"
+#include "client/core/BillingRules.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/SharedRequery.h"
@@ -197,4 +198,86 @@ void TAppObj::PayAllPmt() {
     }
     Invoice = newInvoice;
     Paid = true;
+}
+
+std::optional<bool> TAppObj::HorsesOn(int32_t ProducerID_, const std::string& Association_, int32_t Event_) const {
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL("select HorsesOn from wEvents where ProducerID = :ProducerID and Association = :Association and Event = :Event");
+    q.ParamByName("ProducerID").SetInteger(ProducerID_);
+    q.ParamByName("Association").SetString(Association_);
+    q.ParamByName("Event").SetInteger(Event_);
+    q.Open();
+    if (q.IsEmpty()) return std::nullopt;
+    return q.FieldAt(0).AsBoolean();
+}
+
+JournalLineRef TAppObj::CurrentJournalLine() const {
+    Dataset& journal = DoruMod->wJournal;
+    JournalLineRef line;
+    if (!journal.Active() || journal.IsEmpty()) return line;
+    line.Rec = journal.FieldByName("Rec").AsInteger();
+    line.Invoice = journal.FieldByName("Invoice").AsInteger();
+    line.Child = journal.FieldByName("Child").AsBoolean();
+    line.Race = journal.FieldByName("Race").AsBoolean();
+    line.ProducerID = journal.FieldByName("ProducerID").AsInteger();
+    line.Association = journal.FieldByName("Association").AsString();
+    line.Event = journal.FieldByName("Event").AsInteger();
+    return line;
+}
+
+namespace {
+
+// Deletes one line of the account; false when no such line of the account was there.
+bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t custID) {
+    Dataset del(db);
+    del.SetSQL("delete from wJournal where Rec = :Rec and CustID = :CustID");
+    del.ParamByName("Rec").SetInteger(rec);
+    del.ParamByName("CustID").SetInteger(custID);
+    del.ExecSQL();
+    return del.RowsAffected() > 0;
+}
+
+std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const JournalLineRef& line, int32_t custID) {
+    Dataset q(db);
+    q.SetSQL(
+        "select Rec, Child from wJournal where CustID = :CustID and ProducerID = :ProducerID and "
+        "Association = :Association and Event = :Event and Invoice = :Invoice and EOrder = :EOrder");
+    q.ParamByName("CustID").SetInteger(custID);
+    q.ParamByName("ProducerID").SetInteger(line.ProducerID);
+    q.ParamByName("Association").SetString(line.Association);
+    q.ParamByName("Event").SetInteger(line.Event);
+    q.ParamByName("Invoice").SetInteger(line.Invoice);
+    q.ParamByName("EOrder").SetInteger(kFirstExtraItemOrder);
+    q.Open();
+    std::vector<PairCandidate> lines;
+    for (q.First(); !q.Eof(); q.Next()) lines.push_back({q.FieldAt(0).AsInteger(), q.FieldAt(1).AsBoolean()});
+    return lines;
+}
+
+} // namespace
+
+// The entry and its pair stand or fall together: a failing pair delete keeps the entry.
+void TAppObj::DeleteJournalLine(const JournalLineRef& line) const {
+    platform::db::Connection& db = DoruMod->Corvella;
+    db.StartTransaction();
+    try {
+        if (DeleteAccountLine(db, line.Rec, CustID) && line.Race) {
+            if (const auto pair = PairedLineToDelete(line, Order200Lines(db, line, CustID)))
+                DeleteAccountLine(db, *pair, CustID);
+        }
+        db.Commit();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+void TAppObj::DeleteOpenLines() const {
+    Dataset del(DoruMod->Corvella);
+    del.SetSQL(
+        "delete from wJournal where CustID = :CustID and ProducerID = :ProducerID and Association = "
+        ":Association and Event = :Event and Invoice = -1");
+    BindAccount(del, *this);
+    BindEventKey(del, *this);
+    del.ExecSQL();
 }

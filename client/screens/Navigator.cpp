@@ -4,6 +4,8 @@
 #include "client/core/ScreenTable.h"
 #include "client/screens/NavigationRules.h"
 #include "client/screens/billing/InvoiceHeader.h"
+#include "client/screens/billing/LedgerFrmU.h"
+#include "client/screens/kit/ReturnsToOpener.h"
 #include "client/screens/event/RegistrationFrmU.h"
 #include "client/screens/kit/AccountListScreen.h"
 #include "platform/ui/Form.h"
@@ -38,6 +40,22 @@ void HandOffToRegistrationUnticked(platform::ui::Form& from) {
     platform::ui::Form& to = ScreenNamed(kRegistrationFrm);
     if (auto* registration = dynamic_cast<TRegistrationFrm*>(&to)) registration->UntickClasses();
     from.Hide();
+    to.Show();
+}
+
+void ShowReturningTo(platform::ui::Form& from, const std::string& target, const std::string& opener) {
+    platform::ui::Form& to = ScreenNamed(target);
+    if (auto* returning = dynamic_cast<TReturnsToOpener*>(&to)) returning->Opener = opener;
+    from.Hide();
+    to.Show();
+}
+
+void ShowLedgerLeavingInvoices(platform::ui::Form& from, bool checkShowAll) {
+    platform::ui::Form& to = ScreenNamed(kLedgerFrm);
+    from.Hide();
+    for (const char* invoiceScreen : {kUnpaidInvoiceFrm, kInvoiceFrm})
+        if (platform::ui::Form* screen = ExistingScreen(invoiceScreen)) screen->Hide();
+    if (auto* ledger = dynamic_cast<TLedgerFrm*>(&to); ledger && checkShowAll) ledger->CheckShowAllOnly();
     to.Show();
 }
 

@@ -25,6 +25,12 @@ void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event, const st
 // (the tick rule unticks their rounds with them).
 void HandOffToRegistrationUnticked(platform::ui::Form& from);
 
+// Hides `from` and shows the target (the line-deletion confirmation, the payment screen), which
+// returns to `opener` when it is done or left.
+void ShowReturningTo(platform::ui::Form& from, const std::string& target, const std::string& opener);
+// Hides `from` and both invoice screens and shows the ledger; with checkShowAll its "Show All" is
+// the one box checked (after a payment).
+void ShowLedgerLeavingInvoices(platform::ui::Form& from, bool checkShowAll);
 // What the live screen's Join hands to the remote-stream screen (which implements it, one layer up).
 class RemoteStreamTarget {
 public:

@@ -21,11 +21,14 @@
 #include "client/screens/account/MyTeamFrmU.h"
 #include "client/screens/account/RostersFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
+#include "client/screens/billing/DeleteInvoiceFrmU.h"
+#include "client/screens/billing/DeleteJournalRecFrmU.h"
 #include "client/screens/billing/InvoiceFrmU.h"
 #include "client/screens/billing/InvoiceScreenForms.h"
 #include "client/screens/billing/LedgerFrmU.h"
 #include "client/screens/billing/PayWatchFrmU.h"
 #include "client/screens/billing/RefundFrmU.h"
+#include "client/screens/billing/PaymentFrmU.h"
 #include "client/screens/billing/UnpaidInvoiceFrmU.h"
 #include "client/screens/event/BannerFrmU.h"
 #include "client/screens/event/ComingFrmU.h"
@@ -97,6 +100,9 @@ void RegisterScreens() {
     RegisterScreen(kPayWatchFrm, PayWatchFrm);
     RegisterScreen(kRefundFrm, RefundFrm);
     RegisterInvoiceScreenForms();
+    RegisterScreen(kDeleteInvoiceFrm, DeleteInvoiceFrm);
+    RegisterScreen(kDeleteJournalRecFrm, DeleteJournalRecFrm);
+    RegisterScreen(kPaymentFrm, PaymentFrm);
 
     RegisterScreen(kLiveFrm, LiveFrm);
     RegisterScreen(kVODFrm, VODFrm);

@@ -432,7 +432,11 @@ TEST_F(RegistrationScreen, TickingOpensRoundsOnlyForClassesWithoutAClassFee) {
     // Add to Invoice of the open-lines screen: the same tree with no class ticked.
     Tick(exhibition);
     Tick(exhibition->child(1));
-    platform::ui::CreateForm(UnpaidInvoiceFrm)->Show();
+    TUnpaidInvoiceFrm& openLines = *platform::ui::CreateForm(UnpaidInvoiceFrm);
+    openLines.ProducerID = kProducer;  // the open lines of the event just registered for
+    openLines.Association = kAssociation;
+    openLines.Event = event_;
+    openLines.Show();
     RegistrationFrm->Hide();
     HandOffToRegistrationUnticked(*UnpaidInvoiceFrm);
     EXPECT_FALSE(UnpaidInvoiceFrm->isVisible());

@@ -3,6 +3,17 @@
 
 #include "client/screens/billing/InvoiceHeader.h"
 
-class TInvoiceFrm : public TInvoiceScreenForm {};
+class TInvoiceFrm : public TInvoiceScreenForm {
+public:
+    TInvoiceFrm();
+
+protected:
+    const char* ScreenName() const override;
+    void FormShow() override;
+
+private:
+    void ShowInvoiceRow();
+    platform::db::DataListenerHandle invoiceRow_;
+};
 
 extern TInvoiceFrm* InvoiceFrm;

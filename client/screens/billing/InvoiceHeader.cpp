@@ -1,38 +1,184 @@
 #include "client/screens/billing/InvoiceHeader.h"
 
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/screens/Navigator.h"
+#include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Guard.h"
+
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
-TInvoiceScreenForm::TInvoiceScreenForm() : TClosingForm("Invoice") {
-    auto* outer = new QVBoxLayout(this);
-    auto* header = new QHBoxLayout();
-    outer->addLayout(header);
-    outer->addStretch(1);
+using platform::ui::CellKind;
+using platform::ui::DbGridColumn;
 
-    Status = new QLabel(this);
+namespace {
+
+constexpr int kHeaderHeight = 144;
+constexpr int kHorseLength = 60;
+constexpr int kMaxQuantity = 9999;
+
+// A line the user may not delete offers no "X".
+bool OffersDelete(const platform::db::Dataset& journal, int recNo) {
+    const platform::db::Value& fixed = platform::ui::CellValue(journal, recNo, "FIXED");
+    return !(std::holds_alternative<bool>(fixed) && std::get<bool>(fixed));
+}
+
+} // namespace
+
+TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
+    ENameFld = MakeEdit(ToolBar().bar, "ENameFld", style::kControlHeight);
+    ENameFld->hide();
+
+    auto* content = new QWidget(this);
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(8, 4, 8, 4);
+
+    auto* header = new QWidget(content);
+    header->setObjectName("HeaderBand");
+    header->setFixedHeight(kHeaderHeight);
+    auto* band = new QHBoxLayout(header);
+    auto* fields = new QGridLayout();
+    band->addLayout(fields);
+    auto addField = [&](int row, const char* caption, const char* name) {
+        fields->addWidget(new QLabel(caption, header), row, 0);
+        QLineEdit* edit = MakeEdit(header, name, style::kControlHeight);
+        edit->setReadOnly(true);  // the header shows; nothing typed here is kept
+        fields->addWidget(edit, row, 1);
+        return edit;
+    };
+    DateFld = addField(0, "Date:", "DateFld");
+    InvoiceFld = addField(1, "Invoice:", "InvoiceFld");
+    BalanceFld = addField(2, "Balance:", "BalanceFld");
+
+    Status = new QLabel(header);
     Status->setObjectName("Status");
-    Status->setStyleSheet("color: red; font-weight: bold;");
-    header->addWidget(Status);
-    header->addStretch(1);
+    Status->setStyleSheet(QString("color: %1; font-weight: bold; font-size: 16pt;").arg(style::kTitleColour));
+    band->addWidget(Status, 1, Qt::AlignCenter);
 
     auto* buttons = new QVBoxLayout();
-    header->addLayout(buttons);
-    auto makeButton = [&](const char* name, const char* caption) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        buttons->addWidget(button);
-        return button;
+    band->addLayout(buttons);
+    AddBtn = MakeButton(header, "AddBtn", "Add to Invoice", style::kControlHeight);
+    PayBtn = MakeButton(header, "PayBtn", "Pay Invoice", style::kControlHeight);
+    DelInvoiceBtn = MakeButton(header, "DelInvoiceBtn", "Delete Invoice", style::kControlHeight);
+    for (QPushButton* button : {AddBtn, PayBtn, DelInvoiceBtn}) buttons->addWidget(button);
+    outer->addWidget(header);
+
+    std::vector<DbGridColumn> columns;
+    columns.reserve(10);
+    DbGridColumn del;
+    del.title = "Delete";
+    del.width = 64;
+    del.kind = CellKind::Button;
+    del.caption = "X";
+    del.shown = OffersDelete;
+    del.onClick = [this](int) { DelButtonClick(); };
+    columns.push_back(del);
+    auto column = [&](const char* field, const char* title, int width, CellKind kind, bool readOnly, bool centred) {
+        DbGridColumn c;
+        c.field = field;
+        c.title = title;
+        c.width = width;
+        c.kind = kind;
+        c.readOnly = readOnly;
+        c.centred = centred;
+        columns.push_back(c);
+        return &columns.back();
     };
-    AddBtn = makeButton("AddBtn", "Add to Invoice");
-    PayBtn = makeButton("PayBtn", "Pay Invoice");
-    DelInvoiceBtn = makeButton("DelInvoiceBtn", "Delete Invoice");
+    column("RNAME", "NAME", 120, CellKind::Text, true, false);
+    column("HORSE", "HORSE", 100, CellKind::Text, false, false)->maxLength = kHorseLength;
+    column("MEMO", "MEMO", 150, CellKind::Text, true, false);
+    column("LOC", "LOC", 50, CellKind::Text, true, true);
+    column("DGROUP", "DRAW", 70, CellKind::Text, true, false);
+    column("CARRY", "CARRY", 55, CellKind::Check, false, true);
+    DbGridColumn* qty = column("QTY", "QTY", 50, CellKind::Integer, false, true);
+    qty->minimum = 0;
+    qty->maximum = kMaxQuantity;
+    column("DEBIT", "DEBIT", 80, CellKind::Text, true, false)->decimals = 2;
+    column("CREDIT", "CREDIT", 80, CellKind::Text, true, false)->decimals = 2;
+
+    platform::db::Dataset& journal = DoruMod->wJournal;
+    wJournalGrid = new platform::ui::TDbGrid(content, "wJournalGrid", journal, std::move(columns));
+    wJournalGrid->setStyleSheet("QHeaderView::section { background: slategray; color: white; }");
+    wJournalGrid->setWordWrap(true);
+    outer->addWidget(wJournalGrid, 1);
+    SetBody(content);
+
+    // An edited cell goes to the server as soon as the edit has ended (not inside the grid's own
+    // write), so nothing typed is lost when the screen is left.
+    journalEdits_ = journal.Listen([this](platform::db::DataChange change, int) {
+        if (change != platform::db::DataChange::FieldChanged || !isVisible()) return;
+        QTimer::singleShot(0, this, platform::ui::GuardedSlot([this] { PostPendingEdit(); }));
+    });
+
+    OnClick(AddBtn, [this] { AddBtnClick(); });
+    OnClick(PayBtn, [this] { PayBtnClick(); });
+    OnClick(DelInvoiceBtn, [this] { DelInvoiceBtnClick(); });
 }
 
-void TInvoiceScreenForm::SetStatus(const std::string& text) {
-    Status->setText(QString::fromStdString(text));
-}
+TInvoiceScreenForm::~TInvoiceScreenForm() = default;
+
+void TInvoiceScreenForm::SetStatus(const std::string& text) { Status->setText(QString::fromStdString(text)); }
 void TInvoiceScreenForm::SetPayVisible(bool visible) { PayBtn->setVisible(visible); }
 void TInvoiceScreenForm::SetAddVisible(bool visible) { AddBtn->setVisible(visible); }
 void TInvoiceScreenForm::SetDeleteVisible(bool visible) { DelInvoiceBtn->setVisible(visible); }
+
+void TInvoiceScreenForm::PostPendingEdit() {
+    platform::db::Dataset& journal = DoruMod->wJournal;
+    if (journal.State() == platform::db::DatasetState::Edit) journal.Post();
+}
+
+void TInvoiceScreenForm::FormHide() { PostPendingEdit(); }
+
+void TInvoiceScreenForm::CopyEventToApp() const {
+    AppObj->ProducerID = ProducerID;
+    AppObj->Event = Event;
+    AppObj->Association = Association;
+}
+
+void TInvoiceScreenForm::AddBtnClick() {
+    CopyEventToApp();
+    AppObj->Invoice = -1;
+    if (!AppObj->GetEvent()) return;
+    HandOffToRegistrationUnticked(*this);
+}
+
+void TInvoiceScreenForm::PayBtnClick() {
+    CopyEventToApp();
+    ShowReturningTo(*this, screen_names::kPaymentFrm, ScreenName());
+}
+
+// Confirming removes the open lines of the event put into AppObj here: this screen's event.
+void TInvoiceScreenForm::DelInvoiceBtnClick() {
+    CopyEventToApp();
+    HandOff(*this, screen_names::kDeleteInvoiceFrm);
+}
+
+void TInvoiceScreenForm::DelButtonClick() {
+    PostPendingEdit();
+    ShowReturningTo(*this, screen_names::kDeleteJournalRecFrm, ScreenName());
+}
+
+void TInvoiceScreenForm::BackBtnClick() { HandOff(*this, screen_names::kLedgerFrm); }
+
+void TInvoiceScreenForm::SetHorsesOn(int ProducerID_, const std::string& Association_, int Event_) {
+    if (const std::optional<bool> on = AppObj->HorsesOn(ProducerID_, Association_, Event_))
+        wJournalGrid->SetColumnVisible("HORSE", *on);
+}
+
+void TInvoiceScreenForm::ApplyLayout(bool paid) {
+    wJournalGrid->SetColumnVisible("Delete", !paid);
+    wJournalGrid->SetColumnVisible("DGROUP", paid);
+    wJournalGrid->SetColumnVisible("LOC", paid);
+    for (const char* field : {"HORSE", "QTY", "CARRY"}) wJournalGrid->SetColumnReadOnly(field, paid);
+}
+
+void TInvoiceScreenForm::ApplyOpenLineLayout() { ApplyLayout(false); }
+void TInvoiceScreenForm::ApplyPaidLayout() { ApplyLayout(true); }

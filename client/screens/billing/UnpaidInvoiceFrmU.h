@@ -6,6 +6,10 @@
 class TUnpaidInvoiceFrm : public TInvoiceScreenForm {
 public:
     TUnpaidInvoiceFrm();
+
+protected:
+    const char* ScreenName() const override;
+    void FormShow() override;
 };
 
 extern TUnpaidInvoiceFrm* UnpaidInvoiceFrm;

@@ -8,3 +8,7 @@ QString RegionalShortDate(const platform::db::Date& day) {
                      static_cast<int>(static_cast<unsigned>(day.day())));
     return QLocale().toString(date, QLocale::ShortFormat);
 }
+
+QString RegionalMoney(platform::db::Currency amount) {
+    return QLocale().toCurrencyString(amount.Rounded(2).ToDouble(), QString(), 2);
+}

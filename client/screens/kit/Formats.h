@@ -7,3 +7,6 @@
 
 // The day as the locale's short date ("17/12/2026", "12/17/26", ...).
 QString RegionalShortDate(const platform::db::Date& day);
+
+// Money in the locale's currency format with two decimals ("$1,234.50", "1.234,50 €", ...).
+QString RegionalMoney(platform::db::Currency amount);

@@ -91,3 +91,14 @@ ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title) {
     root->addWidget(tb.body, 1);
     return tb;
 }
+
+void AddToLeftEnd(const ScreenToolBar& bar, QWidget* widget, int width) {
+    bar.left->parentWidget()->setFixedWidth(width);
+    bar.left->insertWidget(bar.left->count() - 1, widget);  // before the closing stretch
+}
+
+void ReplaceTitle(const ScreenToolBar& bar, QWidget* widget) {
+    auto* row = static_cast<QHBoxLayout*>(bar.bar->layout());
+    bar.title->hide();
+    row->insertWidget(row->indexOf(bar.title), widget, 1);
+}

@@ -28,3 +28,9 @@ QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QStrin
 
 // A screen under its tool bar: the bar on top, `body` taking the window's room below.
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);
+
+// For bars whose left end holds more than the Back button: the left end becomes `width` wide and
+// takes `widget` after what it holds.
+void AddToLeftEnd(const ScreenToolBar& bar, QWidget* widget, int width);
+// Puts `widget` where the centred title was (the title is hidden).
+void ReplaceTitle(const ScreenToolBar& bar, QWidget* widget);

@@ -1,0 +1,210 @@
+// Payment of the current event's charges by electronic cheque: the open lines and comments go onto
+// the account's unpaid invoice of the event (made when there is none), the cheque becomes one
+// payment line with its bank data, and the invoice and its lines are marked paid, all in one
+// transaction.
+
+#include "client/core/AppUnits.h"
+#include "client/core/BillingRules.h"
+#include "client/core/DoruModU.h"
+#include "client/core/EventKey.h"
+#include "client/core/InvoiceMath.h"
+#include "client/core/ProcedureCall.h"
+#include "client/core/SharedRequery.h"
+#include "platform/os/Clock.h"
+
+using platform::db::Connection;
+using platform::db::Currency;
+using platform::db::Dataset;
+
+namespace {
+
+// The account's first unpaid invoice of the current event (the whole event key), 0 when none.
+int32_t OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
+    Dataset q(db);
+    q.SetSQL(
+        "select Invoice from wInvoices where CustID = :CustID and ProducerID = :ProducerID and "
+        "Association = :Association and Event = :Event and Paid = false order by Invoice");
+    BindAccount(q, app);
+    BindEventKey(q, app);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldAt(0).AsInteger();
+}
+
+int32_t NewInvoice(Connection& db, const TAppObj& app, const platform::db::Date& today) {
+    Dataset call(db);
+    ExecuteProcedureOn(call, "INSERT_INTO_NEXT_INVOICE",
+                       {{"ProducerID", app.ProducerID},
+                        {"Association", app.Association},
+                        {"Event", app.Event},
+                        {"IDate", today},
+                        {"CustID", app.CustID},
+                        {"IMemo", app.EName},
+                        {"InHouse", false},
+                        {"Paid", false}});
+    return call.FieldByName("Invoice").AsInteger();
+}
+
+// Moves the account's open rows of the current event in `table` onto the invoice.
+void MoveOpenRows(Connection& db, const TAppObj& app, const char* table, int32_t invoice) {
+    Dataset update(db);
+    update.SetSQL(std::string("update ") + table +
+                  " set Invoice = :Invoice where Invoice = -1 and ProducerID = :ProducerID and "
+                  "Event = :Event and Association = :Association and CustID = :CustID");
+    update.ParamByName("Invoice").SetInteger(invoice);
+    BindEventKey(update, app);
+    BindAccount(update, app);
+    update.ExecSQL();
+}
+
+// Every line of the account's invoice, as the invoice screen totals it.
+JournalTotals InvoiceTotals(Connection& db, const TAppObj& app, int32_t invoice) {
+    Dataset q(db);
+    q.SetSQL("select Credit, Debit from wJournal where CustID = :CustID and Invoice = :Invoice");
+    BindAccount(q, app);
+    q.ParamByName("Invoice").SetInteger(invoice);
+    q.Open();
+    std::vector<JournalLineAmounts> lines;
+    for (q.First(); !q.Eof(); q.Next()) lines.push_back({q.FieldAt(0).AsCurrency(), q.FieldAt(1).AsCurrency()});
+    return TotalOfLines(lines);
+}
+
+void StoreTotals(Connection& db, const TAppObj& app, int32_t invoice, const JournalTotals& totals) {
+    Dataset call(db);
+    ExecuteProcedureOn(call, "UPDATE_INVOICE",
+                       {{"CustID", app.CustID},
+                        {"Invoice", invoice},
+                        {"Charges", totals.Charges},
+                        {"Payment", totals.Payment},
+                        {"Balance", totals.Balance}});
+}
+
+void RecordChequeLine(Connection& db, const TAppObj& app, int32_t invoice, Currency amount, const BankDetails& bank,
+                      const platform::db::Date& today) {
+    Dataset call(db);
+    ExecuteProcedureOn(call, "INSERT_INTO_WJOURNAL_WCHECKS",
+                       {{"UserName", app.Email},
+                        {"ProducerID", app.ProducerID},
+                        {"Association", app.Association},
+                        {"Event", app.Event},
+                        {"isProduct", false},
+                        {"JDate", today},
+                        {"Invoice", invoice},
+                        {"CustID", app.CustID},
+                        {"RName", bank.Account_Name},
+                        {"Memo", std::string("ACH Payment")},
+                        {"Vendor", false},
+                        {"Refund", false},
+                        {"Refunded", false},
+                        {"Funded", false},
+                        {"FundedRec", 0},
+                        {"DCFee", false},
+                        {"Charge", false},
+                        {"ChargeRec", 0},
+                        {"ComFunded", false},
+                        {"ComRec", 0},
+                        {"pDebit", amount - app.Bill_Min},
+                        {"Debit", amount},
+                        {"Credit", Currency{}},
+                        {"Account", app.CPayments},
+                        {"PmtType", std::string("CH")},
+                        {"Paid", true},
+                        {"CHBatch", 0},
+                        {"Printed", false},
+                        {"Posted", false},
+                        {"CDate", today},
+                        {"RName2", app.RName},
+                        {"Memo2", app.IMemo},
+                        {"Amount", amount},
+                        {"Bank_Name", bank.Bank_Name},
+                        {"Bank_Route", bank.Bank_Route},
+                        {"Account_Name", bank.Account_Name},
+                        {"Account_Number", bank.Account_Number},
+                        {"Savings", bank.Savings}});
+}
+
+void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, Currency amount) {
+    Dataset invoiceRow(db);
+    invoiceRow.SetSQL(
+        "update wInvoices set PmtType = 'CH', Payment = :Payment, Balance = 0, Paid = true "
+        "where Invoice = :Invoice and CustID = :CustID");
+    invoiceRow.ParamByName("Payment").SetCurrency(amount);
+    invoiceRow.ParamByName("Invoice").SetInteger(invoice);
+    BindAccount(invoiceRow, app);
+    invoiceRow.ExecSQL();
+
+    Dataset lines(db);
+    lines.SetSQL("update wJournal set Paid = true where Invoice = :Invoice and CustID = :CustID");
+    lines.ParamByName("Invoice").SetInteger(invoice);
+    BindAccount(lines, app);
+    lines.ExecSQL();
+}
+
+void StoreBankDetails(Connection& db, const TAppObj& app, const BankDetails& bank) {
+    Dataset update(db);
+    update.SetSQL(
+        "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
+        ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = :CustID");
+    update.ParamByName("Bank_Name").SetString(bank.Bank_Name);
+    update.ParamByName("Bank_Route").SetString(bank.Bank_Route);
+    update.ParamByName("Account_Name").SetString(bank.Account_Name);
+    update.ParamByName("Account_Number").SetString(bank.Account_Number);
+    update.ParamByName("Savings").SetBoolean(bank.Savings);
+    BindAccount(update, app);
+    update.ExecSQL();
+}
+
+} // namespace
+
+PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
+    PaymentOutcome outcome;
+    if (!ServiceConnected()) return outcome;
+    if (std::string problem = BankDetailsProblem(payment.Bank, BankDetailsUse::Paying); !problem.empty()) {
+        outcome.Result = PaymentResult::BankProblem;
+        outcome.Message = std::move(problem);
+        return outcome;
+    }
+
+    Connection& db = DoruMod->Corvella;
+    const platform::db::Date today = platform::os::Today();
+    int32_t invoice = 0;
+    JournalTotals totals;
+    db.StartTransaction();
+    try {
+        invoice = OpenInvoiceOfEvent(db, *this);
+        if (invoice <= 0) invoice = NewInvoice(db, *this, today);
+        MoveOpenRows(db, *this, "wJournal", invoice);
+        MoveOpenRows(db, *this, "wComments", invoice);
+        totals = InvoiceTotals(db, *this, invoice);
+        if (totals.Balance != payment.AmountShown) {
+            db.Rollback();
+            outcome.Result = PaymentResult::AmountChanged;
+            outcome.NewAmount = totals.Balance;
+            outcome.Message = AmountChangedMessage(totals.Balance);
+            return outcome;
+        }
+        StoreTotals(db, *this, invoice, totals);
+        RecordChequeLine(db, *this, invoice, totals.Balance, payment.Bank, today);
+        MarkPaid(db, *this, invoice, totals.Balance);
+        if (payment.SaveAsDefault) StoreBankDetails(db, *this, payment.Bank);
+        db.Commit();
+    } catch (...) {
+        db.Rollback();  // the error hook may have reconnected already: nothing left to undo then
+        throw;
+    }
+
+    Invoice = invoice;
+    ICharges = totals.Charges;
+    IPayment = totals.Payment;
+    IBalance = Currency{};
+    if (payment.SaveAsDefault) {
+        Bank_Name = payment.Bank.Bank_Name;
+        Bank_Route = payment.Bank.Bank_Route;
+        Account_Name = payment.Bank.Account_Name;
+        Account_Number = payment.Bank.Account_Number;
+        Savings = payment.Bank.Savings;
+    }
+    RefreshInvoice();
+    RefreshInvoices(true, false, false);
+    outcome.Result = PaymentResult::Paid;
+    return outcome;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// "Delete Invoice?": removes the account's open lines of the current event, then the ledger.
+
+#include "client/screens/billing/ConfirmationScreen.h"
+
+class TDeleteInvoiceFrm : public TConfirmationScreen {
+public:
+    TDeleteInvoiceFrm();
+
+    void YesBtnClick() override;
+    void BackBtnClick() override;
+
+protected:
+    void FormCreate() override;
+};
+
+extern TDeleteInvoiceFrm* DeleteInvoiceFrm;

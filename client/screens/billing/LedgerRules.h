@@ -1,0 +1,30 @@
+#pragma once
+// The ledger's three filter boxes act as one choice: what a click on one of them does to the
+// other boxes and to the two lists.
+
+enum class LedgerBox { ShowAll, ShowUnpaid, ShowPaid };
+
+struct LedgerBoxes {
+    bool ShowAll = true;
+    bool ShowPaid = false;
+    bool ShowUnpaid = false;
+    bool operator==(const LedgerBoxes&) const = default;
+};
+
+struct LedgerGrids {
+    bool Invoices = false;
+    bool Events = false;
+    bool operator==(const LedgerGrids&) const = default;
+};
+
+// The boxes after a click on `box`: the other two are unchecked, the clicked one keeps the
+// state the click gave it.
+LedgerBoxes BoxesAfterClick(LedgerBox box, LedgerBoxes now);
+
+// The lists shown after the rule of `box` ran and the lists were reloaded: the invoice list is
+// hidden only by "Show Unpaid"; the event buttons are hidden by "Show Paid" and whenever no event
+// has open lines.
+LedgerGrids GridsAfterRule(LedgerBox box, bool eventsHaveOpenLines);
+
+// On showing the ledger: each list is shown when it holds a row.
+LedgerGrids GridsOnShow(bool anyEventRow, bool anyInvoiceRow);

@@ -1,0 +1,370 @@
+// The ledger, both invoice screens, the two confirmations and the cheque payment, driven through
+// their widgets on a fresh demo database (account 1: paid invoices 1 and 2, open lines 6-10 of
+// event 1/TBRA/1, of which 8, 9 and 10 are fixed).
+
+#include "client/core/AppUnits.h"
+#include "client/core/DoruModU.h"
+#include "client/core/ScreenNames.h"
+#include "client/core/ScreenTable.h"
+#include "client/screens/billing/DeleteInvoiceFrmU.h"
+#include "client/screens/billing/DeleteJournalRecFrmU.h"
+#include "client/screens/billing/InvoiceFrmU.h"
+#include "client/screens/billing/LedgerFrmU.h"
+#include "client/screens/billing/LedgerRules.h"
+#include "client/screens/billing/PaymentFrmU.h"
+#include "client/screens/billing/UnpaidInvoiceFrmU.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/FormFactory.h"
+#include "platform/ui/LayoutGrid.h"
+#include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/StatementLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <set>
+
+namespace {
+
+using platform::ui::TDbGrid;
+
+// --- the ledger's boxes -----------------------------------------------------------------------
+
+TEST(LedgerRules, EachBoxUnchecksTheOthersAndDecidesTheLists) {
+    struct Case {
+        LedgerBox box;
+        LedgerBoxes before;  // the clicked box already in its new state
+        LedgerBoxes after;
+        bool openLines;
+        LedgerGrids grids;
+    };
+    const Case cases[] = {
+        {LedgerBox::ShowAll, {true, true, true}, {true, false, false}, true, {true, true}},
+        {LedgerBox::ShowAll, {true, false, false}, {true, false, false}, false, {true, false}},
+        {LedgerBox::ShowAll, {false, true, false}, {false, false, false}, true, {true, true}},  // unchecked by the click
+        {LedgerBox::ShowUnpaid, {true, false, true}, {false, false, true}, true, {false, true}},
+        {LedgerBox::ShowUnpaid, {false, true, true}, {false, false, true}, false, {false, false}},
+        {LedgerBox::ShowPaid, {true, true, true}, {false, true, false}, true, {true, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoxesAfterClick(c.box, c.before), c.after) << static_cast<int>(c.box);
+        EXPECT_EQ(GridsAfterRule(c.box, c.openLines), c.grids) << static_cast<int>(c.box);
+    }
+    EXPECT_EQ(GridsOnShow(false, true), (LedgerGrids{true, false}));
+    EXPECT_EQ(GridsOnShow(true, false), (LedgerGrids{false, true}));
+}
+
+// --- the screens --------------------------------------------------------------------------------
+
+template <class T>
+void Drop(T*& form) {
+    delete form;  // its global is cleared with it
+    form = nullptr;
+}
+
+class BillingScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        fx = std::make_unique<coretest::DataModuleFixture>("billing_screens");
+        DoruMod->CVConnected = true;
+        AppObj->CustID = 1;
+        AppObj->Email = coretest::kDemoEmail;
+        AppObj->RName = "Dana Demo";
+        AppObj->Bill_Min = platform::db::Currency::Parse("1.5");
+        AppObj->CPayments = "CPayments";
+    }
+    void TearDown() override {
+        DropScreens();
+        fx.reset();
+        QLocale::setDefault(QLocale::system());
+    }
+    // The screens follow the data module they were made with: each test makes its own.
+    static void DropScreens() {
+        Drop(DeleteJournalRecFrm);
+        Drop(DeleteInvoiceFrm);
+        Drop(PaymentFrm);
+        Drop(InvoiceFrm);
+        Drop(UnpaidInvoiceFrm);
+        Drop(LedgerFrm);
+    }
+
+    static TUnpaidInvoiceFrm& OpenLines(int producer, const char* association, int event) {
+        TUnpaidInvoiceFrm& screen = *platform::ui::CreateForm(UnpaidInvoiceFrm);
+        screen.ProducerID = producer;
+        screen.Association = association;
+        screen.Event = event;
+        screen.Show();
+        return screen;
+    }
+    static int RowOf(int rec) {
+        EXPECT_TRUE(DoruMod->wJournal.Locate({"REC"}, {rec})) << rec;
+        return DoruMod->wJournal.RecNo();
+    }
+    std::set<int> RecsOf(const std::string& where) const {
+        platform::db::Connection other(fx->db);
+        other.Open();
+        platform::db::Dataset q(other);
+        q.SetSQL("select Rec from wJournal where " + where);
+        q.Open();
+        std::set<int> recs;
+        for (q.First(); !q.Eof(); q.Next()) recs.insert(q.FieldAt(0).AsInteger());
+        return recs;
+    }
+    std::string StoredText(const std::string& sql) const {
+        platform::db::Connection other(fx->db);
+        other.Open();
+        platform::db::Dataset q(other);
+        q.SetSQL(sql);
+        q.Open();
+        return q.IsEmpty() ? std::string() : q.FieldAt(0).AsString();
+    }
+    static void RunEvents() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+};
+
+TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
+    TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
+    ledger.Show();
+    EXPECT_TRUE(ledger.ShowAllCk->isChecked());
+    EXPECT_TRUE(ledger.UnPaidInvoicesLayoutGrid->isVisibleTo(&ledger));
+    EXPECT_TRUE(ledger.InvoicesGrid->isVisibleTo(&ledger));
+    ASSERT_EQ(DoruMod->wUnpaidInvoices.RecordCount(), 1);
+    EXPECT_EQ(DoruMod->wInvoices.RecordCount(), 2);
+    auto* eventButton = ledger.UnPaidInvoicesLayoutGrid->Panel(0)->findChild<QPushButton*>("UnpaidGridButton");
+    ASSERT_NE(eventButton, nullptr);
+    EXPECT_EQ(eventButton->text(), "Spring Barrel Classic");
+
+    coretest::StatementLog log(DoruMod->Corvella);
+    struct Step {
+        QCheckBox* box;
+        bool all, unpaid, paid;
+        bool eventsShown, invoicesShown;
+        int invoices;
+    };
+    const Step steps[] = {
+        {ledger.ShowPaidCk, false, false, true, false, true, 2},
+        {ledger.ShowUnpaidCk, false, true, false, true, false, 0},
+        {ledger.ShowAllCk, true, false, false, true, true, 2},
+    };
+    for (const Step& s : steps) {
+        log.Clear();
+        s.box->click();
+        EXPECT_EQ(log.Count("select distinct e.ENAME"), 1) << s.box->text().toStdString();
+        EXPECT_EQ(ledger.ShowAllCk->isChecked(), s.all);
+        EXPECT_EQ(ledger.ShowUnpaidCk->isChecked(), s.unpaid);
+        EXPECT_EQ(ledger.ShowPaidCk->isChecked(), s.paid);
+        EXPECT_EQ(ledger.UnPaidInvoicesLayoutGrid->isVisibleTo(&ledger), s.eventsShown) << s.box->text().toStdString();
+        EXPECT_EQ(ledger.InvoicesGrid->isVisibleTo(&ledger), s.invoicesShown) << s.box->text().toStdString();
+        EXPECT_EQ(DoruMod->wInvoices.RecordCount(), s.invoices);
+    }
+
+    // A row's "View" opens that invoice.
+    ASSERT_TRUE(ledger.InvoicesGrid->ClickButton(1, ledger.InvoicesGrid->ColumnOf("View")));
+    ASSERT_NE(InvoiceFrm, nullptr);
+    EXPECT_TRUE(InvoiceFrm->Visible());
+    EXPECT_EQ(AppObj->Invoice, 1);  // the older of the two
+    EXPECT_EQ(AppObj->Path, "LedgerFrm");
+    InvoiceFrm->BackBtn->click();
+    EXPECT_TRUE(ledger.Visible());
+
+    // An event button opens that event's open lines.
+    ledger.UnPaidInvoicesLayoutGrid->ClickRow(0);
+    ASSERT_NE(UnpaidInvoiceFrm, nullptr);
+    EXPECT_TRUE(UnpaidInvoiceFrm->Visible());
+    EXPECT_FALSE(ledger.Visible());
+    EXPECT_EQ(UnpaidInvoiceFrm->Event, 1);
+    EXPECT_EQ(UnpaidInvoiceFrm->Association, "TBRA");
+    EXPECT_EQ(AppObj->Invoice, -1);
+    EXPECT_EQ(DoruMod->wJournal.RecordCount(), 5);
+}
+
+TEST_F(BillingScreens, AnAccountWithNothingSeesNeitherListAndCannotOpenAnInvoice) {
+    fx->Execute("insert into wNames (CustID, EMail, RName) values (700, 'none@tavrolan.test', 'No One')");
+    AppObj->CustID = 700;
+    AppObj->Invoice = 5;
+    TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
+    ledger.Show();
+    EXPECT_FALSE(ledger.UnPaidInvoicesLayoutGrid->isVisibleTo(&ledger));
+    EXPECT_FALSE(ledger.InvoicesGrid->isVisibleTo(&ledger));
+    ledger.InvoicesGridClick();
+    EXPECT_EQ(fx->dialogs->LastText(), "No Invoice to Open!");
+    EXPECT_TRUE(ledger.Visible());
+}
+
+TEST_F(BillingScreens, TheOpenLinesOfferXOnlyOnLinesTheUserMayDeleteAndTakeCheckedEdits) {
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    TDbGrid& grid = *screen.wJournalGrid;
+    EXPECT_EQ(screen.InvoiceFld->text(), "Open");
+    EXPECT_EQ(screen.BalanceFld->text(), "$101.50");
+    EXPECT_TRUE(screen.Status->isHidden());
+    const int del = grid.ColumnOf("Delete");
+    EXPECT_FALSE(grid.isColumnHidden(del));
+    EXPECT_TRUE(grid.isColumnHidden(grid.ColumnOf("LOC")));
+    EXPECT_TRUE(grid.isColumnHidden(grid.ColumnOf("DRAW")));
+    for (int rec : {6, 7}) EXPECT_TRUE(grid.ButtonShown(RowOf(rec), del)) << rec;
+    for (int rec : {8, 9, 10}) EXPECT_FALSE(grid.ButtonShown(RowOf(rec), del)) << rec;
+
+    struct Edit {
+        const char* column;
+        QString text;
+        bool taken;
+    };
+    const Edit edits[] = {
+        {"HORSE", QString(61, 'x'), false},
+        {"QTY", "10000", false},
+        {"QTY", "-1", false},
+        {"QTY", "two", false},
+        {"HORSE", "Storm", true},
+        {"QTY", "3", true},
+    };
+    for (const Edit& e : edits) {
+        fx->dialogs->Clear();
+        EXPECT_EQ(grid.SetCellText(RowOf(6), grid.ColumnOf(e.column), e.text), e.taken) << e.column << " " << e.text.toStdString();
+        RunEvents();
+        EXPECT_EQ(fx->dialogs->Shown().empty(), e.taken) << e.column << " " << e.text.toStdString();
+    }
+    EXPECT_TRUE(grid.ToggleCheck(RowOf(6), grid.ColumnOf("CARRY")));
+    RunEvents();
+    EXPECT_EQ(StoredText("select Carry from wJournal where Rec = 6"), "True");
+    EXPECT_EQ(StoredText("select Horse from wJournal where Rec = 6"), "Storm");
+    EXPECT_EQ(StoredText("select Qty from wJournal where Rec = 6"), "3");
+
+    // The animal column follows the event's flag; an event without a row leaves it as it was.
+    const int horse = grid.ColumnOf("HORSE");
+    screen.SetHorsesOn(1, "TBRA", 4);
+    EXPECT_TRUE(grid.isColumnHidden(horse));
+    screen.SetHorsesOn(9, "NONE", 9);
+    EXPECT_TRUE(grid.isColumnHidden(horse));
+    screen.SetHorsesOn(1, "TBRA", 1);
+    EXPECT_FALSE(grid.isColumnHidden(horse));
+}
+
+TEST_F(BillingScreens, APaidStoredInvoiceShowsPaidReadOnlyWithoutDeleteOrButtons) {
+    AppObj->Invoice = 1;
+    TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
+    screen.Show();
+    TDbGrid& grid = *screen.wJournalGrid;
+    EXPECT_EQ(screen.Status->text(), "PAID");
+    EXPECT_EQ(screen.InvoiceFld->text(), "1");
+    EXPECT_EQ(screen.BalanceFld->text(), "$0.00");
+    EXPECT_TRUE(grid.isColumnHidden(grid.ColumnOf("Delete")));
+    EXPECT_FALSE(grid.isColumnHidden(grid.ColumnOf("DRAW")));
+    EXPECT_FALSE(grid.isColumnHidden(grid.ColumnOf("LOC")));
+    for (const char* field : {"HORSE", "QTY", "CARRY"}) EXPECT_TRUE(grid.Column(grid.ColumnOf(field)).readOnly) << field;
+    for (QPushButton* button : {screen.PayBtn, screen.AddBtn, screen.DelInvoiceBtn}) EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(screen.Event, 3);
+    EXPECT_EQ(DoruMod->wJournal.RecordCount(), 4);
+}
+
+TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
+    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, EOrder, Child, Credit) "
+                "values (500, 1, 1, 'TBRA', 1, -1, 200, TRUE, 20)");
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    TDbGrid& grid = *screen.wJournalGrid;
+
+    // Back changes nothing.
+    ASSERT_TRUE(grid.ClickButton(RowOf(7), grid.ColumnOf("Delete")));
+    ASSERT_NE(DeleteJournalRecFrm, nullptr);
+    EXPECT_TRUE(DeleteJournalRecFrm->Visible());
+    EXPECT_EQ(DeleteJournalRecFrm->Edit1->text(), "Delete Record?");
+    DeleteJournalRecFrm->BackBtn->click();
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1").size(), 6u);
+
+    ASSERT_TRUE(grid.ClickButton(RowOf(7), grid.ColumnOf("Delete")));
+    DeleteJournalRecFrm->YesBtn->click();
+    EXPECT_FALSE(DeleteJournalRecFrm->Visible());
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1"), (std::set<int>{6, 8, 9, 10}));
+    EXPECT_EQ(DoruMod->wJournal.RecordCount(), 4);
+    EXPECT_EQ(screen.BalanceFld->text(), "$76.50");
+}
+
+// On a stored unpaid invoice "Delete Invoice" removes the open lines of that invoice's event only.
+TEST_F(BillingScreens, DeleteInvoiceOnAStoredInvoiceTakesOnlyItsEventsOpenLines) {
+    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE) "
+                "values (70, 1, 'TBRA', 3, 1, FALSE, CURRENT_DATE)");
+    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
+                "values (501, 1, 1, 'TBRA', 3, 70, 12)");
+    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
+                "values (502, 1, 1, 'TBRA', 3, -1, 8)");
+    AppObj->ProducerID = 1;  // the event chosen before: not the invoice's
+    AppObj->Association = "TBRA";
+    AppObj->Event = 1;
+    AppObj->Invoice = 70;
+    TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
+    screen.Show();
+    EXPECT_EQ(screen.Status->text(), "OPEN");
+    EXPECT_FALSE(screen.DelInvoiceBtn->isHidden());
+
+    screen.DelInvoiceBtn->click();
+    ASSERT_NE(DeleteInvoiceFrm, nullptr);
+    EXPECT_EQ(DeleteInvoiceFrm->Edit1->text(), "Delete Invoice?");
+    DeleteInvoiceFrm->YesBtn->click();
+
+    EXPECT_EQ(RecsOf("Rec in (501, 502, 6, 7, 8, 9, 10)"), (std::set<int>{501, 6, 7, 8, 9, 10}));
+    ASSERT_NE(LedgerFrm, nullptr);
+    EXPECT_TRUE(LedgerFrm->Visible());
+    EXPECT_FALSE(screen.Visible());
+    EXPECT_FALSE(DeleteInvoiceFrm->Visible());
+}
+
+TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "";
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    TPaymentFrm& pay = *PaymentFrm;
+    EXPECT_TRUE(pay.Visible());
+    EXPECT_FALSE(screen.Visible());
+    EXPECT_EQ(pay.Amount->text(), "101.50");
+    EXPECT_EQ(pay.Account_Number->text(), "****3456");
+    EXPECT_EQ(pay.Label2->text(), "Tavrolan");
+
+    // The route is missing: nothing is written.
+    pay.PayBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "Unable to process, payment information incomplete!");
+    EXPECT_TRUE(pay.Visible());
+
+    // A charge added meanwhile: the new amount is shown, not paid.
+    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
+                "values (503, 1, 1, 'TBRA', 1, -1, 5)");
+    pay.Bank_Route->setText("123456789");
+    pay.PayBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "The amount due is now $106.50. Press Make Payment to pay it.");
+    EXPECT_EQ(pay.Amount->text(), "106.50");
+    EXPECT_TRUE(pay.Visible());
+    EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1").size(), 6u);
+
+    pay.PayBtn->click();
+    ASSERT_NE(LedgerFrm, nullptr);
+    EXPECT_TRUE(LedgerFrm->Visible());
+    EXPECT_TRUE(LedgerFrm->ShowAllCk->isChecked());
+    EXPECT_FALSE(pay.Visible());
+    EXPECT_FALSE(screen.Visible());
+    const int invoice = AppObj->Invoice;
+    EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(), invoice);  // first in the ledger
+    EXPECT_TRUE(DoruMod->wInvoices.FieldByName("PAID").AsBoolean());
+    EXPECT_EQ(StoredText("select Account_Number from wChecks where INVOICE = " + std::to_string(invoice)), "0000123456");
+    EXPECT_EQ(StoredText("select Amount from wChecks where INVOICE = " + std::to_string(invoice)), "106.5");
+    EXPECT_TRUE(RecsOf("CustID = 1 and Invoice = -1").empty());
+    EXPECT_EQ(StoredText("select Bank_Route from wNames where CustID = 1"), "000000000");  // not saved as default
+}
+
+} // namespace
