@@ -16,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -212,21 +214,33 @@ TEST_F(VODPlayback, TheFollowerMovesTheBarWithoutSeekingAndTheUsersNextMoveSeeks
     EXPECT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() < 1.5; }, 3000));
 }
 
+// "x - 0.1 and x + 0.6": a press stores the player's position of that moment, a little later.
+std::string Around(double position) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << position - 0.1 << " and " << position + 0.6;
+    return text.str();
+}
+
 TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
     Choose(3);
     ASSERT_TRUE(Messages().empty()) << Messages().front();
+    // The stored positions are compared with where the player stood at each press, so a busy
+    // machine that lets the clock run past 2 s or 4 s does not fail the test.
     ASSERT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() >= 2.0; }, 8000));
+    const double begin = VODFrm->AVPlayer1->Position();
     VODFrm->BookmarkButtonClick();
     VODFrm->ImageButtonClick();
     ASSERT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() >= 4.0; }, 8000));
+    const double end = VODFrm->AVPlayer1->Position();
     VODFrm->BookmarkButtonClick();
     AnswerDescriptionDialog(true, "Two to four");
     VODFrm->BookmarkButtonClick();
     const std::string file = VodMedia::Name("long");
     EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Two to four' and FILENAME = '" + file +
                             "' and CUSTID = 1 and PRODID = " + std::to_string(kProducer) + " and EVENTID = " +
-                            std::to_string(kEvent) + " and STARTPOINTER between 1.9 and 2.6 and ENDPOINTER between "
-                            "3.9 and 4.6 and IMAGEPOINTER between 1.9 and 2.6 and DELETED = false and PUBLIC = true"),
+                            std::to_string(kEvent) + " and STARTPOINTER between " + Around(begin) + " and ENDPOINTER between " + Around(end) +
+                            " and IMAGEPOINTER between " + Around(begin) + " and DELETED = false and PUBLIC = true"),
               1);
 
     // After reopening, the highlight is offered and marked; playing it pauses at its end.
