@@ -19,9 +19,6 @@ struct TAirState {
     std::shared_ptr<TAVAirSource> source;
 };
 
-TAirState*& StateOf(AVFormatContext* s) {
-    return *static_cast<TAirState**>(s->priv_data);
-}
 
 AVSampleFormat SampleFormatFor(std::uint32_t bitDepth) {
     switch (bitDepth) {
@@ -67,12 +64,12 @@ int ReadHeader(AVFormatContext* s) {
     const auto cookie = AlacExtradata(*p);
     std::memcpy(par->extradata, cookie.data(), cookie.size());
     par->extradata_size = kAlacExtradataSize;
-    StateOf(s) = state.release();
+    FormatState<TAirState>(s) = state.release();
     return 0;
 }
 
 int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
-    TAVPacketQueue& queue = *StateOf(s)->source->Queue;
+    TAVPacketQueue& queue = *FormatState<TAirState>(s)->source->Queue;
     AVPacket queued = BlankPacket();
     // Waits for the next packet; polled so that a closing player is never held by a silent queue.
     for (;;) {
@@ -93,24 +90,7 @@ int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
     return pkt->size;
 }
 
-int ReadClose(AVFormatContext* s) {
-    delete StateOf(s);
-    StateOf(s) = nullptr;
-    return 0;
-}
-
-AVInputFormat MakeFormat() {
-    AVInputFormat format{};
-    format.name = "air";
-    format.flags = AVFMT_NOFILE;
-    format.priv_data_size = sizeof(TAirState*);
-    format.read_header = &ReadHeader;
-    format.read_packet = &ReadPacket;
-    format.read_close = &ReadClose;
-    return format;
-}
-
-const AVInputFormat airFormat = MakeFormat();
+const AVInputFormat airFormat = MakeOwnFormat<TAirState>("air", &ReadHeader, &ReadPacket);
 
 } // namespace
 

@@ -22,9 +22,6 @@ struct TBitmapCapState {
     int packetSize = 0;
 };
 
-TBitmapCapState*& StateOf(AVFormatContext* s) {
-    return *static_cast<TBitmapCapState**>(s->priv_data);
-}
 
 bool Is32Bit(const QImage& image) {
     switch (image.format()) {
@@ -90,7 +87,7 @@ int ReadHeader(AVFormatContext* s, bool withSource) {
     if (ret < 0) {
         return ret;
     }
-    StateOf(s) = state.release();
+    FormatState<TBitmapCapState>(s) = state.release();
     return 0;
 }
 
@@ -110,7 +107,7 @@ int FinishPacket(AVPacket* pkt, int size) {
 }
 
 int ReadPacketBitmap(AVFormatContext* s, AVPacket* pkt) {
-    TBitmapCapState& state = *StateOf(s);
+    TBitmapCapState& state = *FormatState<TBitmapCapState>(s);
     {
         std::lock_guard lock(BitmapCapLock());
         if (!SameSize(state, *state.bitmap)) {
@@ -126,7 +123,7 @@ int ReadPacketBitmap(AVFormatContext* s, AVPacket* pkt) {
 }
 
 int ReadPacketSource(AVFormatContext* s, AVPacket* pkt) {
-    TBitmapCapState& state = *StateOf(s);
+    TBitmapCapState& state = *FormatState<TBitmapCapState>(s);
     const TAVBitmapSource& source = *state.source;
     const QImage* picture = nullptr;
     bool done = false;
@@ -152,25 +149,8 @@ int ReadPacketSource(AVFormatContext* s, AVPacket* pkt) {
     return FinishPacket(pkt, state.packetSize);
 }
 
-int ReadClose(AVFormatContext* s) {
-    delete StateOf(s);
-    StateOf(s) = nullptr;
-    return 0;
-}
-
-AVInputFormat MakeFormat(const char* name, int (*header)(AVFormatContext*), int (*packet)(AVFormatContext*, AVPacket*)) {
-    AVInputFormat format{};
-    format.name = name;
-    format.flags = AVFMT_NOFILE;
-    format.priv_data_size = sizeof(TBitmapCapState*);
-    format.read_header = header;
-    format.read_packet = packet;
-    format.read_close = &ReadClose;
-    return format;
-}
-
-const AVInputFormat bmpcapFormat = MakeFormat("bmpcap", &ReadHeaderBitmap, &ReadPacketBitmap);
-const AVInputFormat bmpcap2Format = MakeFormat("bmpcap2", &ReadHeaderSource, &ReadPacketSource);
+const AVInputFormat bmpcapFormat = MakeOwnFormat<TBitmapCapState>("bmpcap", &ReadHeaderBitmap, &ReadPacketBitmap);
+const AVInputFormat bmpcap2Format = MakeOwnFormat<TBitmapCapState>("bmpcap2", &ReadHeaderSource, &ReadPacketSource);
 
 } // namespace
 

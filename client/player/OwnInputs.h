@@ -137,6 +137,33 @@ void RegisterOwnInputs();
 
 // ---- helpers for our formats ----
 
+// Each of our formats keeps a pointer to its own state in the context's private data.
+template <class State>
+State*& FormatState(AVFormatContext* s) {
+    return *static_cast<State**>(s->priv_data);
+}
+
+template <class State>
+int CloseFormatState(AVFormatContext* s) {
+    delete FormatState<State>(s);
+    FormatState<State>(s) = nullptr;
+    return 0;
+}
+
+// The record of one of our formats: no file of its own, its state freed on close.
+template <class State>
+AVInputFormat MakeOwnFormat(const char* name, int (*readHeader)(AVFormatContext*),
+                            int (*readPacket)(AVFormatContext*, AVPacket*)) {
+    AVInputFormat format{};
+    format.name = name;
+    format.flags = AVFMT_NOFILE;
+    format.priv_data_size = sizeof(State*);
+    format.read_header = readHeader;
+    format.read_packet = readPacket;
+    format.read_close = &CloseFormatState<State>;
+    return format;
+}
+
 // A new stream with wall-clock microsecond time stamps, null when there is no memory.
 AVStream* NewWallClockStream(AVFormatContext* s);
 // The source handle of a format's address (its file name); -1 when it is none.

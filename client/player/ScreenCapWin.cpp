@@ -28,9 +28,6 @@ struct TScreenCapState {
     }
 };
 
-TScreenCapState*& StateOf(AVFormatContext* s) {
-    return *static_cast<TScreenCapState**>(s->priv_data);
-}
 
 const xcb_screen_t* ScreenNumber(xcb_connection_t* connection, int number) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -116,12 +113,12 @@ int ReadHeader(AVFormatContext* s) {
     par->width = state->width;
     par->height = state->height;
     av_parse_video_rate(&st->avg_frame_rate, "ntsc");
-    StateOf(s) = state.release();
+    FormatState<TScreenCapState>(s) = state.release();
     return 0;
 }
 
 int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
-    TScreenCapState& state = *StateOf(s);
+    TScreenCapState& state = *FormatState<TScreenCapState>(s);
     xcb_generic_error_t* error = nullptr;
     const xcb_get_image_cookie_t cookie = xcb_get_image(
         state.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, state.root, static_cast<std::int16_t>(state.left),
@@ -144,24 +141,7 @@ int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
     return state.packetSize;
 }
 
-int ReadClose(AVFormatContext* s) {
-    delete StateOf(s);
-    StateOf(s) = nullptr;
-    return 0;
-}
-
-AVInputFormat MakeFormat() {
-    AVInputFormat format{};
-    format.name = "gdi2";
-    format.flags = AVFMT_NOFILE;
-    format.priv_data_size = sizeof(TScreenCapState*);
-    format.read_header = &ReadHeader;
-    format.read_packet = &ReadPacket;
-    format.read_close = &ReadClose;
-    return format;
-}
-
-const AVInputFormat gdi2Format = MakeFormat();
+const AVInputFormat gdi2Format = MakeOwnFormat<TScreenCapState>("gdi2", &ReadHeader, &ReadPacket);
 
 } // namespace
 
