@@ -5,6 +5,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
+#include "client/core/ProcedureCall.h"
 #include "client/core/RegistrationEntry.h"
 #include "platform/os/Clock.h"
 
@@ -20,17 +21,11 @@ constexpr int32_t kOpenLines = -1;
 constexpr int32_t kBankFeeOrder = 100;
 constexpr int32_t kFirstItemOrder = 200;
 
-using Arguments = std::vector<std::pair<const char*, Value>>;
+using Arguments = ProcedureArguments;
 
-// EXECUTE PROCEDURE with its inputs in the order given (the server binds them by position).
 void ExecuteProcedure(platform::db::Connection& db, const std::string& procedure, const Arguments& args) {
-    std::string sql = "execute procedure " + procedure + "(";
-    for (size_t i = 0; i < args.size(); ++i) sql += (i ? ", :" : ":") + std::string(args[i].first);
-    sql += ")";
     Dataset call(db);
-    call.SetSQL(sql);
-    for (const auto& [name, value] : args) call.ParamByName(name).SetValue(value);
-    call.ExecSQL();
+    ExecuteProcedureOn(call, procedure, args);
 }
 
 // The columns every journal line of the entry carries, from the current event and account.
