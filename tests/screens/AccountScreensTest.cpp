@@ -58,12 +58,7 @@ protected:
         SetTimingLogSink([this](const std::string& line) { timingLines.push_back(line); });
         fx = std::make_unique<coretest::DataModuleFixture>("accountscreens");
         DoruMod->CVConnected = true;
-        platform::ui::CreateForm(LogonFrm);
-        platform::ui::CreateForm(MainFrm);
-        AppObj->Email = kDemoEmail;
-        AppObj->UPassword = kDemoPassword;
-        ASSERT_TRUE(AppObj->SignIn());
-        MainFrm->Show();
+        ASSERT_TRUE(logontest::SignInToMainScreen());
     }
     void TearDown() override {
         DestroyForm(EmailFrm);

@@ -26,8 +26,6 @@
 #include <string>
 #include <vector>
 
-using coretest::kDemoEmail;
-using coretest::kDemoPassword;
 using logontest::Click;
 using logontest::DestroyForm;
 
@@ -48,12 +46,7 @@ protected:
         SetTimingLogSink([](const std::string&) {});
         fx = std::make_unique<coretest::DataModuleFixture>("memberships");
         DoruMod->CVConnected = true;
-        platform::ui::CreateForm(LogonFrm);
-        platform::ui::CreateForm(MainFrm);
-        AppObj->Email = kDemoEmail;
-        AppObj->UPassword = kDemoPassword;
-        ASSERT_TRUE(AppObj->SignIn());
-        MainFrm->Show();
+        ASSERT_TRUE(logontest::SignInToMainScreen());
         MainFrm->MembershipsBtnClick();
         ASSERT_TRUE(Shown(MembershipsFrm));
     }

@@ -27,8 +27,6 @@
 #include <memory>
 #include <string>
 
-using coretest::kDemoEmail;
-using coretest::kDemoPassword;
 using logontest::Click;
 using logontest::DestroyForm;
 
@@ -52,12 +50,7 @@ protected:
         SetTimingLogSink([](const std::string&) {});
         fx = std::make_unique<coretest::DataModuleFixture>("paywatch");
         DoruMod->CVConnected = true;
-        platform::ui::CreateForm(LogonFrm);
-        platform::ui::CreateForm(MainFrm);
-        AppObj->Email = kDemoEmail;
-        AppObj->UPassword = kDemoPassword;
-        ASSERT_TRUE(AppObj->SignIn());
-        MainFrm->Show();
+        ASSERT_TRUE(logontest::SignInToMainScreen());
     }
     void TearDown() override {
         DestroyForm(RefundFrm);

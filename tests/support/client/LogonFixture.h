@@ -33,6 +33,18 @@ void DestroyForm(T*& form) {
     delete form;
 }
 
+// Signs the demo password's account in and shows the main screen, as the screens behind the menu
+// start; false when the sign-in fails.
+inline bool SignInToMainScreen(const std::string& email = coretest::kDemoEmail) {
+    platform::ui::CreateForm(LogonFrm);
+    platform::ui::CreateForm(MainFrm);
+    AppObj->Email = email;
+    AppObj->UPassword = coretest::kDemoPassword;
+    if (!AppObj->SignIn()) return false;
+    MainFrm->Show();
+    return true;
+}
+
 // Runs the event loop until the condition holds or ten seconds have passed.
 inline bool RunUntil(const std::function<bool()>& condition, qint64 limitMs = 10000) {
     QElapsedTimer clock;
