@@ -180,8 +180,12 @@ QWidget* TLiveFrm::BuildStreamsPanel() {
         StreamsGrid->AddCoveringButton(panel, "FieldBtn");
     };
     StreamsGrid->FillPanel = [](QWidget* panel, int recNo) {
-        if (auto* name = panel->findChild<QLineEdit*>("ENameFld"))
+        if (auto* name = panel->findChild<QLineEdit*>("ENameFld")) {
             name->setText(platform::ui::CellText(DoruMod->wStreams, recNo, "EName"));
+            // A name wider than the row shows its beginning, not its end; the hint holds it all.
+            name->setCursorPosition(0);
+            name->setToolTip(name->text());
+        }
     };
     StreamsGrid->OnPanelClick = [this](int) { FieldBtnClick(); };
     layout->addWidget(StreamsGrid);
