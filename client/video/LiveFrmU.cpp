@@ -6,6 +6,7 @@
 #include "client/core/ScreenNames.h"
 #include "client/player/view/AVView.h"
 #include "client/player/view/UiDispatcher.h"
+#include "client/screens/kit/Formats.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/StandingsBuilders.h"
 #include "client/screens/kit/DatasetGrid.h"
@@ -491,7 +492,7 @@ void TLiveFrm::GetComments(int ProdID, int Event) {
     platform::db::Dataset& comments = DoruMod->wLiveStreamComments;
     for (comments.First(); !comments.Eof(); comments.Next())
         AddCommentToVSB(comments.FieldByName("Comment").AsString(), comments.FieldByName("UserName").AsString(),
-                        comments.FieldByName("CommentDate").AsString());
+                        RegionalShortDateTime(comments.FieldByName("CommentDate").AsDateTime()).toStdString());
 }
 
 void TLiveFrm::AddCommentToVSB(const std::string& Comment, const std::string& UserName, const std::string& Date) {

@@ -6,6 +6,7 @@
 #include "client/core/ScreenNames.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/AVView.h"
+#include "client/screens/kit/Formats.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Style.h"
@@ -615,7 +616,7 @@ void TVODFrm::GetComments(int32_t prodID, int32_t event, const std::string& dire
     platform::db::Dataset& rows = DoruMod->wVODComments;
     for (rows.First(); !rows.Eof(); rows.Next()) {
         AddCommentToVSB(rows.FieldByName("Comment").AsString(), rows.FieldByName("UserName").AsString(),
-                        rows.FieldByName("CommentDate").AsString());
+                        RegionalShortDateTime(rows.FieldByName("CommentDate").AsDateTime()).toStdString());
     }
 }
 
