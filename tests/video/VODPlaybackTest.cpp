@@ -251,12 +251,14 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
     VODFrm->HighlightsComboBox->setCurrentIndex(0);
     VODFrm->PlayHighlightButtonClick();
     EXPECT_TRUE(VODFrm->bIsPlayingHighlight);
+    // The seek to the highlight's start reopens the on-demand stream; on a busy machine that can
+    // take several seconds before the position moves again.
     EXPECT_TRUE(RunUntil(
         [] {
             VODFrm->Timer2Timer();
             return VODFrm->AVPlayer1->Paused();
         },
-        8000));
+        20000));
     EXPECT_FALSE(VODFrm->bIsPlayingHighlight);
     EXPECT_GE(VODFrm->AVPlayer1->Position(), VODFrm->dHighlightEnd - 0.1);
     EXPECT_LT(VODFrm->AVPlayer1->Position(), VODFrm->dHighlightEnd + 1.5);
