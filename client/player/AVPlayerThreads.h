@@ -38,6 +38,7 @@ protected:
 private:
     void QueueEofMarker();
     bool SeekStep(bool& eof);
+    void PassPauseToInput();
     void QueueAttachedPicture();
     bool GateOpen() const;
     void SwitchVideo();
@@ -50,6 +51,8 @@ private:
     bool range_end_marker_queued = false;
     int infinite_buffer = -1;
     int FLastPktType = 0;
+    // The input took a pause request and sends nothing until the play request.
+    bool input_paused = false;
 };
 
 class TAVRefreshThread : public TAVThread {

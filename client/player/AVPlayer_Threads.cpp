@@ -130,6 +130,19 @@ bool TAVReadThread::SeekStep(bool& eof) {
     return ret >= 0;
 }
 
+// The input is told of the pause state; one that took a pause request is read again only after
+// the play request.
+void TAVReadThread::PassPauseToInput() {
+    TAVPlayer& p = *FPlayer;
+    if (p.FLastPaused) {
+        p.FReadPauseReturn = av_read_pause(p.FIc);
+        input_paused = p.FReadPauseReturn >= 0;
+    } else {
+        av_read_play(p.FIc);
+        input_paused = false;
+    }
+}
+
 void TAVReadThread::QueueAttachedPicture() {
     TAVPlayer& p = *FPlayer;
     if (p.FVideoStream && IsAttachedPicture(p.FVideoStream)) {
@@ -280,19 +293,22 @@ void TAVReadThread::Execute() {
     while (!p.FAbortRequest) {
         if (p.FPaused != p.FLastPaused) {
             p.FLastPaused = p.FPaused.load();
-            if (p.FLastPaused) {
-                p.FReadPauseReturn = av_read_pause(ic);
-            } else {
-                av_read_play(ic);
-            }
+            PassPauseToInput();
         }
-        if (p.FPaused && (std::strcmp(ic->iformat->name, "rtsp") == 0 ||
-                          (ic->pb && StartsWithNoCase(p.FMovie, "mmsh:")))) {
-            Sleep(kShortWait);
+        if (p.FPaused && p.FLastPaused &&
+            ReadHeldWhilePaused(ic->iformat->name, ic->pb && StartsWithNoCase(p.FMovie, "mmsh:"), input_paused)) {
+            if (p.FSeekReq) {
+                SeekStep(eof);
+            } else {
+                waitBriefly();
+            }
             continue;
         }
         if (p.FSeekReq) {
+            // A seek made while paused steps on, and that play request goes out before the next
+            // read: a paused source sends nothing.
             SeekStep(eof);
+            continue;
         }
         if (p.queue_attachments_req) {
             QueueAttachedPicture();

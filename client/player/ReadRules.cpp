@@ -1,5 +1,6 @@
 #include "client/player/ReadRules.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -58,3 +59,8 @@ TMarkerQueue EofMarkerQueue(bool videoSelected, bool audioSelected, int lastPktT
     }
     return TMarkerQueue::None;
 }
+
+bool ReadHeldWhilePaused(const char* formatName, bool mmshInput, bool inputPaused) {
+    return inputPaused || (formatName && std::strcmp(formatName, "rtsp") == 0) || mmshInput;
+}
+

@@ -42,6 +42,11 @@ bool PacketInPlayRange(std::int64_t pktPts, std::int64_t pktDts, std::int64_t st
                        AVRational timeBase, std::int64_t startTime, std::int64_t endTime,
                        double durationSeconds);
 
+// Whether a paused input is left unread. A source that took the pause request (an RTMP stream;
+// RTSP and MMS over HTTP always) sends nothing more and would hold a read until the play
+// request, and only the reading thread sends that.
+bool ReadHeldWhilePaused(const char* formatName, bool mmshInput, bool inputPaused);
+
 enum class TMarkerQueue { None, Audio, Video };
 // lastPktType: 0 none, 1 sound, 2 video.
 TMarkerQueue EofMarkerQueue(bool videoSelected, bool audioSelected, int lastPktType);

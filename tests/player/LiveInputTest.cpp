@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -105,7 +106,8 @@ public:
              << "events { worker_connections 32; }\n"
              << "rtmp { server { listen 127.0.0.1:" << port_ << ";\n"
              << "  application PP_User { live on; idle_streams off; }\n"
-             << "  application Phone { live on; idle_streams off; } } }\n";
+             << "  application Phone { live on; idle_streams off; }\n"
+             << "  application vod { play " << folder_ << "; } } }\n";
         conf.close();
         pid_ = Spawn({"nginx", "-p", folder_, "-e", folder_ + "/error.log", "-c", folder_ + "/nginx.conf"});
         for (int i = 0; i < 200 && !PortOpen(port_); ++i) std::this_thread::sleep_for(10ms);
@@ -118,6 +120,21 @@ public:
     bool Running() const { return PortOpen(port_); }
     std::string Address(const std::string& app, const std::string& stream) const {
         return "rtmp://127.0.0.1:" + std::to_string(port_) + "/" + app + "/" + stream;
+    }
+    // An on-demand file of pictures and sound with a key frame every half second.
+    bool MakeOnDemandFile(const std::string& name, int seconds) const {
+        const std::string d = std::to_string(seconds);
+        const pid_t pid = Spawn({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=160x120:rate=24:duration=" + d, "-f", "lavfi", "-i",
+                                 "sine=frequency=440:sample_rate=44100:duration=" + d, "-c:v", "libx264", "-preset",
+                                 "ultrafast", "-g", "12", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags",
+                                 "+faststart", "-shortest", folder_ + "/" + name});
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::string OnDemandAddress(const std::string& name) const {
+        return "rtmp://127.0.0.1:" + std::to_string(port_) + "/vod/mp4:" + name;
     }
     // A live stream with a key frame every second, 20 s long.
     void Publish(const std::string& address) {
@@ -172,6 +189,44 @@ TEST_F(LiveInputTest, LiveRtmpStreamShowsPicturesAndHasNoDuration) {
     player.CloseMovie();
     player.UnRegisterView(&view);
     EXPECT_FALSE(player.Playing());
+}
+
+// A paused on-demand stream is paused at the server too, which then sends nothing: a seek made
+// while paused, or between a pause and a play, must still lead to pictures once playing again.
+TEST_F(LiveInputTest, OnDemandRtmpPlaysOnAfterASeekMadeWhilePaused) {
+    if (access(kRtmpModule, F_OK) != 0) GTEST_SKIP() << "libnginx-mod-rtmp is not installed";
+    PrivateStreamingServer server;
+    ASSERT_TRUE(server.Running());
+    ASSERT_TRUE(server.MakeOnDemandFile("ten.mp4", 10));
+    TAVPlayer player;
+    CountingView view;
+    player.RegisterView(&view);
+    player.OpenMovie(server.OnDemandAddress("ten.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 0.5; }, 10000ms));
+
+    // Paused long enough for the server to stop and the queues to run dry after the seek.
+    player.Pause();
+    PumpUntil([] { return false; }, 500ms);
+    player.SetPosition(5.0);
+    PumpUntil([] { return false; }, 1500ms);
+    const int framesWhilePaused = view.frames;
+    player.Play();
+    EXPECT_TRUE(PumpUntil([&] { return view.frames > framesWhilePaused + 10 && player.Position() > 5.2; }, 10000ms))
+        << "position " << player.Position() << ", frames " << view.frames - framesWhilePaused;
+
+    // The screens' way of jumping while playing: pause, seek and play at once.
+    for (const double target : {1.0, 7.0}) {
+        player.Pause();
+        player.SetPosition(target);
+        player.Play();
+        const int before = view.frames;
+        EXPECT_TRUE(PumpUntil([&] { return view.frames > before + 10 && std::abs(player.Position() - target) < 2.0; },
+                              10000ms))
+            << "to " << target << ": position " << player.Position();
+    }
+
+    player.CloseMovie();
+    player.UnRegisterView(&view);
 }
 
 TEST_F(LiveInputTest, UnpublishedRtmpNameFailsTheOpen) {

@@ -100,6 +100,14 @@ TEST(PlayRangeTest, EndTimeBoundsThePlayRange) {
     EXPECT_FALSE(PacketInPlayRange(AV_NOPTS_VALUE, 3001, AV_NOPTS_VALUE, ms, 2000000, 3000000, 1.0));
 }
 
+TEST(PausedReadTest, OnlyASourceThatStoppedSendingIsLeftUnread) {
+    EXPECT_TRUE(ReadHeldWhilePaused("flv", false, true)) << "an RTMP stream that took the pause request";
+    EXPECT_FALSE(ReadHeldWhilePaused("mov,mp4,m4a,3gp,3g2,mj2", false, false)) << "a file is read on";
+    EXPECT_TRUE(ReadHeldWhilePaused("rtsp", false, false));
+    EXPECT_TRUE(ReadHeldWhilePaused("asf", true, false));
+    EXPECT_FALSE(ReadHeldWhilePaused(nullptr, false, false));
+}
+
 TEST(EofMarkerTest, FollowsTheLastPacketRead) {
     EXPECT_EQ(EofMarkerQueue(true, true, 2), TMarkerQueue::Video);
     EXPECT_EQ(EofMarkerQueue(true, true, 1), TMarkerQueue::Audio);

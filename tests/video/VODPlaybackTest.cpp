@@ -267,8 +267,7 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
     VODFrm->HighlightsComboBox->setCurrentIndex(0);
     VODFrm->PlayHighlightButtonClick();
     EXPECT_TRUE(VODFrm->bIsPlayingHighlight);
-    // The seek to the highlight's start reopens the on-demand stream; on a busy machine that can
-    // take several seconds before the position moves again.
+    // On a busy machine the seek to the highlight's start can take a few seconds to show.
     EXPECT_TRUE(RunUntil(
         [] {
             VODFrm->Timer2Timer();
