@@ -45,5 +45,11 @@ list 1 3 tbra3_r2 tbra3_r2_part1.mp4 tbra3_r2_part2.mp4
 clip pysl1_d1_game1.mp4 20 smptebars 0 494
 clip pysl1_d1_game2.mp4 20 smptebars 90 587
 list 2 1 pysl1_d1 pysl1_d1_game1.mp4 pysl1_d1_game2.mp4
+# Panhandle Soccer Festival (producer 2, event 5, sold by pass): the group games and the final.
+clip pysl5_d1_game1.mp4 20 smptebars 200 523
+clip pysl5_d1_game2.mp4 20 smptebars 300 622
+clip pysl5_d3_final.mp4 20 testsrc2 60 698
+list 2 5 pysl5_d1 pysl5_d1_game1.mp4 pysl5_d1_game2.mp4
+list 2 5 pysl5_d3 pysl5_d3_final.mp4
 
 chmod -R a+rX "$vod" "$lists"
