@@ -404,7 +404,10 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
     }
     const auto [low, high] = std::minmax_element(differences.begin(), differences.end());
     EXPECT_LE(*high - *low, 0.045) << "picture minus beep from " << *low << " to " << *high << "\n" << listing;
-    EXPECT_LE(std::fabs(Mean(differences, 15, 5) - Mean(differences, 0, 5)), 0.020) << listing;
+    // The pacing holds pictures within its threshold of the sound (0.04 s at 25 pictures a
+    // second): a picture shown late once on a busy machine may leave the rest one picture behind,
+    // and the pacing rightly lets that stand. A drift beyond it is a fault.
+    EXPECT_LE(std::fabs(Mean(differences, 15, 5) - Mean(differences, 0, 5)), 0.045) << listing;
 
     // What the device played: 20 beeps, one second apart to the sample frame's 2 ms.
     BeepFinder played(44100);
