@@ -18,16 +18,23 @@ using platform::db::Dataset;
 
 namespace {
 
-// The account's first unpaid invoice of the current event (the whole event key), 0 when none.
-int32_t OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
+// The invoice a payment goes onto: its number and the memo that names its event.
+struct PaidInvoice {
+    int32_t Invoice = 0;
+    std::string IMemo;
+};
+
+// The account's first unpaid invoice of the current event (the whole event key), number 0 when none.
+PaidInvoice OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
     Dataset q(db);
     q.SetSQL(
-        "select Invoice from wInvoices where CustID = :CustID and ProducerID = :ProducerID and "
+        "select Invoice, IMemo from wInvoices where CustID = :CustID and ProducerID = :ProducerID and "
         "Association = :Association and Event = :Event and Paid = false order by Invoice");
     BindAccount(q, app);
     BindEventKey(q, app);
     q.Open();
-    return q.IsEmpty() ? 0 : q.FieldAt(0).AsInteger();
+    if (q.IsEmpty()) return {};
+    return {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsString()};
 }
 
 int32_t NewInvoice(Connection& db, const TAppObj& app, const platform::db::Date& today) {
@@ -78,8 +85,8 @@ void StoreTotals(Connection& db, const TAppObj& app, int32_t invoice, const Jour
                         {"Balance", totals.Balance}});
 }
 
-void RecordChequeLine(Connection& db, const TAppObj& app, int32_t invoice, Currency amount, const BankDetails& bank,
-                      const platform::db::Date& today) {
+void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& invoice, Currency amount,
+                      const BankDetails& bank, const platform::db::Date& today) {
     Dataset call(db);
     ExecuteProcedureOn(call, "INSERT_INTO_WJOURNAL_WCHECKS",
                        {{"UserName", app.Email},
@@ -88,7 +95,7 @@ void RecordChequeLine(Connection& db, const TAppObj& app, int32_t invoice, Curre
                         {"Event", app.Event},
                         {"isProduct", false},
                         {"JDate", today},
-                        {"Invoice", invoice},
+                        {"Invoice", invoice.Invoice},
                         {"CustID", app.CustID},
                         {"RName", bank.Account_Name},
                         {"Memo", std::string("ACH Payment")},
@@ -113,7 +120,7 @@ void RecordChequeLine(Connection& db, const TAppObj& app, int32_t invoice, Curre
                         {"Posted", false},
                         {"CDate", today},
                         {"RName2", app.RName},
-                        {"Memo2", app.IMemo},
+                        {"Memo2", invoice.IMemo},
                         {"Amount", amount},
                         {"Bank_Name", bank.Bank_Name},
                         {"Bank_Route", bank.Bank_Route},
@@ -166,12 +173,14 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
 
     Connection& db = DoruMod->Corvella;
     const platform::db::Date today = platform::os::Today();
-    int32_t invoice = 0;
+    PaidInvoice paid;
+    int32_t& invoice = paid.Invoice;
     JournalTotals totals;
     db.StartTransaction();
     try {
-        invoice = OpenInvoiceOfEvent(db, *this);
-        if (invoice <= 0) invoice = NewInvoice(db, *this, today);
+        paid = OpenInvoiceOfEvent(db, *this);
+        if (invoice <= 0) paid = {NewInvoice(db, *this, today), EName};
+        if (paid.IMemo.empty()) paid.IMemo = EName;  // the cheque names the event it pays
         MoveOpenRows(db, *this, "wJournal", invoice);
         MoveOpenRows(db, *this, "wComments", invoice);
         totals = InvoiceTotals(db, *this, invoice);
@@ -183,7 +192,7 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
             return outcome;
         }
         StoreTotals(db, *this, invoice, totals);
-        RecordChequeLine(db, *this, invoice, totals.Balance, payment.Bank, today);
+        RecordChequeLine(db, *this, paid, totals.Balance, payment.Bank, today);
         MarkPaid(db, *this, invoice, totals.Balance);
         if (payment.SaveAsDefault) StoreBankDetails(db, *this, payment.Bank);
         db.Commit();

@@ -31,11 +31,22 @@ std::string BankDetailsProblem(const BankDetails& details, BankDetailsUse use) {
 
 std::string MaskedAccountNumber(const std::string& accountNumber) {
     if (accountNumber.empty()) return {};
-    const std::size_t shown = std::min<std::size_t>(4, accountNumber.size());
-    return "****" + accountNumber.substr(accountNumber.size() - shown);
+    // Four trailing digits of a short number would be the whole of it.
+    if (accountNumber.size() <= kShownAccountDigits) return "****";
+    return "****" + accountNumber.substr(accountNumber.size() - kShownAccountDigits);
 }
 
 std::string AccountNumberToStore(const std::string& editText, const std::string& storedNumber) {
     if (!storedNumber.empty() && editText == MaskedAccountNumber(storedNumber)) return storedNumber;
     return editText;
+}
+
+std::string TypedOverMask(const std::string& mask, const std::string& text) {
+    std::size_t prefix = 0;
+    while (prefix < mask.size() && prefix < text.size() && mask[prefix] == text[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < mask.size() - prefix && suffix < text.size() - prefix &&
+           mask[mask.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    return text.substr(prefix, text.size() - prefix - suffix);
 }

@@ -10,13 +10,19 @@ std::optional<int32_t> PairedLineToDelete(const JournalLineRef& deleted, const s
     return lowest;
 }
 
-std::string AmountText(platform::db::Currency amount) { return amount.ToString(2); }
+// Cents as usual; a finer part is shown whole, since the amount shown is the amount paid.
+std::string AmountText(platform::db::Currency amount) {
+    std::string text = amount.ToString(4);
+    const std::size_t keep = text.size() - 2;  // the two decimals beyond the cents
+    while (text.size() > keep && text.back() == '0') text.pop_back();
+    return text;
+}
 
 std::string AmountChangedMessage(platform::db::Currency newAmount) {
     return "The amount due is now $" + AmountText(newAmount) + ". Press Make Payment to pay it.";
 }
 
+// An emptied edit is missing bank data: only the untouched mask stands for the stored number.
 std::string ChequeAccountNumber(const std::string& editText, const std::string& storedNumber) {
-    if (editText.empty()) return storedNumber;
     return AccountNumberToStore(editText, storedNumber);
 }

@@ -33,13 +33,14 @@ struct PairCandidate {
 // 200 remains, the lowest Rec among those whose Child matches the entry's; none otherwise.
 std::optional<int32_t> PairedLineToDelete(const JournalLineRef& deleted, const std::vector<PairCandidate>& order200);
 
-// What the cheque shows as its amount: fixed notation, exactly two decimals, no currency sign.
+// What the cheque shows as its amount: fixed notation, no currency sign, two decimals, or all four
+// when the amount has a part finer than a cent, so that the text is exactly what is paid.
 std::string AmountText(platform::db::Currency amount);
 // Told when the invoice's total is no longer the amount the cheque shows.
 std::string AmountChangedMessage(platform::db::Currency newAmount);
 
-// The account number a cheque uses: the stored one while the edit shows its mask or was left
-// empty, else what was typed.
+// The account number a cheque uses: the stored one while the edit shows its mask, else what is in
+// the edit (an emptied edit gives an empty number).
 std::string ChequeAccountNumber(const std::string& editText, const std::string& storedNumber);
 
 // What the payment screen hands to the payment: the bank data as it will be used (the account

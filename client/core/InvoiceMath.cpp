@@ -24,3 +24,11 @@ JournalTotals TotalOfLines(const std::vector<JournalLineAmounts>& lines) {
     totals.Balance = totals.Charges - totals.Payment;
     return totals;
 }
+
+std::optional<platform::db::Currency> ChargeForQuantity(const platform::db::Value& price,
+                                                        const platform::db::Value& quantity) {
+    const auto* unit = std::get_if<platform::db::Currency>(&price);
+    const auto* count = std::get_if<int32_t>(&quantity);
+    if (unit == nullptr || *unit == platform::db::Currency{} || count == nullptr) return std::nullopt;
+    return *unit * *count;
+}

@@ -2,6 +2,9 @@
 // Pure rules of the pay-to-watch purchase.
 
 #include "platform/db/Currency.h"
+#include "platform/db/Values.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -27,3 +30,9 @@ struct JournalTotals {
 
 // The totals of an invoice or of an event's open lines.
 JournalTotals TotalOfLines(const std::vector<JournalLineAmounts>& lines);
+
+// The charge of a journal line whose quantity was changed: its unit price times the quantity.
+// None for a line without a unit price (the column's 0 or NULL) or without a quantity: its charge
+// stays as it is.
+std::optional<platform::db::Currency> ChargeForQuantity(const platform::db::Value& price,
+                                                        const platform::db::Value& quantity);

@@ -37,13 +37,45 @@ TEST(BankCheck, OneRuleForTheBankScreenAndThePayment) {
 }
 
 TEST(BankCheck, TheAccountNumberShowsItsLastFourDigitsAndAnUntouchedMaskKeepsIt) {
-    EXPECT_EQ(MaskedAccountNumber("000123456789"), "****6789");
-    EXPECT_EQ(MaskedAccountNumber("12"), "****12");
-    EXPECT_EQ(MaskedAccountNumber(""), "");
+    struct Case {
+        const char* number;
+        const char* mask;
+    };
+    const Case masks[] = {
+        {"000123456789", "****6789"},
+        {"12345", "****2345"},
+        {"1234", "****"},  // a short number shows none of its digits
+        {"12", "****"},
+        {"7", "****"},
+        {"", ""},
+    };
+    for (const Case& c : masks) EXPECT_EQ(MaskedAccountNumber(c.number), c.mask) << c.number;
     EXPECT_EQ(AccountNumberToStore("****6789", "000123456789"), "000123456789");
+    EXPECT_EQ(AccountNumberToStore("****", "1234"), "1234");
     EXPECT_EQ(AccountNumberToStore("55501234", "000123456789"), "55501234");
     EXPECT_EQ(AccountNumberToStore("", "000123456789"), "");
     EXPECT_EQ(AccountNumberToStore("4321", ""), "4321");
+}
+
+// The first change to a shown mask keeps only what it put in: the mask never reaches the check.
+TEST(BankCheck, TypingIntoTheMaskStartsTheNumberAnew) {
+    struct Case {
+        const char* what;
+        const char* text;  // the edit after the change
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"appended", "****34567", "7"},
+        {"inside the stars", "**7**3456", "7"},
+        {"inside the digits", "****34756", "7"},
+        {"before the mask", "7****3456", "7"},
+        {"all selected and replaced", "7", "7"},
+        {"pasted over a selection", "**99993456", "9999"},
+        {"backspace", "****345", ""},
+        {"all deleted", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedOverMask("****3456", c.text), c.kept) << c.what;
+    EXPECT_EQ(TypedOverMask("****", "****5"), "5");
 }
 
 } // namespace

@@ -51,8 +51,12 @@ TEST(PairingRule, ARaceEntryTakesTheLowestMatchingLineOnlyWhenMoreThanOneRemains
     }
 }
 
-TEST(ChequeTexts, TheAmountHasExactlyTwoDecimalsAndTheChangeMessageNamesIt) {
+TEST(ChequeTexts, TheAmountHasTwoDecimalsUnlessItIsFinerAndTheChangeMessageNamesIt) {
     EXPECT_EQ(AmountText(Money("12345.67")), "12345.67");
+    EXPECT_EQ(AmountText(Money("10.005")), "10.005");  // shown as paid, not rounded to a cent
+    EXPECT_EQ(AmountText(Money("0.0001")), "0.0001");
+    EXPECT_EQ(AmountText(Money("-2.125")), "-2.125");
+    EXPECT_EQ(AmountText(Money("3.1")), "3.10");
     EXPECT_EQ(AmountText(Money("1234567.89")), "1234567.89");
     EXPECT_EQ(AmountText(Money("40")), "40.00");
     EXPECT_EQ(AmountText(Money("0")), "0.00");
@@ -60,7 +64,7 @@ TEST(ChequeTexts, TheAmountHasExactlyTwoDecimalsAndTheChangeMessageNamesIt) {
               "The amount due is now $101.50. Press Make Payment to pay it.");
 }
 
-TEST(ChequeTexts, TheAccountNumberIsTheStoredOneUnlessAnotherWasTyped) {
+TEST(ChequeTexts, TheAccountNumberIsTheStoredOneOnlyWhileTheMaskIsUntouched) {
     struct Case {
         const char* edit;
         const char* stored;
@@ -68,7 +72,7 @@ TEST(ChequeTexts, TheAccountNumberIsTheStoredOneUnlessAnotherWasTyped) {
     };
     const Case cases[] = {
         {"****6789", "0123456789", "0123456789"},  // the mask as shown
-        {"", "0123456789", "0123456789"},          // left empty
+        {"", "0123456789", ""},                    // emptied: missing, refused by the check
         {"555666777", "0123456789", "555666777"},  // typed anew
         {"****6789", "", "****6789"},              // nothing stored: what is there is checked
         {"", "", ""},
@@ -276,6 +280,34 @@ TEST_F(BillingServices, APaymentCreatesExactlyOneInvoiceAndRecordsTheCheque) {
     EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(), invoice);  // the ledger, newest first
 }
 
+// The second memo is the paid invoice's own, never the memo of an invoice viewed before.
+TEST_F(BillingServices, TheChequesSecondMemoNamesTheInvoicesOwnEvent) {
+    struct Case {
+        const char* what;
+        int event;
+        const char* storedMemo;  // of an unpaid invoice already there; null: none
+        const char* memo2;
+    };
+    const Case cases[] = {
+        {"a new invoice", 53, nullptr, "Test Event"},
+        {"an open invoice with its memo", 54, "'Autumn Derby'", "Autumn Derby"},
+        {"an open invoice without a memo", 55, "NULL", "Test Event"},
+    };
+    for (const Case& c : cases) {
+        UseEvent(1, "TBRA", c.event);
+        AppObj->IMemo = "Winter Barrel Finals";  // the invoice viewed last
+        if (c.storedMemo)
+            fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IMEMO) values (" +
+                        std::to_string(900 + c.event) + ", 1, 'TBRA', " + std::to_string(c.event) + ", 1, false, " +
+                        c.storedMemo + ")");
+        Add({.rec = 1900 + c.event, .event = c.event, .credit = "5"});
+        ASSERT_EQ(AppObj->PayByCheck(Cheque("5")).Result, PaymentResult::Paid) << c.what;
+        EXPECT_EQ(std::get<std::string>(Stored("select Memo2 from wChecks where INVOICE = " + std::to_string(AppObj->Invoice))),
+                  c.memo2)
+            << c.what;
+    }
+}
+
 TEST_F(BillingServices, AnOpenInvoiceOfTheWholeEventKeyIsReusedAndTotalledWithAllItsLines) {
     UseEvent(1, "TBRA", 51);
     fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values (60, 1, 'PYSL', 51, 1, false)");
@@ -314,6 +346,18 @@ TEST_F(BillingServices, ANothingBalanceStillPaysAndTheDefaultPaymentIsSavedOnlyW
             EXPECT_TRUE(AppObj->Savings);
         }
     }
+}
+
+TEST_F(BillingServices, NotConnectedAPaymentDoesNothing) {
+    const int invoicesBefore = Count("select Invoice from wInvoices");
+    AppObj->Invoice = 0;
+    DoruMod->CVConnected = false;
+    const PaymentOutcome outcome = AppObj->PayByCheck(Cheque("101.50"));
+    DoruMod->CVConnected = true;
+    EXPECT_EQ(outcome.Result, PaymentResult::NotConnected);
+    EXPECT_EQ(Count("select Invoice from wInvoices"), invoicesBefore);
+    EXPECT_EQ(RecsOf("Invoice = -1 and CustID = 1 and Event = 1"), (std::set<int>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(AppObj->Invoice, 0);
 }
 
 // Nothing of a refused payment stays: no invoice, no payment line, no cheque, lines still open.

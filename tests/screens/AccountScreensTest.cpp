@@ -230,8 +230,20 @@ TEST_F(AccountScreens, BankScreenMasksTheNumberAndChecksBeforeWriting) {
     Click(BankFrm->SaveBankBtn);
     EXPECT_EQ(Stored("Account_Number"), "42");
     EXPECT_EQ(Stored("Bank_Route"), "123456789");
-    EXPECT_EQ(BankFrm->Account_Number->text(), "****42");
+    EXPECT_EQ(BankFrm->Account_Number->text(), "****");  // a short number shows none of its digits
     EXPECT_FALSE(Shown(BankFrm->SaveBankBtn));
+
+    // A keystroke inside the mask is kept and the mask goes.
+    fx->Execute("update wNames set Account_Number = '0000123456' where CustID = 1");
+    AppObj->Account_Number = "0000123456";
+    BankFrm->Hide();
+    BankFrm->Show();
+    BankFrm->Account_Number->setFocus();
+    BankFrm->Account_Number->setCursorPosition(2);
+    QTest::keyClicks(BankFrm->Account_Number, "9");
+    EXPECT_EQ(BankFrm->Account_Number->text(), "9");
+    QTest::keyClicks(BankFrm->Account_Number, "876");
+    EXPECT_EQ(BankFrm->Account_Number->text(), "9876");
 }
 
 TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) {

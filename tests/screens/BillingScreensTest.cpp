@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <set>
@@ -293,33 +294,112 @@ TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
     EXPECT_EQ(screen.BalanceFld->text(), "$76.50");
 }
 
-// On a stored unpaid invoice "Delete Invoice" removes the open lines of that invoice's event only.
-TEST_F(BillingScreens, DeleteInvoiceOnAStoredInvoiceTakesOnlyItsEventsOpenLines) {
-    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE) "
-                "values (70, 1, 'TBRA', 3, 1, FALSE, CURRENT_DATE)");
+// A stored invoice names its own event wherever the name shows, whichever event was loaded before,
+// and a numbered invoice offers no "Delete Invoice": only its lines go, one by one.
+TEST_F(BillingScreens, AStoredInvoiceNamesItsOwnEventAndIsNotDeletedWhole) {
+    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, IMEMO) "
+                "values (70, 1, 'TBRA', 3, 1, FALSE, CURRENT_DATE, 'Winter Barrel Finals')");
     fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
                 "values (501, 1, 1, 'TBRA', 3, 70, 12)");
     fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
-                "values (502, 1, 1, 'TBRA', 3, -1, 8)");
-    AppObj->ProducerID = 1;  // the event chosen before: not the invoice's
+                "values (502, 1, 1, 'TBRA', 3, 70, 8)");
+    AppObj->ProducerID = 1;  // the event loaded before: not the invoice's
     AppObj->Association = "TBRA";
     AppObj->Event = 1;
+    ASSERT_TRUE(AppObj->GetEvent());
+    ASSERT_EQ(AppObj->EName, "Spring Barrel Classic");
     AppObj->Invoice = 70;
     TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
     screen.Show();
     EXPECT_EQ(screen.Status->text(), "OPEN");
-    EXPECT_FALSE(screen.DelInvoiceBtn->isHidden());
+    EXPECT_EQ(screen.ENameFld->text(), "Winter Barrel Finals");
+    EXPECT_EQ(AppObj->Event, 3);
+    EXPECT_TRUE(screen.DelInvoiceBtn->isHidden());
+    EXPECT_FALSE(screen.PayBtn->isHidden());
+    screen.DelInvoiceBtnClick();
+    EXPECT_TRUE(screen.Visible());
 
-    screen.DelInvoiceBtn->click();
-    ASSERT_NE(DeleteInvoiceFrm, nullptr);
-    EXPECT_EQ(DeleteInvoiceFrm->Edit1->text(), "Delete Invoice?");
-    DeleteInvoiceFrm->YesBtn->click();
+    // The line confirmation names it too, and returns here.
+    TDbGrid& grid = *screen.wJournalGrid;
+    ASSERT_TRUE(grid.ClickButton(RowOf(502), grid.ColumnOf("Delete")));
+    ASSERT_NE(DeleteJournalRecFrm, nullptr);
+    EXPECT_EQ(DeleteJournalRecFrm->ENameFld->text(), "Winter Barrel Finals");
+    DeleteJournalRecFrm->YesBtn->click();
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_EQ(RecsOf("Invoice = 70"), std::set<int>{501});
+    EXPECT_EQ(RecsOf("Rec in (6, 7, 8, 9, 10)").size(), 5u);  // the other event's open lines stay
 
-    EXPECT_EQ(RecsOf("Rec in (501, 502, 6, 7, 8, 9, 10)"), (std::set<int>{501, 6, 7, 8, 9, 10}));
-    ASSERT_NE(LedgerFrm, nullptr);
-    EXPECT_TRUE(LedgerFrm->Visible());
-    EXPECT_FALSE(screen.Visible());
-    EXPECT_FALSE(DeleteInvoiceFrm->Visible());
+    // So does the payment, whose Back returns here.
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->EName_Lbl->text(), "Winter Barrel Finals");
+    EXPECT_EQ(PaymentFrm->Amount->text(), "12.00");
+    PaymentFrm->PmtBackBtn->click();
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_FALSE(PaymentFrm->Visible());
+
+    // An invoice whose event is gone is named by its memo.
+    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, IMEMO) "
+                "values (71, 1, 'TBRA', 77, 1, FALSE, CURRENT_DATE, 'Gone Event')");
+    screen.Hide();
+    AppObj->Invoice = 71;
+    screen.Show();
+    EXPECT_EQ(screen.ENameFld->text(), "Gone Event");
+    EXPECT_EQ(AppObj->EName, "Gone Event");
+}
+
+// The payment's Back returns to the open lines when they opened it; Add to Invoice stays when the
+// event cannot be loaded.
+TEST_F(BillingScreens, TheOpenLinesGetBackFromThePaymentAndAddStaysWithoutItsEvent) {
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->EName_Lbl->text(), "Spring Barrel Classic");
+    PaymentFrm->PmtBackBtn->click();
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_EQ(DoruMod->wJournal.RecordCount(), 5);
+
+    fx->Execute("delete from wEvents where ProducerID = 1 and Association = 'TBRA' and Event = 1");
+    AppObj->Invoice = 0;
+    screen.AddBtn->click();
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_EQ(AppObj->Invoice, -1);
+    EXPECT_EQ(AppObj->Event, 1);
+    EXPECT_EQ(AppObj->Association, "TBRA");
+    EXPECT_EQ(AppObj->ProducerID, 1);
+}
+
+// Where a line carries a unit price, a new quantity changes its charge, the totals and the balance.
+TEST_F(BillingScreens, AQuantityChangesTheChargeOfALineWithAUnitPrice) {
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    TDbGrid& grid = *screen.wJournalGrid;
+    const int qty = grid.ColumnOf("QTY");
+    ASSERT_EQ(screen.BalanceFld->text(), "$101.50");
+    ASSERT_TRUE(grid.SetCellText(RowOf(6), qty, "3"));  // price 35
+    RunEvents();
+    EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 6"), "105");
+    EXPECT_EQ(screen.BalanceFld->text(), "$171.50");
+    EXPECT_EQ(AppObj->IBalance, platform::db::Currency::Parse("171.5"));
+
+    ASSERT_TRUE(grid.SetCellText(RowOf(8), qty, "2"));  // a stall without a price keeps its charge
+    RunEvents();
+    EXPECT_EQ(StoredText("select Qty from wJournal where Rec = 8"), "2");
+    EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 8"), "20");
+    EXPECT_EQ(screen.BalanceFld->text(), "$171.50");
+
+    ASSERT_TRUE(grid.SetCellText(RowOf(6), qty, "0"));
+    RunEvents();
+    EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 6"), "0");
+    EXPECT_EQ(screen.BalanceFld->text(), "$66.50");
+
+    // The payment asks for and pays the new balance.
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "123456789";
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->Amount->text(), "66.50");
 }
 
 TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
@@ -365,6 +445,76 @@ TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
     EXPECT_EQ(StoredText("select Amount from wChecks where INVOICE = " + std::to_string(invoice)), "106.5");
     EXPECT_TRUE(RecsOf("CustID = 1 and Invoice = -1").empty());
     EXPECT_EQ(StoredText("select Bank_Route from wNames where CustID = 1"), "000000000");  // not saved as default
+}
+
+// The masked number typed over is the number typed; an emptied one is missing bank data; while not
+// connected "Make Payment" does nothing.
+TEST_F(BillingScreens, TheChequesAccountNumberIsTheStoredOneOnlyWhileItsMaskIsUntouched) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "123456789";
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    TPaymentFrm& pay = *PaymentFrm;
+    QLineEdit& number = *pay.Account_Number;
+    ASSERT_EQ(number.text(), "****3456");
+
+    number.setFocus();
+    number.end(false);
+    QTest::keyClicks(&number, "7");
+    EXPECT_EQ(number.text(), "7");
+    QTest::keyClicks(&number, "77");
+    EXPECT_EQ(number.text(), "777");
+
+    // Shown again: the mask is back and a keystroke inside it starts the number anew.
+    pay.PmtBackBtn->click();
+    screen.PayBtn->click();
+    ASSERT_EQ(number.text(), "****3456");
+    number.setCursorPosition(3);
+    QTest::keyClicks(&number, "5");
+    EXPECT_EQ(number.text(), "5");
+
+    pay.PmtBackBtn->click();
+    screen.PayBtn->click();
+    number.selectAll();
+    QTest::keyClick(&number, Qt::Key_Delete);
+    EXPECT_EQ(number.text(), "");
+    pay.PayBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "Unable to process, payment information incomplete!");
+    EXPECT_TRUE(pay.Visible());
+    EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1").size(), 5u);
+
+    fx->dialogs->Clear();
+    number.setText("987654");
+    DoruMod->CVConnected = false;
+    pay.PayBtn->click();
+    DoruMod->CVConnected = true;
+    EXPECT_TRUE(fx->dialogs->Shown().empty());
+    EXPECT_TRUE(pay.Visible());
+    EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1").size(), 5u);
+
+    pay.PayBtn->click();
+    ASSERT_FALSE(pay.Visible());
+    EXPECT_EQ(StoredText("select Account_Number from wChecks where INVOICE = " + std::to_string(AppObj->Invoice)),
+              "987654");
+}
+
+// What the cheque shows is exactly what is paid, to the fourth decimal.
+TEST_F(BillingScreens, TheAmountPaidIsTheAmountShownToTheLastDecimal) {
+    fx->Execute("update wJournal set Credit = 1.5050 where Rec = 10");
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "123456789";
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->Amount->text(), "101.505");
+    PaymentFrm->PayBtn->click();
+    ASSERT_FALSE(PaymentFrm->Visible()) << fx->dialogs->LastText();
+    EXPECT_EQ(StoredText("select Amount from wChecks where INVOICE = " + std::to_string(AppObj->Invoice)), "101.505");
 }
 
 } // namespace

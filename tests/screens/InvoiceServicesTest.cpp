@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 #include <ostream>
 
@@ -293,7 +295,8 @@ protected:
         EXPECT_EQ(screen->Status->text().toStdString(), status);
         EXPECT_EQ(!screen->PayBtn->isHidden(), buttonsShown);
         EXPECT_EQ(!screen->AddBtn->isHidden(), buttonsShown);
-        EXPECT_EQ(!screen->DelInvoiceBtn->isHidden(), buttonsShown);
+        // A numbered invoice is never deleted whole: only the open lines offer it.
+        EXPECT_EQ(!screen->DelInvoiceBtn->isHidden(), (buttonsShown && std::is_same_v<Screen, TUnpaidInvoiceFrm>));
     }
 };
 
@@ -349,6 +352,24 @@ TEST(InvoiceMath, TheProducerShareIsThreeQuartersRoundedHalfToEven) {
         EXPECT_EQ(ProducerShareOfPass(Currency::Parse(c.price)), Currency::Parse(c.share));
     }
     EXPECT_THROW(ProducerShareOfPass(Currency::FromUnits(INT64_MAX / 10)), std::out_of_range);
+}
+
+TEST(InvoiceMath, AQuantityChangesTheChargeOnlyOfALineWithAUnitPrice) {
+    using platform::db::Value;
+    struct Case {
+        Value price;
+        Value quantity;
+        std::optional<Currency> charge;
+    };
+    const Case cases[] = {
+        {Money("35"), int32_t{3}, Money("105")},
+        {Money("12.3456"), int32_t{2}, Money("24.6912")},
+        {Money("35"), int32_t{0}, Money("0")},
+        {Money("0"), int32_t{2}, std::nullopt},  // a stall or a fee: no unit price
+        {Value{}, int32_t{2}, std::nullopt},
+        {Money("35"), Value{}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChargeForQuantity(c.price, c.quantity), c.charge);
 }
 
 TEST(InvoiceMath, TheCityLineJoinsCityStateAndZip) {

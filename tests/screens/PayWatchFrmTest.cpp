@@ -4,6 +4,7 @@
 #include "client/core/BankCheck.h"
 #include "client/core/TimingLog.h"
 #include "client/screens/billing/PayWatchFrmU.h"
+#include "client/screens/billing/PayWatchRules.h"
 #include "client/screens/billing/RefundFrmU.h"
 #include "client/screens/event/EventFrmU.h"
 #include "client/shell/LogonFrmU.h"
@@ -107,12 +108,17 @@ TEST_F(PayWatch, ShowsTheEventItsPriceAndTheProducersText) {
 }
 
 TEST_F(PayWatch, NothingIsBoughtWithoutAPassOrWithoutStoredBankDetails) {
+    // Without a pass the user is told why, stays, and Back takes him home.
     Choose(kClinic);
     ASSERT_TRUE(Shown(PayWatchFrm));
     const int before = AllRows();
     Click(PayWatchFrm->PaymentBtn);
     EXPECT_TRUE(Shown(PayWatchFrm));
-    EXPECT_TRUE(fx->dialogs->Shown().empty());
+    EXPECT_EQ(fx->dialogs->LastText(), kNoPassForSale);
+    EXPECT_EQ(AllRows(), before);
+    Click(PayWatchFrm->BackBtn);
+    EXPECT_FALSE(Shown(PayWatchFrm));
+    EXPECT_TRUE(Shown(MainFrm));
     EXPECT_EQ(AllRows(), before);
 
     PayWatchFrm->Hide();

@@ -24,13 +24,6 @@ constexpr int kColumnWidth = 360;
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-// The first keystroke in the masked number starts a new number: what was typed stays, the mask goes.
-QString TypedOverMask(const QString& mask, const QString& text) {
-    if (text.startsWith(mask)) return text.mid(mask.size());
-    if (mask.startsWith(text) || text.contains('*')) return {};
-    return text;  // the whole mask was selected and replaced
-}
-
 } // namespace
 
 TBankFrm::TBankFrm() : TToolBarScreen("Bank Info") {
@@ -90,7 +83,7 @@ void TBankFrm::ShowSave() { SaveBankBtn->show(); }
 void TBankFrm::Account_NumberChange(const QString& text) {
     if (!numberTyped_) {
         numberTyped_ = true;
-        Account_Number->setText(TypedOverMask(Text(MaskedAccountNumber(AppObj->Account_Number)), text));
+        Account_Number->setText(Text(TypedOverMask(MaskedAccountNumber(AppObj->Account_Number), text.toStdString())));
     }
     ShowSave();
 }

@@ -6,11 +6,13 @@
 #include "client/screens/kit/Formats.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 TInvoiceFrm* InvoiceFrm = nullptr;
 
 // The header follows the invoice row wherever it is reloaded.
 TInvoiceFrm::TInvoiceFrm() {
+    DelInvoiceBtn->hide();
     invoiceRow_ = DoruMod->wInvoice.Listen([this](platform::db::DataChange, int) { ShowInvoiceRow(); });
 }
 
@@ -25,13 +27,26 @@ void TInvoiceFrm::ShowInvoiceRow() {
     BalanceFld->setText(row ? RegionalMoney(invoice.FieldByName("BALANCE").AsCurrency()) : QString());
 }
 
+// A numbered invoice is never deleted (its number may be known elsewhere): only its lines are,
+// one by one, while it is unpaid.
+void TInvoiceFrm::SetDeleteVisible(bool) { DelInvoiceBtn->hide(); }
+void TInvoiceFrm::DelInvoiceBtnClick() {}
+
+// The name shown here, on the payment and on the confirmations is that of the invoice's own event,
+// not of whichever event was loaded last; an event gone from the list keeps the invoice's memo.
 void TInvoiceFrm::FormShow() {
-    ENameFld->setText(QString::fromStdString(AppObj->EName));
-    AppObj->RefreshInvoice();
-    ShowInvoiceRow();
-    BringToFront();
+    ReloadLines();
     platform::db::Dataset& invoice = DoruMod->wInvoice;
-    if (!invoice.Active() || invoice.IsEmpty()) return;
+    const bool row = invoice.Active() && !invoice.IsEmpty();
+    if (row && DoruMod->CVConnected) {  // no event is loaded while not connected
+        AppObj->ProducerID = invoice.FieldByName("ProducerID").AsInteger();
+        AppObj->Association = invoice.FieldByName("Association").AsString();
+        AppObj->Event = invoice.FieldByName("Event").AsInteger();
+        if (!AppObj->GetEvent()) AppObj->EName = invoice.FieldByName("IMemo").AsString();
+    }
+    ENameFld->setText(QString::fromStdString(AppObj->EName));
+    BringToFront();
+    if (!row) return;
     ProducerID = invoice.FieldByName("ProducerID").AsInteger();
     Association = invoice.FieldByName("Association").AsString();
     Event = invoice.FieldByName("Event").AsInteger();
@@ -40,4 +55,9 @@ void TInvoiceFrm::FormShow() {
     else
         ApplyOpenLineLayout();
     SetHorsesOn(ProducerID, Association, Event);
+}
+
+void TInvoiceFrm::ReloadLines() {
+    AppObj->RefreshInvoice();
+    ShowInvoiceRow();
 }

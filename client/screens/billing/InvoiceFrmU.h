@@ -7,9 +7,13 @@ class TInvoiceFrm : public TInvoiceScreenForm {
 public:
     TInvoiceFrm();
 
+    void SetDeleteVisible(bool visible) override;
+    void DelInvoiceBtnClick() override;
+
 protected:
     const char* ScreenName() const override;
     void FormShow() override;
+    void ReloadLines() override;
 
 private:
     void ShowInvoiceRow();

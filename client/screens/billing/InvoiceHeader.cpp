@@ -2,6 +2,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/InvoiceMath.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using platform::ui::CellKind;
 using platform::ui::DbGridColumn;
@@ -113,8 +116,9 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
 
     // An edited cell goes to the server as soon as the edit has ended (not inside the grid's own
     // write), so nothing typed is lost when the screen is left.
-    journalEdits_ = journal.Listen([this](platform::db::DataChange change, int) {
+    journalEdits_ = journal.Listen([this](platform::db::DataChange change, int field) {
         if (change != platform::db::DataChange::FieldChanged || !isVisible()) return;
+        if (field >= 0 && field == DoruMod->wJournal.FieldIndex("QTY")) quantityEdited_ = true;
         QTimer::singleShot(0, this, platform::ui::GuardedSlot([this] { PostPendingEdit(); }));
     });
 
@@ -130,9 +134,17 @@ void TInvoiceScreenForm::SetPayVisible(bool visible) { PayBtn->setVisible(visibl
 void TInvoiceScreenForm::SetAddVisible(bool visible) { AddBtn->setVisible(visible); }
 void TInvoiceScreenForm::SetDeleteVisible(bool visible) { DelInvoiceBtn->setVisible(visible); }
 
+// A new quantity of a line with a unit price changes its charge, and so the totals shown.
 void TInvoiceScreenForm::PostPendingEdit() {
     platform::db::Dataset& journal = DoruMod->wJournal;
-    if (journal.State() == platform::db::DatasetState::Edit) journal.Post();
+    if (journal.State() != platform::db::DatasetState::Edit) return;
+    const bool quantity = std::exchange(quantityEdited_, false);
+    if (quantity) {
+        if (const auto charge = ChargeForQuantity(journal.FieldByName("PRICE").AsValue(), journal.FieldByName("QTY").AsValue()))
+            journal.FieldByName("CREDIT").SetCurrency(*charge);
+    }
+    journal.Post();
+    if (quantity) ReloadLines();
 }
 
 void TInvoiceScreenForm::FormHide() { PostPendingEdit(); }

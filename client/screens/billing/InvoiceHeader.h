@@ -45,7 +45,7 @@ public:
 
     void AddBtnClick();
     void PayBtnClick();
-    void DelInvoiceBtnClick();
+    virtual void DelInvoiceBtnClick();
     void DelButtonClick();  // the "X" of the current row
     void BackBtnClick() override;
 
@@ -59,6 +59,8 @@ public:
 protected:
     // The registry name of this screen, for the screens that return to it.
     virtual const char* ScreenName() const = 0;
+    // Reads the lines and their totals again (after a charge changed).
+    virtual void ReloadLines() = 0;
     void FormHide() override;
 
 private:
@@ -67,4 +69,5 @@ private:
     void PostPendingEdit();
 
     platform::db::DataListenerHandle journalEdits_;
+    bool quantityEdited_ = false;  // the pending edit changed a quantity
 };

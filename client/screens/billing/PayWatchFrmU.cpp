@@ -108,7 +108,10 @@ void TPayWatchFrm::FormShow() {
 // Path stays as the main screen's tile selection left it. A failing purchase is thrown on before
 // anything is hidden: the box says why and the screen stays.
 void TPayWatchFrm::PaymentBtnClick() {
-    if (!AppObj->PayAll) return;
+    if (!AppObj->PayAll) {
+        platform::ui::Dialogs::ShowMessage(kNoPassForSale);  // Back returns to the main screen
+        return;
+    }
     if (!BankDetailsStored(*AppObj)) {
         platform::ui::Dialogs::ShowMessage(kPaymentInfoIncomplete);
         return;

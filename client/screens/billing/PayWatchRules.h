@@ -7,6 +7,11 @@
 
 #include <string>
 
+// Told when an event charges for watching but sells no pass yet: nothing can be bought here.
+inline constexpr const char* kNoPassForSale =
+    "This event does not sell a pass for watching yet, so nothing can be bought here. "
+    "Please ask its producer, or press Back to return.";
+
 // The price as a plain number: no currency sign, no trailing zeros ("10", "12.5", "0.0001").
 std::string PassAmountText(platform::db::Currency amount);
 

@@ -8,6 +8,7 @@
 #include "client/screens/kit/Widgets.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -102,6 +103,16 @@ TPaymentFrm::TPaymentFrm() : TToolBarScreen("Pay Invoice") {
     SetBody(content);
 
     OnClick(PayBtn, [this] { PayBtnClick(); });
+    QObject::connect(Account_Number, &QLineEdit::textEdited, Account_Number,
+                     platform::ui::GuardedSlot(std::function<void(const QString&)>(
+                         [this](const QString& t) { Account_NumberChange(t); })));
+}
+
+// The mask is no number: the first keystroke in it starts the number anew.
+void TPaymentFrm::Account_NumberChange(const QString& text) {
+    if (numberTyped_) return;
+    numberTyped_ = true;
+    Account_Number->setText(Text(TypedOverMask(MaskedAccountNumber(AppObj->Account_Number), text.toStdString())));
 }
 
 void TPaymentFrm::ShowAmount(platform::db::Currency amount) {
@@ -117,6 +128,7 @@ void TPaymentFrm::FormShow() {
     ShowAmount(AppObj->IBalance);
     Bank_Route->setText(Text(AppObj->Bank_Route));
     Account_Number->setText(Text(MaskedAccountNumber(AppObj->Account_Number)));
+    numberTyped_ = AppObj->Account_Number.empty();
     Bank_Name->setText(Text(AppObj->Bank_Name));
     SavingsCheckbox->setChecked(AppObj->Savings);
     BringToFront();

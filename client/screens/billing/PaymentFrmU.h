@@ -5,6 +5,8 @@
 #include "client/screens/kit/ToolBarScreen.h"
 #include "platform/db/Currency.h"
 
+#include <QString>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,7 @@ public:
     void PayBtnClick() { PayByCheck(); }
     void PayByCheck();
     void BackBtnClick() override;  // PmtBackBtnClick
+    void Account_NumberChange(const QString& text);
 
 protected:
     void FormShow() override;
@@ -39,6 +42,7 @@ protected:
 private:
     void ShowAmount(platform::db::Currency amount);
     platform::db::Currency amountShown_;
+    bool numberTyped_ = false;  // the account-number edit no longer shows the stored mask
 };
 
 extern TPaymentFrm* PaymentFrm;

@@ -24,11 +24,15 @@ void TUnpaidInvoiceFrm::FormShow() {
     AppObj->Association = Association;
     AppObj->Event = Event;
     AppObj->GetEvent();
-    AppObj->RefreshUnpaidInvoice(ProducerID, Event, Association);
+    ReloadLines();
     ENameFld->setText(QString::fromStdString(AppObj->EName));
-    BalanceFld->setText(RegionalMoney(AppObj->IBalance));
     DateFld->setText(RegionalShortDate(platform::os::Today()));
     BringToFront();
     ApplyOpenLineLayout();
     SetHorsesOn(ProducerID, Association, Event);
+}
+
+void TUnpaidInvoiceFrm::ReloadLines() {
+    AppObj->RefreshUnpaidInvoice(ProducerID, Event, Association);
+    BalanceFld->setText(RegionalMoney(AppObj->IBalance));
 }

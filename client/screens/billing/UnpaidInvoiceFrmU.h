@@ -10,6 +10,7 @@ public:
 protected:
     const char* ScreenName() const override;
     void FormShow() override;
+    void ReloadLines() override;
 };
 
 extern TUnpaidInvoiceFrm* UnpaidInvoiceFrm;
