@@ -13,6 +13,10 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
+namespace platform::db {
+class Dataset;
+}
+
 struct ArchiveChoice;
 struct AccountNames;
 struct BankDetails;
@@ -226,6 +230,10 @@ public:
 
     // event, producer, block, defaults
     bool GetEvent();
+    // The open wEvent row of the current event. The data module's reconnection after a failed
+    // statement closes every dataset: the row is then read again (the context fields are left
+    // as they are). Null while it cannot be read.
+    platform::db::Dataset* CurrentEventRow();
     void GetProducer(int ProducerID_);
     void GetBlock(int Block_);
     // Fetches the updater named by the client's wVersion row from server block 1 (loaded by the

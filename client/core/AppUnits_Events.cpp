@@ -8,13 +8,30 @@
 
 using platform::db::Dataset;
 
-bool TAppObj::GetEvent() {
+namespace {
+
+// True when the current event's one row is open.
+bool ReadEventRow(const TAppObj& app) {
     Dataset& ev = DoruMod->wEvent;
     Requery(ev,
             "select * from wEvents where ProducerID = :ProducerID and Association = :Association and "
             "Event = :Event",
-            [this](Dataset& q) { BindEventKey(q, *this); });
-    if (ev.RecordCount() != 1) return false;
+            [&app](Dataset& q) { BindEventKey(q, app); });
+    return ev.RecordCount() == 1;
+}
+
+} // namespace
+
+Dataset* TAppObj::CurrentEventRow() {
+    Dataset& ev = DoruMod->wEvent;
+    if (ev.Active() && !ev.IsEmpty()) return &ev;
+    if (!DoruMod->Corvella.Connected() || !ReadEventRow(*this)) return nullptr;
+    return &ev;
+}
+
+bool TAppObj::GetEvent() {
+    if (!ReadEventRow(*this)) return false;
+    Dataset& ev = DoruMod->wEvent;
 
     auto text = [&](const char* column) { return ev.FieldByName(column).AsString(); };
     auto flag = [&](const char* column) { return ev.FieldByName(column).AsBoolean(); };

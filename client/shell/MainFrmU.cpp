@@ -348,6 +348,8 @@ void TMainFrm::FormShow() {
     BringToFront();
     AppObj->CurrentScreen = "MainFrm";
     BuildEventTiles();
+    // Log-off closed the list; an account signing in with the Favorites tab selected sees its own.
+    if (EventsControl->currentWidget() == FavoritesTab && !DoruMod->wFavorites.Active()) FavoritesTabClick();
     AppObj->ReportElapsedTime("TMainFrm.FormShow End");
 }
 

@@ -154,6 +154,7 @@ private:
     void WireHandlers();
     void SetProfileControls();
     void RunSearch();
+    void ForgetAccountControls();
     // What the picture thread reads of the container: set while no thread runs, the scroll
     // offset kept current by the scroll bar.
     float PictureContainerHeight = 0;

@@ -20,11 +20,14 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -265,7 +268,18 @@ void TMainFrm::LogOffBtnClick() {
     AppObj->StayLoggedIn = false;
     AppObj->ResetAccount();
     ShowFavorites();  // the favourites of this account go with it
+    ForgetAccountControls();
     LogonFrm->Show();
+}
+
+// The search text and the drop-downs' choices were this account's: the next one starts from its
+// own profile, which the show step puts into the controls.
+void TMainFrm::ForgetAccountControls() {
+    EventLookupFld->clear();
+    for (QComboBox* combo : {ECategoryCombo, ETypeCombo, AssocCombo}) {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+    }
 }
 
 // --- handlers bound to no control ---------------------------------------------------------------

@@ -15,7 +15,7 @@ class Dataset;
 struct ConnectionParams {
     std::string host = "127.0.0.1";
     int port = 3060;
-    std::string database = "Corvella";  // alias or absolute path on the server
+    std::string database;  // alias or absolute path on the server, named by the caller
     std::string user;
     std::string password;
     std::string charset = "UTF8";

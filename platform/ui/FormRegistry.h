@@ -15,7 +15,7 @@ public:
     // clearGlobal: sets the form's global to null; it runs only while the global still holds
     // this form.
     static void Adopt(Form* form, std::function<void()> clearGlobal = {});
-    // Adopts a form held in a global ("TDoruMod* DoruMod").
+    // Adopts a form held in a global ("TDataMod* DataMod").
     template <class T>
     static void AdoptGlobal(T*& global) {
         T* form = global;

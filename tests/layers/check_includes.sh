@@ -29,8 +29,10 @@ for rule in "${rules[@]}"; do
     status=1
   fi
 done
-# The platform layer knows nothing of the product.
-found=$(grep -rnE "TAVROLAN_|\"tavrolan|/tavrolan" platform --include='*.h' --include='*.cpp' || true)
+# The platform layer knows nothing of the product: not its name, its database's alias, its updater
+# or its data module, in code or comments, in any letter case.
+product='tavrolan|corvella|kxupdate|dorumod'
+found=$(grep -rniE "$product" platform --include='*.h' --include='*.cpp' || true)
 if [ -n "$found" ]; then
   echo "platform names the product:"
   echo "$found"

@@ -47,12 +47,29 @@ TEST(AccountListRules, EachStateAndEventLeadsToTheNextStateAndScreen) {
 }
 
 // Opened once from the menu with an insert and later from registration: the list is shown and
-// does not jump back to registration before the user has inserted.
+// does not jump back to registration before the user has inserted. The menu's insert leaves no
+// flag behind at any step (a later registration visit would otherwise inherit it), and so the
+// first showing of the later visit is the list.
 TEST(AccountListRules, AnInsertFromTheMenuDoesNotSendALaterRegistrationVisitBack) {
     AccountListFlags flags;
-    flags = NextAccountListStep(flags, E::InsertButton, "MainFrm").next;
-    flags = NextAccountListStep(flags, E::ListShown, "MainFrm").next;
-    flags = NextAccountListStep(flags, E::Back, "MainFrm").next;
+    for (const E event : {E::InsertButton, E::ListShown, E::Back}) {
+        flags = NextAccountListStep(flags, event, "MainFrm").next;
+        EXPECT_EQ(flags, kIdle) << "after event " << static_cast<int>(event);
+    }
+    flags = NextAccountListStep(flags, E::RegistrationAdd, "RegFrm").next;
+    EXPECT_EQ(flags, kFromRegistration);
+    EXPECT_EQ(NextAccountListStep(flags, E::ListShown, "RegFrm").shows, S::List);
+}
+
+// The flag an earlier registration visit left (inserted, then Back) is dropped by the next
+// registration visit, after menu visits in between too.
+TEST(AccountListRules, AFlagLeftByAnEarlierRegistrationVisitDoesNotSendTheNextOneBack) {
+    AccountListFlags flags;
+    flags = NextAccountListStep(flags, E::RegistrationAdd, "RegFrm").next;
+    flags = NextAccountListStep(flags, E::InsertButton, "RegFrm").next;
+    flags = NextAccountListStep(flags, E::Back, "RegFrm").next;
+    ASSERT_EQ(flags, kStaleSent);
+    for (const E event : {E::InsertButton, E::ListShown, E::Back}) flags = NextAccountListStep(flags, event, "MainFrm").next;
     flags = NextAccountListStep(flags, E::RegistrationAdd, "RegFrm").next;
     EXPECT_EQ(NextAccountListStep(flags, E::ListShown, "RegFrm").shows, S::List);
 }

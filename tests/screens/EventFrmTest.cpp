@@ -16,6 +16,7 @@
 #include "client/video/HighlightsFrmU.h"
 #include "client/video/LiveFrmU.h"
 #include "client/video/VODFrmU.h"
+#include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/FormFactory.h"
 #include "tests/support/client/CoreFixture.h"
@@ -240,6 +241,29 @@ TEST_F(EventFrmTest, ShowsTheEventsTexts) {
     EXPECT_EQ(EventFrm->CityLbl->text().toStdString(), "Amarillo");
     EXPECT_EQ(EventFrm->StateLbl->text().toStdString(), "TX");
     EXPECT_EQ(EventFrm->size(), QSize(800, 600));
+}
+
+// A failed statement makes the data module reconnect, which closes the event row; the hub shown
+// again reads it again instead of showing an empty event.
+TEST_F(EventFrmTest, IsWholeAgainAfterADatabaseErrorClosedTheEventRow) {
+    PinToday();
+    InsertEvent(1, {.takeRegs = true});
+    ShowHub(1);
+    AppObj->Live = true;  // opened from the live screen: Back still goes there
+    platform::db::Query bad(DoruMod->Corvella);
+    bad.SetSQL("insert into wNames (CustID, EMail) values (1, 'dup@tavrolan.test')");  // key in use
+    EXPECT_THROW(bad.ExecSQL(), platform::db::DbError);
+    ASSERT_FALSE(DoruMod->wEvent.Active()) << "the reconnection closes the event row";
+
+    EventFrm->Hide();
+    EventFrm->Show();
+    EXPECT_EQ(EventFrm->EName->text().toStdString(), "Hub Test 1");
+    EXPECT_EQ(EventFrm->EventMemo->toPlainText().toStdString(), "About the event");
+    EXPECT_EQ(EventFrm->CityLbl->text().toStdString(), "Amarillo");
+    EXPECT_EQ(EventFrm->StateLbl->text().toStdString(), "TX");
+    EXPECT_FALSE(EventFrm->Panel1->isHidden()) << "Registration offered";
+    EXPECT_TRUE(AppObj->Live) << "only the row is read again";
+    AppObj->Live = false;
 }
 
 // The demo as a user meets it: every listed event against what its hub offers.

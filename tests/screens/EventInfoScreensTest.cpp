@@ -204,10 +204,13 @@ TEST_F(EventInfoScreens, BannerShowsTheStoredPictureOrAnEmptyAreaWithoutABox) {
 
 TEST_F(EventInfoScreens, BannerFollowsTheListsRowAndBackShowsTheEventTabs) {
     ListEventWithBanner(Encoded("PNG"));
+    AppObj->EName = "Spring Barrel Classic";
     platform::ui::CreateForm(BannerFrm)->Show();
     ASSERT_FALSE(BannerFrm->Picture().isNull());
+    EXPECT_EQ(BannerFrm->EName->text().toStdString(), "Spring Barrel Classic");
     AppObj->LoadEventRow(1, 2, "TBRA");  // an event without a picture becomes the row
     EXPECT_TRUE(BannerFrm->Picture().isNull());
+    EXPECT_EQ(BannerFrm->EName->text().toStdString(), "Summer Barrel Futurity") << "the title follows the row too";
 
     platform::ui::CreateForm(MainFrm);
     MainFrm->MasterPanel->show();

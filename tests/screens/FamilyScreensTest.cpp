@@ -178,9 +178,17 @@ TEST_F(FamilyScreens, CancelBackAndClosingTheWindowReturnToTheListAndStoreNothin
         {"Cancel", [](TRecordEditorScreen* e) { e->CancelButton->click(); }},
         {"Back", [](TRecordEditorScreen* e) { e->BackBtn->click(); }},
         {"window closed", [](TRecordEditorScreen* e) { e->close(); }},
+        {"a click on the family member's tool bar",
+         [](TRecordEditorScreen* e) {
+             QWidget* bar = e->BackBtn->parentWidget();  // the tool bar
+             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+         }},
     };
     for (const Pair& p : Pairs()) {
         for (const Exit& exit : exits) {
+            if (std::string(exit.name).find("family") != std::string::npos && std::string(p.name) != "family members") {
+                continue;  // the animal editor's tool bar is no button
+            }
             SCOPED_TRACE(std::string(p.name) + ", " + exit.name);
             ShowScreen(p.list);
             TAccountListScreen* list = p.listForm();
@@ -243,6 +251,7 @@ TEST_F(FamilyScreens, RefusedInputPostsNothingSaysWhyAndKeepsTheEditor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fx->dialogs->Clear();
         ShowScreen(screen_names::kAnimalsFrm);
         const int before = Rows(c.table);
         Insert(AnimalsFrm);
@@ -254,6 +263,35 @@ TEST_F(FamilyScreens, RefusedInputPostsNothingSaysWhyAndKeepsTheEditor) {
         EXPECT_EQ(Rows(c.table), before);
         AnimalFrm->CancelButton->click();
         EXPECT_EQ(Rows(c.table), before);
+    }
+    // A blank name would list as an empty, clickable line: refused on insert and on change.
+    for (const Pair& p : Pairs()) {
+        for (const char* blank : {"", "   "}) {
+            SCOPED_TRACE(std::string(p.name) + ", name '" + blank + "'");
+            fx->dialogs->Clear();
+            ShowScreen(p.list);
+            TAccountListScreen* list = p.listForm();
+            const int before = Rows(p.table);
+            Insert(list);
+            Type(p.nameEdit(), blank);
+            p.editor()->UpdateButton->click();
+            EXPECT_TRUE(Shown(p.editor()));
+            EXPECT_EQ(fx->dialogs->LastText(), p.name == std::string("animals") ? "Enter the animal's name."
+                                                                               : "Enter the family member's name.");
+            EXPECT_EQ(Rows(p.table), before);
+            p.editor()->CancelButton->click();
+
+            list->wwLayoutGrid1->ClickRow(0);
+            const QString stored = p.nameEdit()->text();
+            Type(p.nameEdit(), blank);
+            fx->dialogs->Clear();
+            p.editor()->UpdateButton->click();
+            EXPECT_TRUE(Shown(p.editor()));
+            EXPECT_FALSE(fx->dialogs->LastText().empty());
+            EXPECT_EQ(Rows(p.table, std::string(p.nameColumn) + " = '" + stored.toStdString() + "'"), 1);
+            p.editor()->CancelButton->click();
+            list->Hide();
+        }
     }
     // The name edits take no more than their columns hold.
     ShowScreen(screen_names::kChildrenFrm);

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -487,6 +489,31 @@ TEST_F(LogOff, ANewAccountAfterwardsCarriesNothingOfThePreviousOne) {
     EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 0);
     ClickFavoritesTab();
     EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 0);
+}
+
+// The search text typed and the Favorites tab left selected by one account: the next account
+// starts from its own profile and sees its own favourites straight away.
+TEST_F(LogOff, TheNextAccountSeesItsOwnSearchAndFavourites) {
+    constexpr int kCoach = 4;
+    AddFavorite(kCoach, 1, "TBRA", 1);
+    SignInAndShow(kDemoEmail);
+    MainFrm->EventLookupFld->setText("spring");
+    MainFrm->EventLookupBtnClick();
+    ClickFavoritesTab();
+    ASSERT_EQ(MainFrm->EventsControl->currentWidget(), MainFrm->FavoritesTab);
+    OpenMenu();
+    Click(MainFrm->LogOffBtn);
+    ASSERT_TRUE(Shown(LogonFrm));
+
+    LogonFrm->Hide();
+    SignInAndShow("coach@tavrolan.test");
+    EXPECT_EQ(MainFrm->EventLookupFld->text().toStdString(), "");
+    EXPECT_FALSE(EventImageBlocks.empty()) << "the coach's own profile finds events";
+    for (QComboBox* combo : {MainFrm->ECategoryCombo, MainFrm->ETypeCombo, MainFrm->AssocCombo}) {
+        EXPECT_EQ(combo->currentText().toStdString(), "") << combo->objectName().toStdString();
+    }
+    EXPECT_EQ(MainFrm->EventsControl->currentWidget(), MainFrm->FavoritesTab);
+    EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 1) << "the coach's favourite, without a click on the tab";
 }
 
 } // namespace

@@ -538,6 +538,81 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
                                                "202 Office fee"}));
 }
 
+// Every argument of every procedure call lands in its own column: read back whole, the lines show
+// a swap of any two arguments of different values. The round line carries the event's isProduct,
+// the class-fee line false.
+TEST_F(RegistrationScreen, EveryArgumentOfEachJournalLineReachesItsColumn) {
+    MakeEvent({3});
+    fx->Execute("update wEvents set isProduct = TRUE where ProducerID = " + std::to_string(kProducer) +
+                " and Event = " + std::to_string(event_));
+    ShowScreen();
+    ASSERT_TRUE(AppObj->isProduct);
+    ChooseName("Kid Rider");
+    ChooseAnimal("Ace");
+    Tick(ClassItem("Open 4D"));
+    QTreeWidgetItem* exhibition = ClassItem("Exhibition");
+    Tick(exhibition);
+    Tick(exhibition->child(1));
+    RegistrationFrm->SubmitBtn->click();
+    ASSERT_TRUE(fx->dialogs->Texts().empty()) << fx->dialogs->LastText();
+
+    // kind: s text, i integer, b boolean, d date, m money; NULL reads "-".
+    const std::vector<std::pair<const char*, char>> columns = {
+        {"UserName", 's'}, {"ProducerID", 'i'}, {"CustID", 'i'},   {"Association", 's'}, {"Event", 'i'},
+        {"EOrder", 'i'},   {"EClass", 's'},     {"Round", 'i'},    {"isProduct", 'b'},   {"JDate", 'd'},
+        {"Invoice", 'i'},  {"RName", 's'},      {"Horse", 's'},    {"Race", 'b'},        {"Carry", 'b'},
+        {"Memo", 's'},     {"Refund", 'b'},     {"Refunded", 'b'}, {"Funded", 'b'},      {"FundedRec", 'i'},
+        {"DCFee", 'b'},    {"Charge", 'b'},     {"ChargeRec", 'i'}, {"ComFunded", 'b'},  {"ComRec", 'i'},
+        {"Qty", 'i'},      {"Price", 'm'},      {"Credit", 'm'},   {"Account", 's'},     {"Fixed", 'b'},
+        {"Printed", 'b'},  {"Posted", 'b'},     {"ShowDelBtn", 'b'}, {"Child", 'b'}};
+    platform::db::Connection other(fx->db);
+    other.Open();
+    platform::db::Dataset q(other);
+    q.SetSQL("select * from wJournal where CustID = :CustID and Invoice = -1 order by EOrder, Rec");
+    q.ParamByName("CustID").SetInteger(custID_);
+    q.Open();
+    std::vector<std::string> lines;
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::string line;
+        for (const auto& [name, kind] : columns) {
+            const auto& f = q.FieldByName(name);
+            if (!line.empty()) line += "|";
+            if (f.IsNull()) {
+                line += "-";
+            } else if (kind == 'b') {
+                line += f.AsBoolean() ? "T" : "F";
+            } else if (kind == 'i') {
+                line += std::to_string(f.AsInteger());
+            } else if (kind == 'm') {
+                line += f.AsCurrency().ToString(2);
+            } else if (kind == 'd') {
+                const platform::db::Date d = f.AsDate();
+                line += std::to_string(static_cast<int>(d.year())) + "-" +
+                        std::to_string(static_cast<unsigned>(d.month())) + "-" +
+                        std::to_string(static_cast<unsigned>(d.day()));
+            } else {
+                line += f.AsString();
+            }
+        }
+        lines.push_back(line);
+    }
+    const std::string head = AppObj->Email + "|7|" + std::to_string(custID_) + "|TEST|" + std::to_string(event_) + "|";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         head + "1|Open 4D|-|F|2030-6-15|-1|Kid Rider|Ace|T|F|Open 4D|F|F|F|0|F|F|0|F|0|1|35.00|35.00|"
+                                "Sales|F|F|F|T|T",
+                         head + "2|Exhibition|2|T|2030-6-15|-1|Kid Rider|Ace|T|F|Evening|F|F|F|0|F|F|0|F|0|1|12.00|"
+                                "12.00|Sales|F|F|F|T|T",
+                         head + "100|-|-|F|2030-6-15|-1|-|-|F|F|Bank Processing Fee|F|F|F|0|T|F|0|F|0|-|0.00|1.50|"
+                                "BankFees|T|F|F|F|T",
+                         head + "200|-|-|F|2030-6-15|-1|-|-|F|F|Shavings|F|F|F|0|F|F|0|F|0|-|0.00|8.00|FSales|T|F|F|"
+                                "F|T",
+                         head + "201|-|-|F|2030-6-15|-1|-|-|F|F|Stall|F|F|F|0|F|F|0|F|0|-|0.00|20.00|FSales|T|F|F|F|T",
+                         head + "202|-|-|F|2030-6-15|-1|Kid Rider|-|F|F|Office fee|F|F|F|0|F|F|0|F|0|-|0.00|5.00|"
+                                "CSales|T|F|F|F|T",
+                     }));
+    UnpaidInvoiceFrm->Hide();
+}
+
 TEST_F(RegistrationScreen, RaceOrderDecidesTheAccountOfEachLine) {
     MakeEvent({3}, false);
     AddClass("Exhibition", 1, false, false, false, "0", "");

@@ -27,6 +27,13 @@ RoundEntry Entry(const char* div, int place, const char* name, double time, doub
     return e;
 }
 
+RoundEntry WithHorse(RoundEntry e, const char* horse) {
+    e.horse = horse;
+    return e;
+}
+
+// A line alone: the money column is fifteen wide with its two blanks, as wide as the indent of a
+// line without money.
 TEST(ResultsRules, LinesShowMoneyOrAnIndentThenPlaceNameHorseAndTime) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -36,12 +43,40 @@ TEST(ResultsRules, LinesShowMoneyOrAnIndentThenPlaceNameHorseAndTime) {
         const char* line;
     };
     for (const Case& c : std::vector<Case>{
-             {Entry("1D", 1, "Dana", 15.112, 150), english, "$ 150    1  Dana \\ Blaze - 15.112"},
-             {Entry("1D", 2, "Jo", 15.3, 150.5), english, "$ 150.5    2  Jo \\ Blaze - 15.300"},
+             {Entry("1D", 1, "Dana", 15.112, 150), english, "$ 150            1  Dana \\ Blaze - 15.112"},
+             {Entry("1D", 2, "Jo", 15.3, 150.5), english, "$ 150.5          2  Jo \\ Blaze - 15.300"},
              {Entry("1D", 3, "Mel", 15.7), english, "                 3  Mel \\ Blaze - 15.700"},
-             {Entry("1D", 1, "Dana", 15.112, 1500.25), german, "$ 1500,25    1  Dana \\ Blaze - 15,112"},
+             {Entry("1D", 1, "Dana", 15.112, 1500.25), german, "$ 1500,25        1  Dana \\ Blaze - 15,112"},
          }) {
-        EXPECT_EQ(ResultLine(c.entry, c.locale), c.line);
+        EXPECT_EQ(ResultLine(c.entry, ColumnsFor({c.entry}, c.locale), c.locale), c.line);
+    }
+}
+
+// Every column of every line starts at the same place, whatever the money, place, name, horse and
+// time are wide, and across divisions.
+TEST(ResultsRules, TheLinesOfATreeLineUpInEveryColumn) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const auto tree = BuildResults({Entry("1D", 1, "Dana", 15.112, 150), Entry("1D", 2, "Jo", 9.5),
+                                    Entry("1D", 10, "Maximilian", 115.3, 1500.25),
+                                    WithHorse(Entry("2D", 1, "Mel", 16.2), "Juniper"),
+                                    Entry("2D", 2, "Lou", 16.4, 20)},
+                                   english);
+    std::vector<std::string> lines;
+    for (const ResultsHeading& h : tree) lines.insert(lines.end(), h.lines.begin(), h.lines.end());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "$ 150             1  Dana       \\ Blaze   -  15.112");
+    EXPECT_EQ(lines[1], "                  2  Jo         \\ Blaze   -   9.500");
+    EXPECT_EQ(lines[2], "$ 1500.25        10  Maximilian \\ Blaze   - 115.300");
+    EXPECT_EQ(lines[3], "                  1  Mel        \\ Juniper -  16.200");
+    EXPECT_EQ(lines[4], "$ 20              2  Lou        \\ Blaze   -  16.400");
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.size(), lines[0].size());
+        EXPECT_EQ(line.find(" \\ "), lines[0].find(" \\ "));
+        EXPECT_EQ(line.find(" - "), lines[0].find(" - "));
+        EXPECT_NE(line[18], ' ') << "every place ends in the same column";
+        EXPECT_EQ(line.substr(19, 2), "  ");
+        EXPECT_NE(line[21], ' ') << "every name starts in the same column";
     }
 }
 
@@ -91,10 +126,10 @@ std::unique_ptr<coretest::DataModuleFixture> ResultsScreen::fx;
 TEST_F(ResultsScreen, TheRoundsPlacedEntriesByDivisionThenTheMessageForARoundWithoutTimes) {
     AppObj->ERound = 1;
     ResultsFrm->ShowResults();
-    EXPECT_EQ(Items(), (std::vector<std::string>{"1D", "$ 120    1  Dana Demo \\ Blaze - 15.112",
-                                                 "$ 80    2  Jo Rivera \\ Smoke - 15.340", "2D",
-                                                 "$ 60    1  Mel Carter \\ Juniper - 15.702", "3D",
-                                                 "$ 40    1  Ash Whitley \\ Copper - 16.215"}));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"1D", "$ 120            1  Dana Demo   \\ Blaze   - 15.112",
+                                                 "$ 80             2  Jo Rivera   \\ Smoke   - 15.340", "2D",
+                                                 "$ 60             1  Mel Carter  \\ Juniper - 15.702", "3D",
+                                                 "$ 40             1  Ash Whitley \\ Copper  - 16.215"}));
 
     fx->Execute("update wRiders set VTime = 0 where ProducerID = 1 and Event = 1 and Round = 1");
     ResultsFrm->ShowResults();

@@ -160,6 +160,25 @@ TEST_F(RoundScreensTest, DrawAndDragListsOfTheSecondGo) {
     EXPECT_EQ(drag[11], "3rd Drag");
 }
 
+// Demo round 1 runs in draw order from position 2: its rows are read by RDraw (the runs are
+// turned round here so that reading by Run would differ), the first row is before the position,
+// and Mel's drag break ends the current drag.
+TEST_F(RoundScreensTest, TheDragListOfADrawOrderRoundFollowsTheDraw) {
+    fx->Execute("update wRiders set Run = 6 - Run where ProducerID = 1 and Event = 1 and EClass = 'Open 4D' and Round = 1");
+    platform::ui::CreateForm(DragFrm);
+    DragFrm->Show();
+    DragFrm->DragClassComboEnter();
+    Choose(DragFrm->DragClassCombo, "Open 4D");
+    DragFrm->DragRoundComboEnter();
+    Choose(DragFrm->DragRoundCombo, "1 First go");
+    DragFrm->RefreshDragBtnClick();
+    EXPECT_TRUE(fx->dialogs->Texts().empty());
+    EXPECT_EQ(ListTexts(DragFrm->DragList),
+              (Lines{"  ---------Current Drag---------", "  2  Jo Rivera / Smoke", "  ---------Warming Up---------",
+                     "  3  Mel Carter / Juniper", "  4  Ash Whitley / Copper", "  5  Kit Morgan / Dash"}));
+    fx->Execute("update wRiders set Run = 6 - Run where ProducerID = 1 and Event = 1 and EClass = 'Open 4D' and Round = 1");
+}
+
 TEST_F(RoundScreensTest, StandingsShowEachViewByItsOwnFlag) {
     struct Case {
         int producer;

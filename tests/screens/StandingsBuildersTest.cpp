@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,49 @@ TEST_F(StandingsDbTest, GridsListEveryEntryOfTheRound) {
     AppObj->ERound = 3;
     GamesStandings();
     EXPECT_EQ(games.model()->rowCount(), 0);
+}
+
+// The grids as the screens build them: every column of the real lists with its title, width and
+// alignment, and the first row's values under it.
+TEST_F(StandingsDbTest, TheScreensColumnListsShowEachColumnUnderItsTitle) {
+    struct Expected {
+        const char* title;
+        int width;
+        bool centred;
+        const char* firstRow;
+    };
+    struct Grid {
+        const char* name;
+        platform::db::Dataset& dataset;
+        std::vector<GridColumn> columns;
+        std::function<void()> build;
+        std::vector<Expected> expected;
+    };
+    const QString score = QLocale().toString(90.0, 'f', 3);
+    const std::vector<Grid> grids = {
+        {"games", DoruMod->GamesStandings, StandingsGamesColumns(), [] { GamesStandings(); },
+         {{"PLACE", 50, true, "1"}, {"NAME", 130, false, "Bo"}, {"RANK", 50, true, ""}, {"SEED", 50, true, "1"},
+          {"WINS", 50, true, ""}, {"LOSSES", 60, true, ""}, {"TIES", 50, true, ""}, {"RF", 50, true, ""},
+          {"RA", 50, true, ""}}},
+        {"judged", DoruMod->JudgedStandings, StandingsJudgedColumns(), [] { JudgedStandings(); },
+         {{"NAME", 125, false, "Dee"}, {"SEED", 50, true, "4"}, {"SCORE", 100, true, nullptr}}},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        TDatasetGrid grid(nullptr, g.name, g.dataset, g.columns);
+        g.build();
+        ASSERT_EQ(grid.model()->columnCount(), static_cast<int>(g.expected.size()));
+        ASSERT_GT(grid.model()->rowCount(), 0);
+        for (int c = 0; c < grid.model()->columnCount(); ++c) {
+            const Expected& e = g.expected[static_cast<size_t>(c)];
+            SCOPED_TRACE(e.title);
+            EXPECT_EQ(grid.model()->headerData(c, Qt::Horizontal).toString().toStdString(), e.title);
+            EXPECT_EQ(grid.columnWidth(c), e.width);
+            const QModelIndex cell = grid.model()->index(0, c);
+            EXPECT_EQ(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() == Qt::AlignCenter, e.centred);
+            EXPECT_EQ(cell.data().toString(), e.firstRow != nullptr ? QString(e.firstRow) : score);
+        }
+    }
 }
 
 TEST_F(StandingsDbTest, NothingToBuildLeavesThePreviousTree) {

@@ -124,7 +124,9 @@ TEST_F(TeamScreens, ANewTeamIsStoredWithTheAccountAndItsSportAndListedByName) {
     MyTeamFrm->RosterBtnClick();
     EXPECT_TRUE(Shown(MyTeamFrm));
     EXPECT_FALSE(Shown(RostersFrm));
-    MyTeamFrm->SaveBtn->click();  // still at the list: unsaved teams are dropped by its reload
+    // Save stores the new team as it stands, its texts blank: that row is one of the three
+    // counted below, the first of the list by name.
+    MyTeamFrm->SaveBtn->click();
     ASSERT_TRUE(Shown(TeamsFrm));
 
     MakeTeam("Zulu Zebras", "Soccer");

@@ -17,7 +17,8 @@ namespace rc = record_columns;
 
 TChildFrm::TChildFrm()
     : TRecordEditorScreen("Child", DoruMod->wChildren, screen_names::kChildrenFrm,
-                          [](int32_t rec) { AppObj->DeleteChild(rec); }) {
+                          [](int32_t rec) { AppObj->DeleteChild(rec); },
+                          {"RNAME", "Enter the family member's name."}) {
     Edit1 = new platform::ui::TBoundEdit(Panel1, "Edit1", DoruMod->wChildren, "RNAME");
     Edit1->SetMaxLength(rc::kRName);
     Edit1->setMinimumHeight(style::kEditHeight);

@@ -15,6 +15,7 @@ TBannerFrm::TBannerFrm() : TMenuScreen("Event Banner") {
     QFont title = EName->font();
     title.setPointSize(16);
     EName->setFont(title);
+    EName->setTextFormat(Qt::PlainText);  // an event name, never markup
 
     Banner = new QLabel(this);
     Banner->setObjectName("Banner");
@@ -29,7 +30,13 @@ TBannerFrm::~TBannerFrm() {
 
 void TBannerFrm::FormCreate() {
     AppObj->ReportElapsedTime("TBannerFrm.FormCreate Begin");
-    DoruMod->wEvents.AfterScroll = [this](platform::db::Dataset&) { TakeCurrentRow(); };
+    DoruMod->wEvents.AfterScroll = [this](platform::db::Dataset& events) {
+        // The title is bound to the row's name, as the picture is to its banner.
+        if (events.Active() && !events.IsEmpty() && events.HasField("ENAME")) {
+            EName->setText(QString::fromStdString(events.FieldByName("ENAME").AsString()));
+        }
+        TakeCurrentRow();
+    };
 }
 
 void TBannerFrm::FormShow() {

@@ -1,7 +1,6 @@
 #include "client/screens/event/EventFrmU.h"
 
 #include "client/core/AppUnits.h"
-#include "client/core/DoruModU.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/EventHubRules.h"
 #include "client/screens/kit/ScreenToolBar.h"
@@ -41,15 +40,14 @@ constexpr int kSideMenuButtonHeight = 48;
 
 // A column of the open event row; empty while no event row is open.
 std::string EventColumn(const char* name) {
-    Dataset& event = DoruMod->wEvent;
-    if (!event.Active() || event.IsEmpty() || !event.HasField(name)) return {};
-    return event.FieldByName(name).AsString();
+    Dataset* event = AppObj->CurrentEventRow();
+    if (event == nullptr || !event->HasField(name)) return {};
+    return event->FieldByName(name).AsString();
 }
 
 bool EventTakesRegistrations() {
-    Dataset& event = DoruMod->wEvent;
-    if (!event.Active() || event.IsEmpty()) return false;
-    return event.FieldByName("TakeRegs").AsBoolean();
+    Dataset* event = AppObj->CurrentEventRow();
+    return event != nullptr && event->FieldByName("TakeRegs").AsBoolean();
 }
 
 // One 60-unit panel of the column with its centred button.

@@ -1,7 +1,6 @@
 #include "client/screens/event/RegistrationFrmU.h"
 
 #include "client/core/AppUnits.h"
-#include "client/core/DoruModU.h"
 #include "client/core/RegistrationEntry.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/RegistrationRules.h"
@@ -52,11 +51,7 @@ constexpr int kClassFeeRole = Qt::UserRole + 2;  // round items: 1 under a class
 constexpr int kCarryRole = Qt::UserRole + 3;     // true on the carry item
 constexpr int kSeenTickRole = Qt::UserRole + 4;  // the tick state the rule last answered
 
-Dataset* OpenEventRow() {
-    Dataset& event = DoruMod->wEvent;
-    if (!event.Active() || event.IsEmpty()) return nullptr;
-    return &event;
-}
+Dataset* OpenEventRow() { return AppObj->CurrentEventRow(); }
 
 bool EventFlag(const char* column) {
     Dataset* event = OpenEventRow();
@@ -230,9 +225,6 @@ void TRegistrationFrm::WireHandlers() {
 // --- showing ------------------------------------------------------------------------------------
 
 void TRegistrationFrm::FormShow() {
-    // After a failed statement the data module's reconnection has closed the event row.
-    if (OpenEventRow() == nullptr) AppObj->GetEvent();
-
     if (EventFlag("POSTDISCLAIMER")) {
         WaiverPanel->show();
         WaiverCheckBox->setChecked(false);

@@ -38,6 +38,7 @@ TResultsFrm::TResultsFrm() : THubScreen("Event Results"), choosers_(nullptr, nul
     ResultsView->setHeaderHidden(true);
     QFont treeFont("Courier New");  // the lines line up by their blanks
     treeFont.setStyleHint(QFont::Monospace);
+    treeFont.setFixedPitch(true);
     ResultsView->setFont(treeFont);
     layout->addWidget(ResultsView, 1);
 

@@ -1,6 +1,6 @@
 #include "client/screens/event/WaiverFrmU.h"
 
-#include "client/core/DoruModU.h"
+#include "client/core/AppUnits.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/LogoStrip.h"
 #include "client/screens/kit/Widgets.h"
@@ -39,9 +39,9 @@ TWaiverFrm::TWaiverFrm() : TClosingForm("Waiver Form") {
 }
 
 void TWaiverFrm::FormShow() {
-    platform::db::Dataset& event = DoruMod->wEvent;
-    const bool open = event.Active() && !event.IsEmpty();
-    Memo1->setPlainText(open ? QString::fromStdString(event.FieldByName("DISCLAIMER").AsString()) : QString());
+    platform::db::Dataset* event = AppObj->CurrentEventRow();
+    Memo1->setPlainText(event != nullptr ? QString::fromStdString(event->FieldByName("DISCLAIMER").AsString())
+                                         : QString());
 }
 
 void TWaiverFrm::BackBtnClick() { HandOff(*this, screen_names::kRegistrationFrm); }

@@ -3,11 +3,13 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QString>
 #include <QVBoxLayout>
 
 using platform::db::DatasetState;
@@ -23,8 +25,13 @@ bool Editing(const platform::db::Dataset& ds) {
 } // namespace
 
 TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset,
-                                         std::string list, std::function<void(int32_t)> deleteRow)
-    : TToolBarScreen(caption), dataset_(dataset), list_(std::move(list)), deleteRow_(std::move(deleteRow)) {
+                                         std::string list, std::function<void(int32_t)> deleteRow,
+                                         RequiredName name)
+    : TToolBarScreen(caption),
+      dataset_(dataset),
+      list_(std::move(list)),
+      deleteRow_(std::move(deleteRow)),
+      name_(std::move(name)) {
     auto* content = new QWidget(Body());
     auto* centre = new QGridLayout(content);
     Panel1 = new QWidget(content);
@@ -49,7 +56,14 @@ TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::d
 }
 
 void TRecordEditorScreen::UpdateButtonClick() {
-    if (Editing(dataset_)) dataset_.Post();  // throws when refused: the editor stays for correction
+    if (Editing(dataset_)) {
+        dataset_.Notify(platform::db::DataChange::UpdateRecord);  // the edits write what was typed
+        if (QString::fromStdString(dataset_.FieldByName(name_.column).AsString()).trimmed().isEmpty()) {
+            platform::ui::Dialogs::ShowMessage(name_.blankMessage);
+            return;
+        }
+        dataset_.Post();  // throws when refused: the editor stays for correction
+    }
     ReturnToList();
 }
 

@@ -20,16 +20,22 @@ class Dataset;
 
 class TRecordEditorScreen : public TToolBarScreen {
 public:
+    // What the row must not be stored without: its name column, and the message that says so.
+    struct RequiredName {
+        std::string column;
+        std::string blankMessage;
+    };
     // `list` is the list screen's name; `deleteRow` deletes the account's row with that REC.
     TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset, std::string list,
-                        std::function<void(int32_t Rec)> deleteRow);
+                        std::function<void(int32_t Rec)> deleteRow, RequiredName name);
 
     QWidget* Panel1 = nullptr;
     QPushButton* UpdateButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* DeleteButton = nullptr;
 
-    // Posts the row when it is being edited or inserted; a refused post keeps the editor shown.
+    // Posts the row when it is being edited or inserted; a refused post keeps the editor shown,
+    // and so does a blank name (it would list as an empty line), with its message.
     void UpdateButtonClick();
     void CancelButtonClick();
     // Deletes the current row when it was posted (REC > 0).
@@ -49,5 +55,6 @@ private:
     platform::db::Dataset& dataset_;
     std::string list_;
     std::function<void(int32_t)> deleteRow_;
+    RequiredName name_;
     QFormLayout* fields_ = nullptr;
 };
