@@ -155,6 +155,7 @@ void Connection::StartTransaction() {
 
 void Connection::Commit() {
     if (!h_->transaction) return;
+    if (BeforeCommit) BeforeCommit();
     ISC_STATUS_ARRAY status;
     h_->committing = true;
     if (BoundedCall call(&h_->db); isc_commit_transaction(status, &h_->transaction)) {

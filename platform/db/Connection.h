@@ -54,6 +54,8 @@ public:
 
     // Runs with the SQL text of every statement just before it executes (lets tests count them).
     std::function<void(const std::string& sql)> OnStatement;
+    // Runs just before the explicit transaction's commit is sent (lets tests cut the line then).
+    std::function<void()> BeforeCommit;
 
     // Without an explicit transaction every statement runs and commits on its own.
     void StartTransaction();
