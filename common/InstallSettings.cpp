@@ -49,6 +49,10 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.dbPassword = ini.ReadString("Database", "Password");
     const int timeout = ini.ReadInteger("Database", "ConnectTimeout", s.dbConnectTimeoutSeconds);
     if (timeout >= 1 && timeout <= 60) s.dbConnectTimeoutSeconds = timeout;
+    const int statementTimeout =
+        ini.ReadInteger("Database", "StatementTimeout", s.dbStatementTimeoutSeconds);
+    if (statementTimeout >= 1 && statementTimeout <= 600)
+        s.dbStatementTimeoutSeconds = statementTimeout;
     s.echoHost = ini.ReadString("Echo", "Host", s.dbHost);
     s.echoPort = ini.ReadInteger("Echo", "Port", s.echoPort);
     s.updateEchoHost = ini.ReadString("Updates", "EchoHost", s.echoHost);

@@ -18,6 +18,9 @@ struct InstallSettings {
     // Seconds a (re)connection may wait for the server: each failing statement waits this long per
     // reconnection attempt, with the interface blocked, so it stays short. A bad value: the default.
     int dbConnectTimeoutSeconds = 3;
+    // Seconds a statement, fetch, commit or rollback may wait for an answer before it is cut off
+    // and handled as a lost connection (1 to 600). A bad value: the default.
+    int dbStatementTimeoutSeconds = 15;
     // [Echo]
     std::string echoHost = "127.0.0.1";
     int echoPort = 7;

@@ -10,11 +10,13 @@ folder=$run/publishers
 mkdir -p "$folder"
 # The media ports of server blocks 1, 2 and 3.
 read -r -a port <<< "${TAVROLAN_RTMP_PORTS:-1935 1936 1937}"
+# shellcheck source=services/server_pid.sh
+. "$(dirname "$0")/server_pid.sh"
 
 # name, rtmp address, hue turn in degrees, tone in Hz
 publish() {
   local pidfile=$folder/$1.pid
-  if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+  if server_running "$pidfile" '^ffmpeg '; then
     return 0
   fi
   setsid ffmpeg -nostdin -hide_banner -loglevel error -re \

@@ -7,7 +7,11 @@
 # updates (pyftpdlib, port 2121, serving $run/ftp with its updates folder). With --demo also the
 # demo's archive files and live publishers.
 # Usage: services/start.sh [--demo]
-# Idempotent: a server already running from this folder is left running.
+# Idempotent: a server already running from this folder is left running; one whose pid file
+# names a process that is gone, a zombie, stopped or another program is started again.
+# Ports: TAVROLAN_DB_PORT (3060), TAVROLAN_ECHO_PORT (7), TAVROLAN_HTTP_PORT (8080),
+# TAVROLAN_HTTPS_PORT (8443), TAVROLAN_RTMP_PORTS ("1935 1936 1937"), TAVROLAN_RECORDING_PORT
+# (8086), TAVROLAN_FTP_PORT (2121).
 # The last line of output is the path of the installation-settings file.
 set -euo pipefail
 
@@ -16,6 +20,9 @@ top=$(dirname "$here")
 run=${TAVROLAN_RUN:-$top/.run}
 demo=0
 [ "${1:-}" = "--demo" ] && demo=1
+# shellcheck source=services/server_pid.sh
+. "$here/server_pid.sh"
+FB_PATTERN='^/usr/sbin/firebird( |$)'
 
 FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 FB_PORT=${TAVROLAN_DB_PORT:-3060}
@@ -84,9 +91,23 @@ if [ -z "${CLIENT_USER:-}" ]; then
   # shellcheck disable=SC1090
   . "$secrets"
 fi
+# Pid files written before held the runuser wrapper's pid: its server child is the one to watch.
+if [ -f "$run/firebird.pid" ]; then
+  wrapper=$(cat "$run/firebird.pid")
+  if [[ "$(tr '\0' ' ' 2>/dev/null < "/proc/$wrapper/cmdline")" =~ ^runuser ]]; then
+    child=$(pgrep -P "$wrapper" -x firebird | head -n 1 || true)
+    if [ -n "$child" ] && [ -n "$(tr -d '\0' 2>/dev/null < "/proc/$child/cmdline")" ]; then
+      echo "$child" > "$run/firebird.pid"
+    else
+      kill -KILL "$wrapper" 2>/dev/null || true  # a wrapper left with a dead server
+      rm -f "$run/firebird.pid"
+    fi
+  fi
+fi
+
 if [ ! -f "$run/data/client-user" ]; then
   # The security database is changed through embedded access: our own server must not hold it.
-  if [ -f "$run/firebird.pid" ] && kill -0 "$(cat "$run/firebird.pid")" 2>/dev/null; then
+  if server_running "$run/firebird.pid" "$FB_PATTERN"; then
     pid=$(cat "$run/firebird.pid")
     kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid"
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -102,15 +123,17 @@ fi
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-if [ -f "$run/firebird.pid" ] && kill -0 "$(cat "$run/firebird.pid")" 2>/dev/null; then
+if server_running "$run/firebird.pid" "$FB_PATTERN"; then
   echo "Firebird already running (pid $(cat "$run/firebird.pid"))"
 else
   if port_open "$FB_PORT"; then
     echo "port $FB_PORT is taken by another program" >&2
     exit 1
   fi
+  # Each of setsid, setpriv and env runs the next in its own process, so $! is the server's pid.
   if [ "$fbuser" = firebird ]; then
-    setsid runuser -u firebird -- env FIREBIRD="$FIREBIRD" FIREBIRD_LOCK="$FIREBIRD_LOCK" FIREBIRD_TMP="$FIREBIRD_TMP" \
+    setsid setpriv --reuid=firebird --regid=firebird --init-groups -- \
+      env FIREBIRD="$FIREBIRD" FIREBIRD_LOCK="$FIREBIRD_LOCK" FIREBIRD_TMP="$FIREBIRD_TMP" \
       /usr/sbin/firebird > "$run/firebird.log" 2>&1 < /dev/null &
   else
     setsid /usr/sbin/firebird > "$run/firebird.log" 2>&1 < /dev/null &
@@ -141,7 +164,7 @@ if [ "$demo" = 1 ]; then
 fi
 
 # --- echo service on port 7 --------------------------------------------------------------------
-if [ -f "$run/echo.pid" ] && kill -0 "$(cat "$run/echo.pid")" 2>/dev/null; then
+if server_running "$run/echo.pid" 'echo_server\.py'; then
   echo "echo service already running (pid $(cat "$run/echo.pid"))"
 else
   setsid python3 "$here/echo_server.py" 127.0.0.1 "$ECHO_PORT" > "$run/echo.log" 2>&1 < /dev/null &
@@ -170,7 +193,7 @@ fi
 # --- FTP server of the updates: anonymous, read-only, loopback only (pyftpdlib) ----------------
 FTP_PORT=${TAVROLAN_FTP_PORT:-2121}
 mkdir -p "$run/ftp/updates"
-if [ -f "$run/ftp.pid" ] && kill -0 "$(cat "$run/ftp.pid")" 2>/dev/null; then
+if server_running "$run/ftp.pid" 'pyftpdlib'; then
   echo "FTP server already running (pid $(cat "$run/ftp.pid"))"
 else
   if port_open "$FTP_PORT"; then

@@ -19,6 +19,7 @@ for name in ftp nginx echo firebird; do
   pid=$(cat "$pidfile")
   if kill -0 "$pid" 2>/dev/null; then
     kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null
+    kill -CONT -- "-$pid" 2>/dev/null  # a stopped server acts on the signal only once resumed
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -KILL -- "-$pid" 2>/dev/null
     echo "$name stopped"

@@ -205,7 +205,9 @@ http {
 $rtmp_block
 CONF
 
-if [ -f "$run/nginx.pid" ] && kill -0 "$(cat "$run/nginx.pid")" 2>/dev/null; then
+# shellcheck source=services/server_pid.sh
+. "$(dirname "$0")/server_pid.sh"
+if server_running "$run/nginx.pid" '^nginx: master process'; then
   echo "web server already running (pid $(cat "$run/nginx.pid"))"
   exit 0
 fi

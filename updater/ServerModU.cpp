@@ -47,6 +47,7 @@ TServerMod::TServerMod(InstallSettings settings) : settings_(std::move(settings)
     cv.user = settings_.dbUser;
     cv.password = settings_.dbPassword;
     cv.connectTimeoutSeconds = settings_.dbConnectTimeoutSeconds;
+    cv.statementTimeoutSeconds = settings_.dbStatementTimeoutSeconds;
     Corvella.SetParams(cv);
 }
 

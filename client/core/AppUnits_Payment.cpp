@@ -15,8 +15,38 @@
 using platform::db::Connection;
 using platform::db::Currency;
 using platform::db::Dataset;
+using platform::db::DbError;
 
 namespace {
+
+constexpr const char* kPaymentNotMade =
+    "The payment was not made: the connection to the service was lost. Nothing was recorded; "
+    "please try again.";
+constexpr const char* kPaymentNotSeen =
+    "The connection to the service was lost while the payment was being recorded, and the "
+    "invoice is not marked paid. Look at the invoice in the ledger before paying again.";
+constexpr const char* kPaymentUnknown =
+    "The connection to the service was lost while the payment was being recorded; whether it "
+    "was recorded is not known yet. Look at the invoice in the ledger once the connection is "
+    "back, before paying again.";
+
+enum class Recorded { Yes, No, Unknown };
+
+// After the answer to the commit was lost: the invoice read again on the reopened connection.
+Recorded PaymentRecorded(Connection& db, const TAppObj& app, int32_t invoice, Currency amount) {
+    if (!db.Connected()) return Recorded::Unknown;  // the reconnection attempts failed
+    try {
+        Dataset q(db);
+        q.SetSQL("select Paid, Payment from wInvoices where Invoice = :Invoice and CustID = :CustID");
+        q.ParamByName("Invoice").SetInteger(invoice);
+        BindAccount(q, app);
+        q.Open();
+        if (q.IsEmpty() || !q.FieldAt(0).AsBoolean()) return Recorded::No;
+        return q.FieldAt(1).AsCurrency() == amount ? Recorded::Yes : Recorded::No;
+    } catch (const std::exception&) {
+        return Recorded::Unknown;
+    }
+}
 
 // The invoice a payment goes onto: its number and the memo that names its event.
 struct PaidInvoice {
@@ -176,6 +206,7 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
     PaidInvoice paid;
     int32_t& invoice = paid.Invoice;
     JournalTotals totals;
+    bool committing = false;
     db.StartTransaction();
     try {
         paid = OpenInvoiceOfEvent(db, *this);
@@ -195,9 +226,22 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
         RecordChequeLine(db, *this, paid, totals.Balance, payment.Bank, today);
         MarkPaid(db, *this, invoice, totals.Balance);
         if (payment.SaveAsDefault) StoreBankDetails(db, *this, payment.Bank);
+        committing = true;
         db.Commit();
-    } catch (...) {
+    } catch (const DbError& error) {
         db.Rollback();  // the error hook may have reconnected already: nothing left to undo then
+        if (!error.ConnectionLost()) throw;
+        // A transaction cut off before its commit is rolled back by the server. A commit sent
+        // without an answer may have been recorded: the invoice tells.
+        if (!committing) throw DbError(kPaymentNotMade, error.GdsCodes(), error.SqlCode(), true);
+        switch (PaymentRecorded(db, *this, invoice, totals.Balance)) {
+            case Recorded::Yes: break;
+            case Recorded::No: throw DbError(kPaymentNotSeen, error.GdsCodes(), error.SqlCode(), true);
+            case Recorded::Unknown:
+                throw DbError(kPaymentUnknown, error.GdsCodes(), error.SqlCode(), true);
+        }
+    } catch (...) {
+        db.Rollback();
         throw;
     }
 

@@ -35,6 +35,7 @@ platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings) {
     p.user = settings.dbUser;
     p.password = settings.dbPassword;
     p.connectTimeoutSeconds = settings.dbConnectTimeoutSeconds;
+    p.statementTimeoutSeconds = settings.dbStatementTimeoutSeconds;
     return p;
 }
 

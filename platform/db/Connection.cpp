@@ -1,8 +1,10 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
+#include "platform/db/CallWatch.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/NativeHandles.h"
 #include "platform/db/StatementTransaction.h"
@@ -59,6 +61,17 @@ void Wipe(std::string& s) {
 
 }  // namespace
 
+DbError Connection::TimedOut(const DbError& cut, bool committing) const {
+    std::string message = "The database server did not answer within " +
+                          std::to_string(params_.statementTimeoutSeconds) + " seconds";
+    message += committing ? ": the change may or may not have been recorded."
+                          : ": the action did not complete.";
+    std::vector<long> codes = cut.GdsCodes();
+    if (std::find(codes.begin(), codes.end(), isc_net_read_err) == codes.end())
+        codes.insert(codes.begin(), isc_net_read_err);
+    return DbError(message, std::move(codes), cut.SqlCode(), true);
+}
+
 Connection::Connection() : h_(std::make_unique<Handles>()) {}
 
 Connection::Connection(ConnectionParams params)
@@ -67,6 +80,7 @@ Connection::Connection(ConnectionParams params)
 Connection::~Connection() {
     OnError = nullptr;
     Close();
+    ForgetCallLimit(&h_->db);
     const std::vector<Dataset*> remaining(datasets_.begin(), datasets_.end());
     for (Dataset* ds : remaining) ds->ConnectionDestroyed();
 }
@@ -83,13 +97,26 @@ void Connection::Open() {
     const std::string target = DatabaseTarget(params_);
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
+    const auto start = std::chrono::steady_clock::now();
     const ISC_STATUS rc =
         isc_attach_database(status, static_cast<short>(target.size()), target.c_str(), &db,
                             static_cast<short>(dpb.size()), dpb.data());
     Wipe(dpb);
-    if (rc) RaiseStatus(status, ConnectContext(params_));
+    if (rc) {
+        const DbError error = MakeDbError(status, ConnectContext(params_));
+        // The client library words a server that never answered as a refusal.
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (error.GdsCode() == isc_connect_reject && params_.connectTimeoutSeconds > 0 &&
+            waited >= std::chrono::seconds(params_.connectTimeoutSeconds) -
+                           std::chrono::milliseconds(100))
+            Raise(DbError(ConnectContext(params_) + ": the server did not answer within " +
+                              std::to_string(params_.connectTimeoutSeconds) + " seconds",
+                          error.GdsCodes(), error.SqlCode(), error.ConnectionLost()));
+        Raise(error);
+    }
     h_->db = db;
     ++h_->generation;
+    SetCallLimit(&h_->db, std::chrono::seconds(std::max(0, params_.statementTimeoutSeconds)));
 }
 
 void Connection::Close() {
@@ -98,10 +125,16 @@ void Connection::Close() {
     for (Dataset* ds : open) {
         if (datasets_.count(ds)) ds->ConnectionClosing();
     }
-    RollbackQuietly(&h_->transaction);
+    RollbackQuietly(&h_->db, &h_->transaction);
     if (h_->db) {
         ISC_STATUS_ARRAY ignored;
-        isc_detach_database(ignored, &h_->db);
+        BoundedCall call(&h_->db);
+        if (isc_detach_database(ignored, &h_->db)) {
+            // A dead attachment is still released on the client's side.
+            isc_db_handle handle = h_->db;
+            fb_cancel_operation(ignored, &handle, fb_cancel_abort);
+            isc_detach_database(ignored, &h_->db);
+        }
     }
     h_->db = 0;
 }
@@ -122,17 +155,20 @@ void Connection::StartTransaction() {
 
 void Connection::Commit() {
     if (!h_->transaction) return;
+    if (BeforeCommit) BeforeCommit();
     ISC_STATUS_ARRAY status;
-    if (isc_commit_transaction(status, &h_->transaction)) {
+    h_->committing = true;
+    if (BoundedCall call(&h_->db); isc_commit_transaction(status, &h_->transaction)) {
         const DbError error = MakeDbError(status, "Unable to commit the transaction");
-        RollbackQuietly(&h_->transaction);
+        RollbackQuietly(&h_->db, &h_->transaction);
         Raise(error);
     }
+    h_->committing = false;
     h_->transaction = 0;
 }
 
 void Connection::Rollback() {
-    RollbackQuietly(&h_->transaction);
+    RollbackQuietly(&h_->db, &h_->transaction);
 }
 
 bool Connection::InTransaction() const {
@@ -145,7 +181,7 @@ void Connection::ExecuteImmediate(const std::string& sql) {
         StatementTransaction transaction(*h_);
         NoteStatement(sql);
         ISC_STATUS_ARRAY status;
-        if (isc_dsql_execute_immediate(status, &h_->db, transaction.Handle(),
+        if (BoundedCall call(&h_->db); isc_dsql_execute_immediate(status, &h_->db, transaction.Handle(),
                                        static_cast<unsigned short>(sql.size()), sql.c_str(),
                                        SQL_DIALECT_V6, nullptr))
             ThrowStatus(status, "");
@@ -172,7 +208,10 @@ void Connection::RaiseStatus(const long* status, const std::string& context) {
 }
 
 void Connection::Raise(const DbError& reported) {
-    const DbError error = reported;  // the hook may free whatever held the original
+    // The hook may free whatever held the original.
+    const bool committing = h_->committing;
+    h_->committing = false;
+    const DbError error = TakeCallExpired(&h_->db) ? TimedOut(reported, committing) : reported;
     const uint64_t generation = h_->generation;
     if (OnError && !inErrorHook_) {
         inErrorHook_ = true;

@@ -20,6 +20,9 @@ struct ConnectionParams {
     std::string password;
     std::string charset = "UTF8";
     int connectTimeoutSeconds = 10;
+    // A statement, fetch, commit or rollback that gets no answer for this long is cut off and
+    // reported as a lost connection; zero waits for good.
+    int statementTimeoutSeconds = 15;
     // Over the network the client refuses a server that will not encrypt the wire.
     bool requireWireEncryption = true;
 };
@@ -51,6 +54,8 @@ public:
 
     // Runs with the SQL text of every statement just before it executes (lets tests count them).
     std::function<void(const std::string& sql)> OnStatement;
+    // Runs just before the explicit transaction's commit is sent (lets tests cut the line then).
+    std::function<void()> BeforeCommit;
 
     // Without an explicit transaction every statement runs and commits on its own.
     void StartTransaction();
@@ -69,6 +74,8 @@ public:
     // Turns a failed status vector into DbError, runs OnError, and throws it.
     [[noreturn]] void RaiseStatus(const long* status, const std::string& context);
     [[noreturn]] void Raise(const DbError& error);
+    // The error of a call the watchdog cut off, in words the user can act on.
+    DbError TimedOut(const DbError& cut, bool committing) const;
     void NoteStatement(const std::string& sql) const {
         if (OnStatement) OnStatement(sql);
     }

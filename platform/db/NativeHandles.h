@@ -16,6 +16,7 @@ struct Connection::Handles {
     isc_db_handle db = 0;
     isc_tr_handle transaction = 0;  // the explicit transaction, when one is open
     uint64_t generation = 0;        // counts attachments, so a reconnect can be told apart
+    bool committing = false;        // a commit was sent and its answer has not been reported yet
 };
 
 }  // namespace platform::db

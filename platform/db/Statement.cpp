@@ -1,5 +1,6 @@
 #include "platform/db/Statement.h"
 
+#include "platform/db/CallWatch.h"
 #include "platform/db/StatusError.h"
 
 namespace platform::db {
@@ -16,19 +17,19 @@ void Statement::Prepare(isc_tr_handle* transaction, const std::string& sql,
                         const std::string& context) {
     Drop();
     ISC_STATUS_ARRAY status;
-    if (isc_dsql_allocate_statement(status, db_, &handle_)) {
+    if (BoundedCall call(db_); isc_dsql_allocate_statement(status, db_, &handle_)) {
         handle_ = 0;
         ThrowStatus(status, context);
     }
     try {
         out_.Reserve(16);
-        if (isc_dsql_prepare(status, transaction, &handle_, static_cast<unsigned short>(sql.size()),
+        if (BoundedCall call(db_); isc_dsql_prepare(status, transaction, &handle_, static_cast<unsigned short>(sql.size()),
                              sql.c_str(), SQL_DIALECT_V6, out_.Get()))
             ThrowStatus(status, context);
 
         static const char kTypeItem[] = {isc_info_sql_stmt_type};
         char info[16];
-        if (isc_dsql_sql_info(status, &handle_, sizeof kTypeItem, kTypeItem, sizeof info, info))
+        if (BoundedCall call(db_); isc_dsql_sql_info(status, &handle_, sizeof kTypeItem, kTypeItem, sizeof info, info))
             ThrowStatus(status, context);
         type_ = info[0] == isc_info_sql_stmt_type
                     ? InfoInteger(info + 3, static_cast<short>(InfoInteger(info + 1, 2)))
@@ -46,7 +47,7 @@ void Statement::DescribeOutput(const std::string& context) {
     if (out_.Count() > out_.Capacity()) {
         const int n = out_.Count();
         out_.Reserve(n);
-        if (isc_dsql_describe(status, &handle_, SQLDA_VERSION1, out_.Get()))
+        if (BoundedCall call(db_); isc_dsql_describe(status, &handle_, SQLDA_VERSION1, out_.Get()))
             ThrowStatus(status, context);
     }
     columns_.clear();
@@ -57,12 +58,12 @@ void Statement::DescribeOutput(const std::string& context) {
 void Statement::DescribeInput(const std::string& context) {
     ISC_STATUS_ARRAY status;
     in_.Reserve(16);
-    if (isc_dsql_describe_bind(status, &handle_, SQLDA_VERSION1, in_.Get()))
+    if (BoundedCall call(db_); isc_dsql_describe_bind(status, &handle_, SQLDA_VERSION1, in_.Get()))
         ThrowStatus(status, context);
     if (in_.Count() > in_.Capacity()) {
         const int n = in_.Count();
         in_.Reserve(n);
-        if (isc_dsql_describe_bind(status, &handle_, SQLDA_VERSION1, in_.Get()))
+        if (BoundedCall call(db_); isc_dsql_describe_bind(status, &handle_, SQLDA_VERSION1, in_.Get()))
             ThrowStatus(status, context);
     }
     paramTypes_.clear();
@@ -73,6 +74,7 @@ void Statement::DescribeInput(const std::string& context) {
 void Statement::Drop() noexcept {
     if (handle_) {
         ISC_STATUS_ARRAY ignored;
+        BoundedCall call(db_);
         isc_dsql_free_statement(ignored, &handle_, DSQL_drop);
     }
     handle_ = 0;
@@ -96,6 +98,7 @@ void Statement::Execute(isc_tr_handle* transaction, const std::string& context) 
     ISC_STATUS_ARRAY status;
     CloseCursor();
     const XSQLDA* input = paramTypes_.empty() ? nullptr : in_.Get();
+    BoundedCall call(db_);
     const ISC_STATUS rc =
         HasOutputRow()
             ? isc_dsql_execute2(status, transaction, &handle_, SQLDA_VERSION1, input, out_.Get())
@@ -106,6 +109,7 @@ void Statement::Execute(isc_tr_handle* transaction, const std::string& context) 
 
 bool Statement::Fetch(const std::string& context) {
     ISC_STATUS_ARRAY status;
+    BoundedCall call(db_);
     const ISC_STATUS rc = isc_dsql_fetch(status, &handle_, SQLDA_VERSION1, out_.Get());
     if (rc == 100) return false;
     if (rc) ThrowStatus(status, context);
@@ -115,6 +119,7 @@ bool Statement::Fetch(const std::string& context) {
 void Statement::CloseCursor() noexcept {
     if (cursorOpen_ && handle_) {
         ISC_STATUS_ARRAY ignored;
+        BoundedCall call(db_);
         isc_dsql_free_statement(ignored, &handle_, DSQL_close);
     }
     cursorOpen_ = false;
@@ -124,7 +129,7 @@ int Statement::RowsAffected(const std::string& context) {
     ISC_STATUS_ARRAY status;
     static const char kItem[] = {isc_info_sql_records};
     char info[64];
-    if (isc_dsql_sql_info(status, &handle_, sizeof kItem, kItem, sizeof info, info))
+    if (BoundedCall call(db_); isc_dsql_sql_info(status, &handle_, sizeof kItem, kItem, sizeof info, info))
         ThrowStatus(status, context);
     if (info[0] != isc_info_sql_records) return 0;
     int total = 0;

@@ -1,5 +1,6 @@
 #include "platform/db/StatementTransaction.h"
 
+#include "platform/db/CallWatch.h"
 #include "platform/db/StatusError.h"
 
 namespace platform::db {
@@ -17,6 +18,7 @@ void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction) {
     };
     ISC_STATUS_ARRAY status;
     *transaction = 0;
+    BoundedCall call(db);
     if (isc_start_transaction(status, transaction, 1, db, static_cast<unsigned short>(sizeof kTpb),
                               kTpb)) {
         *transaction = 0;
@@ -24,9 +26,10 @@ void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction) {
     }
 }
 
-void RollbackQuietly(isc_tr_handle* transaction) noexcept {
+void RollbackQuietly(isc_db_handle* db, isc_tr_handle* transaction) noexcept {
     if (*transaction) {
         ISC_STATUS_ARRAY ignored;
+        BoundedCall call(db);
         isc_rollback_transaction(ignored, transaction);
     }
     *transaction = 0;
@@ -39,11 +42,13 @@ StatementTransaction::StatementTransaction(Connection::Handles& handles) : handl
 void StatementTransaction::Finish(const std::string& context) {
     if (!own_) return;
     ISC_STATUS_ARRAY status;
-    if (isc_commit_transaction(status, &own_)) {
+    handles_.committing = true;
+    if (BoundedCall call(&handles_.db); isc_commit_transaction(status, &own_)) {
         const ServerFailure failure(status, context.empty() ? "Unable to commit" : context);
-        RollbackQuietly(&own_);
+        RollbackQuietly(&handles_.db, &own_);
         throw failure;
     }
+    handles_.committing = false;
     own_ = 0;
 }
 

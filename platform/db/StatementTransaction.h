@@ -16,7 +16,7 @@ constexpr int kLockTimeoutSeconds = 10;
 // Starts a transaction with the layer's options; throws ServerFailure.
 void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction);
 // Rolls back and forgets the handle, whatever the server says.
-void RollbackQuietly(isc_tr_handle* transaction) noexcept;
+void RollbackQuietly(isc_db_handle* db, isc_tr_handle* transaction) noexcept;
 
 class StatementTransaction {
 public:
@@ -28,7 +28,7 @@ public:
     isc_tr_handle* Handle() { return own_ ? &own_ : &handles_.transaction; }
     // Commits a transaction of its own (rolled back when the commit fails); throws ServerFailure.
     void Finish(const std::string& context);
-    void Abandon() noexcept { RollbackQuietly(&own_); }
+    void Abandon() noexcept { RollbackQuietly(&handles_.db, &own_); }
 
 private:
     Connection::Handles& handles_;

@@ -28,6 +28,8 @@ int ConnectLoopback(int port) {
 struct Pair {
     int client;
     int server;
+    bool dropReplies = false;
+    bool dropRequests = false;
 };
 
 } // namespace
@@ -45,12 +47,24 @@ TcpProxy::TcpProxy(int targetPort) : targetPort_(targetPort) {
     }
     port_ = ntohs(addr.sin_port);
     stopFd_ = ::eventfd(0, EFD_CLOEXEC);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this] { Serve(); });
 }
 
 TcpProxy::~TcpProxy() {
     Stop();
     ::close(stopFd_);
+    ::close(wakeFd_);
+}
+
+void TcpProxy::Deafen(Deaf what) {
+    std::unique_lock lock(mutex_);
+    deafenRequested_ = 1 + static_cast<int>(what);
+    const int round = deafenRound_;
+    const uint64_t one = 1;
+    if (::write(wakeFd_, &one, sizeof one) < 0) {
+    }
+    applied_.wait(lock, [&] { return deafenRound_ != round || stopped_; });
 }
 
 void TcpProxy::Stop() {
@@ -71,13 +85,31 @@ void TcpProxy::Serve() {
         ::close(p.server);
     };
     for (;;) {
-        std::vector<pollfd> fds{{stopFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        {
+            std::lock_guard lock(mutex_);
+            if (deafenRequested_) {
+                for (auto& p : pairs) {
+                    p.dropReplies = true;
+                    p.dropRequests = deafenRequested_ == 1 + static_cast<int>(Deaf::Both);
+                }
+                deafenRequested_ = 0;
+                ++deafenRound_;
+                applied_.notify_all();
+            }
+        }
+        std::vector<pollfd> fds{{stopFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         for (const auto& p : pairs) {
             fds.push_back({p.client, POLLIN, 0});
             fds.push_back({p.server, POLLIN, 0});
         }
         if (::poll(fds.data(), fds.size(), 1000) < 0) continue;
         if (fds[0].revents & POLLIN) break;
+        if (fds[2].revents & POLLIN) {
+            uint64_t count = 0;
+            if (::read(wakeFd_, &count, sizeof count) < 0) {
+            }
+            continue;
+        }
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
@@ -93,13 +125,15 @@ void TcpProxy::Serve() {
         for (size_t i = 0; i < pairs.size(); ++i) {
             bool ok = true;
             for (int side = 0; side < 2 && ok; ++side) {
-                const pollfd& pf = fds[2 + 2 * i + side];
+                const pollfd& pf = fds[3 + 2 * i + side];
                 if (!(pf.revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 const int from = side == 0 ? pairs[i].client : pairs[i].server;
                 const int to = side == 0 ? pairs[i].server : pairs[i].client;
                 char buffer[65536];
                 const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
-                if (n <= 0 || ::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) ok = false;
+                const bool drop = side == 0 ? pairs[i].dropRequests : pairs[i].dropReplies;
+                if (n <= 0 || (!drop && ::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n))
+                    ok = false;
             }
             if (ok) {
                 alive.push_back(pairs[i]);
@@ -110,6 +144,8 @@ void TcpProxy::Serve() {
         pairs = alive;
     }
     for (auto& p : pairs) closePair(p);
+    std::lock_guard lock(mutex_);
+    applied_.notify_all();
 }
 
 } // namespace testsupport

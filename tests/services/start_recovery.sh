@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# services/start.sh on a run folder of its own: the database server killed, then stopped
+# (SIGSTOP), then the echo server killed; each time start.sh must start it again, record the
+# server's own pid, and the database must answer.
+set -euo pipefail
+top=$1
+run=$(mktemp -d /tmp/tavrolan-start-recovery-XXXXXX)
+export TAVROLAN_RUN=$run
+cleanup() { bash "$top/services/stop.sh" > /dev/null 2>&1 || true; rm -rf "$run"; }
+trap cleanup EXIT
+
+read -r -a ports <<< "$(python3 - <<'PY'
+import socket
+socks = [socket.socket() for _ in range(9)]
+for s in socks: s.bind(("127.0.0.1", 0))
+print(" ".join(str(s.getsockname()[1]) for s in socks))
+PY
+)"
+export TAVROLAN_DB_PORT=${ports[0]} TAVROLAN_ECHO_PORT=${ports[1]} TAVROLAN_HTTP_PORT=${ports[2]} \
+  TAVROLAN_HTTPS_PORT=${ports[3]} TAVROLAN_RTMP_PORTS="${ports[4]} ${ports[5]} ${ports[6]}" \
+  TAVROLAN_RECORDING_PORT=${ports[7]} TAVROLAN_FTP_PORT=${ports[8]}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+start() { bash "$top/services/start.sh" > "$run/start.out" 2>&1 || { cat "$run/start.out" >&2; fail "start.sh: $1"; }; }
+# The pid file names a live, running process with the expected command line.
+expect_server() {
+  local pid state
+  pid=$(cat "$run/$1.pid")
+  state=$(sed -e 's/^.*) //' "/proc/$pid/stat" | cut -d' ' -f1)
+  [[ "$(tr '\0' ' ' < "/proc/$pid/cmdline")" =~ $2 ]] || fail "$1.pid ($pid) is not the server: $(tr '\0' ' ' < "/proc/$pid/cmdline")"
+  case "$state" in R|S|D) ;; *) fail "$1 server $pid is in state $state" ;; esac
+}
+database_answers() {
+  # shellcheck disable=SC1091
+  . "$run/secrets"
+  echo "select 'answer' || 'ed' from rdb\$database;" |
+    ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD timeout 20 isql-fb -q "127.0.0.1/$TAVROLAN_DB_PORT:Corvella" |
+    grep -q answered || fail "the database does not answer after $1"
+}
+wait_gone() { for _ in $(seq 1 100); do [ -n "$(tr -d '\0' 2>/dev/null < "/proc/$1/cmdline")" ] || return 0; sleep 0.1; done; fail "pid $1 did not go"; }
+
+start "first start"
+expect_server firebird '^/usr/sbin/firebird'
+database_answers "the first start"
+
+pid=$(cat "$run/firebird.pid")
+kill -KILL "$pid"
+wait_gone "$pid"
+start "after the database server was killed"
+[ "$(cat "$run/firebird.pid")" != "$pid" ] || fail "the killed server's pid was kept"
+expect_server firebird '^/usr/sbin/firebird'
+database_answers "the kill"
+
+pid=$(cat "$run/firebird.pid")
+kill -STOP "$pid"
+start "after the database server was stopped"
+[ "$(cat "$run/firebird.pid")" != "$pid" ] || fail "the stopped server was taken as running"
+expect_server firebird '^/usr/sbin/firebird'
+database_answers "the stop"
+
+pid=$(cat "$run/echo.pid")
+kill -KILL "$pid"
+wait_gone "$pid"
+start "after the echo server was killed"
+expect_server echo 'echo_server\.py'
+
+# Left running: started again is nothing new.
+pid=$(cat "$run/firebird.pid")
+start "with everything running"
+grep -q "Firebird already running (pid $pid)" "$run/start.out" || fail "a running server was not left alone"
+echo "start.sh recovery: 1 passed, 0 failed"
