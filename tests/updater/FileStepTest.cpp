@@ -2,6 +2,7 @@
 // installed, refusals that keep the old file, one transaction per update.
 
 #include "tests/updater/UpdaterFixture.h"
+#include "tests/support/VsftpdServer.h"
 
 #include <QProgressBar>
 
@@ -55,7 +56,8 @@ TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneSc
     EXPECT_TRUE(Terminated());
     EXPECT_EQ(ReadFile(app_ + "/bin/prog"), program);
     EXPECT_TRUE(ReadFile(app_ + "/data.dat") == data);  // 300 kB: no printing
-    EXPECT_TRUE(fs::exists(app_ + "/data.zip"));  // the compressed copy stays
+    EXPECT_FALSE(fs::exists(app_ + "/data.zip"));
+    EXPECT_TRUE(fs::exists(Staging() + "/data.zip"));  // the compressed copy stays, out of the way
     EXPECT_EQ(ModeOf(app_ + "/bin/prog"), 0755u);
     EXPECT_EQ(ModeOf(app_ + "/data.dat"), 0644u);
     EXPECT_EQ(Local("select REC, FNAME, FTYPE, FVERSION from KXVersion order by REC"),
@@ -85,6 +87,32 @@ TEST_F(FileStep, ClientFetchesEveryEnabledFileFromAServerThatRefusesActiveMode) 
     RunSteps();
     EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130");  // KeepIfExists is for desktops only
+}
+
+// On a server whose login folder is not its root, an absolute updates folder is taken from the
+// root; the login folder holds a signed decoy at the folder's relative spelling.
+TEST_F(FileStep, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
+    testenv::VsftpdServer server;
+    ASSERT_TRUE(server.Running()) << server.Problem();
+    const std::string served = server.Folder() + "/srv/updates";
+    const std::string decoy = server.Home() + served;
+    for (const auto& [folder, content] : {std::pair{served, "client 100130"}, std::pair{decoy, "decoy"}}) {
+        fs::create_directories(folder);
+        for (const std::string source : {"tavrolan.zip", "readme"}) {
+            Publish(source, content + std::string(" ") + source);
+            fs::copy_file(Updates() + "/" + source, folder + "/" + source);
+            fs::copy_file(Updates() + "/" + source + ".sig", folder + "/" + source + ".sig");
+        }
+    }
+    SetBlock(true, server.Port(), served);
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan");
+    FileRow("TVRapp", 2, 100130, "readme", "readme");
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130 tavrolan.zip");
+    EXPECT_EQ(ReadFile(app_ + "/readme"), "client 100130 readme");
 }
 
 // Each refusal keeps the old file, shows an error and no success box, and leaves the window open.
@@ -272,37 +300,43 @@ namespace {
 
 class CommandFile : public UpdaterTest {};
 
-// The command file runs only with a good signature and is not waited for; the second file is
-// fetched and never run.
+// The command file runs only with a good signature and is not waited for; one that fails its
+// check is not started and the run goes on with the files. The second file is fetched and never run.
 TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
     for (const bool signedFile : {true, false}) {
         SCOPED_TRACE(signedFile);
         TearDown();
         SetUp();
         const std::string marker = work_ + "/ran";
-        Publish("unreg.sh", "#!/bin/sh\necho ran > '" + marker + "'\n", signedFile);
+        // It blocks until the file "go" appears: the updater must not wait for it.
+        Publish("unreg.sh", "#!/bin/sh\nwhile [ ! -e '" + work_ + "/go' ]; do sleep 0.05; done\necho ran > '" +
+                                marker + "'\n",
+                signedFile);
         Publish("filters.txt", "#!/bin/sh\necho second > '" + marker + ".second'\n");
+        Publish("prog", "program");
         VersionRow("TVRapp", true, true, "unreg.sh", "filters.txt");
+        FileRow("TVRapp", 1, 100130, "prog", "prog");
         Connect({"TVRapp", "100129"});
         fs::create_directories(work_ + "/prog");
         UpdateMod->PrgmDir = work_ + "/prog/";
         RunSteps();
         const std::string path = work_ + "/prog/unreg.sh";
-        for (int i = 0; i < 100 && signedFile && !fs::exists(marker); ++i) {
+        EXPECT_FALSE(fs::exists(marker));  // still waiting: the run did not wait for it
+        WriteFile(work_ + "/go", "");
+        for (int i = 0; i < 200 && signedFile && !fs::exists(marker); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_EQ(fs::exists(marker), signedFile);
         EXPECT_EQ(fs::exists(path), signedFile);  // an unsigned one never replaces anything
+        EXPECT_EQ(ReadFile(app_ + "/prog"), "program");
+        EXPECT_EQ(ReadFile(app_ + "/filters.txt").substr(0, 2), "#!");
+        EXPECT_FALSE(fs::exists(marker + ".second"));
         std::vector<std::string> texts = Texts();
         texts.erase(texts.begin());
-        if (signedFile) {
-            EXPECT_EQ(texts, std::vector<std::string>{"Update was successful! You will need to restart the app."});
-            EXPECT_EQ(ReadFile(app_ + "/filters.txt").substr(0, 2), "#!");
-            EXPECT_FALSE(fs::exists(marker + ".second"));
-        } else {
-            ASSERT_FALSE(texts.empty());
-            EXPECT_NE(texts[0].find("signature of unreg.sh does not check"), std::string::npos) << texts[0];
-        }
+        std::vector<std::string> expected;
+        if (!signedFile) expected.push_back("Unable to run " + path);
+        expected.push_back("Update was successful! You will need to restart the app.");
+        EXPECT_EQ(texts, expected);
     }
 }
 
