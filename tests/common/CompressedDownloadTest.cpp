@@ -195,6 +195,10 @@ TEST_F(DownloadByRuleTest, CorruptCompressedDataIsAnErrorAndKeepsTheOldFile) {
     WriteFile(local_ / "TVRUpdate", {0xEE});
     EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "TVRUpdate")), DamagedDownload);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    // Named as its destination: the compressed bytes never take the old file's place.
+    WriteFile(local_ / "upd.zip", {0xEE});
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "upd.zip")), DamagedDownload);
+    EXPECT_EQ(ReadFile(local_ / "upd.zip"), (Bytes{0xEE}));
 }
 
 // Inflated into a file beside the destination, a buffer at a time, up to the request's limit; a

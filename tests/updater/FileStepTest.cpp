@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include <chrono>
 #include <thread>
 
@@ -113,6 +115,50 @@ TEST_F(FileStep, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
     EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130 tavrolan.zip");
     EXPECT_EQ(ReadFile(app_ + "/readme"), "client 100130 readme");
+}
+
+// Every file of a folder with its bytes and mode.
+std::map<std::string, std::pair<std::string, unsigned>> Snapshot(const std::string& folder) {
+    std::map<std::string, std::pair<std::string, unsigned>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[entry.path().string()] = {entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>",
+                                        ModeOf(entry.path())};
+    }
+    return files;
+}
+
+// A hostile release: a compressed source named as a file of the application folder, aimed at
+// another destination. Whatever fails, the application folder stays byte for byte as it was.
+TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
+    enum class Fault { OtherContentsSignature, Unsigned, NotCompressed };
+    const std::pair<const char*, Fault> cases[] = {
+        {"signature of other content", Fault::OtherContentsSignature},
+        {"unsigned", Fault::Unsigned},
+        {"does not inflate", Fault::NotCompressed},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        WriteFile(app_ + "/libzip.so", "13 bytes old\n");
+        fs::permissions(app_ + "/libzip.so", fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+        WriteFile(app_ + "/other.bin", "other");
+        Publish("libzip.so", std::string(40, 'x'), fault != Fault::Unsigned);
+        if (fault == Fault::OtherContentsSignature) {
+            Publish("evil", "something else");
+            fs::rename(Updates() + "/evil.sig", Updates() + "/libzip.so.sig");
+        }
+        if (fault == Fault::NotCompressed) WriteFile(Updates() + "/libzip.so", "not a deflate stream");
+        const auto before = Snapshot(app_);
+        VersionRow("TVRapp", true);
+        FileRow("TVRapp", 1, 100130, "libzip.so", "other.bin");
+        Connect({"TVRapp", "100129"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0], kSuccess);
+        EXPECT_EQ(Snapshot(app_), before);
+    }
 }
 
 // Each refusal keeps the old file, shows an error and no success box, and leaves the window open.
