@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/SignalTermination.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -99,7 +100,9 @@ void TMainFrm::StartUpdate() {
         }
     }
     ShowStatus("Connecting to Corvella");
-    if (!ServerMod->InitCorvella()) return;
+    const bool connected = ServerMod->InitCorvella();
+    platform::ui::TerminateOnSignals();  // the database client may have taken the signals
+    if (!connected) return;
     ShowStatus("Retrieving FTP Parameters");
     if (!GetBlockInfo()) {
         ShowMessage("Unable to load FTP parameters!");

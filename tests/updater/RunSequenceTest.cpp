@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+#include <csignal>
+
 #include "tests/support/LoopbackPort.h"
 
 namespace updatertest {
@@ -148,6 +150,19 @@ TEST_F(RunSequence, ClientConnectsWithoutALocalDatabaseAndHandsBlock1ToThePassiv
     EXPECT_EQ(UpdateMod->FtpData.stallTimeoutSeconds, 60);
     EXPECT_EQ(UpdateMod->FtpData.connectTimeoutSeconds, 30);
     EXPECT_EQ(MainFrm->FTP_UpdatesDir, "/updates");
+}
+
+// Loading the database client hands SIGTERM to the client's own handler; the run takes it back,
+// so the signal still ends the updater after the connection, a box open or not.
+TEST_F(RunSequence, SigtermEndsTheRunOnceTheDatabaseIsConnected) {
+    Connect({"TVRapp", "100129"});
+    ASSERT_TRUE(ServerMod->Corvella.Connected());
+    ASSERT_FALSE(Terminated());
+    std::raise(SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (!Terminated() && clock.elapsed() < 10000) platform::ui::Application::ProcessMessages();
+    EXPECT_TRUE(Terminated());
 }
 
 TEST_F(RunSequence, DesktopOpensItsEmbeddedLocalDatabase) {
