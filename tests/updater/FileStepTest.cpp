@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 #include <chrono>
@@ -71,10 +72,12 @@ TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneSc
     EXPECT_EQ(Local("select A from T1"), (std::vector<std::vector<std::string>>{{"7"}}));
     EXPECT_EQ(MainFrm->ProgressBar1->value(), MainFrm->ProgressBar1->maximum());
     EXPECT_EQ(MainFrm->ProgressBar2->value(), MainFrm->ProgressBar2->maximum());
-    EXPECT_TRUE(fs::is_empty(app_ + "/bin") == false);
+    std::vector<std::string> installed;
     for (const auto& entry : fs::recursive_directory_iterator(app_)) {
-        EXPECT_EQ(entry.path().string().find(".part."), std::string::npos) << entry.path();
+        installed.push_back(fs::relative(entry.path(), app_).string());
     }
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (std::vector<std::string>{"bin", "bin/prog", "data.dat"}));
 }
 
 TEST_F(FileStep, ClientFetchesEveryEnabledFileFromAServerThatRefusesActiveMode) {
@@ -336,6 +339,112 @@ TEST_F(FileStep, StructureAndItsDataTakeTwoUpdates) {
         serverMod_.reset();
     }
     EXPECT_EQ(Local("select A, B from T1"), (std::vector<std::vector<std::string>>{{"1", "2"}}));
+}
+
+// Rules of the file step that hold whatever else happens.
+TEST_F(FileStep, ClientFetchesEveryEnabledRowWhateverItsVersionAndReplacesAReadOnlyFile) {
+    Publish("old", "fetched although older");
+    Publish("tavrolan", "client 100130");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 5, "old", "old");
+    FileRow("TVRapp", 2, 100130, "tavrolan", "tavrolan");
+    WriteFile(app_ + "/tavrolan", "client 100129");
+    fs::permissions(app_ + "/tavrolan", fs::perms::owner_read);
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ReadFile(app_ + "/old"), "fetched although older");
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130");
+}
+
+// Without transfers, the row steps show: the maximum is the count of newer files + 1.
+TEST_F(FileStep, TheBarsMaximumsAreTheCountsPlusOne) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (1, 'KXdesk', 'App', 1, 1)");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (2, 'same', 'App', 5)");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (3, 'also', 'App', 5)");
+    VersionRow("KXdesk", true);
+    FileRow("KXdesk", 1, 5, "same", "same");
+    FileRow("KXdesk", 2, 5, "also", "also");
+    FileRow("KXdesk", 3, 5, "off", "off", false);
+    Connect({"KXdesk", "1"});
+    MainFrm->CheckUpdate();
+    EXPECT_EQ(MainFrm->ProgressBar1->maximum(), 3);  // two newer than the installed 1
+    EXPECT_EQ(MainFrm->ProgressBar1->value(), 3);
+    MainFrm->CheckSQLUpdates();
+    EXPECT_EQ(MainFrm->ProgressBar2->maximum(), 3);  // KXVersion and T1
+    EXPECT_EQ(MainFrm->ProgressBar2->value(), 3);    // full after every row, updated or not
+    EXPECT_EQ(MainFrm->ProgressBar1->maximum(), 5);  // four KXVersion rows
+}
+
+TEST_F(FileStep, DesktopWithDownloadsDisabledStillRunsTheScriptsWithoutTheSuccessBox) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", false);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (7)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(),
+              std::vector<std::string>{"Downloads are disabled for the moment, please check back later!"});
+    EXPECT_TRUE(Terminated());
+    EXPECT_EQ(Local("select A from T1"), (std::vector<std::vector<std::string>>{{"7"}}));
+}
+
+TEST_F(FileStep, AnUpdateWithoutStatementsKeepsTheVersion) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+              (std::vector<std::vector<std::string>>{{"9600"}}));
+}
+
+// A statement that would end the update's one transaction is refused before anything runs.
+TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) {
+    for (const auto& [statement, words] : {std::pair{"commit", "COMMIT"}, std::pair{" ROLLBACK work", "ROLLBACK"},
+                                           std::pair{"/* isolation */ set transaction read committed",
+                                                     "SET TRANSACTION"}}) {
+        SCOPED_TRACE(statement);
+        TearDown();
+        SetUp();
+        MakeLocalDatabase("create table T1 (A integer); create table T2 (A integer);");
+        VersionRow("KXdesk", true);
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" + std::string(statement) + "')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable values (1)')");
+        Connect({"KXdesk", "1"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its statement 2 (" + std::string(words) +
+                                ") would end the update's transaction");
+        EXPECT_FALSE(Terminated());
+        EXPECT_TRUE(Local("select A from T1").empty());
+        EXPECT_TRUE(Local("select A from T2").empty());
+        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME in ('T1', 'T2')"),
+                  (std::vector<std::vector<std::string>>{{"9600"}, {"9600"}}));
+    }
+}
+
+// A unique index over duplicates is built, and refused, at the commit.
+TEST_F(FileStep, AFailedCommitIsReportedAsTheCommit) {
+    MakeLocalDatabase("create table T1 (A integer); insert into T1 (A) values (1); insert into T1 (A) values (1);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'create unique index IX_T1_A on T1 (A)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    const std::vector<std::string> texts = AfterConfirmation();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("The update 1 of T1 failed at its commit and was rolled back"), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+              (std::vector<std::vector<std::string>>{{"9600"}}));
 }
 
 } // namespace
