@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -67,6 +68,16 @@ public:
 private:
     std::string path_;
 };
+
+void SyncFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        throw std::runtime_error("Cannot write " + path + ": " + std::strerror(error));
+    }
+    close(fd);
+}
 
 bool SameDevice(const std::string& a, const std::string& b) {
     struct stat first{}, second{};
@@ -368,7 +379,7 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     ShowStatus("Downloading " + fSrce);
     ftp.ChangeFolder(FTP_UpdatesDir);
 
-    // Synced once: here when a rename moves it into place, else as its copy beside the target.
+    // Synced once: the staged file when a rename moves it into place, else its copy beside the target.
     const bool sameDisk = SameDevice(staging, FolderOf(target));
     PartFile staged(staging + "/" + BareDestinationName(target));
     std::vector<unsigned char> head;
@@ -383,8 +394,14 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
                     compressed ? copy : std::string());
         UpdateMod->FtpDataWorkEnd();
         if (compressed) ShowStatus("Uncompressing " + fSrce);
-        out.Close(sameDisk);
+        out.Close();
     }
+    // The one sync runs while the signature is fetched and checked.
+    std::future<void> synced;
+    if (sameDisk) synced = std::async(std::launch::async, [path = staged.Path()] { SyncFile(path); });
+    const auto awaitSync = [&] {
+        if (synced.valid()) synced.get();
+    };
 
     // The signature covers the file as installed (the inflated one for a compressed source).
     const std::string signature = staged.Path() + ".sig";
@@ -397,8 +414,10 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     }
     if (!platform::os::SignatureTrusted(staged.Path(),
                                         platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys))) {
+        if (synced.valid()) synced.wait();
         throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName + " was not replaced");
     }
+    awaitSync();
 
     struct stat old{};
     const unsigned mode =

@@ -53,10 +53,44 @@ std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return 
 
 FtpClient::FtpClient(FtpSettings settings) : settings_(std::move(settings)) {
     curl_ = curl_easy_init();
-    if (curl_ == nullptr) throw NetError("FTP: cannot create a transfer handle");
+    multi_ = curl_multi_init();
+    if (curl_ == nullptr || multi_ == nullptr) {
+        curl_easy_cleanup(Handle(curl_));
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        throw NetError("FTP: cannot create a transfer handle");
+    }
 }
 
-FtpClient::~FtpClient() { curl_easy_cleanup(Handle(curl_)); }
+FtpClient::~FtpClient() {
+    curl_easy_cleanup(Handle(curl_));
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));  // closes the connection it keeps
+}
+
+// Driven through a multi handle of our own, waking at least every 10 ms: curl_easy_perform can
+// miss the end of a passive data connection and sleep a whole second before noticing.
+int FtpClient::Run(void* easy) {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    CURL* curl = Handle(easy);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    int result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, 10, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    return result;
+}
 
 std::string FtpClient::Url(const std::string& remoteName) const {
     std::string host = settings_.host;
@@ -83,7 +117,7 @@ void FtpClient::Perform(const std::string& url, const char* what) {
     curl_easy_setopt(curl, CURLOPT_IPRESOLVE, settings_.ipv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = static_cast<CURLcode>(Run(curl));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code != CURLE_OK) {
         // The URL carries no password, but the message names only the host and the step.

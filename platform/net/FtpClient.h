@@ -55,7 +55,10 @@ private:
 
     FtpSettings settings_;
     std::string folder_;
+    int Run(void* easy);
+
     void* curl_ = nullptr;
+    void* multi_ = nullptr;
     bool connected_ = false;
 };
 
