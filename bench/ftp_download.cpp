@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     const std::string root = mkdtemp(pattern);
     fs::create_directories(root + "/ftp/updates");
     fs::create_directories(root + "/app");
+    // Downloads are checked in the updates folder; here one on the application folder's disk.
+    setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
     const std::string plain = root + "/release.bin";
     const std::string published = root + "/ftp/updates/release.zip";
     WriteRelease(plain);

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
@@ -30,70 +32,6 @@ bool IsBareFileName(std::string_view name) {
 }
 
 namespace {
-
-// Where inflated bytes go, a buffer at a time.
-using InflatedSink = std::function<void(const unsigned char*, std::size_t)>;
-// Where compressed bytes come from: fills the buffer, returns how many (0 at the end).
-using CompressedSource = std::function<std::size_t(unsigned char*, std::size_t)>;
-
-enum class InflateResult { Done, Damaged, TooLarge };
-
-// windowBits 15+32 detects a zlib or gzip header; -15 reads a raw stream.
-InflateResult TryInflate(const CompressedSource& read, int windowBits, std::uint64_t maxBytes,
-                         const InflatedSink& write, std::string& error) {
-    z_stream stream{};
-    if (inflateInit2(&stream, windowBits) != Z_OK) throw std::runtime_error("Cannot prepare inflation");
-    std::vector<unsigned char> in(64 * 1024), out(64 * 1024);
-    std::uint64_t produced = 0;
-    int result = Z_OK;
-    InflateResult outcome = InflateResult::Damaged;
-    bool inputEnded = false;
-    while (true) {
-        if (stream.avail_in == 0 && !inputEnded) {
-            const std::size_t got = read(in.data(), in.size());
-            inputEnded = got == 0;
-            stream.next_in = in.data();
-            stream.avail_in = static_cast<uInt>(got);
-        }
-        stream.next_out = out.data();
-        stream.avail_out = static_cast<uInt>(out.size());
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) break;
-        const std::size_t made = out.size() - stream.avail_out;
-        if (made > maxBytes - produced) {
-            outcome = InflateResult::TooLarge;
-            break;
-        }
-        produced += made;
-        if (made > 0) write(out.data(), made);
-        if (result == Z_STREAM_END) {
-            outcome = InflateResult::Done;
-            break;
-        }
-        if (inputEnded && stream.avail_in == 0 && made == 0) {
-            result = Z_BUF_ERROR;  // input ended before the stream did
-            break;
-        }
-    }
-    error = stream.msg != nullptr ? stream.msg : (result == Z_BUF_ERROR ? "truncated data" : "corrupt data");
-    inflateEnd(&stream);
-    return outcome;
-}
-
-// Tries the wrapped forms, then a raw stream; `restart` brings both ends back to their start.
-void InflateEither(const CompressedSource& read, const std::function<void()>& restart, std::uint64_t maxBytes,
-                   const InflatedSink& write) {
-    std::string wrappedError, rawError;
-    InflateResult result = TryInflate(read, 15 + 32, maxBytes, write, wrappedError);
-    if (result == InflateResult::Damaged) {
-        restart();
-        result = TryInflate(read, -15, maxBytes, write, rawError);
-    }
-    if (result == InflateResult::TooLarge) {
-        throw DamagedDownload("The compressed download inflates to more than " + std::to_string(maxBytes) + " bytes");
-    }
-    if (result == InflateResult::Damaged) throw DamagedDownload("The compressed download is damaged: " + wrappedError);
-}
 
 void ThrowIfFailed(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -142,49 +80,174 @@ void FetchReplacing(platform::net::FtpClient& ftp, const std::string& remote, co
 
 } // namespace
 
+StreamInflater::StreamInflater(Sink sink, std::uint64_t maxBytes)
+    : sink_(std::move(sink)), maxBytes_(maxBytes), out_(256 * 1024) {}
+
+StreamInflater::~StreamInflater() {
+    if (stream_ != nullptr) {
+        inflateEnd(static_cast<z_stream*>(stream_));
+        delete static_cast<z_stream*>(stream_);
+    }
+}
+
+void StreamInflater::Start(int windowBits) {
+    auto* stream = new z_stream{};
+    if (inflateInit2(stream, windowBits) != Z_OK) {
+        delete stream;
+        throw std::runtime_error("Cannot prepare inflation");
+    }
+    stream_ = stream;
+}
+
+void StreamInflater::Feed(const unsigned char* bytes, std::size_t size) {
+    if (ended_) return;  // bytes after the stream's end are not part of it
+    if (stream_ == nullptr) {
+        while (headSize_ < 2 && size > 0) {
+            head_[headSize_++] = *bytes++;
+            --size;
+        }
+        if (headSize_ < 2) return;
+        const bool gzip = head_[0] == 0x1f && head_[1] == 0x8b;
+        const bool zlib = (head_[0] & 0x0f) == 8 && (head_[0] >> 4) <= 7 && ((head_[0] << 8) | head_[1]) % 31 == 0;
+        // 15+32 reads a zlib or gzip header; -15 a raw stream.
+        Start(gzip || zlib ? 15 + 32 : -15);
+        Inflate(head_, 2);
+    }
+    Inflate(bytes, size);
+}
+
+void StreamInflater::Inflate(const unsigned char* bytes, std::size_t size) {
+    auto* stream = static_cast<z_stream*>(stream_);
+    stream->next_in = const_cast<unsigned char*>(bytes);
+    stream->avail_in = static_cast<uInt>(size);
+    while (!ended_) {
+        stream->next_out = out_.data();
+        stream->avail_out = static_cast<uInt>(out_.size());
+        const int result = inflate(stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+            throw DamagedDownload(std::string("The compressed download is damaged: ") +
+                                  (stream->msg != nullptr ? stream->msg : "corrupt data"));
+        }
+        const std::size_t made = out_.size() - stream->avail_out;
+        if (made > maxBytes_ - produced_) {
+            throw DamagedDownload("The compressed download inflates to more than " + std::to_string(maxBytes_) +
+                                  " bytes");
+        }
+        produced_ += made;
+        if (made > 0) sink_(out_.data(), made);
+        ended_ = result == Z_STREAM_END;
+        // More output may wait only when the buffer was filled.
+        if (result == Z_BUF_ERROR || (stream->avail_in == 0 && stream->avail_out != 0)) break;
+    }
+}
+
+void StreamInflater::Finish() {
+    if (!ended_) throw DamagedDownload("The compressed download is damaged: truncated data");
+}
+
+FileWriter::FileWriter(const std::string& path) : path_(path), buffer_(1024 * 1024) {
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ThrowIfFailed(fd_ >= 0, "Cannot write " + path);
+}
+
+FileWriter::~FileWriter() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void FileWriter::Flush() {
+    std::size_t done = 0;
+    while (done < used_) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        ThrowIfFailed(n > 0, "Cannot write " + path_);
+        done += static_cast<std::size_t>(n);
+    }
+    used_ = 0;
+}
+
+void FileWriter::Write(const unsigned char* bytes, std::size_t size) {
+    while (size > 0) {
+        const std::size_t n = std::min(size, buffer_.size() - used_);
+        std::copy_n(bytes, n, buffer_.data() + used_);
+        used_ += n;
+        bytes += n;
+        size -= n;
+        if (used_ == buffer_.size()) Flush();
+    }
+}
+
+void FileWriter::Close(bool sync) {
+    if (fd_ < 0) return;
+    Flush();
+    ThrowIfFailed(!sync || fsync(fd_) == 0, "Cannot write " + path_);
+    const int fd = fd_;
+    fd_ = -1;
+    ThrowIfFailed(close(fd) == 0, "Cannot write " + path_);
+}
+
 std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed, std::uint64_t maxBytes) {
     std::vector<unsigned char> out;
-    std::size_t position = 0;
-    const CompressedSource read = [&](unsigned char* buffer, std::size_t size) {
-        const std::size_t n = std::min(size, compressed.size() - position);
-        std::copy_n(compressed.data() + position, n, buffer);
-        position += n;
-        return n;
-    };
-    const auto restart = [&] {
-        position = 0;
-        out.clear();
-    };
-    InflateEither(read, restart, maxBytes,
-                  [&](const unsigned char* bytes, std::size_t n) { out.insert(out.end(), bytes, bytes + n); });
+    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.insert(out.end(), bytes, bytes + n); },
+                            maxBytes);
+    inflater.Feed(compressed.data(), compressed.size());
+    inflater.Finish();
     return out;
 }
 
 void InflateFile(const std::string& source, const std::string& target, std::uint64_t maxBytes) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read " + source);
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    ThrowIfFailed(in >= 0, "Cannot read " + source);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{in};
     TemporaryFile part(target);
-    std::ofstream out(part.Path(), std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Cannot write " + part.Path());
-    const CompressedSource read = [&](unsigned char* buffer, std::size_t size) {
-        in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
-        if (in.bad()) throw std::runtime_error("Cannot read " + source);
-        return static_cast<std::size_t>(in.gcount());
-    };
-    const auto restart = [&] {
-        in.clear();
-        in.seekg(0);
-        out.seekp(0);
-        out.close();
-        out.open(part.Path(), std::ios::binary | std::ios::trunc);
-    };
-    InflateEither(read, restart, maxBytes, [&](const unsigned char* bytes, std::size_t n) {
-        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
-    });
-    out.flush();
-    if (!out) throw std::runtime_error("Cannot write " + part.Path());
-    out.close();
+    FileWriter out(part.Path());
+    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); }, maxBytes);
+    std::vector<unsigned char> buffer(256 * 1024);
+    while (true) {
+        const ssize_t n = read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        ThrowIfFailed(n >= 0, "Cannot read " + source);
+        if (n == 0) break;
+        inflater.Feed(buffer.data(), static_cast<std::size_t>(n));
+    }
+    inflater.Finish();
+    out.Close();
     part.MoveTo(target);
+}
+
+void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, const StreamInflater::Sink& sink,
+                 const std::string& keptCopy, std::uint64_t maxBytes) {
+    if (!IsCompressedSource(remoteName)) {
+        ftp.Fetch(remoteName, sink);
+        return;
+    }
+    std::optional<TemporaryFile> copy;
+    std::optional<FileWriter> copyWriter;
+    if (!keptCopy.empty()) {
+        copy.emplace(keptCopy);
+        copyWriter.emplace(copy->Path());
+    }
+    StreamInflater inflater(sink, maxBytes);
+    // Damaged data is reported once the transfer is complete: a transfer that broke off is a
+    // network error, whatever its bytes looked like.
+    std::exception_ptr damage;
+    ftp.Fetch(remoteName, [&](const unsigned char* bytes, std::size_t n) {
+        if (copyWriter) copyWriter->Write(bytes, n);
+        if (damage) return;
+        try {
+            inflater.Feed(bytes, n);
+        } catch (const DamagedDownload&) {
+            damage = std::current_exception();
+        }
+    });
+    if (damage) std::rethrow_exception(damage);
+    inflater.Finish();
+    if (copy) {
+        copyWriter->Close();
+        copy->MoveTo(keptCopy);
+    }
 }
 
 void ReplaceFile(const std::string& target, const std::vector<unsigned char>& bytes) {
@@ -221,12 +284,16 @@ bool DownloadByRule(const DownloadRequest& request) {
     if (request.remoteName != request.localName) RemoveLocalCopy(source);
     ftp.ChangeFolder(request.directory);
 
-    if (!IsCompressedSource(request.remoteName)) {
-        FetchReplacing(ftp, request.remoteName, target);
-    } else {
-        // The compressed copy stays on disk under its own name.
-        FetchReplacing(ftp, request.remoteName, source);
-        InflateFile(source, target, request.maxInflatedBytes);
+    {
+        TemporaryFile part(target);
+        FileWriter out(part.Path());
+        // The compressed copy stays on disk under its own name, unless that is the destination's.
+        const bool keepCopy = IsCompressedSource(request.remoteName) && request.remoteName != request.localName;
+        FetchByRule(
+            ftp, request.remoteName, [&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); },
+            keepCopy ? source : std::string(), request.maxInflatedBytes);
+        out.Close();
+        part.MoveTo(target);
     }
 
     if (request.withSignature) {

@@ -5,7 +5,9 @@
 
 #include "platform/net/FtpClient.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +40,63 @@ std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compr
 // written.
 void InflateFile(const std::string& source, const std::string& target, std::uint64_t maxBytes = kMaxInflatedBytes);
 
+// Inflates one deflate stream as its bytes arrive, handing the inflated bytes to `sink`. The form
+// is told by the first two bytes: a gzip or a valid zlib header, else a raw stream.
+class StreamInflater {
+public:
+    using Sink = std::function<void(const unsigned char* bytes, std::size_t size)>;
+    StreamInflater(Sink sink, std::uint64_t maxBytes = kMaxInflatedBytes);
+    ~StreamInflater();
+    StreamInflater(const StreamInflater&) = delete;
+    StreamInflater& operator=(const StreamInflater&) = delete;
+
+    // Throws DamagedDownload on corrupt data or when the result would pass maxBytes.
+    void Feed(const unsigned char* bytes, std::size_t size);
+    // Throws DamagedDownload when the stream has not ended.
+    void Finish();
+
+private:
+    void Start(int windowBits);
+    void Inflate(const unsigned char* bytes, std::size_t size);
+
+    Sink sink_;
+    std::uint64_t maxBytes_;
+    std::uint64_t produced_ = 0;
+    void* stream_ = nullptr;
+    unsigned char head_[2] = {};
+    std::size_t headSize_ = 0;
+    bool ended_ = false;
+    std::vector<unsigned char> out_;
+};
+
+// A new file written a large buffer at a time. Close() reports a failed write; the destructor
+// closes without reporting.
+class FileWriter {
+public:
+    explicit FileWriter(const std::string& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    // Throws std::runtime_error.
+    void Write(const unsigned char* bytes, std::size_t size);
+    // Flushes (to the disk too when `sync`) and closes. Throws std::runtime_error.
+    void Close(bool sync = false);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::vector<unsigned char> buffer_;
+    std::size_t used_ = 0;
+    void Flush();
+};
+
+// Fetches `remoteName` from the current folder of `ftp` by the compressed-download rule, handing
+// the destination's bytes to `sink` as they arrive: inflated while they arrive when the name
+// says compressed, then the compressed bytes are also written, in the same pass, to `keptCopy`
+// (when not empty; replaced only once complete). Throws platform::net::NetError, DamagedDownload.
+void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, const StreamInflater::Sink& sink,
+                 const std::string& keptCopy, std::uint64_t maxBytes = kMaxInflatedBytes);
+
 // Writes `bytes` to a temporary file in the folder of `target`, then renames it over `target`
 // (also when the old file is read-only). Throws std::runtime_error; the old file is then untouched.
 void ReplaceFile(const std::string& target, const std::vector<unsigned char>& bytes);
@@ -56,7 +115,9 @@ struct DownloadRequest {
 };
 
 // Logs in, removes a local copy of the source name, changes folder and fetches by the rule.
-// Every file goes to a temporary name first and replaces its target by rename when complete.
+// Every file goes to a temporary name first and replaces its target by rename when complete; a
+// compressed source named as its destination keeps no compressed copy, so the destination only
+// ever holds inflated bytes.
 // Returns true when this run produced `localName`. Throws platform::net::NetError on a network
 // failure, std::invalid_argument for names that are not bare, DamagedDownload for compressed
 // data that does not inflate (the old destination stays as it was).

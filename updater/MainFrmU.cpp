@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/SignalTermination.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -99,7 +100,9 @@ void TMainFrm::StartUpdate() {
         }
     }
     ShowStatus("Connecting to Corvella");
-    if (!ServerMod->InitCorvella()) return;
+    const bool connected = ServerMod->InitCorvella();
+    platform::ui::TerminateOnSignals();  // the database client may have taken the signals
+    if (!connected) return;
     ShowStatus("Retrieving FTP Parameters");
     if (!GetBlockInfo()) {
         ShowMessage("Unable to load FTP parameters!");
@@ -126,9 +129,10 @@ bool TMainFrm::GetBlockInfo() {
     if (q.RecordCount() != 1) return false;
     q.First();
     const std::int32_t port = q.FieldByName("FTP_Port").IsNull() ? 0 : q.FieldByName("FTP_Port").AsInteger();
-    // A port number outside the TCP range makes the block unusable rather than another port.
-    if (port < 1 || port > 65535) return false;
     FTP_Enabled = !q.FieldByName("FTP_Enabled").IsNull() && q.FieldByName("FTP_Enabled").AsBoolean();
+    // A port number outside the TCP range makes an enabled block unusable rather than another
+    // port; a disabled block is reported as disabled, whatever its port.
+    if (FTP_Enabled && (port < 1 || port > 65535)) return false;
     FTP_Port = port;
     FTP_Host = q.FieldByName("FTP_Host").AsString();
     FTP_Username = q.FieldByName("FTP_Username").AsString();

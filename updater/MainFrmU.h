@@ -4,9 +4,16 @@
 #include "platform/ui/Form.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 class QProgressBar;
+
+// A fetched file whose signature does not check; nothing was replaced.
+class UntrustedDownload : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The highest REC below 1000 of the local version table, 0 when there is none.
 int HighestLocalRec();

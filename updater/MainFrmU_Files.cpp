@@ -7,6 +7,7 @@
 #include "updater/ServerModU.h"
 #include "updater/UpdateModU.h"
 #include "updater/UpdateRules.h"
+#include "updater/WinShell.h"
 
 #include "common/CompressedDownload.h"
 #include "common/ExecNewProcess.h"
@@ -19,12 +20,14 @@
 
 #include <QProgressBar>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -66,22 +69,43 @@ private:
     std::string path_;
 };
 
-std::vector<unsigned char> FileHead(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> head(4, 0);
-    in.read(reinterpret_cast<char*>(head.data()), 4);
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head;
-}
-
 void SyncFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0) close(fd);
         throw std::runtime_error("Cannot write " + path + ": " + std::strerror(error));
     }
     close(fd);
+}
+
+bool SameDevice(const std::string& a, const std::string& b) {
+    struct stat first{}, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.empty() ? "." : b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev;
+}
+
+// `source` into the new file `target`, synced.
+void CopySynced(const std::string& source, const std::string& target) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw std::runtime_error("Cannot read " + source + ": " + std::strerror(errno));
+    FileWriter out(target);
+    std::vector<unsigned char> buffer(1024 * 1024);
+    ssize_t n = 0;
+    while ((n = read(in, buffer.data(), buffer.size())) > 0) out.Write(buffer.data(), static_cast<std::size_t>(n));
+    const int error = errno;
+    close(in);
+    if (n < 0) throw std::runtime_error("Cannot read " + source + ": " + std::strerror(error));
+    out.Close(true);
+}
+
+// A local file out of the way: made writable when read-only, then removed. False when it stays.
+bool ClearAway(const std::string& path) {
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0) return true;
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) chmod(path.c_str(), info.st_mode | S_IWUSR);
+    std::remove(path.c_str());
+    return !Exists(path);
 }
 
 void MakeFolders(const std::string& folder, const std::string& fDest) {
@@ -306,10 +330,17 @@ void TMainFrm::RunCommandFile(const std::string& unRegisterFilter) {
         throw std::invalid_argument("Refusing the command file name '" + unRegisterFilter + "': not a bare file name");
     }
     const std::string path = UpdateMod->PrgmDir + unRegisterFilter;
-    if (!Exists(path)) FetchChecked(unRegisterFilter, path, unRegisterFilter, true);
-    if (!Exists(path)) return;
-    const bool trusted =
-        platform::os::SignatureTrusted(path, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
+    bool trusted = true;
+    if (!Exists(path)) {
+        try {
+            FetchChecked(unRegisterFilter, path, unRegisterFilter, true);
+        } catch (const UntrustedDownload&) {
+            trusted = false;  // not started; the files and scripts still follow
+        }
+    }
+    if (trusted && !Exists(path)) return;
+    trusted = trusted &&
+              platform::os::SignatureTrusted(path, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
     // A command file is handed to the shell as one argument: no command line is built from names.
     if (!trusted || !ExecNewProcess("/bin/sh", {path}, false)) ShowMessage("Unable to run " + path);
 }
@@ -334,6 +365,13 @@ bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest) {
 
 bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target, const std::string& shownName,
                             bool keepSignature) {
+    // Everything arrives in the updates folder first: the application folder only ever gets a
+    // file whose signature checked, and the compressed copy kept there can replace nothing.
+    const std::string staging = UpdatesFolder();
+    const bool compressed = IsCompressedSource(fSrce);
+    const std::string copy = staging + "/" + fSrce;
+    if (compressed && !ClearAway(copy)) return false;
+
     platform::net::FtpClient ftp(UpdateMod->FtpData);
     ftp.OnProgress = [](std::uint64_t received, std::uint64_t) { UpdateMod->FtpDataWork(received); };
     ftp.Connect();
@@ -341,60 +379,66 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     ShowStatus("Downloading " + fSrce);
     ftp.ChangeFolder(FTP_UpdatesDir);
 
-    PartFile part(target);
-    const auto fetch = [&](const std::string& remote, const std::string& local) {
+    // Synced once: the staged file when a rename moves it into place, else its copy beside the target.
+    const bool sameDisk = SameDevice(staging, FolderOf(target));
+    PartFile staged(staging + "/" + BareDestinationName(target));
+    std::vector<unsigned char> head;
+    {
+        FileWriter out(staged.Path());
         UpdateMod->FtpDataWorkBegin();
-        ftp.Fetch(remote, local);
+        FetchByRule(ftp, fSrce,
+                    [&](const unsigned char* bytes, std::size_t n) {
+                        if (head.size() < 4) head.insert(head.end(), bytes, bytes + std::min<std::size_t>(n, 4 - head.size()));
+                        out.Write(bytes, n);
+                    },
+                    compressed ? copy : std::string());
         UpdateMod->FtpDataWorkEnd();
-    };
-    if (!IsCompressedSource(fSrce)) {
-        fetch(fSrce, part.Path());
-    } else {
-        // The compressed copy stays in the application folder under its own name, unless that
-        // name is the destination's: the old file is replaced only by the checked one.
-        const std::string copy = AppFolder() + "/" + fSrce;
-        PartFile copyPart(copy);
-        fetch(fSrce, copyPart.Path());
-        std::string inflateFrom = copyPart.Path();
-        if (copy != target) {
-            if (std::rename(copyPart.Path().c_str(), copy.c_str()) != 0) {
-                throw std::runtime_error("Cannot write " + copy + ": " + std::strerror(errno));
-            }
-            copyPart.Release();
-            inflateFrom = copy;
-            if (!Exists(copy)) {
-                ShowMessage("Update did not download!");
-                return false;
-            }
-        }
-        ShowStatus("Uncompressing " + fSrce);
-        InflateFile(inflateFrom, part.Path());
+        if (compressed) ShowStatus("Uncompressing " + fSrce);
+        out.Close();
     }
+    // The one sync runs while the signature is fetched and checked.
+    std::future<void> synced;
+    if (sameDisk) synced = std::async(std::launch::async, [path = staged.Path()] { SyncFile(path); });
+    const auto awaitSync = [&] {
+        if (synced.valid()) synced.get();
+    };
 
     // The signature covers the file as installed (the inflated one for a compressed source).
-    const std::string signature = part.Path() + ".sig";
+    const std::string signature = staged.Path() + ".sig";
     try {
-        fetch(fSrce + ".sig", signature);
+        UpdateMod->FtpDataWorkBegin();
+        ftp.Fetch(fSrce + ".sig", signature);
+        UpdateMod->FtpDataWorkEnd();
     } catch (const platform::net::NetError&) {
         std::remove(signature.c_str());  // unsigned: the check below refuses it
     }
-    if (!platform::os::SignatureTrusted(part.Path(),
+    if (!platform::os::SignatureTrusted(staged.Path(),
                                         platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys))) {
-        throw std::runtime_error("The signature of " + fSrce + " does not check; " + shownName + " was not replaced");
+        if (synced.valid()) synced.wait();
+        throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName + " was not replaced");
     }
+    awaitSync();
 
     struct stat old{};
-    const unsigned mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
-                                                                                   : NewFileMode(FileHead(part.Path()));
-    chmod(part.Path().c_str(), mode);
-    SyncFile(part.Path());
-    if (std::rename(part.Path().c_str(), target.c_str()) != 0) {
+    const unsigned mode =
+        stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : NewFileMode(head);
+    chmod(staged.Path().c_str(), mode);
+    std::optional<PartFile> beside;
+    std::string placed = staged.Path();
+    if (!sameDisk) {
+        beside.emplace(target);
+        CopySynced(staged.Path(), beside->Path());
+        chmod(beside->Path().c_str(), mode);
+        placed = beside->Path();
+    }
+    if (std::rename(placed.c_str(), target.c_str()) != 0) {
         MessageBox(kBoxCaption, "Unable to remove old program file - " + shownName);
         Application::Terminate();
         return false;
     }
+    if (beside) beside->Release();
+    else staged.Release();
     if (keepSignature) std::rename(signature.c_str(), (target + ".sig").c_str());
-    part.Release();
     std::remove(signature.c_str());
     return Exists(target);
 }

@@ -6,6 +6,7 @@
 
 #include "updater/Globals.h"
 #include "updater/ServerModU.h"
+#include "updater/UpdateRules.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 using platform::db::Dataset;
@@ -136,12 +138,29 @@ bool TMainFrm::CheckSQLUpdates() {
     CommitLocal();
 
     const std::vector<VersionEntry> rows = VersionRows();
-    ProgressBar1->setMaximum(static_cast<int>(rows.size()) + 1);
+    // All updates of this run are looked at before any of them runs: one that would end the
+    // transaction it runs in would leave itself half applied and unrecorded.
+    std::vector<std::optional<Update>> updates;
     for (const VersionEntry& entry : rows) {
-        if (const auto update = NextUpdate(entry)) {
+        updates.push_back(NextUpdate(entry));
+        if (!updates.back()) continue;
+        for (std::size_t i = 0; i < updates.back()->statements.size(); ++i) {
+            const std::string control = TransactionControl(updates.back()->statements[i]);
+            if (!control.empty()) {
+                throw std::runtime_error("The update " + std::to_string(updates.back()->rec) + " of " + entry.name +
+                                         " was not run: its statement " + std::to_string(i + 1) + " (" + control +
+                                         ") would end the update's transaction");
+            }
+        }
+    }
+    ProgressBar1->setMaximum(static_cast<int>(rows.size()) + 1);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const VersionEntry& entry = rows[row];
+        if (const auto& update = updates[row]) {
             ProgressBar2->setValue(0);
             ProgressBar2->setMaximum(static_cast<int>(update->statements.size()) + 1);
             std::size_t ran = 0;
+            bool committing = false;
             try {
                 for (const std::string& sql : update->statements) {
                     ServerMod->KXDatabase.ExecuteImmediate(sql);
@@ -156,17 +175,21 @@ bool TMainFrm::CheckSQLUpdates() {
                     u.ParamByName("FNAME").SetString(entry.name);
                     u.ExecSQL();
                 }
+                committing = true;
                 CommitLocal();
             } catch (const std::exception& error) {
                 ServerMod->KXDatabase.Rollback();
                 ServerMod->KXDatabase.StartTransaction();
+                const std::string where = committing ? std::string("at its commit")
+                                          : ran < update->statements.size() ? "at statement " + std::to_string(ran + 1)
+                                                                             : std::string("recording its version");
                 throw std::runtime_error("The update " + std::to_string(update->rec) + " of " + entry.name +
-                                         " failed at statement " + std::to_string(ran + 1) +
-                                         " and was rolled back: " + error.what());
+                                         " failed " + where + " and was rolled back: " + error.what());
             }
-            ProgressBar2->setValue(ProgressBar2->maximum());
-            Application::ProcessMessages();
         }
+        // Full for every row, updated or not.
+        ProgressBar2->setValue(ProgressBar2->maximum());
+        Application::ProcessMessages();
         StepBar(ProgressBar1);
     }
     ProgressBar1->setValue(ProgressBar1->maximum());

@@ -1,5 +1,6 @@
 #include "updater/UpdateRules.h"
 
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -48,6 +49,46 @@ void CheckNoLinkOnTheWay(const std::string& folder, const std::string& fDest) {
 std::string BareDestinationName(const std::string& fDest) {
     const std::size_t slash = fDest.find_last_of("/\\");
     return slash == std::string::npos ? fDest : fDest.substr(slash + 1);
+}
+
+namespace {
+
+// The statement's words in capitals, up to `count`, skipping blanks and comments.
+std::vector<std::string> LeadingWords(std::string_view sql, std::size_t count) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < sql.size() && words.size() < count) {
+        const unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c)) {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const std::size_t end = sql.find('\n', i);
+            i = end == std::string_view::npos ? sql.size() : end + 1;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const std::size_t end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? sql.size() : end + 2;
+        } else if (std::isalpha(c) || c == '_') {
+            std::string word;
+            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$')) {
+                word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+            }
+            words.push_back(word);
+        } else {
+            break;  // anything else ends the words that name the statement
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+std::string TransactionControl(std::string_view sql) {
+    const std::vector<std::string> words = LeadingWords(sql, 2);
+    if (words.empty()) return {};
+    if (words[0] == "COMMIT") return "COMMIT";
+    if (words[0] == "ROLLBACK" && (words.size() < 2 || words[1] != "TO")) return "ROLLBACK";
+    if (words[0] == "SET" && words.size() > 1 && words[1] == "TRANSACTION") return "SET TRANSACTION";
+    return {};
 }
 
 unsigned NewFileMode(const std::vector<unsigned char>& head) {

@@ -20,5 +20,10 @@ void CheckNoLinkOnTheWay(const std::string& folder, const std::string& fDest);
 // The destination without its folders.
 std::string BareDestinationName(const std::string& fDest);
 
+// A statement that would end or replace the transaction an update runs in: "COMMIT",
+// "ROLLBACK" (not "ROLLBACK TO" a savepoint) or "SET TRANSACTION", after blanks and comments, in
+// any case. Returns those words as written in capitals, or empty.
+std::string TransactionControl(std::string_view sql);
+
 // 0755 for a program (ELF or "#!" at the start), else 0644.
 unsigned NewFileMode(const std::vector<unsigned char>& head);

@@ -9,6 +9,7 @@
 
 #include "common/InstallSettings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/SignalTermination.h"
 
 int main(int argc, char** argv) {
     ProgramArguments.assign(argv, argv + argc);
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     platform::ui::Application::SetMainForm(&mainFrm);
+    // A SIGTERM ends the run also while a box waits for an answer.
+    platform::ui::TerminateOnSignals();
     mainFrm.Show();
     const int result = app.Run();
     MainFrm = nullptr;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace platform::net {
@@ -19,10 +20,17 @@ std::string Escape(CURL* curl, const std::string& text) {
     return result;
 }
 
-// Each component is percent-encoded; '/' between components stays a folder separator.
+// Each component is percent-encoded; '/' between components stays a folder separator. A leading
+// '/' is sent as part of the first component ("%2F"), so the server changes to the folder from
+// its root and not from the login folder.
 std::string EscapePath(CURL* curl, const std::string& path) {
     std::string result;
     std::size_t start = 0;
+    if (!path.empty() && path.front() == '/') {
+        result = "%2F";
+        start = 1;
+        if (path.find_first_not_of('/') == std::string::npos) return result + "/";
+    }
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
         const std::size_t end = slash == std::string::npos ? path.size() : slash;
@@ -31,10 +39,6 @@ std::string EscapePath(CURL* curl, const std::string& path) {
         start = slash + 1;
     }
     return result;
-}
-
-std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
 }
 
 int ReportProgress(void* client, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
@@ -49,10 +53,44 @@ std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return 
 
 FtpClient::FtpClient(FtpSettings settings) : settings_(std::move(settings)) {
     curl_ = curl_easy_init();
-    if (curl_ == nullptr) throw NetError("FTP: cannot create a transfer handle");
+    multi_ = curl_multi_init();
+    if (curl_ == nullptr || multi_ == nullptr) {
+        curl_easy_cleanup(Handle(curl_));
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        throw NetError("FTP: cannot create a transfer handle");
+    }
 }
 
-FtpClient::~FtpClient() { curl_easy_cleanup(Handle(curl_)); }
+FtpClient::~FtpClient() {
+    curl_easy_cleanup(Handle(curl_));
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));  // closes the connection it keeps
+}
+
+// Driven through a multi handle of our own, waking at least every 10 ms: curl_easy_perform can
+// miss the end of a passive data connection and sleep a whole second before noticing.
+int FtpClient::Run(void* easy) {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    CURL* curl = Handle(easy);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    int result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, 10, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    return result;
+}
 
 std::string FtpClient::Url(const std::string& remoteName) const {
     std::string host = settings_.host;
@@ -79,7 +117,7 @@ void FtpClient::Perform(const std::string& url, const char* what) {
     curl_easy_setopt(curl, CURLOPT_IPRESOLVE, settings_.ipv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = static_cast<CURLcode>(Run(curl));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code != CURLE_OK) {
         // The URL carries no password, but the message names only the host and the step.
@@ -113,28 +151,63 @@ void FtpClient::ChangeFolder(const std::string& folder) {
 }
 
 void FtpClient::Fetch(const std::string& remoteName, const std::string& localPath) {
-    if (!connected_) throw NetError("FTP: not connected");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "wb"), std::fclose);
     if (!file) throw NetError("FTP: cannot write " + localPath);
+    Transfer(remoteName, [&](const unsigned char* bytes, std::size_t size) {
+        if (std::fwrite(bytes, 1, size, file.get()) != size) throw NetError("FTP: cannot write " + localPath);
+    });
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) throw NetError("FTP: cannot write " + localPath);
+}
+
+void FtpClient::Fetch(const std::string& remoteName, const Sink& sink) { Transfer(remoteName, sink); }
+
+namespace {
+
+struct SinkCall {
+    const FtpClient::Sink* sink;
+    std::exception_ptr error;
+};
+
+// No exception may cross libcurl: it is kept and the transfer ends with a write error.
+std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* call) {
+    auto* self = static_cast<SinkCall*>(call);
+    try {
+        (*self->sink)(reinterpret_cast<const unsigned char*>(data), size * count);
+        return size * count;
+    } catch (...) {
+        self->error = std::current_exception();
+        return 0;
+    }
+}
+
+} // namespace
+
+void FtpClient::Transfer(const std::string& remoteName, const Sink& sink) {
+    if (!connected_) throw NetError("FTP: not connected");
     CURL* curl = Handle(curl_);
+    SinkCall call{&sink, nullptr};
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &call);
     if (OnProgress) {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &OnProgress);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
+    const auto reset = [curl] {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    };
     try {
         Perform(Url(remoteName), "download");
     } catch (...) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        reset();
+        if (call.error) std::rethrow_exception(call.error);
         throw;
     }
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) throw NetError("FTP: cannot write " + localPath);
+    reset();
 }
 
 } // namespace platform::net

@@ -4,6 +4,7 @@
 
 #include "platform/net/NetError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,12 +33,16 @@ public:
     // Connects and logs in. Throws NetError (unreachable, login refused).
     void Connect();
     bool Connected() const { return connected_; }
-    // Remote folder for the following fetches, relative to the login folder. Throws NetError
-    // when it does not exist.
+    // Remote folder for the following fetches: from the server's root when it starts with "/",
+    // else from the login folder. Throws NetError when it does not exist.
     void ChangeFolder(const std::string& folder);
     // Fetches `remoteName` from the current folder into the open local file `localPath`
     // (created or truncated). Throws NetError; the local file may then hold part of the data.
     void Fetch(const std::string& remoteName, const std::string& localPath);
+    // The same, handing the bytes to `sink` as they arrive. An exception from the sink ends the
+    // transfer and leaves Fetch as it was thrown.
+    using Sink = std::function<void(const unsigned char* bytes, std::size_t size)>;
+    void Fetch(const std::string& remoteName, const Sink& sink);
 
     // Called during each fetch with the bytes received so far and the size (0 while unknown);
     // runs on the caller's thread, inside Fetch.
@@ -46,10 +51,14 @@ public:
 private:
     std::string Url(const std::string& remoteName) const;
     void Perform(const std::string& url, const char* what);
+    void Transfer(const std::string& remoteName, const Sink& sink);
 
     FtpSettings settings_;
     std::string folder_;
+    int Run(void* easy);
+
     void* curl_ = nullptr;
+    void* multi_ = nullptr;
     bool connected_ = false;
 };
 

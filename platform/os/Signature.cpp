@@ -4,7 +4,11 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,16 +21,25 @@ namespace {
 constexpr std::size_t kSignatureSize = 64;
 
 std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // Read in large blocks: a release is tens of megabytes.
-    std::vector<unsigned char> bytes;
-    std::vector<char> block(1 << 20);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        bytes.insert(bytes.end(), block.data(), block.data() + in.gcount());
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // One read into a buffer of the file's size: a release is tens of megabytes.
+    struct stat info{};
+    std::vector<unsigned char> bytes(fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    std::size_t used = 0;
+    while (true) {
+        if (used == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);  // grew since, or no size
+        const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
     }
-    if (in.bad()) return std::nullopt;
+    close(fd);
+    bytes.resize(used);
     return bytes;
 }
 

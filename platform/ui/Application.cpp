@@ -73,12 +73,23 @@ Form* Application::MainForm() {
     return mainForm_;
 }
 
+namespace {
+
+// Not Qt's application display name: the window system layer appends that to every window title.
+std::string& StoredTitle() {
+    static std::string title;
+    return title;
+}
+
+} // namespace
+
 void Application::SetTitle(const std::string& title) {
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+    StoredTitle() = title;
 }
 
 std::string Application::Title() {
-    return QGuiApplication::applicationDisplayName().toStdString();
+    if (!StoredTitle().empty()) return StoredTitle();
+    return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
 }
 
 } // namespace platform::ui

@@ -38,7 +38,8 @@ public:
     static void SetMainForm(Form* form);
     static Form* MainForm();
 
-    // Caption of plain messages (Dialogs::ShowMessage).
+    // Caption of plain messages (Dialogs::ShowMessage); the application's name until set. Window
+    // titles are exactly their forms' captions.
     static void SetTitle(const std::string& title);
     static std::string Title();
 

@@ -76,10 +76,7 @@ MessageBoxService& ProgramService() {
 
 DialogService* installed = nullptr;  // user-interface thread only
 
-std::string ApplicationTitle() {
-    if (!QCoreApplication::instance()) return {};
-    return QGuiApplication::applicationDisplayName().toStdString();
-}
+std::string ApplicationTitle() { return Application::Title(); }
 
 std::string CaptionFor(DialogType type) {
     switch (type) {

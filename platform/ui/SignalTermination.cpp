@@ -23,15 +23,17 @@ void OnSignal(int) {
 } // namespace
 
 void TerminateOnSignals() {
-    if (wakeFds[0] >= 0) return;
-    if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, Application::Instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        char buffer[16];
-        while (::read(wakeFds[0], buffer, sizeof buffer) > 0) {
-        }
-        Application::Terminate();
-    });
+    if (wakeFds[0] < 0) {
+        if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, Application::Instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+            char buffer[16];
+            while (::read(wakeFds[0], buffer, sizeof buffer) > 0) {
+            }
+            Application::Terminate();
+        });
+    }
+    // Installed again on every call: a library may have put its own handlers in place since.
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);

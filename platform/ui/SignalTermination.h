@@ -4,8 +4,8 @@
 
 namespace platform::ui {
 
-// Call once, after the libraries that install signal handlers of their own have been loaded
-// (the database client does so on its first connection).
+// Call after the libraries that install signal handlers of their own have been loaded (the
+// database client does so on its first connection); calling it again puts the handlers back.
 void TerminateOnSignals();
 
 } // namespace platform::ui

@@ -1,6 +1,7 @@
 #include "common/CompressedDownload.h"
 
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/VsftpdServer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -194,6 +195,10 @@ TEST_F(DownloadByRuleTest, CorruptCompressedDataIsAnErrorAndKeepsTheOldFile) {
     WriteFile(local_ / "TVRUpdate", {0xEE});
     EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "TVRUpdate")), DamagedDownload);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    // Named as its destination: the compressed bytes never take the old file's place.
+    WriteFile(local_ / "upd.zip", {0xEE});
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "upd.zip", "upd.zip")), DamagedDownload);
+    EXPECT_EQ(ReadFile(local_ / "upd.zip"), (Bytes{0xEE}));
 }
 
 // Inflated into a file beside the destination, a buffer at a time, up to the request's limit; a
@@ -261,6 +266,51 @@ TEST_F(DownloadByRuleTest, FetchesTheSignatureBesideTheDestination) {
     request.withSignature = true;
     ASSERT_TRUE(DownloadByRule(request));
     EXPECT_EQ(ReadFile(local_ / "Updater.sig"), (Bytes{7, 7}));
+}
+
+// A server whose login folder is not its root: an absolute folder is taken from the root, a
+// relative one from the login folder. The login folder holds a decoy at the relative spelling of
+// the absolute path.
+TEST(DownloadByRuleFolders, AbsoluteFromTheServersRootRelativeFromTheLoginFolder) {
+    testenv::VsftpdServer server;
+    ASSERT_TRUE(server.Running()) << server.Problem();
+    const fs::path served = fs::path(server.Folder()) / "srv" / "updates";
+    fs::create_directories(served);
+    fs::create_directories(fs::path(server.Home()) / "updates");
+    fs::create_directories(fs::path(server.Home()) / served.relative_path());
+    const Bytes plain = Payload();
+    WriteFile(served / "upd.zip", Deflate(plain, 15 + 16));
+    WriteFile(served / "TVRUpdate", plain);
+    for (const fs::path& decoy : {fs::path(server.Home()) / served.relative_path(), fs::path(server.Home()) / "updates"}) {
+        WriteFile(decoy / "upd.zip", Deflate({0xDE, 0xC0}, 15 + 16));
+        WriteFile(decoy / "TVRUpdate", {0xDE, 0xC0});
+    }
+    WriteFile(fs::path(server.Home()) / "updates" / "home.zip", Deflate(plain, 15));
+    const fs::path local = fs::path(server.Folder()) / "local";
+    fs::create_directories(local);
+
+    struct Case {
+        std::string directory, source;
+        bool passive;
+    };
+    const Case cases[] = {
+        {served.string(), "upd.zip", false},
+        {served.string(), "TVRUpdate", true},
+        {served.string() + "/", "upd.zip", true},
+        {"updates", "home.zip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory + " " + c.source);
+        fs::remove(local / "Updater");
+        DownloadRequest request;
+        request.server = {"127.0.0.1", server.Port(), "anonymous", "", c.passive, 10, 10};
+        request.directory = c.directory;
+        request.remoteName = c.source;
+        request.localName = "Updater";
+        request.folder = local.string();
+        ASSERT_TRUE(DownloadByRule(request));
+        EXPECT_TRUE(ReadFile(local / "Updater") == plain) << "not the file of that folder";
+    }
 }
 
 TEST(DownloadByRuleLogin, ARefusedLoginIsANetworkErrorAndTouchesNoLocalFile) {

@@ -3,6 +3,7 @@
 
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/VsftpdServer.h"
 
 #include "client/core/FTPunitU.h"
 #include "platform/ui/Application.h"
@@ -108,6 +109,23 @@ TEST_F(UpdateHandOver, StartsTheSignedUpdaterWithIdentifierAndVersionAndEnds) {
     EXPECT_EQ(ReadText(record_), "2\nTVRapp\n100129\n");
     EXPECT_TRUE(fx_->dialogs->Texts().empty()) << fx_->dialogs->LastText();
     EXPECT_TRUE(platform::ui::Application::Terminated());
+}
+
+// A server whose login folder is not its root: the absolute updates folder is the root's.
+TEST_F(UpdateHandOver, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
+    testenv::VsftpdServer server;
+    ASSERT_TRUE(server.Running()) << server.Problem();
+    const fs::path served = fs::path(server.Folder()) / "srv" / "updates";
+    fs::create_directories(served);
+    fs::create_directories(fs::path(server.Home()) / served.relative_path());
+    fs::copy_file(updater_, served / "tavrolan-updater");
+    fs::copy_file(updater_.string() + ".sig", served / "tavrolan-updater.sig");
+    fx_->Execute("update wBlocks set FTP_Port = " + std::to_string(server.Port()) +
+                 ", FTP_Username = 'anonymous', FTP_Password = '', FTP_UpdatesDir = '" + served.string() +
+                 "' where Block = 1");
+    HandOver();
+    ASSERT_TRUE(WaitForRecord()) << fx_->dialogs->LastText();
+    EXPECT_EQ(ReadText(record_), "2\nTVRapp\n100129\n");
 }
 
 TEST_F(UpdateHandOver, AnUnsignedUpdaterIsNotStartedButTheClientEnds) {

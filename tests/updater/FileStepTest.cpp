@@ -2,10 +2,14 @@
 // installed, refusals that keep the old file, one transaction per update.
 
 #include "tests/updater/UpdaterFixture.h"
+#include "tests/support/VsftpdServer.h"
 
 #include <QProgressBar>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
 
 #include <chrono>
 #include <thread>
@@ -55,7 +59,8 @@ TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneSc
     EXPECT_TRUE(Terminated());
     EXPECT_EQ(ReadFile(app_ + "/bin/prog"), program);
     EXPECT_TRUE(ReadFile(app_ + "/data.dat") == data);  // 300 kB: no printing
-    EXPECT_TRUE(fs::exists(app_ + "/data.zip"));  // the compressed copy stays
+    EXPECT_FALSE(fs::exists(app_ + "/data.zip"));
+    EXPECT_TRUE(fs::exists(Staging() + "/data.zip"));  // the compressed copy stays, out of the way
     EXPECT_EQ(ModeOf(app_ + "/bin/prog"), 0755u);
     EXPECT_EQ(ModeOf(app_ + "/data.dat"), 0644u);
     EXPECT_EQ(Local("select REC, FNAME, FTYPE, FVERSION from KXVersion order by REC"),
@@ -67,10 +72,12 @@ TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneSc
     EXPECT_EQ(Local("select A from T1"), (std::vector<std::vector<std::string>>{{"7"}}));
     EXPECT_EQ(MainFrm->ProgressBar1->value(), MainFrm->ProgressBar1->maximum());
     EXPECT_EQ(MainFrm->ProgressBar2->value(), MainFrm->ProgressBar2->maximum());
-    EXPECT_TRUE(fs::is_empty(app_ + "/bin") == false);
+    std::vector<std::string> installed;
     for (const auto& entry : fs::recursive_directory_iterator(app_)) {
-        EXPECT_EQ(entry.path().string().find(".part."), std::string::npos) << entry.path();
+        installed.push_back(fs::relative(entry.path(), app_).string());
     }
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (std::vector<std::string>{"bin", "bin/prog", "data.dat"}));
 }
 
 TEST_F(FileStep, ClientFetchesEveryEnabledFileFromAServerThatRefusesActiveMode) {
@@ -85,6 +92,76 @@ TEST_F(FileStep, ClientFetchesEveryEnabledFileFromAServerThatRefusesActiveMode) 
     RunSteps();
     EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130");  // KeepIfExists is for desktops only
+}
+
+// On a server whose login folder is not its root, an absolute updates folder is taken from the
+// root; the login folder holds a signed decoy at the folder's relative spelling.
+TEST_F(FileStep, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
+    testenv::VsftpdServer server;
+    ASSERT_TRUE(server.Running()) << server.Problem();
+    const std::string served = server.Folder() + "/srv/updates";
+    const std::string decoy = server.Home() + served;
+    for (const auto& [folder, content] : {std::pair{served, "client 100130"}, std::pair{decoy, "decoy"}}) {
+        fs::create_directories(folder);
+        for (const std::string source : {"tavrolan.zip", "readme"}) {
+            Publish(source, content + std::string(" ") + source);
+            fs::copy_file(Updates() + "/" + source, folder + "/" + source);
+            fs::copy_file(Updates() + "/" + source + ".sig", folder + "/" + source + ".sig");
+        }
+    }
+    SetBlock(true, server.Port(), served);
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan");
+    FileRow("TVRapp", 2, 100130, "readme", "readme");
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130 tavrolan.zip");
+    EXPECT_EQ(ReadFile(app_ + "/readme"), "client 100130 readme");
+}
+
+// Every file of a folder with its bytes and mode.
+std::map<std::string, std::pair<std::string, unsigned>> Snapshot(const std::string& folder) {
+    std::map<std::string, std::pair<std::string, unsigned>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[entry.path().string()] = {entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>",
+                                        ModeOf(entry.path())};
+    }
+    return files;
+}
+
+// A hostile release: a compressed source named as a file of the application folder, aimed at
+// another destination. Whatever fails, the application folder stays byte for byte as it was.
+TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
+    enum class Fault { OtherContentsSignature, Unsigned, NotCompressed };
+    const std::pair<const char*, Fault> cases[] = {
+        {"signature of other content", Fault::OtherContentsSignature},
+        {"unsigned", Fault::Unsigned},
+        {"does not inflate", Fault::NotCompressed},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        WriteFile(app_ + "/libzip.so", "13 bytes old\n");
+        fs::permissions(app_ + "/libzip.so", fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+        WriteFile(app_ + "/other.bin", "other");
+        Publish("libzip.so", std::string(40, 'x'), fault != Fault::Unsigned);
+        if (fault == Fault::OtherContentsSignature) {
+            Publish("evil", "something else");
+            fs::rename(Updates() + "/evil.sig", Updates() + "/libzip.so.sig");
+        }
+        if (fault == Fault::NotCompressed) WriteFile(Updates() + "/libzip.so", "not a deflate stream");
+        const auto before = Snapshot(app_);
+        VersionRow("TVRapp", true);
+        FileRow("TVRapp", 1, 100130, "libzip.so", "other.bin");
+        Connect({"TVRapp", "100129"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0], kSuccess);
+        EXPECT_EQ(Snapshot(app_), before);
+    }
 }
 
 // Each refusal keeps the old file, shows an error and no success box, and leaves the window open.
@@ -264,6 +341,112 @@ TEST_F(FileStep, StructureAndItsDataTakeTwoUpdates) {
     EXPECT_EQ(Local("select A, B from T1"), (std::vector<std::vector<std::string>>{{"1", "2"}}));
 }
 
+// Rules of the file step that hold whatever else happens.
+TEST_F(FileStep, ClientFetchesEveryEnabledRowWhateverItsVersionAndReplacesAReadOnlyFile) {
+    Publish("old", "fetched although older");
+    Publish("tavrolan", "client 100130");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 5, "old", "old");
+    FileRow("TVRapp", 2, 100130, "tavrolan", "tavrolan");
+    WriteFile(app_ + "/tavrolan", "client 100129");
+    fs::permissions(app_ + "/tavrolan", fs::perms::owner_read);
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ReadFile(app_ + "/old"), "fetched although older");
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "client 100130");
+}
+
+// Without transfers, the row steps show: the maximum is the count of newer files + 1.
+TEST_F(FileStep, TheBarsMaximumsAreTheCountsPlusOne) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (1, 'KXdesk', 'App', 1, 1)");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (2, 'same', 'App', 5)");
+    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (3, 'also', 'App', 5)");
+    VersionRow("KXdesk", true);
+    FileRow("KXdesk", 1, 5, "same", "same");
+    FileRow("KXdesk", 2, 5, "also", "also");
+    FileRow("KXdesk", 3, 5, "off", "off", false);
+    Connect({"KXdesk", "1"});
+    MainFrm->CheckUpdate();
+    EXPECT_EQ(MainFrm->ProgressBar1->maximum(), 3);  // two newer than the installed 1
+    EXPECT_EQ(MainFrm->ProgressBar1->value(), 3);
+    MainFrm->CheckSQLUpdates();
+    EXPECT_EQ(MainFrm->ProgressBar2->maximum(), 3);  // KXVersion and T1
+    EXPECT_EQ(MainFrm->ProgressBar2->value(), 3);    // full after every row, updated or not
+    EXPECT_EQ(MainFrm->ProgressBar1->maximum(), 5);  // four KXVersion rows
+}
+
+TEST_F(FileStep, DesktopWithDownloadsDisabledStillRunsTheScriptsWithoutTheSuccessBox) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", false);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (7)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(),
+              std::vector<std::string>{"Downloads are disabled for the moment, please check back later!"});
+    EXPECT_TRUE(Terminated());
+    EXPECT_EQ(Local("select A from T1"), (std::vector<std::vector<std::string>>{{"7"}}));
+}
+
+TEST_F(FileStep, AnUpdateWithoutStatementsKeepsTheVersion) {
+    MakeLocalDatabase("create table T1 (A integer);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+              (std::vector<std::vector<std::string>>{{"9600"}}));
+}
+
+// A statement that would end the update's one transaction is refused before anything runs.
+TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) {
+    for (const auto& [statement, words] : {std::pair{"commit", "COMMIT"}, std::pair{" ROLLBACK work", "ROLLBACK"},
+                                           std::pair{"/* isolation */ set transaction read committed",
+                                                     "SET TRANSACTION"}}) {
+        SCOPED_TRACE(statement);
+        TearDown();
+        SetUp();
+        MakeLocalDatabase("create table T1 (A integer); create table T2 (A integer);");
+        VersionRow("KXdesk", true);
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" + std::string(statement) + "')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable values (1)')");
+        Connect({"KXdesk", "1"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its statement 2 (" + std::string(words) +
+                                ") would end the update's transaction");
+        EXPECT_FALSE(Terminated());
+        EXPECT_TRUE(Local("select A from T1").empty());
+        EXPECT_TRUE(Local("select A from T2").empty());
+        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME in ('T1', 'T2')"),
+                  (std::vector<std::vector<std::string>>{{"9600"}, {"9600"}}));
+    }
+}
+
+// A unique index over duplicates is built, and refused, at the commit.
+TEST_F(FileStep, AFailedCommitIsReportedAsTheCommit) {
+    MakeLocalDatabase("create table T1 (A integer); insert into T1 (A) values (1); insert into T1 (A) values (1);");
+    VersionRow("KXdesk", true);
+    Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'create unique index IX_T1_A on T1 (A)')");
+    Connect({"KXdesk", "1"});
+    RunSteps();
+    const std::vector<std::string> texts = AfterConfirmation();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("The update 1 of T1 failed at its commit and was rolled back"), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
+              (std::vector<std::vector<std::string>>{{"9600"}}));
+}
+
 } // namespace
 } // namespace updatertest
 
@@ -272,37 +455,43 @@ namespace {
 
 class CommandFile : public UpdaterTest {};
 
-// The command file runs only with a good signature and is not waited for; the second file is
-// fetched and never run.
+// The command file runs only with a good signature and is not waited for; one that fails its
+// check is not started and the run goes on with the files. The second file is fetched and never run.
 TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
     for (const bool signedFile : {true, false}) {
         SCOPED_TRACE(signedFile);
         TearDown();
         SetUp();
         const std::string marker = work_ + "/ran";
-        Publish("unreg.sh", "#!/bin/sh\necho ran > '" + marker + "'\n", signedFile);
+        // It blocks until the file "go" appears: the updater must not wait for it.
+        Publish("unreg.sh", "#!/bin/sh\nwhile [ ! -e '" + work_ + "/go' ]; do sleep 0.05; done\necho ran > '" +
+                                marker + "'\n",
+                signedFile);
         Publish("filters.txt", "#!/bin/sh\necho second > '" + marker + ".second'\n");
+        Publish("prog", "program");
         VersionRow("TVRapp", true, true, "unreg.sh", "filters.txt");
+        FileRow("TVRapp", 1, 100130, "prog", "prog");
         Connect({"TVRapp", "100129"});
         fs::create_directories(work_ + "/prog");
         UpdateMod->PrgmDir = work_ + "/prog/";
         RunSteps();
         const std::string path = work_ + "/prog/unreg.sh";
-        for (int i = 0; i < 100 && signedFile && !fs::exists(marker); ++i) {
+        EXPECT_FALSE(fs::exists(marker));  // still waiting: the run did not wait for it
+        WriteFile(work_ + "/go", "");
+        for (int i = 0; i < 200 && signedFile && !fs::exists(marker); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_EQ(fs::exists(marker), signedFile);
         EXPECT_EQ(fs::exists(path), signedFile);  // an unsigned one never replaces anything
+        EXPECT_EQ(ReadFile(app_ + "/prog"), "program");
+        EXPECT_EQ(ReadFile(app_ + "/filters.txt").substr(0, 2), "#!");
+        EXPECT_FALSE(fs::exists(marker + ".second"));
         std::vector<std::string> texts = Texts();
         texts.erase(texts.begin());
-        if (signedFile) {
-            EXPECT_EQ(texts, std::vector<std::string>{"Update was successful! You will need to restart the app."});
-            EXPECT_EQ(ReadFile(app_ + "/filters.txt").substr(0, 2), "#!");
-            EXPECT_FALSE(fs::exists(marker + ".second"));
-        } else {
-            ASSERT_FALSE(texts.empty());
-            EXPECT_NE(texts[0].find("signature of unreg.sh does not check"), std::string::npos) << texts[0];
-        }
+        std::vector<std::string> expected;
+        if (!signedFile) expected.push_back("Unable to run " + path);
+        expected.push_back("Update was successful! You will need to restart the app.");
+        EXPECT_EQ(texts, expected);
     }
 }
 

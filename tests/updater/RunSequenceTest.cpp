@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+#include <csignal>
+
 #include "tests/support/LoopbackPort.h"
 
 namespace updatertest {
@@ -73,7 +75,10 @@ TEST_F(RunSequence, ProgramFolderIsTheUpdatersOwnWithATrailingSlash) {
 
 // One row per outcome of the connection step.
 TEST_F(RunSequence, ConnectionStepOutcomes) {
-    enum class Setup { EchoDown, NoBlock, TwoBlocks, BadPort, FtpDisabled, NoRegistry, MissingFile, DesktopEchoDown };
+    enum class Setup {
+        EchoDown, DatabaseDown, NoBlock, TwoBlocks, BadPort, FtpDisabled, DisabledNullPort, DisabledZeroPort,
+        NoRegistry, MissingFile, DesktopEchoDown
+    };
     struct Case {
         const char* name;
         std::string app;
@@ -84,6 +89,8 @@ TEST_F(RunSequence, ConnectionStepOutcomes) {
     };
     const Case cases[] = {
         {"client, echo unreachable", "TVRapp", Setup::EchoDown, {}, "Connecting to Corvella", false},
+        {"client, echo answers, database does not open", "TVRapp", Setup::DatabaseDown, {}, "Connecting to Corvella",
+         false},
         {"block 1 deleted", "TVRapp", Setup::NoBlock, {"Unable to load FTP parameters!"}, "Retrieving FTP Parameters",
          false},
         {"block 1 twice", "TVRapp", Setup::TwoBlocks, {"Unable to load FTP parameters!"}, "Retrieving FTP Parameters",
@@ -91,6 +98,10 @@ TEST_F(RunSequence, ConnectionStepOutcomes) {
         {"port outside 1-65535", "TVRapp", Setup::BadPort, {"Unable to load FTP parameters!"},
          "Retrieving FTP Parameters", false},
         {"FTP disabled", "TVRapp", Setup::FtpDisabled, {"FTP has been disabled!"}, "Retrieving FTP Parameters", false},
+        {"FTP disabled, no port", "TVRapp", Setup::DisabledNullPort, {"FTP has been disabled!"},
+         "Retrieving FTP Parameters", false},
+        {"FTP disabled, port 0", "TVRapp", Setup::DisabledZeroPort, {"FTP has been disabled!"},
+         "Retrieving FTP Parameters", false},
         {"desktop, no registry file", "KXdesk", Setup::NoRegistry, {"Unable to access KXDatabase."},
          "Connecting to KXDatabase", true},
         {"desktop, registry names a missing file", "KXdesk", Setup::MissingFile,
@@ -110,7 +121,13 @@ TEST_F(RunSequence, ConnectionStepOutcomes) {
                 Admin("insert into wBlocks (Block, Media_Host, FTP_Enabled) values (1, 'b', TRUE)");
                 break;
             case Setup::BadPort: Admin("update wBlocks set FTP_Port = 70000"); break;
+            case Setup::DatabaseDown: settings_.dbAlias = work_ + "/no-such-database.fdb"; break;
             case Setup::FtpDisabled: SetBlock(false, ftp_->Port()); break;
+            case Setup::DisabledNullPort:
+                SetBlock(false, 0);
+                Admin("update wBlocks set FTP_Port = NULL");
+                break;
+            case Setup::DisabledZeroPort: SetBlock(false, 0); break;
             case Setup::NoRegistry: settings_.registryFile = work_ + "/none.ini"; break;
             case Setup::MissingFile: WriteRegistry("local", work_ + "/", "x.fdb"); break;
             case Setup::DesktopEchoDown:
@@ -148,6 +165,19 @@ TEST_F(RunSequence, ClientConnectsWithoutALocalDatabaseAndHandsBlock1ToThePassiv
     EXPECT_EQ(UpdateMod->FtpData.stallTimeoutSeconds, 60);
     EXPECT_EQ(UpdateMod->FtpData.connectTimeoutSeconds, 30);
     EXPECT_EQ(MainFrm->FTP_UpdatesDir, "/updates");
+}
+
+// Loading the database client hands SIGTERM to the client's own handler; the run takes it back,
+// so the signal still ends the updater after the connection, a box open or not.
+TEST_F(RunSequence, SigtermEndsTheRunOnceTheDatabaseIsConnected) {
+    Connect({"TVRapp", "100129"});
+    ASSERT_TRUE(ServerMod->Corvella.Connected());
+    ASSERT_FALSE(Terminated());
+    std::raise(SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (!Terminated() && clock.elapsed() < 10000) platform::ui::Application::ProcessMessages();
+    EXPECT_TRUE(Terminated());
 }
 
 TEST_F(RunSequence, DesktopOpensItsEmbeddedLocalDatabase) {

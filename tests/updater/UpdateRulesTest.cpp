@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -87,6 +90,55 @@ TEST(Destination, AFolderOnTheWayThatIsALinkIsRefused) {
     EXPECT_NO_THROW(CheckNoLinkOnTheWay(folder.string(), "real/x"));
     EXPECT_NO_THROW(CheckNoLinkOnTheWay(folder.string(), "new/x"));
     EXPECT_THROW(CheckNoLinkOnTheWay(folder.string(), "out/x"), std::invalid_argument);
+    fs::remove_all(folder);
+}
+
+TEST(TransactionControl, StatementsThatEndOrReplaceTheTransaction) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"commit", "COMMIT"},
+        {"  COMMIT WORK;", "COMMIT"},
+        {"-- done\ncommit retain", "COMMIT"},
+        {"/* undo */ Rollback", "ROLLBACK"},
+        {"rollback to savepoint S1", ""},
+        {"ROLLBACK TO S1", ""},
+        {"set transaction read committed", "SET TRANSACTION"},
+        {"SET\n  TRANSACTION", "SET TRANSACTION"},
+        {"set generator G to 1", ""},
+        {"insert into T (A) values ('commit')", ""},
+        {"update T set COMMITTED = 1", ""},
+        {"", ""},
+    };
+    for (const auto& [sql, words] : cases) EXPECT_EQ(TransactionControl(sql), words) << sql;
+}
+
+// The release script refuses what the updater would refuse, before writing anything.
+TEST(MakeRelease, RefusesADestinationThatIsAbsoluteOrLeavesTheApplicationFolder) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("kx-release-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string key = (folder / "k.pem").string(), pub = (folder / "p.pem").string();
+    ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -out '" + key + "' >/dev/null 2>&1 && openssl pkey -in '" +
+                           key + "' -pubout -out '" + pub + "'")
+                              .c_str()),
+              0);
+    std::ofstream(folder / "file") << "program";
+    const auto run = [&](const std::string& dest) {
+        fs::remove_all(folder / "out");
+        const std::string command = "bash '" + std::string(TAVROLAN_SOURCE_DIR) + "/scripts/make-release.sh' '" + key +
+                                    "' '" + pub + "' '" + (folder / "out").string() + "' APP 5 '" +
+                                    (folder / "file").string() + ":good:ok' '" + (folder / "file").string() +
+                                    ":src:" + dest + "' >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const char* bad : {"/usr/bin/app", "../app", "bin/../../app", "./app", "bin//app", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run(bad), 2);
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
+    EXPECT_EQ(run("bin/app"), 0);
+    EXPECT_TRUE(fs::exists(folder / "out" / "src.sig"));
     fs::remove_all(folder);
 }
 

@@ -8,6 +8,7 @@
 #include "updater/ServerModU.h"
 #include "updater/UpdateModU.h"
 
+#include "common/CompressedDownload.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
@@ -45,6 +46,8 @@ protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/kxupdate-test.XXXXXX";
         root_ = mkdtemp(pattern);
+        // The updates folder (downloads, kept compressed copies) of this run only.
+        setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
         fs::create_directories(root_ + "/ftp/updates");
         key_ = root_ + "/release.key";
         pub_ = root_ + "/release.pub";
@@ -96,6 +99,8 @@ protected:
     }
 
     static std::string Updates() { return root_ + "/ftp/updates"; }
+    // Where the updater keeps its downloads before they are checked.
+    static std::string Staging() { return UpdatesFolder(); }
 
     static void Admin(const std::string& sql) {
         platform::db::Connection c(testsupport::OwnerParams(db_));
@@ -103,12 +108,12 @@ protected:
         c.ExecuteImmediate(sql);
     }
 
-    static void SetBlock(bool enabled, int port) {
+    static void SetBlock(bool enabled, int port, const std::string& updatesDir = "/updates") {
         Admin("delete from wBlocks");
         Admin("insert into wBlocks (Block, Media_Host, Media_Port, FTP_Enabled, FTP_Host, FTP_Port, FTP_Username, "
               "FTP_Password, FTP_UpdatesDir) values (1, '127.0.0.1', 1935, " +
               std::string(enabled ? "TRUE" : "FALSE") + ", '127.0.0.1', " + std::to_string(port) +
-              ", 'anonymous', '', '/updates')");
+              ", 'anonymous', '', '" + updatesDir + "')");
     }
 
     // The three parts, created in the program's order, for a run with these arguments.
