@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <vector>
@@ -103,50 +104,76 @@ void AddFullEvents(Connection& connection, int first, int last) {
         "i = i + 1; end end");
 }
 
-// Median milliseconds of the empty profile's search (every event found) with the given column list.
-double TimeFetch(Connection& connection, const std::string& columns, int& rows) {
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Median milliseconds of the empty profile's search (every event found) with the given column
+// list, and the median of this process's CPU milliseconds in it (the server's are not counted).
+double TimeFetch(Connection& connection, const std::string& columns, int& rows, double& cpu) {
     EventSearchStatement statement = BuildEventSearch({});
     const std::size_t from = statement.sql.find(" from wEvents");
     statement.sql = "select " + columns + statement.sql.substr(from);
     std::vector<double> times;
+    std::vector<double> cpus;
     for (int run = 0; run < kRuns; ++run) {
         Dataset events(connection, "wEvents");
         const auto start = Clock::now();
+        const double cpuStart = CpuMs();
         events.SetSQL(statement.sql);
         for (const auto& [name, value] : statement.params) events.ParamByName(name).SetValue(value);
         events.Open();
         events.First();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpus.push_back(CpuMs() - cpuStart);
         rows = events.RecordCount();
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpus.begin(), cpus.end());
+    cpu = cpus[cpus.size() / 2];
     return times[times.size() / 2];
 }
+
+bool skipEveryColumn = false;
 
 void MeasureFetch(Connection& connection, int events) {
     const std::string& sql = BuildEventSearch({}).sql;
     const std::string searchColumns = sql.substr(7, sql.find(" from wEvents") - 7);
     int rowsAll = 0;
     int rowsSearch = 0;
-    const double all = TimeFetch(connection, "*", rowsAll);
-    const double search = TimeFetch(connection, searchColumns, rowsSearch);
-    std::printf("%7d events found   every column %8.2f ms   the search's columns %8.2f ms  (%d / %d rows)\n",
-                events, all, search, rowsAll, rowsSearch);
+    double cpuAll = 0;
+    double cpuSearch = 0;
+    const double all = skipEveryColumn ? 0 : TimeFetch(connection, "*", rowsAll, cpuAll);
+    const double search = TimeFetch(connection, searchColumns, rowsSearch, cpuSearch);
+    std::printf("%7d events found   every column %9.2f ms (client CPU %8.2f ms)   the search's columns %8.2f ms "
+                "(client CPU %7.2f ms)  (%d / %d rows)\n",
+                events, all, cpuAll, search, cpuSearch, rowsAll, rowsSearch);
 }
 
 } // namespace
 
-int main() {
+// --fetch-only: only the fetch of every found event; --no-every-column: without the slow
+// every-column fetch beside it.
+int main(int argc, char** argv) {
+    bool fetchOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--fetch-only") fetchOnly = true;
+        if (std::string(argv[i]) == "--no-every-column") skipEveryColumn = true;
+    }
     try {
         // The owner's login: the client's may not drop and create the indexes.
-        const ConnectionParams params = testsupport::OwnerParams(testsupport::FreshDatabaseParams("bench_search"));
-        Connection connection(params);
-        connection.Open();
-        std::printf("event search, median of %d runs each (statement prepared and all rows fetched)\n", kRuns);
-        AddEvents(connection, 0, 10000);
-        Measure(connection, 10000);
-        AddEvents(connection, 10000, 100000);
-        Measure(connection, 100000);
+        if (!fetchOnly) {
+            const ConnectionParams params = testsupport::OwnerParams(testsupport::FreshDatabaseParams("bench_search"));
+            Connection connection(params);
+            connection.Open();
+            std::printf("event search, median of %d runs each (statement prepared and all rows fetched)\n", kRuns);
+            AddEvents(connection, 0, 10000);
+            Measure(connection, 10000);
+            AddEvents(connection, 10000, 100000);
+            Measure(connection, 100000);
+        }
 
         const ConnectionParams fullParams = testsupport::FreshDatabaseParams("bench_search_fetch");
         Connection full(fullParams);
