@@ -22,8 +22,13 @@ public:
         if (stream_ < 0 || !codec) return;
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_ || avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0) return;
-        decoder_->thread_count = 1;
-        if (avcodec_open2(decoder_, codec, nullptr) < 0) return;
+        // Decoding threads as the player opens its decoders by default ("threads" "auto"): frame
+        // threads hold back the first picture, and the reference must pay that as the player does.
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "threads", "auto", 0);
+        const int opened = avcodec_open2(decoder_, codec, &options);
+        av_dict_free(&options);
+        if (opened < 0) return;
         ok_ = true;
     }
     ~Input() {

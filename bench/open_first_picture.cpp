@@ -43,6 +43,7 @@ public:
 };
 
 double longestClose = 0;  // seconds, CloseMovie while playing (target under 0.5)
+std::vector<double> openReturned;  // seconds OpenMovie took of each run, to tell it from the rest
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -62,6 +63,7 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
         player.UnRegisterView(&view);
         return -1;
     }
+    openReturned.push_back(std::chrono::duration<double>(Clock::now() - began).count());
     const auto limit = began + std::chrono::seconds(20);
     while (!view.seen && Clock::now() < limit) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
         std::vector<double> player;
         std::vector<double> reference;
         std::vector<double> ffmpeg;
+        openReturned.clear();
         for (int run = 0; run < 10; ++run) {
             const double p = OpenToFirstPicture(input, nullptr);
             const double r = benchref::OpenToFirstPicture(input);
@@ -143,6 +146,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n  open to first picture: player median %.3f s; in-process reference median %.3f s; "
                     "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median %.3f s\n",
                     input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
+        std::printf("  of the player's time, OpenMovie itself: median %.3f s\n", Median(openReturned));
         if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0)
             std::printf("  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
                         keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");

@@ -124,6 +124,9 @@ bool TAVReadThread::SeekStep(bool& eof) {
         if (p.VideoStreamNumber() >= 0) {
             p.FVideoQ->Flush();
             p.FVideoQ->Put(p.FFlushPkt);
+            // The pictures of before the seek are dropped at the next pass, freeing their slots for
+            // the first picture after it: that pass must not wait until the old one was due.
+            p.FRefreshWake.Notify();
         }
         p.extclk.SetClock(b.target / 1000000.0, 0);
     }
