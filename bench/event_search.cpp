@@ -1,6 +1,9 @@
 // The event search over many events: time per search with and without the search indexes, and
 // how it grows from 10 000 to 100 000 events. Each search matches about 1 % of the events
-// (about 1 000 of 100 000). Creates a scratch database on the local server.
+// (about 1 000 of 100 000). Then the fetch of a search that finds every one of 1 000 and of
+// 10 000 events that carry a picture and memos, with the search's columns against every column
+// (target: 10 000 in at most 0.2 s, growing no more than linearly). Creates scratch databases on
+// the local server.
 
 #include "client/core/EventSearch.h"
 #include "platform/db/Dataset.h"
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <vector>
@@ -84,18 +88,101 @@ void Measure(Connection& connection, int events) {
     }
 }
 
+// Events first..last-1 as an event producer fills them in: a 20 kB picture and four memos each.
+void AddFullEvents(Connection& connection, int first, int last) {
+    connection.ExecuteImmediate(
+        "execute block as declare i integer = " + std::to_string(first) +
+        "; declare j integer = 0; declare pic blob sub_type binary = ''; declare memo blob sub_type text; begin "
+        "while (j < 4) do begin pic = pic || cast(lpad('', 5000, 'p') as blob sub_type binary); j = j + 1; end "
+        "memo = lpad('', 2000, 'm'); "
+        "while (i < " + std::to_string(last) +
+        ") do begin "
+        "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Memo, Address, City, State, "
+        "BDate, BTIME, BANNER_URL, BANNER, DISCLAIMER, PWText, Rules, Schedule) values (10 + :i / 1000, 'A' || "
+        "mod(:i, 50), :i, 'Event ' || :i, 'Type', 'Cat', :memo, 'Street ' || :i, 'City', 'ST', current_date - "
+        "mod(:i, 700), current_time, 'https://example.test/' || :i || '.jpg', :pic, :memo, :memo, :memo, true); "
+        "i = i + 1; end end");
+}
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Median milliseconds of the empty profile's search (every event found) with the given column
+// list, and the median of this process's CPU milliseconds in it (the server's are not counted).
+double TimeFetch(Connection& connection, const std::string& columns, int& rows, double& cpu) {
+    EventSearchStatement statement = BuildEventSearch({});
+    const std::size_t from = statement.sql.find(" from wEvents");
+    statement.sql = "select " + columns + statement.sql.substr(from);
+    std::vector<double> times;
+    std::vector<double> cpus;
+    for (int run = 0; run < kRuns; ++run) {
+        Dataset events(connection, "wEvents");
+        const auto start = Clock::now();
+        const double cpuStart = CpuMs();
+        events.SetSQL(statement.sql);
+        for (const auto& [name, value] : statement.params) events.ParamByName(name).SetValue(value);
+        events.Open();
+        events.First();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpus.push_back(CpuMs() - cpuStart);
+        rows = events.RecordCount();
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpus.begin(), cpus.end());
+    cpu = cpus[cpus.size() / 2];
+    return times[times.size() / 2];
+}
+
+bool skipEveryColumn = false;
+
+void MeasureFetch(Connection& connection, int events) {
+    const std::string& sql = BuildEventSearch({}).sql;
+    const std::string searchColumns = sql.substr(7, sql.find(" from wEvents") - 7);
+    int rowsAll = 0;
+    int rowsSearch = 0;
+    double cpuAll = 0;
+    double cpuSearch = 0;
+    const double all = skipEveryColumn ? 0 : TimeFetch(connection, "*", rowsAll, cpuAll);
+    const double search = TimeFetch(connection, searchColumns, rowsSearch, cpuSearch);
+    std::printf("%7d events found   every column %9.2f ms (client CPU %8.2f ms)   the search's columns %8.2f ms "
+                "(client CPU %7.2f ms)  (%d / %d rows)\n",
+                events, all, cpuAll, search, cpuSearch, rowsAll, rowsSearch);
+}
+
 } // namespace
 
-int main() {
+// --fetch-only: only the fetch of every found event; --no-every-column: without the slow
+// every-column fetch beside it.
+int main(int argc, char** argv) {
+    bool fetchOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--fetch-only") fetchOnly = true;
+        if (std::string(argv[i]) == "--no-every-column") skipEveryColumn = true;
+    }
     try {
-        const ConnectionParams params = testsupport::FreshDatabaseParams("bench_search");
-        Connection connection(params);
-        connection.Open();
-        std::printf("event search, median of %d runs each (statement prepared and all rows fetched)\n", kRuns);
-        AddEvents(connection, 0, 10000);
-        Measure(connection, 10000);
-        AddEvents(connection, 10000, 100000);
-        Measure(connection, 100000);
+        // The owner's login: the client's may not drop and create the indexes.
+        if (!fetchOnly) {
+            const ConnectionParams params = testsupport::OwnerParams(testsupport::FreshDatabaseParams("bench_search"));
+            Connection connection(params);
+            connection.Open();
+            std::printf("event search, median of %d runs each (statement prepared and all rows fetched)\n", kRuns);
+            AddEvents(connection, 0, 10000);
+            Measure(connection, 10000);
+            AddEvents(connection, 10000, 100000);
+            Measure(connection, 100000);
+        }
+
+        const ConnectionParams fullParams = testsupport::FreshDatabaseParams("bench_search_fetch");
+        Connection full(fullParams);
+        full.Open();
+        std::printf("the search's fetch when every event is found, median of %d runs\n", kRuns);
+        AddFullEvents(full, 0, 1000);
+        MeasureFetch(full, 1000);
+        AddFullEvents(full, 1000, 10000);
+        MeasureFetch(full, 10000);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_event_search: %s\n", e.what());

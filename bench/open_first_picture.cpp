@@ -1,7 +1,12 @@
-// Time from OpenMovie to the first picture in a view, against
-// `ffmpeg -i INPUT -frames:v 1 -f null -`, median of 10 each; the longest CloseMovie of a playing
-// movie; and, on a file, the largest total packet-queue size seen while it plays, with the peak RSS.
+// Time from OpenMovie to the first picture in a view, against the same FFmpeg calls in this process
+// (open, find the stream information, decode the first picture; target: at most 1.2 times that)
+// and, for what it is worth, `ffmpeg -i INPUT -frames:v 1 -f null -`, median of 10 each, the
+// three taking turns; the longest CloseMovie of a playing movie; and, on a file, the largest
+// total packet-queue size seen while it plays, with the peak RSS.
 // Usage: bench_open_first_picture INPUT [INPUT...]   (files or rtmp:// addresses)
+//   --keyframe-interval SECONDS before an rtmp:// address: a live open is also held against that
+//   interval plus 0.3 s.
+#include "bench/InProcessReference.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
@@ -38,6 +43,7 @@ public:
 };
 
 double longestClose = 0;  // seconds, CloseMovie while playing (target under 0.5)
+std::vector<double> openReturned;  // seconds OpenMovie took of each run, to tell it from the rest
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -57,6 +63,7 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
         player.UnRegisterView(&view);
         return -1;
     }
+    openReturned.push_back(std::chrono::duration<double>(Clock::now() - began).count());
     const auto limit = began + std::chrono::seconds(20);
     while (!view.seen && Clock::now() < limit) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -108,26 +115,41 @@ int main(int argc, char** argv) {
         return 2;
     }
     int status = 0;
+    double keyframeInterval = 0;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--keyframe-interval" && i + 1 < argc) {
+            keyframeInterval = std::atof(argv[++i]);
+            continue;
+        }
         const std::string input = argv[i];
         std::vector<double> player;
+        std::vector<double> reference;
         std::vector<double> ffmpeg;
+        openReturned.clear();
         for (int run = 0; run < 10; ++run) {
             const double p = OpenToFirstPicture(input, nullptr);
+            const double r = benchref::OpenToFirstPicture(input);
             const double f = FfmpegFirstPicture(input);
-            if (p < 0 || f < 0) {
-                std::printf("%s: run %d failed (player %.3f s, ffmpeg %.3f s)\n", input.c_str(), run, p, f);
+            if (p < 0 || r < 0 || f < 0) {
+                std::printf("%s: run %d failed (player %.3f s, in-process %.3f s, ffmpeg %.3f s)\n", input.c_str(),
+                            run, p, r, f);
                 status = 1;
                 continue;
             }
             player.push_back(p);
+            reference.push_back(r);
             ffmpeg.push_back(f);
         }
         const double mp = Median(player);
+        const double mr = Median(reference);
         const double mf = Median(ffmpeg);
-        std::printf("%s\n  open to first picture: median %.3f s; ffmpeg -frames:v 1: median %.3f s; ratio %.2f "
-                    "(target at most 1.2)\n",
-                    input.c_str(), mp, mf, mf > 0 ? mp / mf : 0.0);
+        std::printf("%s\n  open to first picture: player median %.3f s; in-process reference median %.3f s; "
+                    "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median %.3f s\n",
+                    input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
+        std::printf("  of the player's time, OpenMovie itself: median %.3f s\n", Median(openReturned));
+        if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0)
+            std::printf("  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
+                        keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");
         if (input.rfind("rtmp:", 0) != 0 && input.find("://") == std::string::npos) {
             const int peak = PeakQueueWhilePlaying(input);
             std::printf("  largest total queue size while playing: %d bytes (limit 15728640 plus one packet)\n", peak);

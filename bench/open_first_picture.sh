@@ -26,4 +26,4 @@ address=rtmp://127.0.0.1:$port/PP_User/PID_1
 "${ff[@]}" -re -f lavfi -i testsrc2=size=1280x720:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 \
   -c:v libx264 -preset veryfast -tune zerolatency -g 25 -pix_fmt yuv420p -c:a aac -f flv "$address" & pids+=($!)
 sleep 2
-"$build/bench/bench_open_first_picture" "$work/clip.mp4" "$address"
+"$build/bench/bench_open_first_picture" "$work/clip.mp4" --keyframe-interval 1 "$address"

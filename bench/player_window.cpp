@@ -5,6 +5,8 @@
 // becomes "gdi2" unless another is given).
 // Space pauses and plays, Left/Right seek 10 s, Up/Down 60 s, `a` switches the sound track.
 // With --exit-at-end the program ends when playback finishes and exits with 0 only then.
+// --no-frame-drop shows every picture however late (FrameDrop off), so that a busy machine does
+// not make the player skip work. At the end the program writes how many pictures it showed.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@ namespace {
 struct Arguments {
     std::string movie;
     bool exitAtEnd = false;
+    bool noFrameDrop = false;
     std::vector<std::string> options;
     std::string filters;
     int width = 1280;
@@ -37,6 +40,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
         const std::string arg = argv[i];
         if (arg == "--exit-at-end") {
             args.exitAtEnd = true;
+        } else if (arg == "--no-frame-drop") {
+            args.noFrameDrop = true;
         } else if (arg == "--option" && i + 1 < argc) {
             args.options.emplace_back(argv[++i]);
         } else if (arg == "--filters" && i + 1 < argc) {
@@ -134,6 +139,9 @@ int main(int argc, char** argv) {
         player.Options() = args.options;
         player.SetInputFormat(args.inputFormat);
         player.SetVideoFilters(args.filters);
+        if (args.noFrameDrop) player.SetFrameDrop(false);
+        long pictures = 0;
+        player.OnVideoDisplay = [&](TAVPlayer*, AVFrame*) { ++pictures; };
         view.setWindowTitle(QString::fromStdString("player_window - " + args.movie));
         view.resize(args.width, args.height);
         view.SetPlayer(&player);
@@ -155,6 +163,7 @@ int main(int argc, char** argv) {
         }
         app.exec();
         std::fprintf(stderr, "display passes per second: %.1f\n", player.FPS());
+        std::fprintf(stderr, "pictures shown: %ld\n", pictures);
         view.SetPlayer(nullptr);
     }
     TSourceRegistry::Instance().Unregister(regionHandle);

@@ -2,6 +2,9 @@
 # CPU cost of showing a movie: user + system seconds of player_window playing a 30 s 1080p30
 # H.264/AAC clip to its end in an offscreen 1280 x 720 view, against the ffmpeg command line
 # decoding the same clip to BGRA with one thread. Target: at most 1.25 times the reference.
+# The player shows every picture (no frame drop): on a busy machine late pictures would otherwise
+# be skipped before conversion and the player would do less work than the reference. CPU time,
+# not wall time, is compared, and the machine's load is printed beside it.
 # Usage: player_window_cpu.sh <build folder>
 set -euo pipefail
 build=${1:?usage: player_window_cpu.sh <build folder>}
@@ -19,7 +22,7 @@ ffmpeg -hide_banner -loglevel error -nostdin -y \
 measure() {
   python3 - "$@" <<'PY'
 import resource, subprocess, sys
-status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL)
+status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=sys.stderr)
 usage = resource.getrusage(resource.RUSAGE_CHILDREN)
 print(f"{usage.ru_utime + usage.ru_stime:.2f} {usage.ru_maxrss} {status}")
 PY
@@ -27,8 +30,10 @@ PY
 
 read -r ref_cpu ref_rss ref_status < <(measure ffmpeg -hide_banner -loglevel error -nostdin -threads 1 \
   -i "$clip" -pix_fmt bgra -f null -)
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 read -r cpu rss status < <(QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy measure \
-  "$window" "$clip" --exit-at-end --option threads=1 --size 1280x720)
+  "$window" "$clip" --exit-at-end --no-frame-drop --option threads=1 --size 1280x720)
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "reference (ffmpeg -threads 1, to BGRA): ${ref_cpu} s CPU, peak RSS ${ref_rss} KiB (exit ${ref_status})"
 echo "player_window:                          ${cpu} s CPU, peak RSS ${rss} KiB (exit ${status})"

@@ -1,6 +1,9 @@
-// Time from Position := T to the first picture after the seek, against
-// `ffmpeg -ss T -noaccurate_seek -i INPUT -frames:v 1 -f null -`, median of 10 each.
+// Time from Position := T to the first picture after the seek, against the same FFmpeg calls on
+// an input open in this process (seek to the key frame, decode the first picture; target: at most
+// 1.2 times that) and, for what it is worth, `ffmpeg -ss T -noaccurate_seek -i INPUT -frames:v 1
+// -f null -`, median of 10 each.
 // Usage: bench_seek_first_picture INPUT   (seek_first_picture.sh makes a 30 s 1080p clip)
+#include "bench/InProcessReference.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
@@ -65,8 +68,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no first picture\n");
         return 1;
     }
+    benchref::Input reference(input);
+    if (!reference.Ok() || !reference.DecodeFirstPicture()) {
+        std::fprintf(stderr, "the in-process reference cannot open %s\n", input.c_str());
+        return 1;
+    }
     const double targets[] = {17.0, 5.0, 23.0, 11.0, 27.0, 3.0, 19.0, 9.0, 25.0, 13.0};
     std::vector<double> ours;
+    std::vector<double> inProcess;
     std::vector<double> theirs;
     for (double target : targets) {
         const int before = player.vidclk.serial();
@@ -77,12 +86,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         ours.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+        const auto referenceBegan = Clock::now();
+        if (!reference.SeekAndDecode(target)) {
+            std::fprintf(stderr, "the in-process reference found no picture after %.1f s\n", target);
+            return 1;
+        }
+        inProcess.push_back(std::chrono::duration<double>(Clock::now() - referenceBegan).count());
         theirs.push_back(FfmpegSeek(input, target));
     }
     player.CloseMovie();
     const double p = Median(ours);
+    const double r = Median(inProcess);
     const double f = Median(theirs);
-    std::printf("%s: seek to the first picture: player %.3f s, ffmpeg %.3f s, ratio %.2f (target <= 1.0)\n",
-                input.c_str(), p, f, f > 0 ? p / f : 0.0);
-    return p <= f ? 0 : 1;
+    std::printf("%s: seek to the first picture: player %.3f s, in-process reference %.3f s, ratio %.2f (target "
+                "<= 1.2); ffmpeg (start-up included) %.3f s\n",
+                input.c_str(), p, r, r > 0 ? p / r : 0.0, f);
+    return r > 0 && p <= 1.2 * r ? 0 : 1;
 }

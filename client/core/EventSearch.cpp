@@ -14,6 +14,11 @@ constexpr const char* kNameCondition = "and upper(EName) like upper(cast(:EName 
 constexpr const char* kCityCondition = "and upper(City) = upper(cast(:City as varchar(8191)))";
 constexpr const char* kStateCondition = "and upper(State) = upper(cast(:State as varchar(8191)))";
 
+// Only what the tiles and the opening of an event read: the pictures and memos of every found
+// event would be fetched blob by blob. Opening an event reads its whole row again.
+constexpr const char* kSelectColumns =
+    "select ProducerID, Association, Event, EName, BDate, BTIME, Address, City, State, BANNER_URL from wEvents where";
+
 class StatementBuilder {
 public:
     void Line(const char* fragment) {
@@ -56,7 +61,7 @@ void ProducerBase(StatementBuilder& b) {
 
 EventSearchStatement BuildEventSearch(const EventSearchInputs& in) {
     StatementBuilder b;
-    b.Line("select * from wEvents where");
+    b.Line(kSelectColumns);
     if (in.producer) {
         ProducerBase(b);
     } else {

@@ -23,7 +23,9 @@ struct EventSearchInputs {
 };
 
 struct EventSearchStatement {
-    std::string sql;  // one fragment per line
+    // One fragment per line. Selects the key, name, start, place and picture address of each
+    // event: what the tiles show and what opening an event needs to find its row.
+    std::string sql;
     // Parameter name and value, in the order of first use; each name once.
     std::vector<std::pair<std::string, platform::db::Value>> params;
 };

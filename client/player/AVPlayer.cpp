@@ -154,6 +154,7 @@ void TAVPlayer::CloseMovie() {
 
 void TAVPlayer::ReleaseMovie() {
     FAbortRequest = true;
+    FRefreshWake.Notify();
     if (continue_read_thread) {
         continue_read_thread->notify_all();
     }

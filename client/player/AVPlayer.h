@@ -11,6 +11,7 @@
 #include "client/player/Decoder.h"
 #include "client/player/FFmpeg.h"
 #include "client/player/FrameQueue.h"
+#include "client/player/RefreshWake.h"
 #include "client/player/PlayerDispatcher.h"
 #include "client/player/PlayerThread.h"
 
@@ -333,6 +334,10 @@ public:
     std::string FMovie;
     bool FInitPaused = false;
     std::unique_ptr<TAVOpenThread> FOpenThread;
+    // Ends the refresh thread's sleep: a picture it did not wait for arrived, or the movie closes.
+    TRefreshWake FRefreshWake;
+    int FLastQueuedSerial = -1;  // video decoder thread
+    std::atomic<bool> FRefreshIdle{false};  // the last pass found no picture waiting
     std::unique_ptr<TAVRefreshThread> FRefreshThread;
     std::unique_ptr<TAVReadThread> FReadThread;
     TPlayerThread* FSubtitleThread = nullptr;  // owned by subdec
@@ -410,8 +415,9 @@ public:
     double GetMasterClock() const;
     // Video decoder thread: negative ends the thread, 0 no picture, 1 a picture.
     int GetVideoFrame(AVFrame* frame);
-    // Refresh thread, one pacing pass.
-    void VideoRefresh();
+    // Refresh thread, one pacing pass. Returns the seconds until the next pass is needed: until the
+    // next picture is due, or the poll period after a picture was shown or while none waits.
+    double VideoRefresh();
     // OpenAudioComponent, after ConfigureAudioFilters(false); sets audio_tgt. Throws on failure.
     void AudioOpen();
     // CloseAudioComponent.

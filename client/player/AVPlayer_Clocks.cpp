@@ -3,11 +3,15 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/SyncRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The longest sleep before a due picture: a long-lasting picture still lets the pass look again
+// at the pause, step and clock state now and then.
+constexpr double kRefreshWaitMax = 0.1;
 } // namespace
 
 int TAVPlayer::GetMasterSyncType() const {
@@ -105,16 +109,20 @@ void TAVPlayer::DropPicture(TVideoFrame* vp) {
     pictq->next();
 }
 
-void TAVPlayer::VideoRefresh() {
-    if (!FPaused && GetMasterSyncType() == kSyncExternal && FIsRealTime) {
+double TAVPlayer::VideoRefresh() {
+    // The external clock's speed follows the queues in small steps, one per pass: it keeps the
+    // short period.
+    const bool externalSpeed = !FPaused && GetMasterSyncType() == kSyncExternal && FIsRealTime;
+    if (externalSpeed) {
         CheckExternalClockSpeed();
     }
     if (!VideoSelected() || !pictq) {
         if (AudioSelected()) {
             VideoDisplay();
         }
-        return;
+        return syncrules::kRefreshPeriodSoundOnly;
     }
+    double remaining = syncrules::kRefreshPeriodVideo;
     const TAVPacketQueue* videoQ = pictq->PacketQueue();
     while (pictq->nb_remaining() > 0) {
         TVideoFrame* lastvp = pictq->peek_last();
@@ -132,7 +140,7 @@ void TAVPlayer::VideoRefresh() {
         const double delay = ComputeTargetDelay(FrameDuration(lastvp, vp));
         const double time = PlayerNow();
         if (time < frame_timer + delay) {
-            return;
+            return externalSpeed ? remaining : std::min(frame_timer + delay - time, kRefreshWaitMax);
         }
         frame_timer = frame_timer + delay;
         if (delay > 0 && time - frame_timer > syncrules::kSyncThresholdMax) {
@@ -163,4 +171,6 @@ void TAVPlayer::VideoRefresh() {
     if (pictq->rindex_shown()) {
         VideoDisplay();
     }
+    FRefreshIdle = pictq->nb_remaining() == 0;
+    return remaining;
 }

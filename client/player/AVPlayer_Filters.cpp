@@ -80,6 +80,10 @@ int TAVPlayer::QueuePicture(AVFrame* src_frame, double pts, double duration, std
     vp->pos = pos;
     vp->serial = serial;
     pictq->push();
+    // The refresh thread sleeps until the picture before is due; a first picture, or the first
+    // after a seek, must not wait for that.
+    if (serial != FLastQueuedSerial || FRefreshIdle.exchange(false)) FRefreshWake.Notify();
+    FLastQueuedSerial = serial;
     return 0;
 }
 

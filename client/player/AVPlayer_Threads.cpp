@@ -2,6 +2,7 @@
 #include "client/player/AVPlayerThreads.h"
 
 #include "client/player/ReadRules.h"
+#include "client/player/SyncRules.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -65,17 +66,22 @@ void TAVOpenThread::Execute() {
 
 // ---- refresh thread ----
 
+// Sleeps until the next picture is due rather than polling: most passes would find nothing to do.
+// A picture that arrives while none waited, or after a seek, ends the sleep (QueuePicture).
 void TAVRefreshThread::Execute() {
     TAVPlayer& p = *FPlayer;
     while (!p.FAbortRequest) {
+        const bool soundOnly = p.FAudioStreamIndex >= 0 && p.FVideoStreamIndex < 0;
+        double wait = soundOnly ? syncrules::kRefreshPeriodSoundOnly : syncrules::kRefreshPeriodVideo;
         if (!p.FRefresh && !p.FPaused) {
             std::lock_guard pass(p.FRefreshPassMutex);
             p.FRefresh = true;
-            p.VideoRefresh();
+            const double next = p.VideoRefresh();
             p.FRefresh = false;
+            if (!soundOnly) wait = next;
         }
-        const bool soundOnly = p.FAudioStreamIndex >= 0 && p.FVideoStreamIndex < 0;
-        Sleep(std::chrono::milliseconds(soundOnly ? 20 : 5));
+        if (p.FAbortRequest) break;
+        p.FRefreshWake.Wait(wait);
     }
 }
 
@@ -118,6 +124,9 @@ bool TAVReadThread::SeekStep(bool& eof) {
         if (p.VideoStreamNumber() >= 0) {
             p.FVideoQ->Flush();
             p.FVideoQ->Put(p.FFlushPkt);
+            // The pictures of before the seek are dropped at the next pass, freeing their slots for
+            // the first picture after it: that pass must not wait until the old one was due.
+            p.FRefreshWake.Notify();
         }
         p.extclk.SetClock(b.target / 1000000.0, 0);
     }

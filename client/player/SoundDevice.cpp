@@ -54,7 +54,9 @@ int OpenSoundDevice() {
     if (deviceOpen.load()) {
         return kCandidateRates[index];
     }
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO) < 0) {
+    // No timer subsystem: nothing here uses SDL's timers, and its thread would wake every
+    // millisecond for as long as the process lives.
+    if (SDL_Init(SDL_INIT_AUDIO) < 0) {
         throw std::runtime_error("Could not init SDL");
     }
     sdlStarted.store(true);

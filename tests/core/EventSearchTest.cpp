@@ -21,7 +21,9 @@ using Params = std::vector<std::pair<std::string, Value>>;
 
 // --- the statement ------------------------------------------------------------------------------
 
-const std::string kSelect = "select * from wEvents where\n";
+const std::string kSelect =
+    "select ProducerID, Association, Event, EName, BDate, BTIME, Address, City, State, BANNER_URL from wEvents "
+    "where\n";
 const std::string kOrdinaryBase =
     "Association <> :Association and TestMode = :TestMode and Schedule = :Schedule and "
     "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney)\n";
@@ -266,6 +268,19 @@ TEST_F(EventSearchDemo, NotConnectedKeepsThePreviousResult) {
     AppObj->ShowEvents();
     DoruMod->CVConnected = true;
     EXPECT_EQ(Found(), std::vector<std::string>{"Prairie Cup Tournament"});
+}
+
+// The tiles read the key, name, start, place and picture address of every found event; the
+// pictures and memos stay on the server until an event is opened.
+TEST_F(EventSearchDemo, ResultHoldsWhatTheTilesReadAndNoBlobs) {
+    AppObj->ShowEvents();
+    auto& events = DoruMod->wEvents;
+    ASSERT_FALSE(events.IsEmpty());
+    for (const char* column : {"ProducerID", "Association", "Event", "EName", "BDATE", "BTIME", "ADDRESS", "CITY",
+                               "STATE", "BANNER_URL"})
+        EXPECT_TRUE(events.HasField(column)) << column;
+    for (const char* column : {"Memo", "BANNER", "DISCLAIMER", "PWText", "Rules"})
+        EXPECT_FALSE(events.HasField(column)) << column;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <cstdint>
 #include <stdexcept>
 
 #include "client/player/PictureCopy.h"
@@ -39,23 +40,64 @@ void TAVView::PlayerFreed(TAVPlayer* player) {
     SetVideoSize(0, 0);
 }
 
+namespace {
+
+void ReleaseFrame(void* frame) {
+    auto* held = static_cast<AVFrame*>(frame);
+    av_frame_free(&held);
+}
+
+// A picture whose buffer is laid out as the bitmap would be: 32-bit BGRA pixels, exactly the
+// bitmap's size, rows of at least its width, in counted buffers that can be held.
+bool SharesLayout(const AVFrame* frame, const QImage& bitmap) {
+    return frame && frame->buf[0] && frame->data[0] && frame->format == AV_PIX_FMT_BGRA &&
+           frame->width == bitmap.width() && frame->height == bitmap.height() &&
+           frame->linesize[0] >= frame->width * 4 && frame->linesize[0] % 4 == 0 &&
+           reinterpret_cast<std::uintptr_t>(frame->data[0]) % 4 == 0;
+}
+
+}  // namespace
+
+// The bitmap becomes a read-only image over the picture's own buffer, held until the last copy
+// of the image is gone; only pictures of another layout, or whose alpha must be set, are copied.
 void TAVView::DisplayFrame(AVFrame* frame) {
     if (FPlayer && !FPlayer->RGBMode()) throw std::runtime_error("TAVView only support RGB Mode");
     const AVCodecContext* decoder = FPlayer ? FPlayer->VideoCodecCtx() : nullptr;
     const bool decodedAsBgra = decoder && decoder->pix_fmt == AV_PIX_FMT_BGRA;
-    if (CopyPictureToBitmap(frame, FBitmap, decodedAsBgra))
-        update();  // never repaint at once: the refresh thread waits for this call
+    if (!FBitmap.isNull() && !decodedAsBgra && SharesLayout(frame, FBitmap)) {
+        if (AVFrame* held = av_frame_clone(frame)) {
+            FBitmap = QImage(static_cast<const uchar*>(held->data[0]), held->width, held->height,
+                             held->linesize[0], QImage::Format_RGB32, ReleaseFrame, held);
+            FSharedBitmap = true;
+            update();  // never repaint at once: the refresh thread waits for this call
+            return;
+        }
+    }
+    OwnBitmap();
+    if (CopyPictureToBitmap(frame, FBitmap, decodedAsBgra)) update();
+}
+
+// A bitmap of the same size in the view's own memory, in place of one over a picture's buffer
+// (whose pixels are about to be overwritten anyway, so none are copied).
+void TAVView::OwnBitmap() {
+    if (!FSharedBitmap) return;
+    FSharedBitmap = false;
+    FBitmap = QImage(FBitmap.size(), QImage::Format_RGB32);
 }
 
 void TAVView::SetVideoSize(int width, int height) {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         FBitmap = QImage();
-    else if (FBitmap.width() != width || FBitmap.height() != height)
+        FSharedBitmap = false;
+    } else if (FBitmap.width() != width || FBitmap.height() != height) {
         FBitmap = QImage(width, height, QImage::Format_RGB32);
+        FSharedBitmap = false;
+    }
     update();
 }
 
 void TAVView::ClearView(std::uint32_t argb) {
+    OwnBitmap();
     if (!FBitmap.isNull()) FBitmap.fill(argb);
     update();
 }

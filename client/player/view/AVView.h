@@ -26,7 +26,8 @@ public:
     void SetWrapMode(TWrapMode Value);
     int SlideshowTag() const { return FSlideTag; }
     void SetSlideshowTag(int Value) { FSlideTag = Value; }
-    // The bitmap the pictures are copied into (BGRA bytes, QImage::Format_RGB32).
+    // The latest picture (BGRA bytes, QImage::Format_RGB32): the picture's own buffer where its
+    // layout is the bitmap's, else a copy.
     const QImage& Bitmap() const { return FBitmap; }
 
     // IAVView; the player calls these on the user-interface thread.
@@ -43,5 +44,8 @@ private:
     TAVPlayer* FPlayer = nullptr;
     int FSlideTag = 0;
     TWrapMode FWrapMode = Fit;
+    void OwnBitmap();
+
     QImage FBitmap;
+    bool FSharedBitmap = false;  // FBitmap is read-only over a held picture
 };
