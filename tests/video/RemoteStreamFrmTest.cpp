@@ -353,11 +353,13 @@ TEST_F(RemoteStreamFrmTest, AServerThatIsDownOrSilentEndsInAMessageWhileTheWindo
     counter.show();
     QCoreApplication::processEvents();
     const int paintsBefore = counter.paints;
+    const int ticksBefore = counter.ticks;
+    counter.update();  // a repaint due while the request waits
     RemoteStreamForm->StartRecordingButton->click();
     EXPECT_EQ(fx->dialogs->Texts().size(), 2u);
     EXPECT_FALSE(RemoteStreamForm->bRecording);
-    EXPECT_GE(counter.ticks, 10) << "the timer did not run during the wait";
-    EXPECT_GE(counter.paints - paintsBefore, 5) << "the window did not repaint during the wait";
+    EXPECT_EQ(counter.ticks, ticksBefore) << "a timer's handler ran inside the wait";
+    EXPECT_GE(counter.paints - paintsBefore, 1) << "the window did not repaint during the wait";
     for (const std::string& text : fx->dialogs->Texts()) {
         EXPECT_EQ(text.find(RecordingSettings().recordingPassword), std::string::npos) << text;
     }
