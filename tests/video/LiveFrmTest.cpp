@@ -18,6 +18,7 @@
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
 #include "tests/player/Waits.h"
+#include "tests/video/ListServer.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/StreamPublisher.h"
 #include "tests/support/client/CoreFixture.h"
@@ -517,6 +518,28 @@ TEST_F(LiveFrmTest, TheStandingsPanelStartsEmptyForEachEvent) {
     EXPECT_TRUE(LiveFrm->TimedStandingsView->isHidden());
     EXPECT_TRUE(LiveFrm->GamesStandingsGrid->isHidden());
     EXPECT_TRUE(LiveFrm->JudgedStandingsGrid->isHidden());
+}
+
+// A failure names what failed: an HTTP stream that sends garbage after a failed "download:" open
+// on the same player is not reported with the earlier open's text.
+TEST_F(LiveFrmTest, AFailedOpenIsReportedWithItsOwnErrorNotAnEarlierOne) {
+    videotest::ListServer garbage;
+    garbage.Answer(200, std::string(4096, '\x7f'));
+    const int producer = OwnProducer(14);
+    AppObj->FieldStream = true;
+    InsertEvent(producer, 1, "Field", true);
+    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", 1, TRUE)");
+    InsertCamera(producer, 1, 1, true, "download:" + garbage.Base() + "/a", "A");
+    InsertCamera(producer, 1, 2, true, garbage.Base() + "/b", "B");
+    SetDownloadFileName({});
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    LiveFrm->StreamsGrid->ClickRow(0);
+    ASSERT_EQ(fx->dialogs->Shown().size(), 1u);
+    EXPECT_NE(fx->dialogs->LastText().find("download:"), std::string::npos) << fx->dialogs->LastText();
+    LiveFrm->StreamsGrid->ClickRow(1);
+    ASSERT_EQ(fx->dialogs->Shown().size(), 2u);
+    EXPECT_EQ(fx->dialogs->LastText().find("download:"), std::string::npos) << fx->dialogs->LastText();
 }
 
 } // namespace
