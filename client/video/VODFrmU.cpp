@@ -443,8 +443,11 @@ void TVODFrm::OpenFile(const std::string& name) {
     options.emplace_back("analyzeduration=100000");
     options.emplace_back(kProbeSizeOption);
     options.emplace_back("sync=ext");
-    AVPlayer1->OpenMovie(address, false, true);
-    SetPlayButtonStyle("pausetoolbutton");
+    // The player keeps a pause across opens (Play/Pause with nothing loaded, say): a file opened
+    // then is opened paused, so it shows its first picture instead of a black view.
+    const bool paused = AVPlayer1->Paused();
+    AVPlayer1->OpenMovie(address, paused, true);
+    SetPlayButtonStyle(paused ? "playtoolbutton" : "pausetoolbutton");
 }
 
 void TVODFrm::AVPlayer1PlaybackFinished() {

@@ -303,4 +303,19 @@ TEST_F(VODPlayback, AFailedListRequestLeavesThePlayingFileGoing) {
     EXPECT_GT(VODFrm->AVPlayer1->Position(), now);
 }
 
+// Play/Pause pressed with nothing loaded pauses the player: the file chosen next opens paused on
+// its first picture, and Play plays it.
+TEST_F(VODPlayback, AFileChosenWhilePausedShowsItsFirstPicture) {
+    VODFrm->PlayBtnClick();
+    ASSERT_TRUE(VODFrm->AVPlayer1->Paused());
+    Choose(3);
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_TRUE(RunUntil([] { return ShowsAPicture(VODFrm->AVView1); }, 8000)) << "a black picture";
+    EXPECT_EQ(VODFrm->PlayButtonStyle(), "playtoolbutton");
+    VODFrm->PlayBtnClick();
+    EXPECT_FALSE(VODFrm->AVPlayer1->Paused());
+    const double first = VODFrm->AVPlayer1->Position();
+    EXPECT_TRUE(RunUntil([&] { return VODFrm->AVPlayer1->Position() > first + 0.5; }, 8000));
+}
+
 } // namespace
