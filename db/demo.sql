@@ -122,6 +122,10 @@ VALUES (4, 'DEMO1', 1, 'Tavrolan Demo Channel', 'Amarillo', 'TX', 'Tavrolan', 'd
 /* demo@'s own producer row, as the client makes it: association 'ME', block 0 */
 INSERT INTO wProducers (ProducerID, Association, CustID, Block_Num)
 VALUES (5, 'ME', 1, 0);
+/* guest@'s own producer row: the joined phone stream the demo publishes is guest@'s, so the
+   address demo@ is shown on Join (Phone/PID_5) is free for demo@ to publish to. */
+INSERT INTO wProducers (ProducerID, Association, CustID, Block_Num)
+VALUES (6, 'ME', 3, 0);
 
 /* ---- Events of producer 1 (TBRA, Amarillo) ------------------------------------------------ */
 /* Running now: registrations, waiver, animals, every results screen, broadcast live. */
@@ -292,12 +296,16 @@ VALUES (5, 'ME', 1, TRUE, FALSE, FALSE, FALSE, TRUE,
 /* The Join row (event 0): demo@'s own stream tied to the running Spring Barrel Classic. */
 INSERT INTO wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, TEvent)
 VALUES (5, 'ME', 0, 'Dana Demo', TRUE, FALSE, 1, 1);
+/* guest@'s Join row, tied to the same event: its stream (Phone/PID_6) is the one published. */
+INSERT INTO wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, TEvent)
+VALUES (6, 'ME', 0, 'Gale Guest', TRUE, FALSE, 1, 1);
 
 INSERT INTO wJoins (ProducerID, Association, Event, EMail) VALUES (5, 'ME', 1, 'guest@tavrolan.test');
 
 /* ---- Live video: cameras, fields and live comments (streams: services/demo_publishers.sh) --- */
-/* The Spring Barrel Classic (PP_User/PID_1) and Dana's joined phone stream (Phone/PID_5) are
-   listed together; each has camera buttons of its own. */
+/* The Spring Barrel Classic (PP_User/PID_1) and the joined phone streams (Dana's Phone/PID_5,
+   published only when demo@ joins, and Gale's Phone/PID_6) are listed together; the first two
+   have camera buttons of their own. */
 INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)
 VALUES (1, 0, 1, FALSE, 'rtmp://127.0.0.1:1935/PP_User/PID_1_Alley', 'Alley');
 INSERT INTO wMedia (ProducerID, FieldNum, MPos, Def, IP, Description)

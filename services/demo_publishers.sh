@@ -27,9 +27,11 @@ publish() {
   echo $! > "$pidfile"
 }
 
-# Spring Barrel Classic (producer 1, block 1) and Dana's own stream joined to it (producer 5).
+# Spring Barrel Classic (producer 1, block 1) and Gale's own stream joined to it (producer 6).
+# Phone/PID_5 stays free: it is the address demo@, the account a new user signs in with, is
+# given to publish to on Join.
 publish spring-classic rtmp://127.0.0.1:${port[0]}/PP_User/PID_1 0 440
-publish dana-phone rtmp://127.0.0.1:${port[0]}/Phone/PID_5 200 660
+publish gale-phone rtmp://127.0.0.1:${port[0]}/Phone/PID_6 200 660
 # Prairie Cup (producer 2, block 2): both field events stream under the producer.
 publish prairie-cup rtmp://127.0.0.1:${port[1]}/PP_User/PID_2 100 523
 # Heartland Dressage Open (producer 3, block 3): one default camera per field, own addresses.

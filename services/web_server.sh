@@ -134,8 +134,9 @@ if [ -f "$RTMP_MODULE" ]; then
 }"
   stat_location="location = /rtmp_stat { rtmp_stat all; allow 127.0.0.1; deny all; }"
   # /livestreamrecord?app=A&streamname=S&action=startRecording|stopRecording becomes the RTMP
-  # module's own control of recorder rec1; any other action is refused, and so are application
-  # and stream names that are not plain words (they are put into the control request).
+  # module's own control of recorder rec1; any other action is refused, and so are stream names
+  # that are not plain words (they are put into the control request) and every application but
+  # Phone, the only one whose streams are recorded.
   recording_server="server {
         listen 127.0.0.1:$RECORDING_PORT;
         server_name 127.0.0.1 localhost;
@@ -144,6 +145,7 @@ if [ -f "$RTMP_MODULE" ]; then
         location = /livestreamrecord {
             if (\$record_verb = \"\") { return 400; }
             if (\$record_names_ok = 0) { return 400; }
+            if (\$record_app_ok = 0) { return 400; }
             rewrite ^ /control/record/\$record_verb?app=\$arg_app&name=\$arg_streamname&rec=rec1? last;
         }
         location /control/ { internal; rtmp_control all; }
@@ -175,6 +177,7 @@ http {
     map \$arg_event \$list_event_ok { "~^[0-9]{1,10}\$" 1; default 0; }
     map \$arg_rnd \$list_rnd_ok { "~^[A-Za-z0-9_-]{1,100}\$" 1; default 0; }
     map \$arg_action \$record_verb { startRecording start; stopRecording stop; default ""; }
+    map \$arg_app \$record_app_ok { "~^Phone\$" 1; default 0; }
     map "\$arg_app/\$arg_streamname" \$record_names_ok { "~^[A-Za-z0-9_-]{1,64}/[A-Za-z0-9_-]{1,64}\$" 1; default 0; }
     server {
         listen 127.0.0.1:$HTTP_PORT;

@@ -1,7 +1,9 @@
 #include "client/core/ArchiveList.h"
 
+#include "client/core/MediaHost.h"
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -62,10 +64,13 @@ bool IsBareFileName(const std::string& name) {
 }
 
 std::string VodAddress(const std::string& host, int port, const std::string& name) {
-    if (!IsBareFileName(name))
-        throw std::runtime_error("The archive list names \"" + name +
+    if (!IsBareFileName(name)) {
+        constexpr std::size_t kShown = 80;
+        const std::string shown = name.size() > kShown ? name.substr(0, kShown) + "..." : name;
+        throw std::runtime_error("The archive list names \"" + shown +
                                  "\", which is not a plain file name; it is not played.");
-    return "rtmp://" + host + ":" + std::to_string(port) + "/vod/_definst_/mp4:" + name;
+    }
+    return "rtmp://" + CheckedMediaHost(host) + ":" + std::to_string(port) + "/vod/_definst_/mp4:" + name;
 }
 
 std::string FetchArchiveList(const std::string& address, const std::string& caFile) {
@@ -73,10 +78,15 @@ std::string FetchArchiveList(const std::string& address, const std::string& caFi
     settings.connectTimeoutSeconds = 5;
     settings.stallTimeoutSeconds = 5;
     settings.caFile = caFile;
+    settings.maxBodyBytes = kMaxArchiveListBytes;
     platform::net::HttpClient client(settings);
     try {
         const auto body = client.Get(address);
-        return {body.begin(), body.end()};
+        std::string answer(body.begin(), body.end());
+        if (static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '|')) >= kMaxArchiveFiles)
+            throw std::runtime_error("The archive list names more than " + std::to_string(kMaxArchiveFiles) +
+                                     " files; it is not played.");
+        return answer;
     } catch (const platform::net::NetError& e) {
         throw std::runtime_error(std::string("The archive list could not be fetched. ") + e.what());
     }

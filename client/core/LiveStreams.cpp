@@ -1,5 +1,7 @@
 #include "client/core/LiveStreams.h"
 
+#include "client/core/MediaHost.h"
+
 std::string StreamWhitelistOption() { return std::string("protocol_whitelist=") + kStreamProtocolWhitelist; }
 
 std::string StreamListSql(bool tournament, bool fieldStream) {
@@ -35,7 +37,7 @@ std::string StreamListSql(bool tournament, bool fieldStream) {
 std::string LiveStreamAddress(const std::string& mediaHost, int mediaPort, const std::string& association,
                               int producerID) {
     const char* application = association == "ME" ? "/Phone/PID_" : "/PP_User/PID_";
-    return "rtmp://" + mediaHost + ":" + std::to_string(mediaPort) + application + std::to_string(producerID);
+    return "rtmp://" + CheckedMediaHost(mediaHost) + ":" + std::to_string(mediaPort) + application + std::to_string(producerID);
 }
 
 std::string CameraButtonName(int position) { return "Camera" + std::to_string(position) + "Btn"; }

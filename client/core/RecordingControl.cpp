@@ -1,6 +1,7 @@
 #include "client/core/RecordingControl.h"
 
 #include "client/core/AppUnits.h"
+#include "client/core/MediaHost.h"
 #include "common/InstallSettings.h"
 #include "platform/net/HttpClient.h"
 
@@ -14,13 +15,14 @@ RecordingRequest RecordingControlRequest(const TAppObj& app, const InstallSettin
                                          RecordingAction action) {
     // The stream shown as the publish address is the one recorded.
     const std::string stream = app.FormStreamNameString(app.MyProducerID, 0);
+    const std::string& host = CheckedMediaHost(app.Media_Host);
     const std::string& user = settings.recordingUser;
     const std::string& password = settings.recordingPassword;
     const std::string built =
         action == RecordingAction::Start
-            ? app.FormHTTPStartRecordingString(user, password, app.Media_Host, settings.recordingPort,
+            ? app.FormHTTPStartRecordingString(user, password, host, settings.recordingPort,
                                                kOwnStreamApplication, stream)
-            : app.FormHTTPStopRecordingString(user, password, app.Media_Host, settings.recordingPort,
+            : app.FormHTTPStopRecordingString(user, password, host, settings.recordingPort,
                                               kOwnStreamApplication, stream);
     return {platform::net::LoggableUrl(built), user, password};
 }

@@ -78,6 +78,11 @@ const char* QsvDecoderName(AVCodecID id) {
 // ---- the open procedure ----
 
 void TAVPlayer::DoOpenMovie() {
+    {
+        // A failure of this open is reported with its own messages, not those of an earlier one.
+        std::lock_guard lock(FLogMutex);
+        FLastErrorMessage.clear();
+    }
     try {
         {
             TScopedThreadLogger logger(this);

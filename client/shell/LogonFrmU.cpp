@@ -110,6 +110,7 @@ QWidget* TLogonFrm::BuildSigninPage() {
     QWidget* holder = CentredColumn(page, kSigninColumnWidth, column);
 
     Label2 = new QLabel("Already Have an Account? Sign In below", holder);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setWordWrap(true);
@@ -179,6 +180,7 @@ QWidget* TLogonFrm::BuildRegisterPage() {
     EulaButton->setCursor(Qt::PointingHandCursor);
     EulaButton->setStyleSheet("QPushButton { border: none; background: transparent; padding: 0; }");
     EulaLabel = new QLabel("End User License Agreement", EulaButton);
+    EulaLabel->setTextFormat(Qt::PlainText);
     EulaLabel->setObjectName("EulaLabel");
     EulaLabel->setStyleSheet(kErrorColour + " text-decoration: underline;");
     // A click on the label is a click on the button that holds it.

@@ -68,6 +68,7 @@ QFrame* MakePanel(QWidget* parent, const char* name) {
 
 QLabel* MakeLabel(QWidget* parent, const char* text) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(70);
     return label;
 }
@@ -185,6 +186,7 @@ QWidget* TMainFrm::BuildTopStrip() {
     MasterBtn->setStyleSheet("QToolButton { color: white; font-size: 22px; border: none; }");
 
     ImageViewer1 = new QLabel("TAVROLAN", strip);
+    ImageViewer1->setTextFormat(Qt::PlainText);
     ImageViewer1->setObjectName("ImageViewer1");
     ImageViewer1->setAlignment(Qt::AlignCenter);
     ImageViewer1->setStyleSheet("color: white; font-size: 20px; font-weight: bold; letter-spacing: 5px;");
@@ -205,6 +207,7 @@ QWidget* TMainFrm::BuildEventsTab() {
     toolBar->setObjectName("EventsToolBar");
     toolBar->setFixedHeight(kToolBarHeight);
     auto* search = new QLabel("Search:", toolBar);
+    search->setTextFormat(Qt::PlainText);
     EventLookupFld = MakeEdit(toolBar, "EventLookupFld");
     EventLookupFld->setClearButtonEnabled(true);
     EventLookupFld->setMaxLength(kNameWidth);  // a longer text cannot be part of any name
@@ -263,6 +266,7 @@ QFrame* TMainFrm::BuildProfilePanel(QWidget* parent) {
     panel->setFixedHeight(kProfilePanelHeight);
 
     auto* heading = new QLabel("Search Profile", panel);
+    heading->setTextFormat(Qt::PlainText);
     heading->setStyleSheet("font-size: 16px; font-weight: bold;");
 
     LocationPanel = MakePanel(panel, "LocationPanel");

@@ -185,7 +185,7 @@ QWidget* TLiveFrm::BuildStreamsPanel() {
             name->setText(platform::ui::CellText(DoruMod->wStreams, recNo, "EName"));
             // A name wider than the row shows its beginning, not its end; the hint holds it all.
             name->setCursorPosition(0);
-            name->setToolTip(name->text());
+            name->setToolTip(PlainToolTip(name->text()));
         }
     };
     StreamsGrid->OnPanelClick = [this](int) { FieldBtnClick(); };
@@ -217,6 +217,7 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
     auto* inView = new QGridLayout(MediaPlayerControl);
     inView->setContentsMargins(0, 0, 4, 0);
     NoStreamLabel = new QLabel("No Streams", MediaPlayerControl);
+    NoStreamLabel->setTextFormat(Qt::PlainText);
     NoStreamLabel->setObjectName("NoStreamLabel");
     NoStreamLabel->setAlignment(Qt::AlignCenter);
     QFont labelFont = NoStreamLabel->font();
@@ -227,6 +228,7 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
     NoStreamLabel->hide();
     inView->addWidget(NoStreamLabel, 0, 0);
     EName = new QLabel(MediaPlayerControl);
+    EName->setTextFormat(Qt::PlainText);
     EName->setObjectName("EName");
     EName->hide();
     VolumeTrackBar = new QSlider(Qt::Vertical, MediaPlayerControl);
@@ -365,6 +367,17 @@ void TLiveFrm::FormShow() {
     const int room = StreamingPanel->width() - 90;
     if (StreamingPanel->width() < 800 && CommentEdit->width() > room && room > 0) CommentEdit->setFixedWidth(room);
     GetComments(iCurrentStreamProdID, iCurrentStreamEvent);
+    ClearStandings();
+}
+
+// The standings datasets are shared and the lists were filled for the event shown before: the
+// panel starts empty on every showing, and Refresh fills it for the current event.
+void TLiveFrm::ClearStandings() {
+    choosers_.Clear();
+    TimedStandingsView->clear();
+    TimedStandingsView->hide();
+    GamesStandingsGrid->hide();
+    JudgedStandingsGrid->hide();
 }
 
 void TLiveFrm::FormHide() {
@@ -504,6 +517,7 @@ void TLiveFrm::AddCommentToVSB(const std::string& Comment, const std::string& Us
     auto* inside = new QVBoxLayout(bubble);
     inside->setContentsMargins(15, 0, 5, 0);
     auto* text = new QLabel(QString::fromStdString(CommentBubbleText(Comment, UserName, Date)), bubble);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName("CommentText");
     text->setWordWrap(true);
     inside->addWidget(text);
@@ -560,5 +574,7 @@ void TLiveFrm::RefreshStandingsBtnClick() {
         if (AppObj->Timed) TimedStandings(*TimedStandingsView);
         if (AppObj->Games) GamesStandings();
         if (AppObj->Judged) JudgedStandings();
+        GamesStandingsGrid->setVisible(AppObj->Games);
+        JudgedStandingsGrid->setVisible(AppObj->Judged);
     });
 }

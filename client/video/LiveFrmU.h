@@ -116,6 +116,7 @@ public:
 
     // Methods
     void GetStreams();
+    void ClearStandings();
     void GetComments(int ProdID, int Event);
     void AddCommentToVSB(const std::string& Comment, const std::string& UserName, const std::string& Date);
     void NewCameraBtn(int Pos, const std::string& Name, const std::string& Caption, const std::string& IP);

@@ -2,6 +2,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/MediaHost.h"
 #include "client/core/RecordingControl.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Style.h"
@@ -78,7 +79,7 @@ void TRemoteStreamForm::SetOwnEvent(int eventId, int eventProdId) {
 
 void TRemoteStreamForm::FormShow() {
     bRecording = false;
-    RTMPEdit->setText(QString::fromStdString("rtmp://" + AppObj->Media_Host + ":" +
+    RTMPEdit->setText(QString::fromStdString("rtmp://" + CheckedMediaHost(AppObj->Media_Host) + ":" +
                                              std::to_string(AppObj->Media_Port) + "/Phone/PID_" +
                                              std::to_string(AppObj->MyProducerID)));
 }

@@ -36,6 +36,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QProxyStyle>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 TVODFrm* VODFrm = nullptr;
@@ -70,6 +74,22 @@ QPixmap ArrowPixmap() {
 }
 
 int Seconds(double position) { return static_cast<int>(std::lround(position)); }
+
+// A seek has landed once the player's position is this close to where it was sent (a key-frame
+// seek lands at the picture before the target); after the limit the follower goes on regardless.
+constexpr double kSeekLandedSeconds = 3.0;
+constexpr auto kSeekLandingLimit = std::chrono::seconds(10);
+
+class AbsoluteClickStyle : public QProxyStyle {
+public:
+    explicit AbsoluteClickStyle(QStyle* base) : QProxyStyle(base->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+        if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -126,22 +146,20 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     StreamsPanel = new QWidget(MediaRectangle);
     StreamsPanel->setObjectName("StreamsPanel");
     StreamsPanel->hide();
-    auto* videoRow = new QHBoxLayout;
-    videoRow->setSpacing(0);
     AVView1 = new TAVView(MediaRectangle);
     AVView1->setObjectName("AVView1");
     AVView1->setMouseTracking(true);
-    VolumeTrackBar = new QSlider(Qt::Vertical, MediaRectangle);
+    // The volume bar and the control panel lie over the picture, as children of the view: the
+    // picture keeps its size when they show or hide, and the pointer on them is still on the view.
+    VolumeTrackBar = new QSlider(Qt::Vertical, AVView1);
     VolumeTrackBar->setObjectName("VolumeTrackBar");
     VolumeTrackBar->setRange(0, 100);
     VolumeTrackBar->setValue(50);
     VolumeTrackBar->setFixedWidth(kVolumeBarWidth);
     VolumeTrackBar->setMouseTracking(true);
-    videoRow->addWidget(AVView1, 1);
-    videoRow->addWidget(VolumeTrackBar);
-    media->addLayout(videoRow, 1);
+    media->addWidget(AVView1, 1);
 
-    PlayerControlPanel = new QWidget(MediaRectangle);
+    PlayerControlPanel = new QWidget(AVView1);
     PlayerControlPanel->setObjectName("PlayerControlPanel");
     PlayerControlPanel->setAttribute(Qt::WA_StyledBackground, true);
     PlayerControlPanel->setStyleSheet("#PlayerControlPanel { background-color: #e8e8e8; }");
@@ -156,6 +174,10 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     PlayerTrackBar->setObjectName("PlayerTrackBar");
     PlayerTrackBar->setRange(0, 1000);
     PlayerTrackBar->setTracking(false);  // a drag seeks once, where it ends
+    // A click moves the knob to the point clicked, not a page towards it.
+    auto* absoluteClicks = new AbsoluteClickStyle(PlayerTrackBar->style());
+    absoluteClicks->setParent(PlayerTrackBar);
+    PlayerTrackBar->setStyle(absoluteClicks);
     PlayerTrackBar->setMouseTracking(true);
     MarkerRectanglePanel = new QWidget(PlayerControlPanel);
     MarkerRectanglePanel->setObjectName("MarkerRectanglePanel");
@@ -174,7 +196,8 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     controls->addLayout(barColumn, 1);
     controls->addWidget(BookmarkButton);
     controls->addWidget(ImageButton);
-    media->addWidget(PlayerControlPanel);
+    PlayerControlPanel->hide();
+    VolumeTrackBar->hide();
     page->addWidget(MediaRectangle, 1);
 
     VodCombo = new QComboBox(this);
@@ -246,6 +269,7 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+    PlaceControls();
     EnterCommentPanel->installEventFilter(this);
 }
 
@@ -255,6 +279,16 @@ TVODFrm::~TVODFrm() {
     AVPlayer1->OnPlaybackFinished = nullptr;
     AVView1->SetPlayer(nullptr);
     AVPlayer1.reset();
+}
+
+void TVODFrm::PlaceControls() {
+    const int w = AVView1->width();
+    const int h = AVView1->height();
+    const int panel = PlayerControlPanel->height();
+    PlayerControlPanel->setGeometry(0, std::max(0, h - panel), w, panel);
+    VolumeTrackBar->setGeometry(std::max(0, w - kVolumeBarWidth), 0, kVolumeBarWidth, std::max(0, h - panel));
+    PlayerControlPanel->raise();
+    VolumeTrackBar->raise();
 }
 
 QLabel* TVODFrm::NewArrow() {
@@ -276,6 +310,10 @@ bool TVODFrm::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             PlayerTrackBarMouseDown();
     }
+    if (watched == AVView1 && type == QEvent::Resize) PlaceControls();
+    if ((watched == PlayerControlPanel || watched == VolumeTrackBar) &&
+        (type == QEvent::Enter || type == QEvent::Leave))
+        pointerOnControls_ = type == QEvent::Enter;
     if (type == QEvent::MouseMove) platform::ui::Guard([this] { AVView1MouseMove(); });
     if (watched == AVView1 && type == QEvent::Leave) platform::ui::Guard([this] { AVView1MouseLeave(); });
     return false;
@@ -305,6 +343,24 @@ void TVODFrm::FormShow() {
     iCurrentStreamEvent = AppObj->Event;
     sCurrentStreamDirectory.clear();
     GetComments(iCurrentStreamProdID, iCurrentStreamEvent, sCurrentStreamDirectory);
+    RefillChooser();
+}
+
+// The screen may come back for another event (after a pass purchase, say): the chooser lists the
+// current event's archives, keeping the archive chosen when it is still among them.
+void TVODFrm::RefillChooser() {
+    const int chosen = VodCombo->currentIndex();
+    const std::string chosenArchive =
+        chosen >= 0 && chosen < static_cast<int>(Archives.size()) ? Archives[chosen].fName : std::string();
+    const bool sameEvent = chooserProducer_ == AppObj->ProducerID && chooserEvent_ == AppObj->Event;
+    VodComboEnter();
+    if (!sameEvent || chosenArchive.empty()) return;
+    for (int i = 0; i < VodCombo->count(); ++i) {
+        if (Archives[i].fName == chosenArchive) {
+            VodCombo->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void TVODFrm::FormHide() {
@@ -319,6 +375,8 @@ void TVODFrm::FormVirtualKeyboardHidden() { AVView1->setFixedHeight(191); }
 void TVODFrm::VodComboEnter() {
     for (TArchive& slot : Archives) slot.fName.clear();
     const auto choices = AppObj->ArchiveChoices();
+    chooserProducer_ = AppObj->ProducerID;
+    chooserEvent_ = AppObj->Event;
     VodCombo->clear();
     for (std::size_t j = 0; j < choices.size() && j < Archives.size(); ++j) {
         VodCombo->addItem(QString::fromStdString(choices[j].text));
@@ -385,8 +443,11 @@ void TVODFrm::OpenFile(const std::string& name) {
     options.emplace_back("analyzeduration=100000");
     options.emplace_back(kProbeSizeOption);
     options.emplace_back("sync=ext");
-    AVPlayer1->OpenMovie(address, false, true);
-    SetPlayButtonStyle("pausetoolbutton");
+    // The player keeps a pause across opens (Play/Pause with nothing loaded, say): a file opened
+    // then is opened paused, so it shows its first picture instead of a black view.
+    const bool paused = AVPlayer1->Paused();
+    AVPlayer1->OpenMovie(address, paused, true);
+    SetPlayButtonStyle(paused ? "playtoolbutton" : "pausetoolbutton");
 }
 
 void TVODFrm::AVPlayer1PlaybackFinished() {
@@ -434,6 +495,7 @@ void TVODFrm::AVView1MouseMove() {
 }
 
 void TVODFrm::AVView1MouseLeave() {
+    pointerOnControls_ = false;
     Timer1.SetEnabled(false);
     PlayerControlPanel->hide();
     VolumeTrackBar->hide();
@@ -441,7 +503,9 @@ void TVODFrm::AVView1MouseLeave() {
 
 void TVODFrm::Timer1Timer() {
     Timer1.SetEnabled(false);
-    if (PlayerControlPanel->isVisible()) {
+    if (PlayerControlPanel->isVisible() && pointerOnControls_) {
+        // Controls under the pointer stay usable.
+    } else if (PlayerControlPanel->isVisible()) {
         PlayerControlPanel->hide();
         VolumeTrackBar->hide();
     } else {
@@ -458,6 +522,13 @@ void TVODFrm::Timer1Timer() {
 
 void TVODFrm::Timer2Timer() {
     if (!AVPlayer1->Playing()) return;
+    if (seekTarget_) {
+        // Until the seek lands the position is the one before it: it neither moves the knob back
+        // nor ends a highlight that is about to start.
+        const bool landed = std::abs(AVPlayer1->Position() - *seekTarget_) <= kSeekLandedSeconds;
+        if (!landed && std::chrono::steady_clock::now() < seekSent_ + kSeekLandingLimit) return;
+        seekTarget_.reset();
+    }
     if (bIsPlayingHighlight && AVPlayer1->Position() > dHighlightEnd) {
         AVPlayer1->Pause();
         bIsPlayingHighlight = false;
@@ -485,9 +556,17 @@ void TVODFrm::PlayerTrackBarChange() {
         FUserDrag = false;
         return;
     }
-    Timer2.SetEnabled(false);
     TrackingWaitCount = 0;
-    AVPlayer1->SetPosition(PlayerTrackBar->value());
+    SeekTo(PlayerTrackBar->value());
+}
+
+// The follower goes on at once and picks the knob up where the seek lands.
+void TVODFrm::SeekTo(double position) {
+    AVPlayer1->SetPosition(position);
+    seekTarget_ = position;
+    seekSent_ = std::chrono::steady_clock::now();
+    Timer2.SetEnabled(false);
+    Timer2.SetEnabled(true);
 }
 
 // A press on the bar is the user's move: it is not skipped (see SetBarValue).
@@ -501,8 +580,15 @@ void TVODFrm::PlayerTrackBarTracking() { FTracking = true; }
 void TVODFrm::MarkHighlightStep(bool drawMarkers) {
     if (!bIsHighlightStarted) {
         dHighlightBegin = AVPlayer1->Position();
+        sHighlightFileName = sCurrentFileName;
         bIsHighlightStarted = true;
         HighlightStopStartButton->setText("Stop");
+        if (drawMarkers) AddBeginMarker(dHighlightBegin);
+    } else if (!bIsHighlightFinished && sHighlightFileName != sCurrentFileName) {
+        // The file ended since the begin was marked: its end cannot be taken in the next file,
+        // so the highlight begins again here.
+        dHighlightBegin = AVPlayer1->Position();
+        sHighlightFileName = sCurrentFileName;
         if (drawMarkers) AddBeginMarker(dHighlightBegin);
     } else if (!bIsHighlightFinished) {
         dHighlightEnd = AVPlayer1->Position();
@@ -525,7 +611,7 @@ void TVODFrm::ImageButtonClick() { dImageMarker = AVPlayer1->Position(); }
 void TVODFrm::SaveNewHighlight() {
     Highlight h;
     h.VIDEONAME = sHighlightName;
-    h.FILENAME = sCurrentFileName;
+    h.FILENAME = sHighlightFileName;  // the next file may have opened while the dialog was up
     h.STARTPOINTER = dHighlightBegin;
     h.ENDPOINTER = dHighlightEnd;
     h.IMAGEPOINTER = dImageMarker;
@@ -591,7 +677,7 @@ void TVODFrm::PlayHighlightButtonClick() {
     LoadHighlight(HighlightsComboBox->currentText().toStdString());
     bIsPlayingHighlight = true;
     AVPlayer1->Pause();
-    AVPlayer1->SetPosition(dHighlightBegin);
+    SeekTo(dHighlightBegin);
     AVPlayer1->Play();
 }
 

@@ -7,7 +7,9 @@
 #include "client/screens/kit/ClosingForm.h"
 #include "platform/ui/Timer.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,7 @@ public:
     double dHighlightEnd = 0;
     double dImageMarker = 0;
     std::string sHighlightName;
+    std::string sHighlightFileName;  // the file playing at the highlight's first press
     bool FUserDrag = false;
     bool FMouse = false;
     bool FTracking = false;
@@ -153,10 +156,20 @@ private:
     void SetBarValue(int value);
     void SetBarMaximum(int maximum);
     void SetPlayButtonStyle(const std::string& style);
+    // Sends a seek and lets the follower go on once it has landed.
+    void SeekTo(double position);
+    // Lays the control panel along the view's bottom and the volume bar along its right.
+    void PlaceControls();
+    void RefillChooser();
     QLabel* NewArrow();
 
     QVBoxLayout* comments_ = nullptr;
     std::vector<QWidget*> markers_;
+    std::optional<double> seekTarget_;  // a seek sent that has not landed yet
+    std::chrono::steady_clock::time_point seekSent_;
+    bool pointerOnControls_ = false;
+    int32_t chooserProducer_ = -1;  // the event the chooser was filled for
+    int32_t chooserEvent_ = -1;
     std::string playButtonStyle_ = "pausetoolbutton";
 };
 

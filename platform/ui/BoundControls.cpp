@@ -316,6 +316,7 @@ TBoundLabel::TBoundLabel(QWidget* parent, const char* name, Dataset& dataset, st
     : QLabel(parent),
       binding_(dataset, std::move(field), [this] { ShowField(); }, [] { return db::Value(); }) {
     setObjectName(QString::fromLatin1(name));
+    setTextFormat(Qt::PlainText);  // the field's text is shown as it stands, never as markup
     binding_.Show();
 }
 

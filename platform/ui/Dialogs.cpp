@@ -56,6 +56,8 @@ public:
         QMessageBox box(IconFor(request.type), QString::fromStdString(request.caption),
                         QString::fromStdString(request.text), QMessageBox::NoButton);
         box.setWindowModality(Qt::ApplicationModal);
+        // Messages carry names and texts from the database and the network: never markup.
+        box.setTextFormat(Qt::PlainText);
         for (DialogButton b : request.buttons) {
             if (auto standard = StandardButtonFor(b); standard != QMessageBox::NoButton) {
                 box.addButton(standard);
@@ -91,9 +93,16 @@ std::string CaptionFor(DialogType type) {
 
 } // namespace
 
+std::string BoundedMessageText(const std::string& text) {
+    const QString whole = QString::fromStdString(text);
+    if (whole.size() <= kMaxMessageLength) return text;
+    return (whole.left(kMaxMessageLength) + QStringLiteral("...")).toStdString();
+}
+
 namespace Dialogs {
 
 DialogButton Show(DialogRequest request) {
+    request.text = BoundedMessageText(request.text);
     DialogButton answer = DialogButton::None;
     Synchronize([&] {
         request.closeAtOnce = request.closeAtOnce || Application::Terminated();

@@ -32,6 +32,11 @@ public:
 
 class DialogRecorder;
 
+// A message holds at most this many characters: a longer one (a name of any length from a server
+// or the database) is cut there and ends in "...", so the box and its buttons fit on the screen.
+inline constexpr int kMaxMessageLength = 1000;
+std::string BoundedMessageText(const std::string& text);
+
 namespace Dialogs {
 
 // Caption: the application title; one OK button.

@@ -15,6 +15,7 @@ namespace {
 
 struct HandOff {
     const std::function<void()>* fn = nullptr;
+    std::thread::id from;
     std::exception_ptr error;
     bool done = false;
     std::condition_variable finished;
@@ -27,6 +28,7 @@ public:
     void RunFromWorker(const std::function<void()>& fn) {
         HandOff call;
         call.fn = &fn;
+        call.from = std::this_thread::get_id();
         {
             std::lock_guard lock(mutex_);
             pending_.push_back(&call);
@@ -40,6 +42,11 @@ public:
 
     void RunPending() {
         while (RunOne()) {
+        }
+    }
+
+    void RunPendingFrom(std::thread::id from) {
+        while (RunOne(&from)) {
         }
     }
 
@@ -65,13 +72,18 @@ public:
     }
 
 private:
-    bool RunOne() {
+    // The oldest hand-off waiting, or the oldest from the one thread `from` when it is given.
+    bool RunOne(const std::thread::id* from = nullptr) {
         HandOff* call = nullptr;
         {
             std::lock_guard lock(mutex_);
-            if (pending_.empty()) return false;
-            call = pending_.front();
-            pending_.pop_front();
+            auto it = pending_.begin();
+            if (from != nullptr) {
+                while (it != pending_.end() && (*it)->from != *from) ++it;
+            }
+            if (it == pending_.end()) return false;
+            call = *it;
+            pending_.erase(it);
         }
         std::exception_ptr error;
         try {
@@ -123,6 +135,10 @@ void Synchronize(const std::function<void()>& fn) {
 
 void RunPendingHandOffs() {
     Queue().RunPending();
+}
+
+void RunPendingHandOffsFrom(std::thread::id from) {
+    Queue().RunPendingFrom(from);
 }
 
 void JoinServing(std::thread& worker) {

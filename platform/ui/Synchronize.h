@@ -22,4 +22,7 @@ void JoinServing(std::thread& worker);
 // Runs the hand-offs waiting now; the event loop does this by itself.
 void RunPendingHandOffs();
 
+// Runs the hand-offs waiting now that come from the thread `from`, and no others.
+void RunPendingHandOffsFrom(std::thread::id from);
+
 } // namespace platform::ui

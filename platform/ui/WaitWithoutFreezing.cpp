@@ -4,8 +4,11 @@
 #include "platform/ui/Synchronize.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QEvent>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace platform::ui {
@@ -31,8 +34,13 @@ private:
     int saved_ = crDefault;
 };
 
+constexpr auto kRepaintEvery = std::chrono::milliseconds(20);
+
 } // namespace
 
+// No event loop runs here: a timer, a queued call or another thread's hand-off would run a
+// handler in the middle of the caller's. Only the widgets' pending repaints are delivered, and
+// the worker's own hand-offs, which it waits for.
 void RunWithoutFreezing(const std::function<void()>& work) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
@@ -40,7 +48,9 @@ void RunWithoutFreezing(const std::function<void()>& work) {
         return;
     }
     Hourglass hourglass;
-    QEventLoop loop;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
@@ -48,13 +58,21 @@ void RunWithoutFreezing(const std::function<void()>& work) {
         } catch (...) {
             failure = std::current_exception();
         }
-        // Queued to the loop's thread: the loop runs it, so it cannot be lost before exec starts.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Normally the worker has ended; when the program's end stopped the loop early, its
-    // hand-offs are still served while it finishes.
-    JoinServing(worker);
+    const std::thread::id from = worker.get_id();
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, kRepaintEvery, [&] { return done; })) break;
+        }
+        RunPendingHandOffsFrom(from);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    worker.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     if (failure) std::rethrow_exception(failure);
 }
 

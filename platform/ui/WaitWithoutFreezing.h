@@ -1,9 +1,10 @@
 #pragma once
-// Runs a slow call (a network request) on a worker thread while the interface thread waits in an
-// event loop that repaints and runs timers and hand-offs but takes no user input, under the
-// hourglass cursor. The caller goes on only once the call has ended, as if it had run in place:
-// its result is returned and its exception thrown again here. The call must not touch widgets
-// or the database (Synchronize reaches the interface thread meanwhile).
+// Runs a slow call (a network request) on a worker thread while the interface thread waits, under
+// the hourglass cursor, repainting the windows and doing nothing else: no input, no timers, no
+// queued calls, no other thread's hand-offs run meanwhile, so no handler runs inside the caller's.
+// The caller goes on only once the call has ended, as if it had run in place: its result is
+// returned and its exception thrown again here. The call must not touch widgets or the database;
+// a Synchronize from the call itself still reaches the interface thread.
 
 #include <exception>
 #include <functional>

@@ -139,6 +139,34 @@ TEST_F(ProgramDialogsTest, MessageBoxShowsCaptionTextAndButtonsAndReturnsTheClic
     EXPECT_EQ(seenButtons, 2);
 }
 
+// Messages carry texts of the database and of servers: shown as they stand, never as markup, and
+// a text of any length gives a box that fits the screen with its button on it.
+TEST_F(ProgramDialogsTest, AMessageIsPlainTextOfBoundedLength) {
+    uitest::Watchdog watchdog("a message box of a hostile text", std::chrono::seconds(20));
+    Qt::TextFormat seenFormat = Qt::AutoText;
+    QString seenText;
+    QSize seenSize;
+    QTimer clicker;
+    clicker.setInterval(10);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        clicker.stop();
+        seenFormat = box->textFormat();
+        seenText = box->text();
+        seenSize = box->size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    clicker.start();
+    const std::string name(100000, 'n');
+    Dialogs::ShowMessage("<b>bold</b> <img src=\"/tmp/x.png\"> " + name);
+    EXPECT_EQ(seenFormat, Qt::PlainText);
+    EXPECT_TRUE(seenText.startsWith("<b>bold</b> <img src=\"/tmp/x.png\">")) << seenText.left(60).toStdString();
+    EXPECT_LE(seenText.size(), kMaxMessageLength + 3);
+    EXPECT_TRUE(seenText.endsWith("..."));
+    EXPECT_LT(seenSize.height(), 1024) << "the box is taller than the screen";
+}
+
 TEST_F(ProgramDialogsTest, AfterTheEndRequestNoBoxWaits) {
     uitest::Watchdog watchdog("a message box after the end request", std::chrono::seconds(20));
     Application::Terminate();

@@ -4,7 +4,9 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QTimer>
+#include <QWidget>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -14,31 +16,73 @@ using namespace platform::ui;
 
 class WaitWithoutFreezingTest : public uitest::UiTest {};
 
-TEST_F(WaitWithoutFreezingTest, TimersAndHandOffsRunWhileWaitingAndTheAnswerComesBackAfter) {
-    uitest::Watchdog watchdog("a wait without freezing", std::chrono::seconds(20));
+// A widget that counts its paintings.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// While the answer is awaited only the windows repaint: a timer, a queued call or another
+// thread's hand-off would run its handler inside the waiting one (a player's end of file
+// opening the next file in the middle of a list change). The worker's own hand-off still runs.
+TEST_F(WaitWithoutFreezingTest, OnlyRepaintsAndTheWorkersHandOffsRunWhileWaiting) {
+    uitest::Watchdog watchdog("a wait without freezing", std::chrono::seconds(30));
+    bool otherHandOffRan = false;
+    std::thread other;
+    PaintCounter widget;
+    widget.resize(100, 100);
+    widget.show();
+    uitest::WaitUntil([&] { return widget.paints > 0; }, 10000);
+    const int paintsBefore = widget.paints;
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(10);
+    timer.start(5);
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
     int cursorDuringWait = crDefault;
     const int before = PlatformCursorService()->Cursor();
     bool handedOff = false;
 
     const std::thread::id ui = std::this_thread::get_id();
+    std::atomic<bool> repainted{false};
     const int answer = WaitWithoutFreezing([&] {
         EXPECT_NE(std::this_thread::get_id(), ui);
+        other = std::thread([&] { Synchronize([&] { otherHandOffRan = true; }); });
         Synchronize([&] {
             handedOff = true;
             cursorDuringWait = PlatformCursorService()->Cursor();
+            widget.update();
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Waits for the repaint asked for above, and longer than many timer periods.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool painted = false;
+            Synchronize([&] { painted = widget.paints > paintsBefore; });
+            if (painted) {
+                repainted = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return 42;
     });
     EXPECT_EQ(answer, 42);
     EXPECT_TRUE(handedOff);
-    EXPECT_GE(ticks, 5) << "the interface kept running timers while waiting";
+    EXPECT_TRUE(repainted) << "the window repaints while waiting";
+    EXPECT_EQ(ticks, 0) << "no timer runs while waiting";
+    EXPECT_FALSE(queuedRan) << "no queued call runs while waiting";
+    EXPECT_FALSE(otherHandOffRan) << "no other thread's hand-off runs while waiting";
     EXPECT_EQ(cursorDuringWait, crHourGlass);
     EXPECT_EQ(PlatformCursorService()->Cursor(), before);
+    // Everything held back runs once the caller is back in the event loop.
+    uitest::WaitUntil([&] { return queuedRan && otherHandOffRan && ticks > 0; }, 10000);
+    EXPECT_TRUE(queuedRan && otherHandOffRan && ticks > 0);
+    JoinServing(other);
 }
 
 TEST_F(WaitWithoutFreezingTest, TheWorkersExceptionIsThrownOnTheInterfaceThread) {

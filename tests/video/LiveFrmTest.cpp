@@ -10,9 +10,15 @@
 #include "client/screens/Navigator.h"
 #include "client/shell/ScreenRegistry.h"
 #include "client/video/LiveFrmU.h"
+#include "client/player/DownloadProtocol.h"
+#include "client/screens/event/EventFrmU.h"
+#include "client/shell/MainFrmU.h"
+#include "client/screens/kit/DatasetGrid.h"
+#include "client/video/VODFrmU.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
 #include "tests/player/Waits.h"
+#include "tests/video/ListServer.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/StreamPublisher.h"
 #include "tests/support/client/CoreFixture.h"
@@ -26,6 +32,9 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QComboBox>
+#include <QTextDocument>
+#include <QTreeWidget>
 #include <QToolButton>
 
 #include <arpa/inet.h>
@@ -257,6 +266,13 @@ TEST_F(LiveFrmTest, AFieldAddressOutsideTheNetworkProtocolsIsRefused) {
     fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", 1, TRUE)");
     for (const std::string& ip : {movie, "file:" + movie, "download:file:" + movie})
         InsertCamera(producer, 1, 1, true, ip, "Local");
+    // With a download file set, "download:" opens its nested address: only the whitelist keeps
+    // that nested file from playing.
+    const std::string copy = testing::TempDir() + "live_whitelist_copy_" + std::to_string(getpid()) + ".mp4";
+    SetDownloadFileName(copy);
+    struct ResetDownload {
+        ~ResetDownload() { SetDownloadFileName({}); }
+    } resetDownload;
 
     ShowFor(producer, 1);
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 3);
@@ -266,8 +282,10 @@ TEST_F(LiveFrmTest, AFieldAddressOutsideTheNetworkProtocolsIsRefused) {
         ASSERT_EQ(fx->dialogs->Shown().size(), 1u) << "row " << row;
         EXPECT_EQ(fx->dialogs->LastText().rfind("Failed to open the file:", 0), 0u) << fx->dialogs->LastText();
         EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+        EXPECT_EQ(fx->dialogs->LastText().find("no download file name"), std::string::npos) << fx->dialogs->LastText();
     }
     std::remove(movie.c_str());
+    std::remove(copy.c_str());
 }
 
 TEST_F(LiveFrmTest, ServersThatRefuseOrNeverAnswerEndInNoStreams) {
@@ -400,6 +418,128 @@ TEST_F(LiveFrmTest, AClickOnTheVideoShowsTheVolumeBarAndTheList) {
     LiveFrm->Timer1Timer();
     EXPECT_TRUE(LiveFrm->VolumeTrackBar->isHidden());
     EXPECT_FALSE(LiveFrm->Timer1.Enabled());
+}
+
+// Comments and stream names come from other users: a tag in them is shown, never interpreted (an
+// image tag would read a file of the viewer's, or block on a pipe, while the label lays out).
+TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
+    const int producer = OwnProducer(10);
+    const std::string name = "<b>Arena</b> <img src=\"/dev/zero\">";
+    InsertEvent(producer, 1, "<b>Arena</b> <img src=\"/dev/zero\">");
+    InsertEvent(producer, 2, "Second");
+    fx->Execute("update wEvents set TPID = " + std::to_string(producer) + ", TEvent = 1 where ProducerID = " +
+                std::to_string(producer) + " and Event = 2");
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
+    bool found = false;
+    for (QLineEdit* field : LiveFrm->StreamsGrid->findChildren<QLineEdit*>("ENameFld")) {
+        if (field->text().toStdString() != name) continue;
+        found = true;
+        QTextDocument tip;
+        tip.setHtml(field->toolTip());
+        EXPECT_EQ(tip.toPlainText().toStdString(), name) << field->toolTip().toStdString();
+    }
+    EXPECT_TRUE(found);
+
+    const QString comment = "<b>bold</b> <img src=\"/dev/zero\"> <a href=\"http://x.test\">link</a>";
+    LiveFrm->CommentEdit->setText(comment);
+    QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
+    const auto labels = LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText");
+    ASSERT_FALSE(labels.isEmpty());
+    for (QLabel* label : labels) EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    EXPECT_TRUE(labels.back()->text().startsWith(comment)) << labels.back()->text().toStdString();
+    fx->Execute("delete from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1");
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+// The tool bar's ways out: Back to the hub only when the hub opened the screen, Event Info and
+// Archives mark the way back to here.
+TEST_F(LiveFrmTest, BackEventInfoAndArchivesGoWhereTheyShould) {
+    struct Case {
+        const char* what;
+        std::string pathBefore;
+        QToolButton* TLiveFrm::*button;
+        std::function<bool()> shown;
+        std::string pathAfter;
+    };
+    const Case cases[] = {
+        {"Back from the hub", "EventFrm", &TLiveFrm::BackBtn, [] { return EventFrm && EventFrm->Visible(); }, "EventFrm"},
+        {"Back from elsewhere", "MainFrm", &TLiveFrm::BackBtn, [] { return MainFrm && MainFrm->Visible(); }, "MainFrm"},
+        {"Event Info", "EventFrm", &TLiveFrm::EventBtn, [] { return EventFrm && EventFrm->Visible(); }, "LiveFrm"},
+        {"Archives", "EventFrm", &TLiveFrm::ArchivesBtn, [] { return VODFrm && VODFrm->Visible(); }, "LiveFrm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (platform::ui::Form* f : std::initializer_list<platform::ui::Form*>{EventFrm, MainFrm, VODFrm})
+            if (f) f->Hide();
+        AppObj->Path = c.pathBefore;
+        ShowFor(OwnProducer(11), 1);
+        QTest::mouseClick(LiveFrm->*c.button, Qt::LeftButton);
+        EXPECT_FALSE(LiveFrm->Visible());
+        EXPECT_TRUE(c.shown());
+        EXPECT_EQ(AppObj->Path, c.pathAfter);
+    }
+    for (platform::ui::Form* f : std::initializer_list<platform::ui::Form*>{EventFrm, MainFrm, VODFrm})
+        if (f) f->Hide();
+}
+
+// Refresh with a single stream opens it again at once.
+TEST_F(LiveFrmTest, RefreshOpensTheOnlyStreamAgain) {
+    const int producer = OwnProducer(12);
+    InsertEvent(producer, 1, "Only");
+    StreamPublisher publisher(PPUser(producer));
+    ASSERT_TRUE(publisher.WaitUntilPublished());
+    ShowFor(producer, 1);
+    ASSERT_TRUE(PumpUntil(HasPicture, 5s));
+    LiveFrm->MediaPlayer->CloseMovie();
+    LiveFrm->iCurrentStreamProdID = 0;
+    ASSERT_FALSE(LiveFrm->MediaPlayer->Playing());
+    QTest::mouseClick(LiveFrm->RefreshListBtn, Qt::LeftButton);
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, producer);
+    EXPECT_TRUE(LiveFrm->MediaPlayer->Playing());
+    EXPECT_TRUE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+// The standings panel never shows what was chosen or fetched for the event shown before.
+TEST_F(LiveFrmTest, TheStandingsPanelStartsEmptyForEachEvent) {
+    ShowFor(OwnProducer(13), 1);
+    LiveFrm->StandClassCombo->addItem("Open 1D");
+    LiveFrm->StandClassCombo->setCurrentIndex(0);
+    LiveFrm->StandRoundCombo->addItem("1 Short Go");
+    LiveFrm->TimedStandingsView->addTopLevelItem(new QTreeWidgetItem(QStringList{"Previous event's rider"}));
+    LiveFrm->TimedStandingsView->show();
+    LiveFrm->Hide();
+    ShowFor(OwnProducer(13), 2);
+    EXPECT_EQ(LiveFrm->StandClassCombo->count(), 0);
+    EXPECT_EQ(LiveFrm->StandRoundCombo->count(), 0);
+    EXPECT_EQ(LiveFrm->TimedStandingsView->topLevelItemCount(), 0);
+    EXPECT_TRUE(LiveFrm->TimedStandingsView->isHidden());
+    EXPECT_TRUE(LiveFrm->GamesStandingsGrid->isHidden());
+    EXPECT_TRUE(LiveFrm->JudgedStandingsGrid->isHidden());
+}
+
+// A failure names what failed: an HTTP stream that sends garbage after a failed "download:" open
+// on the same player is not reported with the earlier open's text.
+TEST_F(LiveFrmTest, AFailedOpenIsReportedWithItsOwnErrorNotAnEarlierOne) {
+    videotest::ListServer garbage;
+    garbage.Answer(200, std::string(4096, '\x7f'));
+    const int producer = OwnProducer(14);
+    AppObj->FieldStream = true;
+    InsertEvent(producer, 1, "Field", true);
+    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", 1, TRUE)");
+    InsertCamera(producer, 1, 1, true, "download:" + garbage.Base() + "/a", "A");
+    InsertCamera(producer, 1, 2, true, garbage.Base() + "/b", "B");
+    SetDownloadFileName({});
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    LiveFrm->StreamsGrid->ClickRow(0);
+    ASSERT_EQ(fx->dialogs->Shown().size(), 1u);
+    EXPECT_NE(fx->dialogs->LastText().find("download:"), std::string::npos) << fx->dialogs->LastText();
+    LiveFrm->StreamsGrid->ClickRow(1);
+    ASSERT_EQ(fx->dialogs->Shown().size(), 2u);
+    EXPECT_EQ(fx->dialogs->LastText().find("download:"), std::string::npos) << fx->dialogs->LastText();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "client/video/LiveFrmU.h"
 #include "client/video/RemoteStreamFrmU.h"
 #include "platform/ui/FormFactory.h"
+#include "platform/ui/Guard.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/StreamPublisher.h"
 #include "tests/support/client/CoreFixture.h"
@@ -178,7 +179,41 @@ protected:
     std::unique_ptr<coretest::DataModuleFixture> fx;
 };
 
-TEST_F(RemoteStreamFrmTest, ShowsThePublishAddressOfTheOwnStream) {
+// The publish address needs no streaming server: these run wherever the database does.
+class RemoteStreamAddressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fx = std::make_unique<coretest::DataModuleFixture>("remoteaddress");
+        DoruMod->CVConnected = true;
+        AppObj->CustID = 1;
+        AppObj->Media_Host = "127.0.0.1";
+        AppObj->Live = true;
+        AppObj->Path = screen_names::kLiveFrm;
+    }
+    void TearDown() override {
+        DestroyForm(RemoteStreamForm);
+        fx.reset();
+    }
+    static void ShowScreen() {
+        platform::ui::CreateForm(RemoteStreamForm);
+        RemoteStreamForm->Show();
+    }
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+};
+
+// A media host that is not a host is refused naming the setting; no address is shown.
+TEST_F(RemoteStreamAddressTest, ABadMediaHostIsRefusedNamingTheSetting) {
+    AppObj->MyProducerID = 17;
+    AppObj->Media_Port = 1935;
+    AppObj->Media_Host = "127.0.0.1/#";
+    platform::ui::CreateForm(RemoteStreamForm);
+    platform::ui::Guard([] { RemoteStreamForm->Show(); });
+    ASSERT_EQ(fx->dialogs->Texts().size(), 1u);
+    EXPECT_NE(fx->dialogs->LastText().find("Media_Host"), std::string::npos) << fx->dialogs->LastText();
+    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString().find("127.0.0.1/#"), std::string::npos);
+}
+
+TEST_F(RemoteStreamAddressTest, ShowsThePublishAddressOfTheOwnStream) {
     AppObj->MyProducerID = 17;
     AppObj->Media_Port = 1935;
     ShowScreen();
@@ -353,11 +388,13 @@ TEST_F(RemoteStreamFrmTest, AServerThatIsDownOrSilentEndsInAMessageWhileTheWindo
     counter.show();
     QCoreApplication::processEvents();
     const int paintsBefore = counter.paints;
+    const int ticksBefore = counter.ticks;
+    counter.update();  // a repaint due while the request waits
     RemoteStreamForm->StartRecordingButton->click();
     EXPECT_EQ(fx->dialogs->Texts().size(), 2u);
     EXPECT_FALSE(RemoteStreamForm->bRecording);
-    EXPECT_GE(counter.ticks, 10) << "the timer did not run during the wait";
-    EXPECT_GE(counter.paints - paintsBefore, 5) << "the window did not repaint during the wait";
+    EXPECT_EQ(counter.ticks, ticksBefore) << "a timer's handler ran inside the wait";
+    EXPECT_GE(counter.paints - paintsBefore, 1) << "the window did not repaint during the wait";
     for (const std::string& text : fx->dialogs->Texts()) {
         EXPECT_EQ(text.find(RecordingSettings().recordingPassword), std::string::npos) << text;
     }

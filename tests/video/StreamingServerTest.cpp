@@ -221,6 +221,10 @@ TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogi
         {"app=Phone&streamname=" + stream, user, password, 400},
         {"app=Phone&streamname=" + stream + "%26rec%3Drec2" + start, user, password, 400},
         {"app=Phone/x&streamname=" + stream + start, user, password, 400},
+        // Only Phone's streams are recorded; another application is the caller's error.
+        {"app=PP_User&streamname=" + stream + start, user, password, 400},
+        {"app=vod&streamname=" + stream + start, user, password, 400},
+        {"app=phone&streamname=" + stream + start, user, password, 400},
         // Nothing published under the name: done, nothing to record.
         {"app=Phone&streamname=" + idle + start, user, password, 204},
     };

@@ -4,14 +4,19 @@
 
 #include "tests/video/ListServer.h"
 #include "tests/video/VODFixture.h"
+#include "platform/ui/Dialogs.h"
 
 #include "client/core/DoruModU.h"
 #include "client/player/AVPlayer.h"
+#include "client/player/view/AVView.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/LayoutGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
@@ -336,6 +341,130 @@ TEST_F(VODFrmWithList, TheHighlightsListShowsEveryHighlightOfTheEvent) {
 namespace {
 
 using namespace videotest;
+
+// The volume bar and the control panel lie over the picture: the pointer moving from the picture
+// onto them keeps them shown and the picture keeps its place; they go when the pointer leaves
+// the picture and the controls.
+TEST_F(VODFrmWithList, TheControlsStayShownUnderThePointerAndTheirClicksLand) {
+    VODFrm->Show();
+    VODFrm->resize(800, 600);
+    ASSERT_TRUE(RunUntil([] { return VODFrm->AVView1->isVisible() && VODFrm->AVView1->height() > 150; }, 5000));
+    const QRect picture = VODFrm->AVView1->geometry();
+    QTest::mouseMove(VODFrm->AVView1, QPoint(picture.width() / 2, picture.height() / 3));
+    ASSERT_TRUE(RunUntil([] { return VODFrm->PlayerControlPanel->isVisible(); }, 3000));
+    EXPECT_TRUE(VODFrm->VolumeTrackBar->isVisible());
+    for (QWidget* control : {static_cast<QWidget*>(VODFrm->PlayButton), static_cast<QWidget*>(VODFrm->PlayerTrackBar),
+                             static_cast<QWidget*>(VODFrm->BookmarkButton), static_cast<QWidget*>(VODFrm->VolumeTrackBar)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        QTest::mouseMove(control, control->rect().center());
+        RunUntil([] { return false; }, 50);
+        EXPECT_TRUE(VODFrm->PlayerControlPanel->isVisible());
+        EXPECT_TRUE(VODFrm->VolumeTrackBar->isVisible());
+        EXPECT_EQ(VODFrm->AVView1->geometry(), picture) << "the picture moved under the pointer";
+        // Resting on a control, the panel's own timer leaves it shown.
+        VODFrm->Timer1Timer();
+        EXPECT_TRUE(VODFrm->PlayerControlPanel->isVisible());
+    }
+    // A click on the position bar goes where it lands, not a page towards it.
+    VODFrm->PlayerTrackBar->setMaximum(600);
+    VODFrm->PlayerTrackBar->setValue(0);
+    const QSlider* bar = VODFrm->PlayerTrackBar;
+    QTest::mouseClick(VODFrm->PlayerTrackBar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+    EXPECT_NEAR(bar->value(), 450, 40);
+    EXPECT_TRUE(VODFrm->Timer2.Enabled()) << "the follower goes on after the seek";
+
+    QTest::mouseMove(VODFrm->VodCombo, VODFrm->VodCombo->rect().center());
+    EXPECT_TRUE(RunUntil([] { return VODFrm->PlayerControlPanel->isHidden(); }, 3000));
+    EXPECT_TRUE(VODFrm->VolumeTrackBar->isHidden());
+    EXPECT_EQ(VODFrm->AVView1->geometry(), picture);
+}
+
+// The highlight belongs to the file playing at its first press, though the next file opens while
+// the description dialog is up; an end pressed in another file begins the highlight there again.
+TEST_F(VODFrmWithList, AHighlightIsStoredAgainstTheFileOfItsFirstPress) {
+    list.Answer(200, "");
+    VODFrm->Show();
+    Choose(0);
+    VODFrm->sCurrentFileName = "tbra3_first.mp4";
+    VODFrm->BookmarkButtonClick();
+    VODFrm->BookmarkButtonClick();
+    QTimer::singleShot(0, [] {
+        VODFrm->sCurrentFileName = "tbra3_next.mp4";  // as the end of the file does meanwhile
+        BookmarkDescFrm->BookmarkDescriptionEdit->setText("Across files");
+        BookmarkDescFrm->SaveButton->click();
+    });
+    VODFrm->BookmarkButtonClick();
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Across files' and FILENAME = 'tbra3_first.mp4'"), 1);
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Across files' and FILENAME = 'tbra3_next.mp4'"), 0);
+
+    VODFrm->sCurrentFileName = "tbra3_first.mp4";
+    VODFrm->BookmarkButtonClick();
+    VODFrm->sCurrentFileName = "tbra3_next.mp4";
+    VODFrm->BookmarkButtonClick();
+    EXPECT_TRUE(VODFrm->bIsHighlightStarted);
+    EXPECT_FALSE(VODFrm->bIsHighlightFinished) << "an end was taken in another file than the begin";
+    EXPECT_EQ(VODFrm->sHighlightFileName, "tbra3_next.mp4");
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
+// Showing the screen for another event lists that event's archives at once; showing it again for
+// the same event keeps the archive chosen.
+TEST_F(VODFrmWithList, TheChooserListsTheCurrentEventsArchivesWhenShown) {
+    fx->Execute("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, "
+                "Description, RndName) values (1, 91, false, true, true, 1, DATE '2026-02-01', TIME '10:00:00', "
+                "'Other event', 'r_other')");
+    list.Answer(200, "");
+    VODFrm->Show();
+    const int count = VODFrm->VodCombo->count();
+    ASSERT_GT(count, 1);
+    Choose(1);
+    VODFrm->Hide();
+    VODFrm->Show();
+    EXPECT_EQ(VODFrm->VodCombo->count(), count);
+    EXPECT_EQ(VODFrm->VodCombo->currentIndex(), 1);
+
+    VODFrm->Hide();
+    AppObj->Event = 91;
+    VODFrm->Show();
+    EXPECT_EQ(Items(VODFrm->VodCombo), (std::vector<std::string>{"2026-02-01:10:00:00 Other event"}));
+    EXPECT_EQ(VODFrm->Archives[0].fName, "r_other");
+    EXPECT_EQ(VODFrm->Archives[1].fName, "");
+}
+
+// Lists beyond their bounds and hosts that are not hosts are refused with a message of bounded
+// length before anything plays.
+TEST_F(VODFrmWithList, OversizedListsAndBadMediaHostsAreRefusedBeforeAnythingOpens) {
+    VODFrm->Show();
+    std::string manyNames;
+    for (int i = 0; i < 1001; ++i) manyNames += "f" + std::to_string(i) + ".mp4|";
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string host;
+        std::string inMessage;
+    };
+    const Case cases[] = {
+        {"a list of 5 MB", std::string(5 * 1024 * 1024, 'x'), "127.0.0.1", ""},
+        {"too many names", manyNames, "127.0.0.1", "more than 1000 files"},
+        {"one endless name", std::string(100000, 'n') + "/x|", "127.0.0.1", "not a plain file name"},
+        {"a media host with a path", "a.mp4|", "127.0.0.1/#", "Media_Host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx->dialogs->Clear();
+        list.Answer(200, c.answer);
+        AppObj->Media_Host = c.host;
+        QElapsedTimer clock;
+        clock.start();
+        Choose(0);
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(c.inMessage), std::string::npos) << Messages()[0].substr(0, 200);
+        EXPECT_LE(QString::fromStdString(Messages()[0]).size(), platform::ui::kMaxMessageLength + 3);
+        EXPECT_TRUE(VODFrm->FileList.empty());
+        EXPECT_FALSE(VODFrm->AVPlayer1->Playing());
+    }
+}
 
 TEST_F(VODFrmTest, BackFollowsLiveThenTheHubAndEventOpensTheHubMarkedAsFromHere) {
     struct Case {

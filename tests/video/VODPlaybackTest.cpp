@@ -211,11 +211,20 @@ TEST_F(VODPlayback, TheFollowerMovesTheBarWithoutSeekingAndTheUsersNextMoveSeeks
     EXPECT_EQ(VODFrm->PlayerTrackBar->value(), resting);
     VODFrm->PlayerTrackBarMouseLeave();
 
-    // The user's move: a seek, and the follower rests.
+    // The user's move: a seek. Until it lands the follower leaves the knob where the user put
+    // it; once it has landed the knob follows playback again at once.
+    ASSERT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() >= 3.5; }, 8000));
     VODFrm->PlayerTrackBar->setValue(0);
-    EXPECT_FALSE(VODFrm->Timer2.Enabled());
+    EXPECT_TRUE(VODFrm->Timer2.Enabled());
     EXPECT_EQ(VODFrm->TrackingWaitCount, 0);
-    EXPECT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() < 1.5; }, 3000));
+    if (VODFrm->AVPlayer1->Position() > 3.0) {
+        VODFrm->Timer2Timer();
+        EXPECT_EQ(VODFrm->PlayerTrackBar->value(), 0) << "the knob went back to where the seek came from";
+    }
+    EXPECT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() > 1.0 && VODFrm->AVPlayer1->Position() < 2.5; }, 8000));
+    VODFrm->Timer2Timer();
+    EXPECT_NEAR(VODFrm->PlayerTrackBar->value(), VODFrm->AVPlayer1->Position(), 1.0);
+    EXPECT_GT(VODFrm->PlayerTrackBar->value(), 0) << "the knob follows playback after the seek landed";
 }
 
 // "x - 0.1 and x + 0.6": a press stores the player's position of that moment, a little later.
@@ -292,6 +301,21 @@ TEST_F(VODPlayback, AFailedListRequestLeavesThePlayingFileGoing) {
     RunUntil([] { return false; }, 800);
     EXPECT_TRUE(VODFrm->AVPlayer1->Playing());
     EXPECT_GT(VODFrm->AVPlayer1->Position(), now);
+}
+
+// Play/Pause pressed with nothing loaded pauses the player: the file chosen next opens paused on
+// its first picture, and Play plays it.
+TEST_F(VODPlayback, AFileChosenWhilePausedShowsItsFirstPicture) {
+    VODFrm->PlayBtnClick();
+    ASSERT_TRUE(VODFrm->AVPlayer1->Paused());
+    Choose(3);
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_TRUE(RunUntil([] { return ShowsAPicture(VODFrm->AVView1); }, 8000)) << "a black picture";
+    EXPECT_EQ(VODFrm->PlayButtonStyle(), "playtoolbutton");
+    VODFrm->PlayBtnClick();
+    EXPECT_FALSE(VODFrm->AVPlayer1->Paused());
+    const double first = VODFrm->AVPlayer1->Position();
+    EXPECT_TRUE(RunUntil([&] { return VODFrm->AVPlayer1->Position() > first + 0.5; }, 8000));
 }
 
 } // namespace

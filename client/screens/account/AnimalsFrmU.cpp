@@ -30,9 +30,11 @@ TAnimalsFrm::TAnimalsFrm()
             auto* row = new QHBoxLayout(panel);
             row->setContentsMargins(12, 0, 12, 0);
             auto* order = new QLabel(panel);
+            order->setTextFormat(Qt::PlainText);
             order->setObjectName("OrderLabel");
             order->setFixedWidth(kOrderWidth);
             auto* name = new QLabel(panel);
+            name->setTextFormat(Qt::PlainText);
             name->setObjectName("NameLabel");
             name->setStyleSheet(QString("color: %1; font-size: 13pt;").arg(style::kLinkColour));
             auto* goRight = new QCheckBox("Go Right", panel);

@@ -25,12 +25,14 @@ TChildrenFrm::TChildrenFrm()
             auto* row = new QHBoxLayout(panel);
             row->setContentsMargins(12, 0, 12, 0);
             auto* name = new QLabel(panel);
+            name->setTextFormat(Qt::PlainText);
             name->setObjectName("Label2");
             name->setStyleSheet(QString("color: %1; font-size: 13pt;").arg(style::kLinkColour));
             row->addWidget(name, 1);
             // Stored with the row, not shown.
             for (const char* hidden : {"ClubLabel", "TeamLabel"}) {
                 auto* label = new QLabel(panel);
+                label->setTextFormat(Qt::PlainText);
                 label->setObjectName(hidden);
                 label->hide();
             }

@@ -62,6 +62,7 @@ TMembershipFrm::TMembershipFrm() : TToolBarScreen("Membership") {
     int row = 0;
     for (const auto& e : edits) {
         auto* label = new QLabel(e.caption, pairs);
+        label->setTextFormat(Qt::PlainText);
         e.edit = new TBoundEdit(pairs, e.name, members, e.field);
         e.edit->SetMaxLength(e.width);
         e.edit->setMinimumHeight(style::kEditHeight);

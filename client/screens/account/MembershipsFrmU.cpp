@@ -41,8 +41,10 @@ TMembershipsFrm::TMembershipsFrm() : TMenuScreen("Memberships") {
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(12, 0, 12, 0);
         auto* caption = new QLabel("Association", panel);
+        caption->setTextFormat(Qt::PlainText);
         caption->setObjectName("Label1");
         auto* association = new QLabel(panel);
+        association->setTextFormat(Qt::PlainText);
         association->setObjectName("AssociationLabel");
         association->setStyleSheet(QString("color: %1;").arg(style::kLinkColour));
         row->addWidget(caption);

@@ -29,6 +29,7 @@ TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
     MyEventsGrid->SetPanelHeight(kPanelHeight);
     MyEventsGrid->BuildPanel = [this](QWidget* panel, int) {
         auto* name = new QLabel(panel);
+        name->setTextFormat(Qt::PlainText);
         name->setObjectName("ENAME");
         name->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(style::kLinkColour));
         auto* row = new QHBoxLayout(panel);

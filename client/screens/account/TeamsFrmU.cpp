@@ -28,6 +28,7 @@ constexpr int kToolBarEndWidth = 120;
 
 QLabel* PanelLabel(QWidget* panel, const char* name, QHBoxLayout* row, int width) {
     auto* label = new QLabel(panel);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     if (width > 0) label->setFixedWidth(width);
     row->addWidget(label, width > 0 ? 0 : 1);

@@ -62,6 +62,7 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     BalanceFld = addField(2, "Balance:", "BalanceFld");
 
     Status = new QLabel(header);
+    Status->setTextFormat(Qt::PlainText);
     Status->setObjectName("Status");
     Status->setStyleSheet(QString("color: %1; font-weight: bold; font-size: 16pt;").arg(style::kTitleColour));
     band->addWidget(Status, 1, Qt::AlignCenter);

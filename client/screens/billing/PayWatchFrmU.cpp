@@ -36,6 +36,7 @@ void SetPointSize(QWidget* w, int size) {
 
 QLabel* CentredLabel(QWidget* parent, const char* name, const char* text, int size) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

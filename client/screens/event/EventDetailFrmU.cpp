@@ -17,6 +17,7 @@ namespace {
 
 QLabel* MakeDetailLabel(QWidget* column, QVBoxLayout* layout, const char* name) {
     auto* label = new QLabel(column);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

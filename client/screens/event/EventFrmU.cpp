@@ -137,8 +137,10 @@ QWidget* TEventFrm::BuildInfoPanel() {
     EventMemo->setFrameShape(QFrame::NoFrame);
 
     CityLbl = new QLabel(panel);
+    CityLbl->setTextFormat(Qt::PlainText);
     CityLbl->setObjectName("CityLbl");
     StateLbl = new QLabel(panel);
+    StateLbl->setTextFormat(Qt::PlainText);
     StateLbl->setObjectName("StateLbl");
     for (QLabel* label : {CityLbl, StateLbl}) label->setStyleSheet("color: #555555; font-size: 11px;");
     auto* place = new QHBoxLayout;

@@ -121,6 +121,7 @@ QWidget* TRegistrationFrm::BuildBody() {
     WaiverCheckBox->setObjectName("WaiverCheckBox");
     Button1 = MakeButton(WaiverPanel, "Button1", "", kWaiverPanelHeight - 4);
     Label1 = new QLabel("Liability Waiver", Button1);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName("Label1");
     Label1->setStyleSheet(QString("color: %1;").arg(style::kErrorColour));
     Label1->setAlignment(Qt::AlignCenter);
@@ -137,6 +138,7 @@ QWidget* TRegistrationFrm::BuildBody() {
     column->addWidget(WaiverPanel);
 
     CDate = new QLabel(body);
+    CDate->setTextFormat(Qt::PlainText);
     CDate->setObjectName("CDate");
     CDate->setFixedHeight(kStateLabelHeight);
     CDate->setAlignment(Qt::AlignCenter);
@@ -146,12 +148,14 @@ QWidget* TRegistrationFrm::BuildBody() {
     auto* grid = new QGridLayout(RegistrationLayout);
     grid->setContentsMargins(10, 2, 10, 2);
     Label7 = new QLabel("Name:", RegistrationLayout);
+    Label7->setTextFormat(Qt::PlainText);
     Label7->setObjectName("Label7");
     NamesCombo = new QComboBox(RegistrationLayout);
     NamesCombo->setObjectName("NamesCombo");
     NamesCombo->setMinimumHeight(style::kControlHeight);
     AddNameBtn = MakeButton(RegistrationLayout, "AddNameBtn", "Add", style::kControlHeight);
     Label10 = new QLabel("Animal:", RegistrationLayout);
+    Label10->setTextFormat(Qt::PlainText);
     Label10->setObjectName("Label10");
     AnimalsCombo = new QComboBox(RegistrationLayout);
     AnimalsCombo->setObjectName("AnimalsCombo");
@@ -176,6 +180,7 @@ QWidget* TRegistrationFrm::BuildBody() {
 
     Panel1 = static_cast<QFrame*>(FixedRow(body, "Panel1", kCommentPanelHeight));
     Label2 = new QLabel("Comment:", Panel1);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName("Label2");
     CommentEdit = MakeEdit(Panel1, "CommentEdit", style::kControlHeight);
     CommentEdit->setMaxLength(kCommentLength);

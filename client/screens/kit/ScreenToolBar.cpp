@@ -48,6 +48,7 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     tb.left->addStretch(1);
 
     tb.title = new QLabel(title, tb.bar);
+    tb.title->setTextFormat(Qt::PlainText);
     tb.title->setObjectName("ENameFld");
     tb.title->setAlignment(Qt::AlignCenter);
     QFont font("Verdana");

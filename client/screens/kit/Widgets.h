@@ -1,6 +1,7 @@
 #pragma once
 // The widget factories every screen builds with: each makes a named control with the house look.
 
+#include <QString>
 #include <QStyle>
 
 #include <functional>
@@ -18,6 +19,10 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int height, const char* p
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int height);
 // A centred, wrapping error text, hidden until shown; the room it takes is kept while hidden, so
 // the screen does not jump when it appears.
+// A tool tip that shows `text` as it stands: tool tips take markup whenever a text looks like it,
+// so a name from the database is escaped into a paragraph of its own.
+QString PlainToolTip(const QString& text);
+
 QLabel* MakeErrorLabel(QWidget* parent, const char* name, const char* text);
 // A flat, left-aligned entry of a menu panel.
 QPushButton* MakeMenuEntry(QWidget* parent, const char* name, const char* caption, int height);
