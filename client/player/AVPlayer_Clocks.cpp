@@ -154,9 +154,7 @@ void TAVPlayer::VideoRefresh() {
         }
         pictq->next();
         if (FStep != 0 && !FPaused) {
-            if (StepDone(skPictureShown)) {
-                TogglePause();
-            }
+            EndStepIfDone(skPictureShown);
         }
         break;
     }

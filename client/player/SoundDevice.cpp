@@ -38,8 +38,8 @@ bool TryOpen(int rate) {
     return open(rate, AUDIO_S16SYS, kChannels, kChunkSize) == 0;
 }
 
-std::runtime_error OpenFailure() {
-    return std::runtime_error(std::string("SDL_OpenAudio:") + SDL_GetError());
+TSoundDeviceError OpenFailure() {
+    return TSoundDeviceError(std::string("SDL_OpenAudio:") + SDL_GetError());
 }
 
 } // namespace
@@ -55,7 +55,7 @@ int OpenSoundDevice() {
         return kCandidateRates[index];
     }
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO) < 0) {
-        throw std::runtime_error("Could not init SDL");
+        throw TSoundDeviceError("Could not init SDL");
     }
     sdlStarted.store(true);
     if (index >= 0) {
