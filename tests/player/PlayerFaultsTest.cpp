@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -466,11 +467,14 @@ public:
     void DisplayFrame(AVFrame*) override {}
     void SetVideoSize(int w, int h) override {
         sizes.push_back({w, h});
-        if (leaves_ && w == 0 && h == 0) player_.UnRegisterView(this);
+        sawPicture = sawPicture || w > 0;
+        // Leaves on the close's 0 x 0, after the picture's size.
+        if (leaves_ && sawPicture && w == 0 && h == 0) player_.UnRegisterView(this);
     }
     void ClearView(std::uint32_t) override {}
     void PlayerFreed(TAVPlayer*) override {}
     std::vector<std::pair<int, int>> sizes;
+    bool sawPicture = false;
 
 private:
     TAVPlayer& player_;
@@ -480,16 +484,23 @@ private:
 TEST_F(PlayerFaultsTest, AViewLeavingDuringANotificationDoesNotCostTheOthersTheirs) {
     TAVPlayer player;
     SelfRemovingView leaving(player, true);
-    SelfRemovingView staying(player, false);
-    player.RegisterView(&leaving);
-    player.RegisterView(&staying);
+    SelfRemovingView first(player, false);
+    SelfRemovingView second(player, false);
+    for (SelfRemovingView* view : {&leaving, &first, &second}) player.RegisterView(view);
     player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
-    ASSERT_TRUE(PumpUntil([&] { return !staying.sizes.empty() && staying.sizes.back().first > 0; },
+    ASSERT_TRUE(PumpUntil([&] { return !second.sizes.empty() && second.sizes.back().first > 0; },
                           5000ms * kSlowdown));
-    player.CloseMovie();  // every view is told 0 x 0; the first one leaves on it
-    ASSERT_FALSE(staying.sizes.empty());
-    EXPECT_EQ(staying.sizes.back(), std::make_pair(0, 0));
-    player.UnRegisterView(&staying);
+    ASSERT_TRUE(leaving.sawPicture && first.sawPicture);
+    std::vector<std::size_t> before;
+    for (SelfRemovingView* view : {&leaving, &first, &second}) before.push_back(view->sizes.size());
+    player.CloseMovie();  // every view is told 0 x 0 once; the first one leaves on it
+    int i = 0;
+    for (SelfRemovingView* view : {&leaving, &first, &second}) {
+        const auto from = view->sizes.begin() + static_cast<long>(before[i++]);
+        EXPECT_EQ(std::count(from, view->sizes.end(), std::make_pair(0, 0)), 1) << "view " << i;
+    }
+    player.UnRegisterView(&first);
+    player.UnRegisterView(&second);
 }
 
 // ---- hardware decoding on a machine without the device ----
