@@ -10,6 +10,10 @@
 #include "tests/player/Waits.h"
 
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
@@ -515,6 +519,123 @@ TEST_F(PlayerFaultsTest, HardwareDecodingWithoutADeviceTakesTheSoftwareDecoder) 
     EXPECT_NE(player.FInputStream.kind, TInputStream::kQsv);
     EXPECT_EQ(player.FInputStream.hw_device_ctx, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return shown.count > 3; }, 5000ms * kSlowdown));
+}
+
+// ---- rules no other test would notice being broken ----
+
+// The finish comes when the play range ends, not at the end of the input.
+TEST_F(PlayerFaultsTest, PlaybackFinishesAtTheEndTime) {
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    player.SetEndTime(400000);
+    std::atomic<int> finished{0};
+    double highestAtFinish = -1;
+    player.OnPlaybackFinished = [&](TAVPlayer*) {
+        if (finished++ == 0) highestAtFinish = shown.highest;
+    };
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return finished > 0; }, 10000ms * kSlowdown));
+    PumpUntil([] { return false; }, 600ms);  // whatever was queued before the end is shown
+    EXPECT_LE(highestAtFinish, 0.45);
+    EXPECT_GE(shown.highest, 0.3);
+    EXPECT_LE(shown.highest, 0.45) << "a picture past the end time was shown";
+    EXPECT_EQ(finished, 1);
+}
+
+// Accepts connections on a loopback port and never sends a byte.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0) {
+            throw std::runtime_error("cannot listen");
+        }
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The close's abort request ends the stalled open at once, not after the time-out.
+TEST_F(PlayerFaultsTest, CloseDuringAStalledNonBlockingOpenEndsPromptly) {
+    SilentServer server;
+    TAVPlayer player;
+    player.SetTimeout(60);
+    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false, false);
+    PumpUntil([] { return false; }, 200ms);
+    const auto began = std::chrono::steady_clock::now();
+    player.CloseMovie();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 2000ms * kSlowdown);
+    EXPECT_FALSE(player.Playing());
+}
+
+// An attached picture (cover art) is queued once, and again after a seek.
+TEST_F(PlayerFaultsTest, AttachedPictureIsQueuedOncePerPosition) {
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    player.OpenMovie(playertest::MediaPath("cover.mp3"), false, true);
+    ASSERT_GE(player.VideoStreamIndex(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return shown.count >= 1; }, 5000ms * kSlowdown));
+    PumpUntil([&] { return player.Position() > 0.6; }, 5000ms * kSlowdown);
+    EXPECT_EQ(shown.count, 1);
+    player.SetPosition(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return shown.count >= 2; }, 5000ms * kSlowdown));
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(shown.count, 2);
+}
+
+// With the pictures or the external clock as master, the sound follows it: the correction of
+// the sound (resampler compensation) and the external clock's speed keep the clocks together.
+struct MasterCase {
+    const char* name;
+    TAVClock clock;
+    int expectedSync;
+};
+
+class MasterClockTest : public PlayerFaultsTest, public testing::WithParamInterface<MasterCase> {};
+
+TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
+    const MasterCase c = GetParam();
+    TAVPlayer player;
+    player.SetClockType(c.clock);
+    player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
+    EXPECT_EQ(player.GetMasterSyncType(), c.expectedSync);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 2.0; }, 15000ms * kSlowdown)) << player.Position();
+    const double master = player.GetMasterClock();
+    const double sound = player.audclk.GetClock();
+    const double pictures = player.vidclk.GetClock();
+    EXPECT_LT(std::fabs(sound - master), 0.2) << "sound " << sound << " master " << master;
+    EXPECT_LT(std::fabs(pictures - master), 0.2) << "pictures " << pictures << " master " << master;
+    EXPECT_NE(player.FSwrCtx, nullptr);  // the sound went through the resampler it corrects with
+}
+
+INSTANTIATE_TEST_SUITE_P(Masters, MasterClockTest,
+                         testing::Values(MasterCase{"Video", clVideo, TAVPlayer::kSyncVideo},
+                                         MasterCase{"External", clExternal, TAVPlayer::kSyncExternal}),
+                         [](const testing::TestParamInfo<MasterCase>& c) { return std::string(c.param.name); });
+
+// The display statistics count the passes since the open and start again with the next one.
+TEST_F(PlayerFaultsTest, FpsCountsDisplayPassesSinceTheOpen) {
+    TAVPlayer player;
+    EXPECT_EQ(player.FPS(), 0.0);
+    player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.5; }, 10000ms * kSlowdown));
+    EXPECT_GT(player.FPS(), 5.0);  // at least the 25 pictures a second less what a busy machine drops
+    EXPECT_GT(player.FFrameNumber, 10);
+    player.CloseMovie();
+    EXPECT_EQ(player.FPS(), 0.0);
+    EXPECT_EQ(player.FFrameNumber, 0);
 }
 
 } // namespace
