@@ -10,6 +10,7 @@
 
 extern "C" {
 #include <libavutil/avstring.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/time.h>
 }
 
@@ -73,6 +74,26 @@ const char* QsvDecoderName(AVCodecID id) {
     case AV_CODEC_ID_MPEG2VIDEO: return "mpeg2_qsv";
     default: return nullptr;
     }
+}
+
+// Packets a hardware decoder may fail before the software one takes over.
+constexpr int kHardwareFailuresAllowed = 3;
+
+// The hardware surface format when the decoder offers it (its pictures are copied to system
+// memory after decoding), else the first format in system memory.
+AVPixelFormat HardwareFormat(AVCodecContext*, const AVPixelFormat* formats) {
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        if (*f == AV_PIX_FMT_QSV) {
+            return *f;
+        }
+    }
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(*f);
+        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+            return *f;
+        }
+    }
+    return AV_PIX_FMT_NONE;
 }
 
 } // namespace
@@ -461,6 +482,7 @@ bool TAVPlayer::OpenVideoComponent() {
             FInputStream.kind = TInputStream::kQsv;
             FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_QSV;
             guard.ctx->hw_device_ctx = av_buffer_ref(FInputStream.hw_device_ctx);
+            guard.ctx->get_format = &HardwareFormat;
         }
     }
     if (!codec) {
@@ -483,6 +505,23 @@ bool TAVPlayer::OpenVideoComponent() {
     FCodecWidth = guard.ctx->width;
     FCodecHeight = guard.ctx->height;
     viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread, &FVideoDecoderEnded);
+    if (FInputStream.kind == TInputStream::kQsv && software) {
+        // A device that opens may still fail every packet: then the software decoder takes over.
+        viddec->SetFallback(
+            [this, st, software]() -> AVCodecContext* {
+                TContextGuard soft;
+                soft.ctx = NewCodecContext(st);
+                if (OpenCodec(soft.ctx, software, codec_opts, FThreadCount) < 0) {
+                    return nullptr;
+                }
+                LogMessage(AV_LOG_WARNING, "hardware decoding failed, decoding in software");
+                FInputStream.kind = TInputStream::kSoftware;
+                FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_NONE;
+                FVideoCodecCtx = soft.ctx;
+                return soft.Release();
+            },
+            kHardwareFailuresAllowed);
+    }
     FVideoStream = st;
     st->discard = AVDISCARD_DEFAULT;
     queue_attachments_req = true;
