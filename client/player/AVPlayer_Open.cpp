@@ -138,8 +138,13 @@ void TAVPlayer::DoOpenMovie() {
     } catch (const std::exception& e) {
         const std::string message = e.what();
         const bool block = FBlockOpen;
-        // Nothing of the failed attempt stays behind: threads, mixer channel, input.
-        ReleaseMovie();
+        // Nothing of the failed attempt stays behind: threads, mixer channel, input. The open's
+        // own failure is the one reported.
+        try {
+            ReleaseMovie();
+        } catch (const std::exception& release) {
+            LogMessage(AV_LOG_WARNING, release.what());
+        }
         FBlockOpen = true;
         if (block) {
             throw std::runtime_error("Failed to open the file:" + message + " " + LastErrorMessage());
