@@ -645,4 +645,27 @@ TEST_F(PlayerFaultsTest, FpsCountsDisplayPassesSinceTheOpen) {
     EXPECT_EQ(player.FFrameNumber, 0);
 }
 
+// The getters read under the lock (or from the copy) that the switching read thread writes with:
+// ThreadSanitizer finds no race while the sound track changes back and forth.
+TEST_F(PlayerFaultsTest, GettersWhileTheSoundTrackSwitches) {
+    TAVPlayer player;
+    player.OpenMovie(playertest::MediaPath("twoaudio.mkv"), false, true);
+    std::size_t lines = 0;
+    int width = 0;
+    for (int round = 0; round < 6; ++round) {
+        player.SetAudioStreamIndex(round % 2 == 0 ? 1 : 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                lines += player.Metadatas().size();
+                width = std::max(width, player.VideoWidth() + player.VideoHeight());
+                return player.Playing() && !player.FAudioStreamChanged && player.ProgramCount() >= 0 &&
+                       !player.IsStreamed() && player.GetProtocol() != nullptr;
+            },
+            5000ms * kSlowdown));
+    }
+    EXPECT_GT(lines, 0u);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(player.AudioStreamIndex(), 0);
+}
+
 } // namespace
