@@ -41,6 +41,9 @@ public:
 
     // Accepts packets again and queues the flush marker, which raises the serial.
     void Start();
+    // A queue that takes over from another one (a stream switch) counts its serials on from that
+    // one's, so nothing decoded for the old queue ever passes as current. Before Start.
+    void ContinueSerialsOf(const TAVPacketQueue& previous) { FSerial = previous.Serial(); }
     // Refuses packets from now on and wakes the waiting reader.
     void Abort();
     // Takes over the packet's payload: 0 when queued, and an ordinary packet's record is left

@@ -146,13 +146,37 @@ void TAVPlayer::CloseMovie() {
     FAbortRequest = true;
     // The open thread first: until it has ended it may still create the other threads.
     if (FOpenThread) {
-        FOpenThread->WaitFor();
-        FOpenThread.reset();
+        if (FInErrorHandler->OnThisThread()) {
+            // Called from OnConnectionError: the open thread waits for that handler to return and
+            // then only ends. It is waited for elsewhere, so this close (or a reopen, or freeing
+            // the player) goes on now.
+            std::thread([thread = std::move(FOpenThread)]() mutable { thread.reset(); }).detach();
+        } else {
+            FOpenThread->WaitFor();
+            FOpenThread.reset();
+        }
     }
     ReleaseMovie();
 }
 
+namespace {
+
+// Runs one release step; the first failure is kept for the caller and the steps after it run.
+template <class F>
+void ReleaseStep(std::exception_ptr& first, F&& step) {
+    try {
+        step();
+    } catch (...) {
+        if (!first) {
+            first = std::current_exception();
+        }
+    }
+}
+
+} // namespace
+
 void TAVPlayer::ReleaseMovie() {
+    std::exception_ptr failure;
     FAbortRequest = true;
     FRefreshWake.Notify();
     if (continue_read_thread) {
@@ -162,6 +186,7 @@ void TAVPlayer::ReleaseMovie() {
         RemoveThreadLogger(FReadThread->ThreadID());
         FReadThread->WaitFor();
         FReadThread.reset();
+        UpdatePlaying();
     }
     if (FRefreshThread) {
         RemoveThreadLogger(FRefreshThread->ThreadID());
@@ -173,9 +198,12 @@ void TAVPlayer::ReleaseMovie() {
             q->Abort();
         }
     }
-    CloseVideoComponent();
-    CloseAudioComponent();
-    CloseSubtitleComponent();
+    // Whatever one component's close throws, the others and everything below are released: a
+    // half-released movie would make every later close return at once.
+    ReleaseStep(failure, [this] { CloseVideoComponent(); });
+    ReleaseStep(failure, [this] { CloseAudioComponent(); });
+    ReleaseStep(failure, [this] { CloseSubtitleComponent(); });
+    UpdatePlaying();
 
     if (pictq) {
         for (int i = 0; i < pictq->max_size(); ++i) {
@@ -189,12 +217,18 @@ void TAVPlayer::ReleaseMovie() {
     }
     av_frame_free(&FFrameCover);
     FCurrentVP = nullptr;
+    // The clocks read their queues' serials: they let go of the queues before these are freed, and
+    // read unknown until the next open binds them again.
+    vidclk.InitClock(nullptr);
+    audclk.InitClock(nullptr);
+    extclk.InitClock(nullptr);
     FVideoQ.reset();
     FAudioQ.reset();
     FSubtitleQ.reset();
     FRetiredQueues.clear();
     if (PlayerDispatcher().IsUiThread()) {
-        NotifyVideoSizeZero();  // views live on the user-interface thread (not so a failed open thread)
+        // views live on the user-interface thread (not so a failed open thread)
+        ReleaseStep(failure, [this] { NotifyVideoSizeZero(); });
     }
 
     pictq.reset();
@@ -218,7 +252,10 @@ void TAVPlayer::ReleaseMovie() {
     swr_free(&FSwrCtx);
 
     av_dict_free(&format_opts);
-    avformat_close_input(&FIc);
+    {
+        std::lock_guard lock(FInputMutex);
+        avformat_close_input(&FIc);
+    }
     CloseOwnInput(&FOwnIO);  // a custom input context is the opener's to free
     FVideoStreamIndex = FAudioStreamIndex = FSubtitleStreamIndex = -1;
 
@@ -232,9 +269,14 @@ void TAVPlayer::ReleaseMovie() {
     audio_buf_index = 0;
     FFps = 0;
     FFrameNumber = 0;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void TAVPlayer::CloseVideoComponent() {
+    FCodecWidth = 0;
+    FCodecHeight = 0;
     if (viddec) {
         viddec->abort(pictq.get());
         viddec.reset();
@@ -243,13 +285,20 @@ void TAVPlayer::CloseVideoComponent() {
     FVideoCodecCtx = nullptr;
     FVideoStreamIndex = -1;
     av_buffer_unref(&FInputStream.hw_device_ctx);
+    UpdatePlaying();
 }
 
 void TAVPlayer::CloseAudioComponent() {
     if (auddec) {
         auddec->abort(sampq.get());
     }
-    CloseMixerChannel();
+    // The decoder and the stream go also when the channel does not close cleanly.
+    std::exception_ptr failure;
+    try {
+        CloseMixerChannel();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     auddec.reset();
     if (FAudioStream) {
         FAudioStream->discard = AVDISCARD_ALL;
@@ -257,6 +306,10 @@ void TAVPlayer::CloseAudioComponent() {
     FAudioStream = nullptr;
     FAudioCodecCtx = nullptr;
     FAudioStreamIndex = -1;
+    UpdatePlaying();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void TAVPlayer::CloseSubtitleComponent() {
@@ -279,7 +332,16 @@ void TAVPlayer::CloseSubtitleComponent() {
 }
 
 bool TAVPlayer::Playing() const {
-    return FReadThread || viddec || auddec;
+    return FPlayingNow;
+}
+
+void TAVPlayer::UpdatePlaying() {
+    FPlayingNow = FReadThread || viddec || auddec;
+}
+
+std::vector<std::string> TAVPlayer::Metadatas() const {
+    std::lock_guard lock(FMutex);
+    return FMetadatas;
 }
 
 // ---- hand-offs and timers ----
@@ -329,9 +391,21 @@ void TAVPlayer::NotifyPlaybackFinished() {
 
 // ---- views ----
 
-void TAVPlayer::RegisterView(IAVView* AView) {
+std::vector<IAVView*> TAVPlayer::Views() const {
     std::lock_guard lock(FMutex);
-    FViewList.push_back(AView);
+    return FViewList;
+}
+
+bool TAVPlayer::Registered(IAVView* view) const {
+    std::lock_guard lock(FMutex);
+    return std::find(FViewList.begin(), FViewList.end(), view) != FViewList.end();
+}
+
+void TAVPlayer::RegisterView(IAVView* AView) {
+    {
+        std::lock_guard lock(FMutex);
+        FViewList.push_back(AView);
+    }
     const int w = VideoWidth();
     const int h = VideoHeight();
     if (w > 0 && h > 0) {
@@ -410,14 +484,14 @@ int TAVPlayer::VideoWidth() const {
     if (const int w = FFilteredWidth; w > 0) {
         return w;
     }
-    return FVideoCodecCtx ? FVideoCodecCtx->width : 0;
+    return FCodecWidth;
 }
 
 int TAVPlayer::VideoHeight() const {
     if (const int h = FFilteredHeight; h > 0) {
         return h;
     }
-    return FVideoCodecCtx ? FVideoCodecCtx->height : 0;
+    return FCodecHeight;
 }
 
 double TAVPlayer::VideoFrameRate() const {
@@ -429,10 +503,12 @@ AVRational TAVPlayer::Sar() const {
 }
 
 int TAVPlayer::ProgramCount() const {
+    std::lock_guard lock(FInputMutex);
     return FIc ? static_cast<int>(FIc->nb_programs) : 0;
 }
 
 std::string TAVPlayer::GetProgramName(int index) const {
+    std::lock_guard lock(FInputMutex);
     if (!FIc || index < 0 || index >= static_cast<int>(FIc->nb_programs)) {
         return {};
     }
@@ -441,14 +517,17 @@ std::string TAVPlayer::GetProgramName(int index) const {
 }
 
 URLContext* TAVPlayer::GetProtocol() const {
-    // The protocol context is the opaque of the I/O context; FFmpeg 5.1 keeps it private.
-    if (!FIc || !FIc->pb) {
+    // The protocol context is the opaque of the I/O context; FFmpeg 5.1 keeps it private. Our own
+    // inputs' I/O contexts carry an opaque of ours, which is no protocol context.
+    std::lock_guard lock(FInputMutex);
+    if (!FIc || !FIc->pb || FIc->pb == FOwnIO || (FIc->flags & AVFMT_FLAG_CUSTOM_IO)) {
         return nullptr;
     }
     return static_cast<URLContext*>(FIc->pb->opaque);
 }
 
 bool TAVPlayer::IsStreamed() const {
+    std::lock_guard lock(FInputMutex);
     return FIc && FIc->pb && !(FIc->pb->seekable & AVIO_SEEKABLE_NORMAL);
 }
 
@@ -479,17 +558,24 @@ std::string IcyOption(const AVFormatContext* ic, const char* name) {
 } // namespace
 
 std::string TAVPlayer::GetShoutcastMeta() const {
+    std::lock_guard lock(FInputMutex);
     return IcyOption(FIc, "icy_metadata_packet");
 }
 
 std::string TAVPlayer::GetShoutcastMetaHeader() const {
+    std::lock_guard lock(FInputMutex);
     return IcyOption(FIc, "icy_metadata_headers");
 }
 
 void TAVPlayer::SetCoverImage(const QImage& v) {
-    std::lock_guard lock(FMutex);
-    FCoverImage = v.copy();
-    for (IAVView* view : FViewList) {
-        view->SetVideoSize(FCoverImage.width(), FCoverImage.height());
+    const QImage copy = v.copy();
+    {
+        std::lock_guard lock(FMutex);
+        FCoverImage = copy;
+    }
+    for (IAVView* view : Views()) {
+        if (Registered(view)) {
+            view->SetVideoSize(copy.width(), copy.height());
+        }
     }
 }

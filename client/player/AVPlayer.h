@@ -170,6 +170,8 @@ public:
     double Duration() const { return FDuration; }
     void SetDuration(double v) { FDuration = v; }
     double Position();
+    // The open input's start time (unknown without input); open tells whether one is open.
+    std::int64_t InputStartTime(bool* open) const;
     void SetPosition(double x);
     int VideoWidth() const;
     int VideoHeight() const;
@@ -181,7 +183,8 @@ public:
     void SetAudioStreamIndex(int v);
     int SubtitleStreamIndex() const { return FSubtitleStreamIndex; }
     void SetSubtitleStreamIndex(int v);
-    const std::vector<std::string>& Metadatas() const { return FMetadatas; }
+    // A copy: the read thread replaces the lines after a stream switch.
+    std::vector<std::string> Metadatas() const;
     std::int64_t StartTime() const { return FStartTime; }
     void SetStartTime(std::int64_t v) { FStartTime = v; }
     std::int64_t EndTime() const { return FEndTime; }
@@ -211,10 +214,12 @@ public:
     void DoOpenMovie();
     bool OpenStream();
     // Opens an address of our own protocols as FIc's custom input; true also when it names none.
-    bool OpenOwnProtocolInput();
+    bool OpenOwnProtocolInput(AVFormatContext* ic);
     void RouteOption(const std::string& name, const std::string& value);
     bool OpenVideoComponent();
     bool OpenAudioComponent();
+    // OpenStream: a sound device that cannot open drops the sound stream (logged), not the open.
+    bool OpenAudioComponentOrGoSilent();
     bool OpenSubtitleComponent();
     // A decoder over the queue with its suspended thread running body, registered for the log.
     // ended is set when the thread's body returns (cleared here).
@@ -327,7 +332,9 @@ public:
     AVCodecContext* FVideoCodecCtx = nullptr;
     AVCodecContext* FAudioCodecCtx = nullptr;
     AVCodecContext* FSubtitleCodecCtx = nullptr;
-    AVFormatContext* FIc = nullptr;
+    AVFormatContext* FIc = nullptr;  // set and cleared under FInputMutex
+    // Guards FIc for the getters of other threads: an open thread releases a failed input.
+    mutable std::mutex FInputMutex;
     AVIOContext* FOwnIO = nullptr;  // our own protocol's input context, freed after FIc
     AVDictionary* format_opts = nullptr;
     AVDictionary* codec_opts = nullptr;
@@ -363,7 +370,7 @@ public:
     AVFilterContext* in_audio_filter = nullptr;
     AVFilterContext* out_audio_filter = nullptr;
     std::string FAudioFilters;  // under FMutex
-    std::vector<std::string> FMetadatas;
+    std::vector<std::string> FMetadatas;  // under FMutex
     std::atomic<double> FVolume{1.0};
     TAVLogLevel FLogLevel = llWarning;
     std::vector<std::string> FOptions;
@@ -406,6 +413,9 @@ public:
         std::thread::id thread_;
     };
     THandlerDepth FInHandler;
+    // Counts while OnConnectionError runs. Shared: the hand-off still counts down when the
+    // handler freed the player.
+    std::shared_ptr<THandlerDepth> FInErrorHandler = std::make_shared<THandlerDepth>();
     // The keep-awake cookie holder (platform/os); created on the first tick while playing.
     std::shared_ptr<void> FKeepAwake;
 
@@ -444,6 +454,8 @@ public:
     // True for the one call that ended the step: its caller pauses (TogglePause).
     enum TStepKind { skPictureShown, skSoundFrameTaken };
     bool StepDone(TStepKind kind);
+    // StepDone and, when it ended the step, the pause, as one step under FPauseMutex.
+    void EndStepIfDone(TStepKind kind);
     // Serialises TogglePause, Pause and Play: the UI, refresh and mixer threads may all toggle.
     // Taken inside MixerMutex by a step end; never take MixerMutex while holding it.
     std::recursive_mutex FPauseMutex;
@@ -504,5 +516,14 @@ public:
     // the decoder thread rebuilds the graph.
     std::atomic<int> FFilteredWidth{0};
     std::atomic<int> FFilteredHeight{0};
+    // The video decoder's size, set when it opens and cleared before it is freed.
+    std::atomic<int> FCodecWidth{0};
+    std::atomic<int> FCodecHeight{0};
+    // Playing(): set by whichever thread creates or frees the read thread or a decoder.
+    std::atomic<bool> FPlayingNow{false};
+    void UpdatePlaying();
+    // The registered views (a copy, for running view code without FMutex) and whether one still is.
+    std::vector<IAVView*> Views() const;
+    bool Registered(IAVView* view) const;
 
 };

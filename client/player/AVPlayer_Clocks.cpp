@@ -4,6 +4,10 @@
 #include "client/player/SyncRules.h"
 
 #include <algorithm>
+extern "C" {
+#include <libavutil/hwcontext.h>
+}
+
 #include <cmath>
 #include <limits>
 
@@ -12,6 +16,22 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The longest sleep before a due picture: a long-lasting picture still lets the pass look again
 // at the pause, step and clock state now and then.
 constexpr double kRefreshWaitMax = 0.1;
+// A picture on a hardware surface is copied to system memory, where the filter graph takes it.
+bool MoveToSystemMemory(AVFrame* frame) {
+    AVFrame* copy = av_frame_alloc();
+    if (!copy) {
+        return false;
+    }
+    if (av_hwframe_transfer_data(copy, frame, 0) < 0 || av_frame_copy_props(copy, frame) < 0) {
+        av_frame_free(&copy);
+        return false;
+    }
+    av_frame_unref(frame);
+    av_frame_move_ref(frame, copy);
+    av_frame_free(&copy);
+    return true;
+}
+
 } // namespace
 
 int TAVPlayer::GetMasterSyncType() const {
@@ -73,6 +93,10 @@ int TAVPlayer::GetVideoFrame(AVFrame* frame) {
         return 0;
     }
     FInputStream.hwaccel_retrieved_pix_fmt = static_cast<AVPixelFormat>(frame->format);
+    if (frame->hw_frames_ctx && !MoveToSystemMemory(frame)) {
+        av_frame_unref(frame);
+        return 0;
+    }
     if (FFrameDrop && frame->pts != AV_NOPTS_VALUE) {
         const double dpts = av_q2d(FVideoStream->time_base) * static_cast<double>(frame->pts);
         const double diff = dpts - GetMasterClock();
@@ -162,9 +186,7 @@ double TAVPlayer::VideoRefresh() {
         }
         pictq->next();
         if (FStep != 0 && !FPaused) {
-            if (StepDone(skPictureShown)) {
-                TogglePause();
-            }
+            EndStepIfDone(skPictureShown);
         }
         break;
     }

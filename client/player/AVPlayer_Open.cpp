@@ -6,14 +6,17 @@
 #include "client/player/CmdUtils.h"
 #include "client/player/OwnInputs.h"
 #include "client/player/PlayerLocks.h"
+#include "client/player/SoundDevice.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/time.h>
 }
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -73,6 +76,26 @@ const char* QsvDecoderName(AVCodecID id) {
     }
 }
 
+// Packets a hardware decoder may fail before the software one takes over.
+constexpr int kHardwareFailuresAllowed = 3;
+
+// The hardware surface format when the decoder offers it (its pictures are copied to system
+// memory after decoding), else the first format in system memory.
+AVPixelFormat HardwareFormat(AVCodecContext*, const AVPixelFormat* formats) {
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        if (*f == AV_PIX_FMT_QSV) {
+            return *f;
+        }
+    }
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(*f);
+        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+            return *f;
+        }
+    }
+    return AV_PIX_FMT_NONE;
+}
+
 } // namespace
 
 // ---- the open procedure ----
@@ -120,8 +143,13 @@ void TAVPlayer::DoOpenMovie() {
     } catch (const std::exception& e) {
         const std::string message = e.what();
         const bool block = FBlockOpen;
-        // Nothing of the failed attempt stays behind: threads, mixer channel, input.
-        ReleaseMovie();
+        // Nothing of the failed attempt stays behind: threads, mixer channel, input. The open's
+        // own failure is the one reported.
+        try {
+            ReleaseMovie();
+        } catch (const std::exception& release) {
+            LogMessage(AV_LOG_WARNING, release.what());
+        }
         FBlockOpen = true;
         if (block) {
             throw std::runtime_error("Failed to open the file:" + message + " " + LastErrorMessage());
@@ -134,15 +162,21 @@ void TAVPlayer::DoOpenMovie() {
             return;  // the movie is being closed: nobody waits for this report
         }
         const std::string error = LastErrorMessage();
-        PlayerDispatcher().Synchronize([this, &error] {
+        // The handler may reopen, close or free the player: this thread touches nothing of the
+        // player once it has run, and a close from inside it does not wait for this thread.
+        const std::shared_ptr<THandlerDepth> depth = FInErrorHandler;
+        PlayerDispatcher().Synchronize([this, &error, depth] {
             if (FCloseRequest || !OnConnectionError) {
                 return;
             }
+            const TAVErrorEvent handler = OnConnectionError;
+            ++*depth;
             try {
-                OnConnectionError(this, error);
+                handler(this, error);
             } catch (...) {
                 PlayerDispatcher().HandleException(std::current_exception());
             }
+            --*depth;
         });
         return;
     }
@@ -167,12 +201,18 @@ bool TAVPlayer::OpenStream() {
         }
     }
 
-    FIc = avformat_alloc_context();
-    if (!FIc) {
+    // The input is opened and probed as a local context and published in FIc only when it is
+    // whole: the getters of other threads read FIc, and a failed open frees the context.
+    struct TInputGuard {
+        ~TInputGuard() { avformat_close_input(&ic); }
+        AVFormatContext* ic = nullptr;
+    } input;
+    input.ic = avformat_alloc_context();
+    if (!input.ic) {
         throw std::bad_alloc();
     }
-    FIc->interrupt_callback.callback = &TAVPlayer::DecodeInterruptCallback;
-    FIc->interrupt_callback.opaque = this;
+    input.ic->interrupt_callback.callback = &TAVPlayer::DecodeInterruptCallback;
+    input.ic->interrupt_callback.opaque = this;
     bool scanAllPmtsSet = false;
     if (!av_dict_get(format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE)) {
         av_dict_set(&format_opts, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
@@ -182,11 +222,11 @@ bool TAVPlayer::OpenStream() {
     // The open and the stream probing are bounded by Timeout like a packet read: a server that
     // accepts and never answers must not hold the caller for ever.
     FReadTime = av_gettime_relative();
-    if (!OpenOwnProtocolInput()) {
+    if (!OpenOwnProtocolInput(input.ic)) {
         FReadTime = 0;
         throw std::runtime_error(Format1("Can not open file %s with error!", FMovie));
     }
-    const int opened = avformat_open_input(&FIc, FMovie.c_str(), FFormat, &format_opts);
+    const int opened = avformat_open_input(&input.ic, FMovie.c_str(), FFormat, &format_opts);
     if (opened != 0) {
         FReadTime = 0;
         throw std::runtime_error(Format1("Can not open file %s with error!", FMovie));
@@ -199,10 +239,10 @@ bool TAVPlayer::OpenStream() {
         throw std::runtime_error(Format1("Option %s not found!", e->key));
     }
 
-    av_format_inject_global_side_data(FIc);
-    const unsigned orig_nb_streams = FIc->nb_streams;
-    AVDictionary** opts = SetupStreamInfoOptions(FIc, codec_opts);
-    const int info = avformat_find_stream_info(FIc, opts);
+    av_format_inject_global_side_data(input.ic);
+    const unsigned orig_nb_streams = input.ic->nb_streams;
+    AVDictionary** opts = SetupStreamInfoOptions(input.ic, codec_opts);
+    const int info = avformat_find_stream_info(input.ic, opts);
     FReadTime = 0;
     if (opts) {
         for (unsigned i = 0; i < orig_nb_streams; ++i) {
@@ -212,6 +252,10 @@ bool TAVPlayer::OpenStream() {
     }
     if (info < 0) {
         return false;
+    }
+    {
+        std::lock_guard lock(FInputMutex);
+        FIc = std::exchange(input.ic, nullptr);
     }
     if (FIc->pb) {
         FIc->pb->eof_reached = 0;
@@ -275,18 +319,19 @@ bool TAVPlayer::OpenStream() {
     if (FVideoStreamIndex < 0) {
         FVideoStreamIndex = -1;
         FSubtitleStreamIndex = -1;
-    } else if (!OpenVideoComponent()) {
-        FVideoIdxList.erase(FVideoIdxList.begin() + FVideoStreamIndex);
+    } else if (const int chosen = FVideoStreamIndex; !OpenVideoComponent()) {
+        FVideoIdxList.erase(FVideoIdxList.begin() + chosen);
         FVideoStreamIndex = -1;
         FVideoStream = nullptr;
     }
-    if (FAudioStreamIndex >= 0 && !OpenAudioComponent()) {
-        FAudioIdxList.erase(FAudioIdxList.begin() + FAudioStreamIndex);
+    // A failed component open may already have cleared the index: the entry is the chosen one.
+    if (const int chosen = FAudioStreamIndex; chosen >= 0 && !OpenAudioComponentOrGoSilent()) {
+        FAudioIdxList.erase(FAudioIdxList.begin() + chosen);
         FAudioStreamIndex = -1;
         FAudioStream = nullptr;
     }
-    if (FSubtitleStreamIndex >= 0 && !OpenSubtitleComponent()) {
-        FSubtitleIdxList.erase(FSubtitleIdxList.begin() + FSubtitleStreamIndex);
+    if (const int chosen = FSubtitleStreamIndex; chosen >= 0 && !OpenSubtitleComponent()) {
+        FSubtitleIdxList.erase(FSubtitleIdxList.begin() + chosen);
         FSubtitleStreamIndex = -1;
         FSubtitleStream = nullptr;
     }
@@ -312,17 +357,33 @@ bool TAVPlayer::OpenStream() {
     SetThreadLogger(FRefreshThread->ThreadID(), this);
     FReadThread = std::make_unique<TAVReadThread>(this);
     SetThreadLogger(FReadThread->ThreadID(), this);
+    UpdatePlaying();
     FRefreshThread->Start();
     FReadThread->Start();
     return true;
 }
 
-bool TAVPlayer::OpenOwnProtocolInput() {
+bool TAVPlayer::OpenAudioComponentOrGoSilent() {
+    try {
+        return OpenAudioComponent();
+    } catch (const sounddevice::TSoundDeviceError& e) {
+        // A machine without sound output still shows the picture: the movie plays without its
+        // sound, and the clock falls back to the pictures or the external one. Without a picture
+        // there is nothing to play: the open fails.
+        if (!viddec) {
+            throw;
+        }
+        LogMessage(AV_LOG_WARNING, std::string("Playing without sound: ") + e.what());
+        return false;
+    }
+}
+
+bool TAVPlayer::OpenOwnProtocolInput(AVFormatContext* ic) {
     if ((FFormat && (FFormat->flags & AVFMT_NOFILE)) || !FindOwnProtocol(FMovie)) {
         return true;  // the library opens the address itself
     }
     TNestedOpen nested;
-    nested.interrupt = FIc->interrupt_callback;
+    nested.interrupt = ic->interrupt_callback;
     nested.options = format_opts;
     const AVDictionaryEntry* whitelist = av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
     nested.whitelist = ParseProtocolList(whitelist ? whitelist->value : nullptr);
@@ -337,8 +398,8 @@ bool TAVPlayer::OpenOwnProtocolInput() {
             av_dict_set(&format_opts, key.c_str(), nullptr, AV_DICT_MATCH_CASE);
         }
     }
-    FIc->pb = FOwnIO;
-    FIc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    ic->pb = FOwnIO;
+    ic->flags |= AVFMT_FLAG_CUSTOM_IO;
     return true;
 }
 
@@ -431,6 +492,7 @@ bool TAVPlayer::OpenVideoComponent() {
             FInputStream.kind = TInputStream::kQsv;
             FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_QSV;
             guard.ctx->hw_device_ctx = av_buffer_ref(FInputStream.hw_device_ctx);
+            guard.ctx->get_format = &HardwareFormat;
         }
     }
     if (!codec) {
@@ -450,10 +512,30 @@ bool TAVPlayer::OpenVideoComponent() {
         }
     }
     FVideoCodecCtx = guard.ctx;
+    FCodecWidth = guard.ctx->width;
+    FCodecHeight = guard.ctx->height;
     viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread, &FVideoDecoderEnded);
+    if (FInputStream.kind == TInputStream::kQsv && software) {
+        // A device that opens may still fail every packet: then the software decoder takes over.
+        viddec->SetFallback(
+            [this, st, software]() -> AVCodecContext* {
+                TContextGuard soft;
+                soft.ctx = NewCodecContext(st);
+                if (OpenCodec(soft.ctx, software, codec_opts, FThreadCount) < 0) {
+                    return nullptr;
+                }
+                LogMessage(AV_LOG_WARNING, "hardware decoding failed, decoding in software");
+                FInputStream.kind = TInputStream::kSoftware;
+                FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_NONE;
+                FVideoCodecCtx = soft.ctx;
+                return soft.Release();
+            },
+            kHardwareFailuresAllowed);
+    }
     FVideoStream = st;
     st->discard = AVDISCARD_DEFAULT;
     queue_attachments_req = true;
+    UpdatePlaying();
     return true;
 }
 
@@ -495,6 +577,7 @@ bool TAVPlayer::OpenAudioComponent() {
         auddec->start_pts_tb = st->time_base;
     }
     FAudioStreamChanged = false;
+    UpdatePlaying();
     return true;
 }
 

@@ -80,10 +80,10 @@ void TAVPlayer::DisplayCurrentFrame() {
         --FInHandler;
     }
     // A view may unlink itself (or another) while it is being shown a picture.
-    const std::vector<IAVView*> views = FViewList;
+    const std::vector<IAVView*> views = Views();
     for (IAVView* view : views) {
         if (!vp->bmp) break;
-        if (!Contains(FViewList, view) || Contains(FFailedViews, view)) continue;
+        if (!Registered(view) || Contains(FFailedViews, view)) continue;
         try {
             view->DisplayFrame(vp->bmp);
         } catch (...) {
@@ -155,21 +155,29 @@ void TAVPlayer::DisplayCoverFrame() {
 void TAVPlayer::NotifyVideoSize() {
     const int width = RoundTo16(FFilteredWidth);
     const int height = FFilteredHeight;
-    const std::vector<IAVView*> views = FViewList;
-    for (IAVView* view : views) {
-        if (!Contains(FViewList, view)) continue;
+    for (IAVView* view : Views()) {
+        if (!Registered(view)) continue;
         view->SetVideoSize(width, height);
         view->ClearView(0xFF000000u);
     }
 }
 
 void TAVPlayer::NotifyCoverSize() {
-    std::lock_guard<std::recursive_mutex> lock(FMutex);
-    for (IAVView* view : FViewList) view->SetVideoSize(FCoverImage.width(), FCoverImage.height());
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(FMutex);
+        width = FCoverImage.width();
+        height = FCoverImage.height();
+    }
+    // View code runs on a copy of the list and without the lock: it may register or unregister.
+    for (IAVView* view : Views())
+        if (Registered(view)) view->SetVideoSize(width, height);
 }
 
 void TAVPlayer::NotifyVideoSizeZero() {
-    for (IAVView* view : FViewList) view->SetVideoSize(0, 0);
+    for (IAVView* view : Views())
+        if (Registered(view)) view->SetVideoSize(0, 0);
     // The next open reports a failing view or handler again.
     FFailedViews.clear();
     FVideoDisplayFailed = false;

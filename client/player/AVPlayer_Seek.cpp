@@ -26,16 +26,26 @@ int PositionIn(const std::vector<int>& list, int streamNumber) {
 
 } // namespace
 
+std::int64_t TAVPlayer::InputStartTime(bool* open) const {
+    std::lock_guard lock(FInputMutex);
+    if (open) {
+        *open = FIc != nullptr;
+    }
+    return FIc ? FIc->start_time : AV_NOPTS_VALUE;
+}
+
 double TAVPlayer::Position() {
-    const std::int64_t inputStart = FIc ? FIc->start_time : AV_NOPTS_VALUE;
+    const std::int64_t inputStart = InputStartTime(nullptr);
     return seekrules::PlayPosition(GetMasterClock(), seekrules::PlayStart(FStartTime, inputStart), FDuration);
 }
 
 void TAVPlayer::SetPosition(double x) {
-    if (!FIc) {
+    bool open = false;
+    const std::int64_t inputStart = InputStartTime(&open);
+    if (!open) {
         return;
     }
-    const seekrules::TSeekRequest request = seekrules::SeekRequestFor(x, Position(), FStartTime, FIc->start_time);
+    const seekrules::TSeekRequest request = seekrules::SeekRequestFor(x, Position(), FStartTime, inputStart);
     StreamSeek(request.target, request.rel);
 }
 
@@ -103,6 +113,18 @@ void TAVPlayer::StepForward() {
     FStep |= bits;
 }
 
+void TAVPlayer::EndStepIfDone(TStepKind kind) {
+    // Decided and done under the pause lock: a Pause or Play in between cancels the step, and
+    // this then neither ends it nor resumes what the user paused.
+    std::lock_guard lock(FPauseMutex);
+    if (FPaused) {
+        return;
+    }
+    if (StepDone(kind)) {
+        TogglePause();
+    }
+}
+
 bool TAVPlayer::StepDone(TStepKind kind) {
     const bool video = VideoSelected();
     const bool sound = AudioSelected();
@@ -167,18 +189,22 @@ void TAVPlayer::SetSubtitleStreamIndex(int v) {
 }
 
 void TAVPlayer::SetProgramIndex(int Value) {
-    if (!FIc) {
-        return;
+    std::vector<int> numbers;
+    {
+        std::lock_guard lock(FInputMutex);
+        if (!FIc) {
+            return;
+        }
+        if (!ValidIndex(Value, static_cast<int>(FIc->nb_programs))) {
+            throw std::runtime_error("Invalid Program Index");
+        }
+        const AVProgram* program = FIc->programs[Value];
+        numbers.assign(program->stream_index, program->stream_index + program->nb_stream_indexes);
     }
-    if (!ValidIndex(Value, ProgramCount())) {
-        throw std::runtime_error("Invalid Program Index");
-    }
-    const AVProgram* program = FIc->programs[Value];
     int video = -1;
     int sound = -1;
     int subtitle = -1;
-    for (unsigned i = 0; i < program->nb_stream_indexes; ++i) {
-        const int number = static_cast<int>(program->stream_index[i]);
+    for (const int number : numbers) {
         if (const int v = PositionIn(FVideoIdxList, number); v >= 0) {
             video = v;
         }

@@ -217,9 +217,7 @@ int TAVPlayer::AudioDecodeFrame() {
         }
         sampq->next();  // the frame stays readable until the next one is taken
         if (FStep != 0 && !FPaused) {
-            if (StepDone(skSoundFrameTaken)) {
-                TogglePause();
-            }
+            EndStepIfDone(skSoundFrameTaken);
         }
         if (af->serial == sampq->PacketQueue()->Serial()) {
             break;
@@ -239,8 +237,12 @@ int TAVPlayer::AudioDecodeFrame() {
     }
     const int wanted = SynchronizeAudio(frame->nb_samples);
 
+    // Without a resampler the frame's first plane is played as it is: only a frame already in the
+    // output format may take that path (a planar frame's other planes are not in that plane).
+    const bool asOutput = format == audio_tgt.fmt && frame->sample_rate == audio_tgt.freq &&
+                          av_channel_layout_compare(&dec_layout, &audio_tgt.channel_layout) == 0;
     if (format != audio_src.fmt || av_channel_layout_compare(&dec_layout, &audio_src.channel_layout) != 0 ||
-        frame->sample_rate != audio_src.freq || (wanted != frame->nb_samples && !FSwrCtx)) {
+        frame->sample_rate != audio_src.freq || (!FSwrCtx && (wanted != frame->nb_samples || !asOutput))) {
         swr_free(&FSwrCtx);
         const int allocated = swr_alloc_set_opts2(&FSwrCtx, &audio_tgt.channel_layout, audio_tgt.fmt,
                                                   audio_tgt.freq, &dec_layout, format, frame->sample_rate, 0,

@@ -178,6 +178,9 @@ namespace {
 // follow it. The old queue stays alive until the movie closes: a reader may still look at it.
 void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq, TClock* clock) {
     auto fresh = std::make_unique<TAVPacketQueue>(p.FFlushPkt, p.FEofPkt);
+    if (q) {
+        fresh->ContinueSerialsOf(*q);
+    }
     if (fq) {
         fq->SetPacketQueue(fresh.get());
     }
@@ -194,19 +197,50 @@ void DropFromList(std::vector<int>& list, int index) {
     }
 }
 
+// A step of a stream switch that throws counts as a failed open: the stream is dropped and
+// playback goes on with the others. The reason goes to the log.
+template <class F>
+bool SwitchStep(TAVPlayer& p, F&& step) {
+    try {
+        return step();
+    } catch (const std::exception& e) {
+        p.LogMessage(AV_LOG_ERROR, e.what());
+    } catch (...) {
+        p.LogMessage(AV_LOG_ERROR, "stream switch failed");
+    }
+    return false;
+}
+
+// The shared sound output is paused while a player replaces its sound stream, and resumed
+// whatever happens meanwhile.
+class TSoundOutputPause {
+public:
+    TSoundOutputPause() { SDL_PauseAudio(1); }
+    ~TSoundOutputPause() { SDL_PauseAudio(0); }
+    TSoundOutputPause(const TSoundOutputPause&) = delete;
+    TSoundOutputPause& operator=(const TSoundOutputPause&) = delete;
+};
+
 } // namespace
 
 void TAVReadThread::SwitchVideo() {
     TAVPlayer& p = *FPlayer;
     const int chosen = p.FVideoStreamIndex;
     p.FVideoQ->Abort();
-    p.CloseVideoComponent();
+    SwitchStep(p, [&] {
+        p.CloseVideoComponent();
+        return true;
+    });
     ReplaceQueue(p, p.FVideoQ, p.pictq.get(), &p.vidclk);
     p.FVideoStreamIndex = chosen;
-    if (p.OpenVideoComponent()) {
+    if (SwitchStep(p, [&] { return p.OpenVideoComponent(); })) {
         p.SetPosition(p.FSavedPosition);
         p.viddec->StartThread();
     } else {
+        SwitchStep(p, [&] {
+            p.CloseVideoComponent();
+            return true;
+        });
         DropFromList(p.FVideoIdxList, chosen);
         p.FVideoStreamIndex = -1;
     }
@@ -216,38 +250,55 @@ void TAVReadThread::SwitchVideo() {
 
 void TAVReadThread::SwitchAudio() {
     TAVPlayer& p = *FPlayer;
-    SDL_PauseAudio(1);
+    const TSoundOutputPause paused;
     // Under the mixer's lock: a callback still running ends first, and the ones after it see the
     // pending switch and give silence, so nothing reads the buffers being replaced.
     p.SilenceAudioBufferRest();
     const int chosen = p.FAudioStreamIndex;
     p.FAudioQ->Abort();
-    p.CloseAudioComponent();
+    SwitchStep(p, [&] {
+        p.CloseAudioComponent();
+        return true;
+    });
     // The buffer may point into a frame of the closed decoder: the next callback starts afresh.
     p.ForgetAudioBuffer();
+    // Frames the old track decoded are never played; the new queue's serials differ from theirs too.
+    if (p.sampq) {
+        p.sampq->flush();
+    }
     ReplaceQueue(p, p.FAudioQ, p.sampq.get(), &p.audclk);
     p.FAudioStreamIndex = chosen;
-    if (p.OpenAudioComponent()) {
+    if (SwitchStep(p, [&] { return p.OpenAudioComponent(); })) {
         p.auddec->StartThread();
     } else {
+        SwitchStep(p, [&] {
+            p.CloseAudioComponent();
+            return true;
+        });
         DropFromList(p.FAudioIdxList, chosen);
         p.FAudioStreamIndex = -1;
     }
     p.FAudioStreamChanged = false;
     p.FillMetadatas();
-    SDL_PauseAudio(0);
 }
 
 void TAVReadThread::SwitchSubtitle() {
     TAVPlayer& p = *FPlayer;
     const int chosen = p.FSubtitleStreamIndex;
     p.FSubtitleQ->Abort();
-    p.CloseSubtitleComponent();
+    SwitchStep(p, [&] {
+        p.CloseSubtitleComponent();
+        return true;
+    });
     ReplaceQueue(p, p.FSubtitleQ, p.subpq.get(), nullptr);
     p.FSubtitleStreamIndex = chosen;
-    if (p.OpenSubtitleComponent()) {
+    if (SwitchStep(p, [&] { return p.OpenSubtitleComponent(); })) {
         p.subdec->StartThread();
     } else {
+        SwitchStep(p, [&] {
+            p.CloseSubtitleComponent();
+            return true;
+        });
         DropFromList(p.FSubtitleIdxList, chosen);
         p.FSubtitleStreamIndex = -1;
     }

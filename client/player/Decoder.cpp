@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxHeldPackets = 64;
+
 bool HasPayloadOf(const AVPacket& pkt, const AVPacket* marker) {
     return marker && pkt.data && pkt.data == marker->data;
 }
@@ -22,7 +24,50 @@ TDecoder::~TDecoder() {
         abort(FFrameQueue);
     }
     av_packet_unref(&pkt_);
+    DisarmFallback();
     avcodec_free_context(&avctx_);
+}
+
+void TDecoder::SetFallback(std::function<AVCodecContext*()> make, int failuresAllowed) {
+    fallback_ = std::move(make);
+    failures_allowed_ = failuresAllowed;
+    failures_ = 0;
+}
+
+void TDecoder::DisarmFallback() {
+    fallback_ = nullptr;
+    for (AVPacket*& held : held_) {
+        av_packet_free(&held);
+    }
+    held_.clear();
+}
+
+void TDecoder::CountFailure() {
+    if (fallback_ && ++failures_ >= failures_allowed_) {
+        SwitchToFallback();
+    }
+}
+
+void TDecoder::SwitchToFallback() {
+    AVCodecContext* replacement = fallback_();
+    if (!replacement) {
+        DisarmFallback();
+        return;
+    }
+    avcodec_free_context(&avctx_);
+    avctx_ = replacement;
+    fell_back_ = true;
+    std::vector<AVPacket*> again = std::move(held_);
+    held_.clear();
+    fallback_ = nullptr;
+    // The packets the failed decoder took, the key frame among them, go to the new one.
+    for (AVPacket*& pkt : again) {
+        if (avcodec_send_packet(avctx_, pkt) == AVERROR(EAGAIN) && !packet_pending_) {
+            av_packet_move_ref(&pkt_, pkt);
+            packet_pending_ = 1;
+        }
+        av_packet_free(&pkt);
+    }
 }
 
 void TDecoder::start(std::unique_ptr<TPlayerThread> AThread, TFrameQueue* fq) {
@@ -104,9 +149,19 @@ int TDecoder::DecodeSubtitle(AVSubtitle* sub, AVPacket* pkt) {
 }
 
 void TDecoder::SendPacket(AVPacket* pkt) {
-    if (avcodec_send_packet(avctx_, pkt) == AVERROR(EAGAIN)) {
+    if (fallback_ && pkt->data) {
+        if (held_.size() >= kMaxHeldPackets) {
+            DisarmFallback();  // it takes packets without failing: it is no failing decoder
+        } else if (AVPacket* copy = av_packet_clone(pkt)) {
+            held_.push_back(copy);
+        }
+    }
+    const int ret = avcodec_send_packet(avctx_, pkt);
+    if (ret == AVERROR(EAGAIN)) {
         av_packet_move_ref(&pkt_, pkt);
         packet_pending_ = 1;
+    } else if (ret < 0 && ret != AVERROR_EOF) {
+        CountFailure();
     }
 }
 
@@ -136,7 +191,16 @@ int TDecoder::decode_frame(AVFrame* frame, AVSubtitle* sub) {
                     return 0;
                 }
                 if (ret >= 0) {
+                    if (fallback_) {
+                        DisarmFallback();  // it works
+                    }
                     return 1;
+                }
+                if (ret != AVERROR(EAGAIN)) {
+                    CountFailure();
+                    if (fell_back_) {
+                        ret = AVERROR(EAGAIN);  // the new decoder has the packets: fetch more
+                    }
                 }
             } while (ret != AVERROR(EAGAIN));
         } else if (type == AVMEDIA_TYPE_SUBTITLE && ret != AVERROR(EAGAIN)) {

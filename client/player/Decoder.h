@@ -10,7 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 // What a decoder needs of its player.
 class IDecoderOwner {
@@ -49,6 +51,13 @@ public:
     int decode_frame(AVFrame* frame, AVSubtitle* sub);
 
     AVCodecContext* avctx() const { return avctx_; }
+
+    // A decoder that may not work on this machine (a hardware one): when its first packets fail
+    // before any frame came out, make() gives a replacement context (the software decoder of the
+    // same stream, opened), which takes over and is sent the failed packets again. make() may
+    // return null: the decoder then goes on as it is. Before the thread starts.
+    void SetFallback(std::function<AVCodecContext*()> make, int failuresAllowed);
+    bool FellBack() const { return fell_back_; }
     TAVPacketQueue* queue() const { return queue_; }
 
     int pkt_serial = -1;
@@ -65,6 +74,16 @@ private:
     int DecodeSubtitle(AVSubtitle* sub, AVPacket* pkt);
     void SendPacket(AVPacket* pkt);
     void ReleasePacket(AVPacket* pkt) const;
+    // A packet or a frame failed: counts it while the fallback is armed, switching at the limit.
+    void CountFailure();
+    void SwitchToFallback();
+    void DisarmFallback();
+
+    std::function<AVCodecContext*()> fallback_;
+    int failures_allowed_ = 0;
+    int failures_ = 0;
+    bool fell_back_ = false;
+    std::vector<AVPacket*> held_;  // references to the packets sent while the fallback is armed
 
     IDecoderOwner* FPlayer;
     AVPacket pkt_;  // a packet the codec did not take yet, valid while packet_pending

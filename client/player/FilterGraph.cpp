@@ -109,6 +109,12 @@ void Link(AVFilterContext* from, AVFilterContext* to, const char* message) {
 
 }  // namespace
 
+int TinyPictureFactor(int width, int height) {
+    const int shorter = std::min(width, height);
+    if (shorter <= 0 || shorter >= kTinyPictureSide) return 1;
+    return (16 + shorter - 1) / shorter;
+}
+
 void TFilterGraph::Free() {
     avfilter_graph_free(&graph);
     source = nullptr;
@@ -165,27 +171,44 @@ TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& f
                 "Can not create crop filter");
     Link(crop, sink, "Can not link filter crop");
 
-    // Bring the decoded size to RoundTo16 before anyone else sees the picture: padding where it
-    // rounds up, so the extra rows and columns are black rather than memory the decoder never
-    // wrote, and cropping where it rounds down.
-    const int width = RoundTo16(input.width);
-    const int height = RoundTo16(input.height);
+    // A picture only a few pixels wide or high would be a dot in a corner of the black rounding:
+    // it is enlarged first by a whole factor, each pixel a block, so that it fills the picture.
     AVFilterContext* last = source;
-    if (width > input.width || height > input.height) {
-        AVFilterContext* pad = Require(
-            builder.Create("pad", "player_pad",
-                           Format("width=%d:height=%d:x=0:y=0:color=black",
-                                  std::max(width, input.width), std::max(height, input.height))),
+    int decodedWidth = input.width;
+    int decodedHeight = input.height;
+    const int factor = TinyPictureFactor(input.width, input.height);
+    if (factor > 1) {
+        decodedWidth *= factor;
+        decodedHeight *= factor;
+        AVFilterContext* enlarge = Require(
+            builder.Create("scale", "player_enlarge",
+                           Format("w=%d:h=%d:flags=neighbor", decodedWidth, decodedHeight)),
             "Can not create filter");
-        Link(last, pad, "Can not create filter");
-        last = pad;
+        Link(last, enlarge, "Can not create filter");
+        last = enlarge;
     }
-    if (width < input.width || height < input.height) {
+    // Bring the decoded size to RoundTo16 before anyone else sees the picture: cropping where it
+    // rounds down, then padding where it rounds up, so the extra rows and columns are black rather
+    // than memory the decoder never wrote. Cropping first: the padding then only ever grows a
+    // size to a multiple of 16, which every chroma subsampling takes (an odd padded size is not).
+    const int width = RoundTo16(decodedWidth);
+    const int height = RoundTo16(decodedHeight);
+    if (width < decodedWidth || height < decodedHeight) {
         AVFilterContext* cut = Require(
-            builder.Create("crop", "player_round", Format("w=%d:h=%d:x=0:y=0", width, height)),
+            builder.Create("crop", "player_round",
+                           Format("w=%d:h=%d:x=0:y=0", std::min(width, decodedWidth),
+                                  std::min(height, decodedHeight))),
             "Can not create crop filter");
         Link(last, cut, "Can not create crop filter");
         last = cut;
+    }
+    if (width > decodedWidth || height > decodedHeight) {
+        AVFilterContext* pad = Require(
+            builder.Create("pad", "player_pad",
+                           Format("width=%d:height=%d:x=0:y=0:color=black", width, height)),
+            "Can not create filter");
+        Link(last, pad, "Can not create filter");
+        last = pad;
     }
     ConfigureFilterGraph(builder.graph(), filters, last, crop);
     builder.result().source = source;

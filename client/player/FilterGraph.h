@@ -51,8 +51,13 @@ struct TVideoGraphInput {
 // pixel aspect (denominator at least 1) and, when known, the frame rate.
 std::string VideoSourceArgs(const TVideoGraphInput& input);
 
-// Source, black padding (right and bottom) and cropping (right and bottom) to RoundTo16 of the
-// decoded size, the user's filters, a crop to multiples of 16 and the sink, which takes BGRA
+// Pictures whose shorter side is below this are enlarged before the rounding to 16.
+constexpr int kTinyPictureSide = 8;
+// The whole factor that brings the shorter side of such a picture to at least 16; 1 otherwise.
+int TinyPictureFactor(int width, int height);
+
+// Source, an enlargement of tiny pictures, cropping (right and bottom) and black padding (right
+// and bottom) to RoundTo16 of the decoded size, the user's filters, a crop to multiples of 16 and the sink, which takes BGRA
 // when rgbMode is set and planar YUV 4:2:0 otherwise. The padding means no row or column the
 // decoder did not write is ever read.
 TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& filters,

@@ -133,6 +133,9 @@ void TFrameQueue::flush() {
 
 void TFrameQueue::ApplyFlush() {
     while (FlushPending() && !Aborted()) {
+        // A dropped frame becomes the last one without ever being shown: it gives up its picture,
+        // or a display pass would show a picture of before the flush.
+        queue_[(rindex_ + rindex_shown_) % max_size_].bmp = nullptr;
         next();
     }
 }

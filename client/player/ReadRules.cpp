@@ -42,9 +42,13 @@ bool PacketInPlayRange(std::int64_t pktPts, std::int64_t pktDts, std::int64_t st
         return true;
     }
     const std::int64_t ts = pktPts == AV_NOPTS_VALUE ? pktDts : pktPts;
+    if (ts == AV_NOPTS_VALUE) {
+        return true;  // a packet without any time stamp cannot be placed: it plays
+    }
     const std::int64_t start = streamStart == AV_NOPTS_VALUE ? 0 : streamStart;
     const double playStart = startTime == AV_NOPTS_VALUE ? 0.0 : startTime / 1000000.0;
-    return static_cast<double>(ts - start) * av_q2d(timeBase) - playStart <= durationSeconds;
+    // In floating point: the difference of two time stamps may not fit 64 bits.
+    return (static_cast<double>(ts) - static_cast<double>(start)) * av_q2d(timeBase) - playStart <= durationSeconds;
 }
 
 TMarkerQueue EofMarkerQueue(bool videoSelected, bool audioSelected, int lastPktType) {

@@ -38,8 +38,8 @@ bool TryOpen(int rate) {
     return open(rate, AUDIO_S16SYS, kChannels, kChunkSize) == 0;
 }
 
-std::runtime_error OpenFailure() {
-    return std::runtime_error(std::string("SDL_OpenAudio:") + SDL_GetError());
+TSoundDeviceError OpenFailure() {
+    return TSoundDeviceError(std::string("SDL_OpenAudio:") + SDL_GetError());
 }
 
 } // namespace
@@ -57,7 +57,7 @@ int OpenSoundDevice() {
     // No timer subsystem: nothing here uses SDL's timers, and its thread would wake every
     // millisecond for as long as the process lives.
     if (SDL_Init(SDL_INIT_AUDIO) < 0) {
-        throw std::runtime_error("Could not init SDL");
+        throw TSoundDeviceError("Could not init SDL");
     }
     sdlStarted.store(true);
     if (index >= 0) {

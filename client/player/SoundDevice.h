@@ -4,6 +4,7 @@
 // sound opens it; it stays open until the program ends, after every player is gone.
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace sounddevice {
 
@@ -12,12 +13,18 @@ constexpr int kChunkSize = 1024;
 // Tried in this order; the first that opens is kept for the rest of the process.
 constexpr int kCandidateRates[] = {44100, 48000, 96000, 192000};
 
+// The device (or SDL's sound) cannot be started: there is no sound output on this machine.
+class TSoundDeviceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Mix_OpenAudio's signature; tests replace it to refuse a rate.
 using TMixerOpen = int (*)(int frequency, std::uint16_t format, int channels, int chunksize);
 // Null restores Mix_OpenAudio.
 void SetMixerOpen(TMixerOpen open);
 
-// Opens the device when it is not open yet and returns its rate. Throws std::runtime_error
+// Opens the device when it is not open yet and returns its rate. Throws TSoundDeviceError
 // "Could not init SDL" or "SDL_OpenAudio:<SDL's error>".
 int OpenSoundDevice();
 // The device's rate, 0 while it never opened.

@@ -130,3 +130,65 @@ PY
 # Apple Lossless sound, 1 s of noise with a tone at 44.1 kHz stereo, 16 bits.
 "${ff[@]}" -f lavfi -i "aevalsrc=0.2*sin(2*PI*440*t)+0.05*random(0)|0.2*sin(2*PI*660*t):s=44100:d=1" \
   -c:a alac -sample_fmt s16p alac.m4a
+
+# ---- real-world inputs, each short and small (the media table) ----
+mkdir -p world
+cd world
+src=(-f lavfi -i testsrc2=size=160x120:rate=25:duration=1)
+tone=(-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1)
+"${ff[@]}" "${src[@]}" "${tone[@]}" -c:v libx264 -preset ultrafast -bf 0 -pix_fmt yuv420p \
+  -c:a aac -b:a 64k -shortest h264_aac.mp4
+"${ff[@]}" "${src[@]}" "${tone[@]}" -c:v libx264 -preset fast -bf 3 -pix_fmt yuv420p \
+  -c:a aac -b:a 64k -shortest h264_bframes.mp4
+"${ff[@]}" "${src[@]}" -c:v libx265 -preset ultrafast -x265-params log-level=error -pix_fmt yuv420p \
+  -tag:v hvc1 hevc.mp4
+"${ff[@]}" "${src[@]}" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 \
+  -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 200k -c:a libopus -b:a 48k -shortest vp9_opus.webm
+"${ff[@]}" "${src[@]}" "${tone[@]}" -c:v mpeg2video -b:v 500k -c:a mp2 -b:a 128k -shortest -f mpegts mpeg2.ts
+"${ff[@]}" "${tone[@]}" -c:a libmp3lame -b:a 64k sound.mp3
+"${ff[@]}" "${tone[@]}" -c:a flac sound.flac
+cat > subs.ass <<'ASS'
+[Script Info]
+ScriptType: v4.00+
+PlayResX: 160
+PlayResY: 120
+
+[V4+ Styles]
+Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding
+Style: Default,Sans,12,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+Dialogue: 0,0:00:00.00,0:00:00.50,Default,,0,0,0,,first {\i1}line{\i0}
+Dialogue: 0,0:00:00.50,0:00:01.00,Default,,0,0,0,,second line
+ASS
+"${ff[@]}" "${src[@]}" "${tone[@]}" -i subs.ass -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast \
+  -pix_fmt yuv420p -c:a aac -b:a 64k -c:s ass -shortest ass.mkv
+rm -f subs.ass
+"${ff[@]}" -f lavfi -i color=c=red:size=16x16:rate=10:duration=1 -vf scale=1:1 -c:v ffv1 tiny1x1.mkv
+"${ff[@]}" -f lavfi -i color=c=red:size=16x16:rate=10:duration=1 -vf scale=2:2 -c:v libx264 \
+  -preset ultrafast -pix_fmt yuv444p tiny2x2.mp4
+# A camera's picture of an odd size: MJPEG, 4:2:0.
+"${ff[@]}" -f lavfi -i testsrc2=size=726x1082:rate=5:duration=1 \
+  -vf "format=rgb24,crop=725:1081:0:0,scale=725:1081,format=yuvj420p" -c:v mjpeg odd725x1081.avi
+"${ff[@]}" -f lavfi -i testsrc2=size=1082x726:rate=5:duration=1 \
+  -vf "format=rgb24,crop=1081:725:0:0,format=yuvj420p" -c:v mjpeg odd1081x725.avi
+"${ff[@]}" -f lavfi -i testsrc2=size=720x1280:rate=10:duration=1 "${tone[@]}" -c:v libx264 \
+  -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k -shortest portrait.mp4
+"${ff[@]}" "${src[@]}" -f lavfi -i "sine=frequency=220:sample_rate=48000:duration=1" \
+  -af "pan=5.1|FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
+  -c:a aac -b:a 128k -shortest surround51.mp4
+"${ff[@]}" "${src[@]}" "${tone[@]}" -f lavfi -i sine=frequency=880:sample_rate=44100:duration=1 \
+  -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 64k \
+  -shortest twotracks.mp4
+# Variable frame rate: the pictures come ever faster.
+"${ff[@]}" -f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -vf "setpts='PTS*(1.5-T)'" \
+  -fps_mode vfr -c:v libx264 -preset ultrafast -pix_fmt yuv420p vfr.mkv
+"${ff[@]}" "${src[@]}" "${tone[@]}" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \
+  -shortest -f matroska whole.mkv
+size=$(stat -c %s whole.mkv)
+head -c $(( size / 2 )) whole.mkv > half.mkv
+rm -f whole.mkv
+: > empty.mp4
+python3 -c "import random,sys; r=random.Random(43); sys.stdout.buffer.write(bytes(r.getrandbits(8) for _ in range(65536)))" > random.mp4
+cd ..

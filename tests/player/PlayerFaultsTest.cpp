@@ -1,0 +1,671 @@
+// The player after a close, from inside its error handler, through failed stream switches and
+// without a sound device: what must never crash, hang, mute or keep playing the wrong thing.
+#include "client/player/AVPlayer.h"
+#include "client/player/FrameQueue.h"
+#include "client/player/ReadRules.h"
+#include "client/player/SoundDevice.h"
+#include "client/player/view/UiDispatcher.h"
+
+#include "tests/player/TestMedia.h"
+#include "tests/player/Waits.h"
+
+#include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <SDL_mixer.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using playertest::PumpUntil;
+using playertest::WaitFor;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+// A hang on the interface thread cannot be left by the test itself: after the limit the process
+// ends with a message, which fails the test instead of leaving it to CTest's time-out.
+class Watchdog {
+public:
+    Watchdog(const char* what, std::chrono::seconds limit) : thread_([this, what, limit] {
+        std::unique_lock lock(mutex_);
+        if (!cond_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "hung: %s\n", what);
+            std::_Exit(3);
+        }
+    }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        cond_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cond_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+class PlayerFaultsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UsePlatformUiDispatcher();
+    }
+    void TearDown() override {
+        sounddevice::SetMixerOpen(nullptr);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        sounddevice::CloseSoundDevice();
+    }
+};
+
+// Counts the pictures shown; the highest video clock seen.
+struct ShownPictures {
+    void Attach(TAVPlayer& player) {
+        player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame*) {
+            ++count;
+            const double pts = p->vidclk.pts();
+            if (!std::isnan(pts) && pts > highest) highest = pts;
+        };
+    }
+    std::atomic<int> count{0};
+    std::atomic<double> highest{-1.0};
+};
+
+// ---- the clocks after a close ----
+
+// The clocks read their queues' serials; once the queues are gone nothing may read them.
+TEST_F(PlayerFaultsTest, ClocksAfterACloseReadNoFreedQueue) {
+    TAVPlayer player;
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 0.1; }, 5000ms * kSlowdown));
+    player.CloseMovie();
+
+    player.Pause();   // TogglePause re-bases every clock
+    player.Play();
+    player.Pause();
+    player.StepForward();
+    player.SetClockType(clVideo);
+    EXPECT_EQ(player.Position(), 0.0);
+    player.SetClockType(clAudio);
+    EXPECT_EQ(player.Position(), 0.0);
+    EXPECT_TRUE(std::isnan(player.vidclk.GetClock()));
+    EXPECT_TRUE(std::isnan(player.audclk.GetClock()));
+    EXPECT_TRUE(std::isnan(player.extclk.GetClock()));
+    player.Play();
+
+    // The next open binds them again.
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    EXPECT_TRUE(PumpUntil([&] { return player.Position() > 0.1; }, 5000ms * kSlowdown));
+}
+
+// ---- what the connection-error handler may do ----
+
+enum class HandlerAction { Close, ReopenNonBlocking, ReopenBlocking, Free };
+
+struct HandlerCase {
+    const char* name;
+    HandlerAction action;
+};
+
+class ConnectionErrorHandlerTest : public PlayerFaultsTest, public testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(ConnectionErrorHandlerTest, RunsWithoutHanging) {
+    const HandlerCase c = GetParam();
+    const Watchdog watchdog(c.name, std::chrono::seconds(60));
+    auto* player = new TAVPlayer;
+    std::atomic<int> errors{0};
+    std::atomic<int> started{0};
+    std::string message;
+    player->OnStart = [&](TAVPlayer*) { ++started; };
+    player->OnConnectionError = [&](TAVPlayer* p, const std::string& error) {
+        if (errors++ > 0) return;  // the reopened movie opens; a second error is not expected
+        message = error;
+        switch (c.action) {
+        case HandlerAction::Close:
+            p->CloseMovie();
+            break;
+        case HandlerAction::ReopenNonBlocking:
+            p->OpenMovie(playertest::MediaPath("av.mp4"), false, false);
+            break;
+        case HandlerAction::ReopenBlocking:
+            p->OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+            break;
+        case HandlerAction::Free:
+            delete p;
+            player = nullptr;
+            break;
+        }
+    };
+    player->OpenMovie(playertest::MediaPath("no-such-movie.mp4"), false, false);
+    ASSERT_TRUE(PumpUntil([&] { return errors > 0; }, 10000ms * kSlowdown));
+    EXPECT_NE(message.find("Can not open file"), std::string::npos) << message;
+    switch (c.action) {
+    case HandlerAction::Close:
+        EXPECT_FALSE(player->Playing());
+        break;
+    case HandlerAction::ReopenNonBlocking:
+    case HandlerAction::ReopenBlocking:
+        EXPECT_TRUE(PumpUntil([&] { return started > 0 && player->Playing(); }, 10000ms * kSlowdown));
+        EXPECT_EQ(errors, 1);
+        break;
+    case HandlerAction::Free:
+        EXPECT_EQ(player, nullptr);
+        break;
+    }
+    if (player) {
+        player->CloseMovie();
+        EXPECT_FALSE(player->Playing());
+        delete player;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ConnectionErrorHandlerTest,
+                         testing::Values(HandlerCase{"Close", HandlerAction::Close},
+                                         HandlerCase{"ReopenNonBlocking", HandlerAction::ReopenNonBlocking},
+                                         HandlerCase{"ReopenBlocking", HandlerAction::ReopenBlocking},
+                                         HandlerCase{"Free", HandlerAction::Free}),
+                         [](const testing::TestParamInfo<HandlerCase>& c) { return std::string(c.param.name); });
+
+// ---- a stream switch that fails ----
+
+// The new sound track cannot open (its filter text does not parse): the track is dropped, the
+// pictures go on, and the process's sound output is not left paused.
+TEST_F(PlayerFaultsTest, FailedSoundSwitchDropsTheTrackAndPlaysOn) {
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    player.OpenMovie(playertest::MediaPath("twoaudio.mkv"), false, true);
+    ASSERT_EQ(player.AudioStreamCount(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return shown.count > 2; }, 5000ms * kSlowdown));
+    player.SetAudioFilters("no_such_filter_at_all");
+    player.SetAudioStreamIndex(1);
+    ASSERT_TRUE(PumpUntil([&] { return !player.FAudioStreamChanged && player.AudioStreamIndex() < 0; },
+                          5000ms * kSlowdown));
+    EXPECT_EQ(player.AudioStreamCount(), 1);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(player.Playing());
+    // The read thread still reads: many more pictures than the queues held at the switch.
+    const int before = shown.count;
+    EXPECT_TRUE(PumpUntil([&] { return shown.count > before + 30; }, 10000ms * kSlowdown))
+        << shown.count - before << " pictures after the switch";
+    // And still takes requests.
+    player.SetPosition(0.2);
+    EXPECT_TRUE(PumpUntil([&] { return !player.FSeekReq; }, 5000ms * kSlowdown));
+}
+
+// ---- the sound of the old track after a switch ----
+
+// Zero crossings of the left channel in windows of 512 sample frames: about 10 for the 440 Hz
+// track, about 20 for the 880 Hz one.
+std::vector<int> CrossingsPerWindow(const std::vector<std::int16_t>& stereo) {
+    std::vector<int> windows;
+    const std::size_t frames = stereo.size() / 2;
+    for (std::size_t start = 0; start + 512 <= frames; start += 512) {
+        int crossings = 0;
+        for (std::size_t i = start + 1; i < start + 512; ++i) {
+            if ((stereo[2 * (i - 1)] < 0) != (stereo[2 * i] < 0)) ++crossings;
+        }
+        windows.push_back(crossings);
+    }
+    return windows;
+}
+
+TEST_F(PlayerFaultsTest, NothingOfTheOldSoundTrackIsHeardAfterASwitch) {
+    TAVPlayer player;
+    std::mutex mutex;
+    std::atomic<bool> switched{false};
+    std::vector<std::int16_t> after;
+    player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t* bytes, int size) {
+        if (!switched) return;
+        std::lock_guard lock(mutex);
+        const auto* samples = reinterpret_cast<const std::int16_t*>(bytes);
+        after.insert(after.end(), samples, samples + size / 2);
+    };
+    player.OpenMovie(playertest::MediaPath("twoaudio.mkv"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 0.5; }, 5000ms * kSlowdown));
+    player.SetAudioStreamIndex(1);
+    switched = true;  // from here on the callback plays silence until the new track is in place
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return after.size() >= 2u * 44100;  // one second of the new track
+        },
+        10000ms * kSlowdown));
+    player.CloseMovie();
+    std::lock_guard lock(mutex);
+    const std::vector<int> windows = CrossingsPerWindow(after);
+    ASSERT_FALSE(windows.empty());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_GE(windows[i], 16) << "window " << i << " sounds like the old 440 Hz track";
+    }
+}
+
+// ---- no sound device ----
+
+int RefuseEveryRate(int, std::uint16_t, int, int) {
+    SDL_SetError("no sound card");
+    return -1;
+}
+
+struct NoDeviceCase {
+    const char* name;
+    bool refuseRates;      // the mixer opens no rate
+    const char* driver;    // SDL's sound driver
+    const char* expected;  // in the log
+};
+
+class NoSoundDeviceTest : public PlayerFaultsTest, public testing::WithParamInterface<NoDeviceCase> {};
+
+TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
+    const NoDeviceCase c = GetParam();
+    sounddevice::CloseSoundDevice();
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.refuseRates) sounddevice::SetMixerOpen(RefuseEveryRate);
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    std::mutex mutex;
+    std::vector<std::string> log;
+    player.OnLog = [&](TAVPlayer*, int, const std::string& line) {
+        std::lock_guard lock(mutex);
+        log.push_back(line);
+    };
+    ASSERT_NO_THROW(player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true));
+    EXPECT_EQ(player.AudioStreamIndex(), -1);
+    EXPECT_EQ(player.VideoStreamIndex(), 0);
+    EXPECT_EQ(player.GetMasterSyncType(), TAVPlayer::kSyncExternal);
+    // The pictures play on at their own pace.
+    EXPECT_TRUE(PumpUntil([&] { return shown.highest > 0.5; }, 10000ms * kSlowdown)) << shown.highest;
+    EXPECT_GT(player.Position(), 0.3);
+    {
+        std::lock_guard lock(mutex);
+        bool found = false;
+        for (const std::string& line : log) found = found || line.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << "no log line with " << c.expected;
+    }
+    player.CloseMovie();
+
+    // Sound-only input has nothing to show: its open still fails with the device's message.
+    try {
+        player.OpenMovie(playertest::MediaPath("mono22k.mp3"), false, true);
+        FAIL() << "the open succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << "[" << e.what() << "]";
+    }
+
+    // Where a device exists again, the next open has sound.
+    sounddevice::SetMixerOpen(nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sounddevice::CloseSoundDevice();
+    player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
+    EXPECT_EQ(player.AudioStreamIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, NoSoundDeviceTest,
+                         testing::Values(NoDeviceCase{"MixerOpensNoRate", true, "dummy", "SDL_OpenAudio:no sound card"},
+                                         NoDeviceCase{"NoSoundDriver", false, "no_such_driver", "SDL_OpenAudio:"}),
+                         [](const testing::TestParamInfo<NoDeviceCase>& c) { return std::string(c.param.name); });
+
+// ---- a close that fails half way ----
+
+TEST_F(PlayerFaultsTest, CloseReleasesEverythingWhenTheMixerChannelFails) {
+    TAVPlayer player;
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    ASSERT_GE(player.mix_movie_channel, 0);
+    // The channel's effect is gone already: unregistering it fails.
+    ASSERT_NE(Mix_UnregisterEffect(player.mix_movie_channel, &TAVPlayer::MixerEffect), 0);
+    try {
+        player.CloseMovie();
+        FAIL() << "the close succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Can not unregister audio mixer:"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(player.Playing());
+    EXPECT_EQ(player.FIc, nullptr);
+    EXPECT_EQ(player.auddec, nullptr);
+    EXPECT_EQ(player.viddec, nullptr);
+    EXPECT_EQ(player.FAudioQ, nullptr);
+    EXPECT_EQ(player.pictq, nullptr);
+    EXPECT_EQ(player.mix_movie_channel, -1);
+    // And the next open and close work as ever.
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    EXPECT_TRUE(player.Playing());
+    player.CloseMovie();
+    EXPECT_EQ(player.FIc, nullptr);
+}
+
+// ---- the end of a step and Pause ----
+
+// A Pause while a step ends leaves the player paused, never playing. The refresh thread ends
+// steps all the time here; the interface pauses right after each step starts.
+TEST_F(PlayerFaultsTest, PauseDuringAStepEndStaysPaused) {
+    TAVPlayer player;
+    player.SetLoop(true);
+    player.OpenMovie(playertest::MediaPath("pace.mp4"), true, true);
+    int playingAfterPause = 0;
+    for (int i = 0; i < 300; ++i) {
+        player.StepForward();
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * (i % 20)));
+        player.Pause();
+        std::this_thread::sleep_for(2ms);
+        if (!player.Paused()) ++playingAfterPause;
+    }
+    EXPECT_EQ(playingAfterPause, 0);
+}
+
+// ---- the picture queue after a filter change ----
+
+TEST(FrameQueueFlushTest, DroppedPicturesAreNotLeftAsTheLastShown) {
+    TAVMarkerPackets markers;
+    TAVPacketQueue packets(&markers.flush, &markers.eof);
+    packets.Start();
+    TFrameQueue ring(&packets, 4, 1);
+    for (int i = 0; i < 3; ++i) {
+        TVideoFrame* vp = ring.peek_writable();
+        ASSERT_NE(vp, nullptr);
+        vp->bmp = vp->frame;
+        vp->pos = i;
+        vp->serial = packets.Serial();
+        ring.push();
+    }
+    ASSERT_EQ(ring.nb_remaining(), 3);
+    ring.next();  // the first picture is shown
+    ASSERT_EQ(ring.peek_last()->pos, 0);
+    ring.flush();  // a filter change drops the rest
+    EXPECT_EQ(ring.nb_remaining(), 0);
+    EXPECT_EQ(ring.peek_last()->bmp, nullptr) << "picture " << ring.peek_last()->pos << " of before the flush";
+}
+
+// ---- planar sound without a resampler ----
+
+// A planar frame in the format the resampler was made for, with the resampler gone (its
+// re-initialisation failed): it is converted, never played as if its first plane held it all.
+TEST_F(PlayerFaultsTest, PlanarSoundIsNeverPlayedWithoutTheResampler) {
+    TAVPlayer player;
+    player.FAudioQ = std::make_unique<TAVPacketQueue>(player.FFlushPkt, player.FEofPkt);
+    player.FAudioQ->Start();
+    player.sampq = std::make_unique<TFrameQueue>(player.FAudioQ.get(), 9, 1);
+    player.audio_tgt.freq = 44100;
+    player.audio_tgt.fmt = AV_SAMPLE_FMT_S16;
+    player.audio_tgt.channel_layout = AV_CHANNEL_LAYOUT_STEREO;
+    player.audio_tgt.channels = 2;
+    player.audio_tgt.frame_size = 4;
+    player.audio_tgt.bytes_per_sec = 4 * 44100;
+    player.audio_src = player.audio_tgt;
+    player.audio_src.fmt = AV_SAMPLE_FMT_FLTP;  // what the last frames were
+
+    TVideoFrame* af = player.sampq->peek_writable();
+    ASSERT_NE(af, nullptr);
+    af->frame->format = AV_SAMPLE_FMT_FLTP;
+    af->frame->nb_samples = 1024;
+    af->frame->sample_rate = 44100;
+    av_channel_layout_default(&af->frame->ch_layout, 2);
+    ASSERT_EQ(av_frame_get_buffer(af->frame, 0), 0);
+    for (int plane = 0; plane < 2; ++plane) {
+        auto* samples = reinterpret_cast<float*>(af->frame->data[plane]);
+        for (int i = 0; i < 1024; ++i) samples[i] = 0.25f;
+    }
+    af->serial = player.FAudioQ->Serial();
+    af->pts = 0;
+    player.sampq->push();
+
+    const int size = player.AudioDecodeFrame();
+    EXPECT_EQ(size, 1024 * 4) << "bytes of 16-bit stereo for 1024 samples";
+    EXPECT_NE(player.FAudioBuf, af->frame->data[0]);
+    EXPECT_NE(player.FSwrCtx, nullptr);
+    swr_free(&player.FSwrCtx);
+    player.sampq.reset();
+    player.FAudioQ.reset();
+}
+
+// ---- packets without a time stamp ----
+
+TEST(PlayRangeTest, APacketWithoutTimeStampPlays) {
+    struct Case {
+        std::int64_t pts, dts, streamStart;
+        bool inRange;
+    } cases[] = {
+        {AV_NOPTS_VALUE, AV_NOPTS_VALUE, 900000, true},
+        {AV_NOPTS_VALUE, AV_NOPTS_VALUE, AV_NOPTS_VALUE, true},
+        {AV_NOPTS_VALUE, 90000, 0, true},                 // 1 s by its decoding time
+        {AV_NOPTS_VALUE, 90000 * 3, 0, false},            // 3 s, past the 2 s range
+        {INT64_MAX - 5, AV_NOPTS_VALUE, -900000, false},  // no wrap-around into the range
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PacketInPlayRange(c.pts, c.dts, c.streamStart, AVRational{1, 90000}, AV_NOPTS_VALUE, 2000000, 2.0),
+                  c.inRange)
+            << c.pts << " " << c.dts << " " << c.streamStart;
+    }
+}
+
+// ---- view code run while the player walks its view list ----
+
+class SelfRemovingView : public IAVView {
+public:
+    explicit SelfRemovingView(TAVPlayer& player, bool leaves) : player_(player), leaves_(leaves) {}
+    void DisplayFrame(AVFrame*) override {}
+    void SetVideoSize(int w, int h) override {
+        sizes.push_back({w, h});
+        sawPicture = sawPicture || w > 0;
+        // Leaves on the close's 0 x 0, after the picture's size.
+        if (leaves_ && sawPicture && w == 0 && h == 0) player_.UnRegisterView(this);
+    }
+    void ClearView(std::uint32_t) override {}
+    void PlayerFreed(TAVPlayer*) override {}
+    std::vector<std::pair<int, int>> sizes;
+    bool sawPicture = false;
+
+private:
+    TAVPlayer& player_;
+    bool leaves_;
+};
+
+TEST_F(PlayerFaultsTest, AViewLeavingDuringANotificationDoesNotCostTheOthersTheirs) {
+    TAVPlayer player;
+    SelfRemovingView leaving(player, true);
+    SelfRemovingView first(player, false);
+    SelfRemovingView second(player, false);
+    for (SelfRemovingView* view : {&leaving, &first, &second}) player.RegisterView(view);
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return !second.sizes.empty() && second.sizes.back().first > 0; },
+                          5000ms * kSlowdown));
+    ASSERT_TRUE(leaving.sawPicture && first.sawPicture);
+    std::vector<std::size_t> before;
+    for (SelfRemovingView* view : {&leaving, &first, &second}) before.push_back(view->sizes.size());
+    player.CloseMovie();  // every view is told 0 x 0 once; the first one leaves on it
+    int i = 0;
+    for (SelfRemovingView* view : {&leaving, &first, &second}) {
+        const auto from = view->sizes.begin() + static_cast<long>(before[i++]);
+        EXPECT_EQ(std::count(from, view->sizes.end(), std::make_pair(0, 0)), 1) << "view " << i;
+    }
+    player.UnRegisterView(&first);
+    player.UnRegisterView(&second);
+}
+
+// ---- hardware decoding on a machine without the device ----
+
+TEST_F(PlayerFaultsTest, HardwareDecodingWithoutADeviceTakesTheSoftwareDecoder) {
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    player.SetHardwareAccelerated(true);
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    ASSERT_EQ(player.VideoStreamIndex(), 0);
+    EXPECT_NE(player.FInputStream.kind, TInputStream::kQsv);
+    EXPECT_EQ(player.FInputStream.hw_device_ctx, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return shown.count > 3; }, 5000ms * kSlowdown));
+}
+
+// ---- rules no other test would notice being broken ----
+
+// The finish comes when the play range ends, not at the end of the input.
+TEST_F(PlayerFaultsTest, PlaybackFinishesAtTheEndTime) {
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    player.SetEndTime(400000);
+    std::atomic<int> finished{0};
+    double highestAtFinish = -1;
+    player.OnPlaybackFinished = [&](TAVPlayer*) {
+        if (finished++ == 0) highestAtFinish = shown.highest;
+    };
+    player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return finished > 0; }, 10000ms * kSlowdown));
+    PumpUntil([] { return false; }, 600ms);  // whatever was queued before the end is shown
+    EXPECT_LE(highestAtFinish, 0.45);
+    EXPECT_GE(shown.highest, 0.3);
+    EXPECT_LE(shown.highest, 0.45) << "a picture past the end time was shown";
+    EXPECT_EQ(finished, 1);
+}
+
+// Accepts connections on a loopback port and never sends a byte.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0) {
+            throw std::runtime_error("cannot listen");
+        }
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The close's abort request ends the stalled open at once, not after the time-out.
+TEST_F(PlayerFaultsTest, CloseDuringAStalledNonBlockingOpenEndsPromptly) {
+    SilentServer server;
+    TAVPlayer player;
+    player.SetTimeout(60);
+    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false, false);
+    PumpUntil([] { return false; }, 200ms);
+    const auto began = std::chrono::steady_clock::now();
+    player.CloseMovie();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 2000ms * kSlowdown);
+    EXPECT_FALSE(player.Playing());
+}
+
+// An attached picture (cover art) is queued once, and again after a seek.
+TEST_F(PlayerFaultsTest, AttachedPictureIsQueuedOncePerPosition) {
+    TAVPlayer player;
+    ShownPictures shown;
+    shown.Attach(player);
+    player.OpenMovie(playertest::MediaPath("cover.mp3"), false, true);
+    ASSERT_GE(player.VideoStreamIndex(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return shown.count >= 1; }, 5000ms * kSlowdown));
+    PumpUntil([&] { return player.Position() > 0.6; }, 5000ms * kSlowdown);
+    EXPECT_EQ(shown.count, 1);
+    player.SetPosition(0.1);
+    EXPECT_TRUE(PumpUntil([&] { return shown.count >= 2; }, 5000ms * kSlowdown));
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(shown.count, 2);
+}
+
+// With the pictures or the external clock as master, the sound follows it: the correction of
+// the sound (resampler compensation) and the external clock's speed keep the clocks together.
+struct MasterCase {
+    const char* name;
+    TAVClock clock;
+    int expectedSync;
+};
+
+class MasterClockTest : public PlayerFaultsTest, public testing::WithParamInterface<MasterCase> {};
+
+TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
+    const MasterCase c = GetParam();
+    TAVPlayer player;
+    player.SetClockType(c.clock);
+    player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
+    EXPECT_EQ(player.GetMasterSyncType(), c.expectedSync);
+    // A late start (a busy machine) may leave the sound behind at first: the correction, at most a
+    // tenth of each frame, then brings it nearer and never lets it drift further away.
+    const auto gaps = [&] {
+        const double master = player.GetMasterClock();
+        return std::make_pair(std::fabs(player.audclk.GetClock() - master), std::fabs(player.vidclk.GetClock() - master));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.0; }, 15000ms * kSlowdown)) << player.Position();
+    const auto early = gaps();
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 4.0; }, 20000ms * kSlowdown)) << player.Position();
+    const auto late = gaps();
+    EXPECT_LE(late.first, std::max(early.first, 0.1) + 0.05) << "sound " << early.first << " then " << late.first;
+    EXPECT_LE(late.second, std::max(early.second, 0.1) + 0.05) << "pictures " << early.second << " then " << late.second;
+    EXPECT_NE(player.FSwrCtx, nullptr);  // the sound went through the resampler it corrects with
+}
+
+INSTANTIATE_TEST_SUITE_P(Masters, MasterClockTest,
+                         testing::Values(MasterCase{"Video", clVideo, TAVPlayer::kSyncVideo},
+                                         MasterCase{"External", clExternal, TAVPlayer::kSyncExternal}),
+                         [](const testing::TestParamInfo<MasterCase>& c) { return std::string(c.param.name); });
+
+// The display statistics count the passes since the open and start again with the next one.
+TEST_F(PlayerFaultsTest, FpsCountsDisplayPassesSinceTheOpen) {
+    TAVPlayer player;
+    EXPECT_EQ(player.FPS(), 0.0);
+    player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.5; }, 10000ms * kSlowdown));
+    EXPECT_GT(player.FPS(), 5.0);  // at least the 25 pictures a second less what a busy machine drops
+    EXPECT_GT(player.FFrameNumber, 10);
+    player.CloseMovie();
+    EXPECT_EQ(player.FPS(), 0.0);
+    EXPECT_EQ(player.FFrameNumber, 0);
+}
+
+// The getters read under the lock (or from the copy) that the switching read thread writes with:
+// ThreadSanitizer finds no race while the sound track changes back and forth.
+TEST_F(PlayerFaultsTest, GettersWhileTheSoundTrackSwitches) {
+    TAVPlayer player;
+    player.OpenMovie(playertest::MediaPath("twoaudio.mkv"), false, true);
+    std::size_t lines = 0;
+    int width = 0;
+    for (int round = 0; round < 6; ++round) {
+        player.SetAudioStreamIndex(round % 2 == 0 ? 1 : 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                lines += player.Metadatas().size();
+                width = std::max(width, player.VideoWidth() + player.VideoHeight());
+                return player.Playing() && !player.FAudioStreamChanged && player.ProgramCount() >= 0 &&
+                       !player.IsStreamed() && player.GetProtocol() != nullptr;
+            },
+            5000ms * kSlowdown));
+    }
+    EXPECT_GT(lines, 0u);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(player.AudioStreamIndex(), 0);
+}
+
+} // namespace
