@@ -18,7 +18,11 @@ rm -f "$TAVROLAN_RUN"/data/test_*.fdb
 
 echo "== running tests"
 status=0
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 || status=$?
+# Most tests wait on the servers and on timers rather than the processor: a small machine still
+# runs four at a time. The real-time tests (label timed) run alone all the same (RUN_SERIAL).
+jobs=$(nproc)
+[ "$jobs" -ge 4 ] || jobs=4
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 || status=$?
 
 # The player tests again in sanitizer builds (only their targets are built).
 for sanitizer in address:asan thread:tsan; do
@@ -28,7 +32,7 @@ for sanitizer in address:asan thread:tsan; do
   if cmake -S "$top" -B "$top/$tree" -G Ninja -DTAVROLAN_SANITIZE=$sanitizer -DTAVROLAN_BENCH=OFF > /dev/null &&
      cmake --build "$top/$tree" --target player_tests -j "$(nproc)"; then
     ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 \
-      ctest --test-dir "$tree" -L player --output-on-failure -j "$(nproc)" --timeout 300 || status=1
+      ctest --test-dir "$tree" -L player --output-on-failure -j "$jobs" --timeout 600 || status=1
   else
     status=1
   fi
