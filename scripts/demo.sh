@@ -5,14 +5,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-bash scripts/setup.sh
+# Only what the demo runs: the client, the updater, and the release the demo's Update command
+# installs (the same client linked from the same libraries as version 100130,
+# build/release/client/Tavrolan).
+bash scripts/setup.sh Tavrolan KXUpdate9 Tavrolan_release
 
 export TAVROLAN_RUN=$top/.run
-# The release the demo's Update command installs: the same client, built as version 100130.
-echo "== building the demo release (client version 100130)"
-cmake -S "$top" -B "$top/build-release" -G Ninja -DTAVROLAN_CLIENT_VERSION=100130 -DTAVROLAN_TESTS=OFF \
-  -DTAVROLAN_BENCH=OFF > /dev/null
-cmake --build "$top/build-release" --target Tavrolan -j "$(nproc)"
+export TAVROLAN_RELEASE_BUILD=$top/build/release
 
 echo "== starting servers with demo data"
 start_output=$(bash services/start.sh --demo)

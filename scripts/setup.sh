@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (idempotent) and builds it into build/.
-# Shared by scripts/test.sh and scripts/demo.sh.
+# Installs the Debian packages the project needs (idempotent) and builds into build/, the one
+# build folder scripts/test.sh and scripts/demo.sh share.
+#   scripts/setup.sh [TARGET...]    the targets to build (default: everything, tests and benchmarks)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+targets=("$@")
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -33,4 +35,8 @@ DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-insta
 
 echo "== building"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
-cmake --build "$top/build" -j "$(nproc)"
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$top/build" -j "$(nproc)" --target "${targets[@]}"
+else
+  cmake --build "$top/build" -j "$(nproc)"
+fi

@@ -224,7 +224,7 @@ if [ "$demo" = 1 ]; then
     "$run/ftp/updates" "${TAVROLAN_BUILD:-$top/build}/updater/KXUpdate9" > /dev/null
   echo "demo updater KXUpdate9.zip published in $run/ftp/updates"
   # The client release (scripts/demo.sh builds it as version 100130), when built and newer.
-  release_client=${TAVROLAN_RELEASE_BUILD:-$top/build-release}/client/Tavrolan
+  release_client=${TAVROLAN_RELEASE_BUILD:-$top/build/release}/client/Tavrolan
   if [ -x "$release_client" ] && [ "$release_client" -nt "$run/ftp/updates/tavrolan.zip" ]; then
     rows=$(bash "$top/scripts/make-release.sh" "$sign/demo-release.key" "$sign/demo-release.pub" \
              "$run/ftp/updates" TVRapp 100130 "$release_client:tavrolan.zip:tavrolan")

@@ -1,4 +1,4 @@
-// TAppObj: timing log, version, device identifier, stream and recording-control addresses.
+// TAppObj: timing log, device identifier, stream and recording-control addresses.
 #include "client/core/AppUnits.h"
 
 #include "client/core/TimingLog.h"
@@ -49,15 +49,6 @@ void TAppObj::ReportElapsedTime(const std::string& s) {
     const auto reading = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(elapsed.count())));
     WriteTimingLine(FormatTimingLine(s, reading, PreviousValue));
     PreviousValue = reading;
-}
-
-// The version this build reports to the updater: a build setting (client/CMakeLists.txt).
-#ifndef TAVROLAN_CLIENT_VERSION
-#define TAVROLAN_CLIENT_VERSION "100129"
-#endif
-
-void TAppObj::SetAppVersion() {
-    AppVersion = TAVROLAN_CLIENT_VERSION;
 }
 
 std::string TAppObj::GetDeviceID() {

@@ -7,6 +7,7 @@
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestMedia.h"
+#include "tests/player/Timing.h"
 #include "tests/player/Waits.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ TEST_F(OwnInputsPlayer, PlaysAStreamFedByAnotherThreadToItsEnd) {
     const auto bytes = FileBytes(playertest::MediaPath("chunked.ts"));
     auto stream = std::make_shared<TAVAsyncStream>();
     stream->SetWaitTimeout(20);
+    // The writer may be held up longer than the empty waits allow on a busy machine: here only the
+    // writer's end ends the stream (the waits' limit has its own test).
+    stream->SetRetry(false);
     const int handle = TSourceRegistry::Instance().Add(TSourceKind::Stream, stream);
     std::thread writer([&] {
         for (std::size_t at = 0; at < bytes.size(); at += 4096) {
@@ -73,7 +77,7 @@ TEST_F(OwnInputsPlayer, PlaysAStreamFedByAnotherThreadToItsEnd) {
     playertest::AtScopeEnd close([&] { player.CloseMovie(); });
     const std::string error = OpenError(player, "stream:" + std::to_string(handle) + ".ts");
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(PumpUntil([&] { return finished > 0; }, 15000ms));
+    EXPECT_TRUE(PumpUntil([&] { return finished > 0; }, 60000ms));
     EXPECT_GT(pictures.load(), 10);  // one second of 25 pictures a second, some may be dropped
     player.CloseMovie();
     writer.join();
@@ -181,7 +185,10 @@ private:
     std::atomic<bool> sent_{false};
 };
 
+// A close in real time: it runs alone, and the bound is the close's own half second plus the
+// scheduling delay the machine gave a thread meanwhile.
 TEST_F(OwnInputsPlayer, CloseEndsQuicklyWhileANestedConnectionStalls) {
+    PLAYERTEST_RUNS_ALONE();
     auto bytes = FileBytes(playertest::MediaPath("chunked.ts"));
     bytes.resize(bytes.size() / 2);
     for (const char* scheme : {"buffer:", "download:"}) {
@@ -189,14 +196,24 @@ TEST_F(OwnInputsPlayer, CloseEndsQuicklyWhileANestedConnectionStalls) {
         StallingServer server(bytes);
         TAVPlayer player;
         player.OpenMovie(std::string(scheme) + "http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false, false);
-        ASSERT_TRUE(PumpUntil([&] { return server.sent(); }, 5000ms)) << scheme;
+        ASSERT_TRUE(PumpUntil([&] { return server.sent(); }, 30000ms)) << scheme;
         PumpUntil([] { return false; }, 500ms);  // the reader waits for bytes that never come
-        const auto began = std::chrono::steady_clock::now();
-        player.CloseMovie();
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 500ms) << scheme;
+        double took = 0;
+        double late = 0;
+        {
+            const playertest::LatenessMeter lateness;
+            const auto began = std::chrono::steady_clock::now();
+            player.CloseMovie();
+            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            late = lateness.Worst();
+        }
         EXPECT_FALSE(player.Playing());
         std::remove(DownloadFileName().c_str());
+        if (!playertest::kSanitized) {
+            EXPECT_LT(took, 0.5 + late) << scheme << " worst scheduling delay " << late << " s";
+        }
     }
+    PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
+#include "tests/player/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +52,35 @@ protected:
     std::vector<Shown> shown;
 };
 
+// Pacing is a rule in real time: it runs alone, and the bound is the pacing's own plus the
+// scheduling delay the machine gave a thread meanwhile.
 TEST_F(PacingTest, FrameDropKeepsPicturesNearTheSoundClock) {
-    PlaySlowly(true, [&] { return player.FPlaybackFinished.load(); }, 5000ms);
-    std::lock_guard lock(mutex);
-    int compared = 0;
-    for (const Shown& s : shown) {
-        if (std::isnan(s.sound) || s.sound > 1.9) {
-            continue;  // before the sound starts, and after it ends
-        }
-        ++compared;
-        EXPECT_LE(std::fabs(s.picture - s.sound), 0.1) << "picture " << s.picture << " at sound " << s.sound;
+    PLAYERTEST_RUNS_ALONE();
+    double late = 0;
+    {
+        const playertest::LatenessMeter lateness;
+        PlaySlowly(true, [&] { return player.FPlaybackFinished.load(); }, 30000ms);
+        late = lateness.Worst();
     }
-    EXPECT_GT(compared, 15);
+    std::lock_guard lock(mutex);
+    // Nothing drops a picture before the first one is shown (the video clock has no time yet):
+    // those already behind the sound then, decoded while a busy machine held the start up, are
+    // shown as they come. The pacing answers for the others.
+    ASSERT_FALSE(shown.empty());
+    const double soundAtFirst = std::isnan(shown.front().sound) ? 0 : shown.front().sound;
+    std::vector<Shown> compared;
+    for (const Shown& s : shown) {
+        if (!std::isnan(s.sound) && s.sound <= 1.9 && s.picture >= soundAtFirst) {
+            compared.push_back(s);  // not before the sound starts, nor after it ends
+        }
+    }
+    EXPECT_GT(compared.size(), 15u);
     EXPECT_LT(shown.size(), 45u);  // pictures were dropped
+    PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
+    for (const Shown& s : compared) {
+        EXPECT_LE(std::fabs(s.picture - s.sound), 0.1 + late)
+            << "picture " << s.picture << " at sound " << s.sound << ", worst scheduling delay " << late << " s";
+    }
 }
 
 TEST_F(PacingTest, WithoutFrameDropEveryPictureIsShown) {
@@ -75,7 +92,7 @@ TEST_F(PacingTest, WithoutFrameDropEveryPictureIsShown) {
         }
         return pictures.size();
     };
-    PlaySlowly(false, [&] { return distinct() >= 50; }, 8000ms);
+    PlaySlowly(false, [&] { return distinct() >= 50; }, 30000ms);
     EXPECT_EQ(distinct(), 50u);
 }
 

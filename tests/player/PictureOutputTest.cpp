@@ -25,6 +25,9 @@ namespace {
 
 using playertest::MediaPath;
 
+// Waits for an event: generous, so that a busy machine only makes the test take longer.
+constexpr int kEventLimit = 30000;
+
 // Keeps the user-interface thread serving hand-offs until done() or the time is up.
 bool WaitUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;
@@ -82,7 +85,7 @@ protected:
         return view;
     }
     // Waits until the view's bitmap shows red at the picture's left.
-    static bool WaitForPicture(const TAVView& view, int ms = 5000) {
+    static bool WaitForPicture(const TAVView& view, int ms = kEventLimit) {
         return WaitUntil(
             [&] { return !view.Bitmap().isNull() && !IsBlack(view.Bitmap().pixel(8, 8)); }, ms);
     }
@@ -121,13 +124,14 @@ TEST_F(PictureOutput, ShowsTheClipFittedWithBlackBars) {
 
 TEST_F(PictureOutput, ChangedVideoFiltersApplyToTheNextPictures) {
     TAVPlayer player;
+    player.SetFrameDrop(false);  // every picture is shown, however late a busy machine makes it
     auto view = ShownView(player);
     player.OpenMovie(MediaPath("redblue.mp4"), false, true);
     ASSERT_TRUE(WaitForPicture(*view));
     EXPECT_TRUE(IsRed(view->Bitmap().pixel(100, 100)));
     player.SetVideoFilters("hflip");
     EXPECT_TRUE(player.FilterChanged());
-    EXPECT_TRUE(WaitUntil([&] { return IsBlue(view->Bitmap().pixel(100, 100)); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return IsBlue(view->Bitmap().pixel(100, 100)); }, kEventLimit));
     EXPECT_FALSE(player.FilterChanged());
 }
 
@@ -139,11 +143,10 @@ TEST_F(PictureOutput, AnUnparsableFilterEndsOnlyThePictures) {
     player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t*, int) { ++soundBuffers; };
     auto view = ShownView(player);
     player.OpenMovie(MediaPath("redblue.mp4"), false, true);
-    EXPECT_TRUE(WaitUntil([&] { return soundBuffers > 10; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return soundBuffers > 10; }, kEventLimit));
     ServeFor(500);
     const int later = soundBuffers;
-    ServeFor(300);
-    EXPECT_GT(soundBuffers, later);  // the sound goes on
+    EXPECT_TRUE(WaitUntil([&] { return soundBuffers > later; }, kEventLimit));  // the sound goes on
     EXPECT_TRUE(view->Bitmap().isNull());
     EXPECT_FALSE(player.VideoSelected());  // the video decoder thread has ended
     EXPECT_TRUE(player.Playing());
@@ -222,7 +225,7 @@ TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {
     };
     for (int open = 1; open <= 2; ++open) {
         player.OpenMovie(MediaPath("redblue.mp4"), false, true);
-        EXPECT_TRUE(WaitUntil([&] { return reports() >= open; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return reports() >= open; }, kEventLimit));
         ServeFor(400);  // more pictures, no more reports
         EXPECT_EQ(reports(), open);
         EXPECT_TRUE(IsBlack(view->Bitmap().pixel(8, 8)));
@@ -232,13 +235,14 @@ TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {
 TEST_F(PictureOutput, AFailingDisplayHandlerIsReportedOnceAndTheViewsGoOn) {
     auto recorder = platform::ui::Dialogs::InstallRecorder();
     TAVPlayer player;
+    player.SetFrameDrop(false);  // every picture is shown, however late a busy machine makes it
     player.OnVideoDisplay = [](TAVPlayer*, AVFrame*) {
         throw std::runtime_error("handler failed");
     };
     CountingView counter;
     player.RegisterView(&counter);
     player.OpenMovie(MediaPath("redblue.mp4"), false, true);
-    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, kEventLimit));
     EXPECT_EQ(recorder->Texts(), std::vector<std::string>{"handler failed"});
     player.CloseMovie();
     player.UnRegisterView(&counter);
@@ -246,6 +250,7 @@ TEST_F(PictureOutput, AFailingDisplayHandlerIsReportedOnceAndTheViewsGoOn) {
 
 TEST_F(PictureOutput, OnVideoDisplayComesBeforeTheViews) {
     TAVPlayer player;
+    player.SetFrameDrop(false);  // every picture is shown, however late a busy machine makes it
     CountingView counter;
     int before = 0;
     player.OnVideoDisplay = [&](TAVPlayer* sender, AVFrame* frame) {
@@ -255,7 +260,7 @@ TEST_F(PictureOutput, OnVideoDisplayComesBeforeTheViews) {
     };
     player.RegisterView(&counter);
     player.OpenMovie(MediaPath("redblue.mp4"), false, true);
-    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return counter.frames >= 5; }, kEventLimit));
     EXPECT_EQ(before, 1);
     EXPECT_EQ(counter.lastHeight, 368);
     ASSERT_FALSE(counter.sizes.empty());
@@ -324,7 +329,7 @@ TEST_F(PictureOutput, TextSubtitlesAreRaisedFromTheirStartInOrder) {
             std::lock_guard lock(mutex);
             return seen.size() >= 3;
         },
-        5000);
+        kEventLimit);
     ServeFor(300);  // the last line stays the last one
     player.CloseMovie();
     player.UnRegisterView(&counter);

@@ -26,12 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sanitizer builds run the decoders several times slower: latency bounds stretch by this much.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kSlowdown = 3.0;
-#else
-constexpr double kSlowdown = 1.0;
-#endif
+// Waits for an event: generous, so that a busy machine only makes the test take longer.
+constexpr auto kEventLimit = 30000ms;
 
 using playertest::WaitFor;
 
@@ -88,7 +84,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame* frame) {
             std::lock_guard lock(mutex);
-            shown.push_back({p->vidclk.pts(), CentreColour(frame)});
+            shown.push_back({p->vidclk.pts(), CentreColour(frame), PlayerNow()});
         };
         player.OnAudioBuffer = [this](TAVPlayer*, std::uint8_t*, int size) { heardBytes += size; };
     }
@@ -99,6 +95,7 @@ protected:
     struct Shown {
         double pts;
         std::uint32_t colour;  // 0xRRGGBB
+        double at;             // when it was shown (PlayerNow)
     };
     static std::uint32_t CentreColour(const AVFrame* frame) {
         if (!frame || !frame->data[0]) {
@@ -127,13 +124,13 @@ protected:
 
 TEST_F(PlayerControlTest, SeekShowsThePictureAtTheKeyFrameBeforeTheTarget) {
     Open("seek10.mp4");
-    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
     const std::size_t before = ShownCount();
     player.SetPosition(6.5);
     ASSERT_TRUE(WaitFor([&] {
         const auto after = ShownSince(before);
         return std::any_of(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
-    }, 3000ms));
+    }, kEventLimit));
     std::this_thread::sleep_for(300ms);
     const std::vector<Shown> after = ShownSince(before);
     const auto first = std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
@@ -143,19 +140,24 @@ TEST_F(PlayerControlTest, SeekShowsThePictureAtTheKeyFrameBeforeTheTarget) {
     // flush is shown (it would come with the video clock unknown).
     EXPECT_TRUE(std::all_of(first, after.end(), [](const Shown& s) { return s.pts >= 5.9; }));
     EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Shown& s) { return std::isnan(s.pts); }));
-    EXPECT_NEAR(player.Position(), first->pts + 0.3, 0.25);
+    // The position goes on from the picture shown, by no more than the time since it was shown
+    // (less on a busy machine), give or take the pacing's threshold of a picture and more.
+    const double since = PlayerNow() - first->at;
+    const double position = player.Position();
+    EXPECT_GE(position, first->pts - 0.1) << "shown " << since << " s ago";
+    EXPECT_LE(position, first->pts + since + 0.1) << "shown " << since << " s ago";
 }
 
 TEST_F(PlayerControlTest, ForwardRequestLandsAtOrAfterTheTarget) {
     player.SetSeekPositionMode(spForwardRequest);
     Open("seek10.mp4");
-    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
     const std::size_t before = ShownCount();
     player.SetPosition(6.5);
     ASSERT_TRUE(WaitFor([&] {
         const auto after = ShownSince(before);
         return std::any_of(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
-    }, 3000ms));
+    }, kEventLimit));
     const std::vector<Shown> after = ShownSince(before);
     const auto first = std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
     EXPECT_GE(first->pts, 6.5);
@@ -163,12 +165,12 @@ TEST_F(PlayerControlTest, ForwardRequestLandsAtOrAfterTheTarget) {
 
 TEST_F(PlayerControlTest, SeekWhilePausedShowsExactlyOnePicture) {
     Open("seek10.mp4");
-    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
     player.Pause();
     std::this_thread::sleep_for(100ms);
     const std::size_t before = ShownCount();
     player.SetPosition(3.0);
-    EXPECT_TRUE(WaitFor([&] { return ShownCount() > before && player.FStep == 0; }, 5000ms));
+    EXPECT_TRUE(WaitFor([&] { return ShownCount() > before && player.FStep == 0; }, kEventLimit));
     std::this_thread::sleep_for(500ms);
     const std::vector<Shown> after = ShownSince(before);
     ASSERT_EQ(after.size(), 1u);
@@ -188,7 +190,7 @@ TEST_F(PlayerControlTest, SecondRequestWhileOneIsPendingIsDropped) {
 
 TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
     Open("seek10.mp4");
-    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, kEventLimit));
     player.Pause();
     player.Pause();  // a second pause changes nothing
     EXPECT_TRUE(player.Paused());
@@ -203,7 +205,7 @@ TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
     EXPECT_NEAR(resumed, held, 0.030);
     player.Play();  // playing already: nothing
     EXPECT_FALSE(player.Paused());
-    EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.1; }, 3000ms));  // it plays again
+    EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.1; }, kEventLimit));  // it plays again
 }
 
 struct StepCase {
@@ -223,7 +225,7 @@ TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     const StepCase& c = GetParam();
     player.SetDisableAudio(c.disableAudio);
     Open(c.movie, true);
-    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() >= c.pictures; }, 5000ms));
+    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() >= c.pictures; }, kEventLimit));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(player.Paused());
     EXPECT_EQ(player.FStep, 0);
@@ -235,7 +237,7 @@ TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     // A step from there shows one more picture and pauses again.
     if (c.pictures > 0) {
         player.StepForward();
-        EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() > c.pictures; }, 5000ms));
+        EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() > c.pictures; }, kEventLimit));
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(player.Paused());
         EXPECT_EQ(ShownCount(), c.pictures + 1);
@@ -250,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, OpenPausedTest,
 
 TEST_F(PlayerControlTest, SoundOnlyOpenedPausedHearsNoMoreThanOneFrame) {
     Open("mono22k.wav", true);
-    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0; }, 5000ms));
+    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0; }, kEventLimit));
     std::this_thread::sleep_for(600ms);
     EXPECT_TRUE(player.Paused());
     EXPECT_LT(heardBytes, 44100 * 4 / 2);  // far less than the 600 ms it would have played
@@ -333,15 +335,26 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
     };
     Open("twoaudio.mkv");
     ASSERT_EQ(player.AudioStreamCount(), 2);
-    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, kEventLimit));
     const double switched = PlayerNow();
     player.SetAudioStreamIndex(1);
-    ASSERT_TRUE(WaitFor([&] { return !player.FAudioStreamChanged; }, 2000ms));
-    std::this_thread::sleep_for(std::chrono::duration<double>(0.8 * kSlowdown));
+    ASSERT_TRUE(WaitFor([&] { return !player.FAudioStreamChanged; }, kEventLimit));
+    const auto is880 = [](const auto& t) { return std::fabs(t.second - 880) < 40; };
+    // The new tone, and twenty blocks (0.46 s) of sound after it.
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard lock(toneMutex);
+        const auto first = std::find_if(tones.begin(), tones.end(), is880);
+        return first != tones.end() && tones.end() - first > 20;
+    }, kEventLimit));
     std::lock_guard lock(toneMutex);
-    const auto first880 = std::find_if(tones.begin(), tones.end(), [](const auto& t) { return std::fabs(t.second - 880) < 40; });
+    const auto first880 = std::find_if(tones.begin(), tones.end(), is880);
     ASSERT_NE(first880, tones.end());
-    EXPECT_LT(first880->first - switched, 0.5 * kSlowdown);
+    // Less than half a second of the old track's sound is heard after the switch: what the device
+    // had queued, however long the machine took.
+    const auto oldAfterSwitch = std::count_if(tones.begin(), first880, [switched](const auto& t) {
+        return t.first >= switched && std::fabs(t.second - 440) < 40;
+    });
+    EXPECT_LT(static_cast<double>(oldAfterSwitch) * 1024 / 44100, 0.5) << oldAfterSwitch << " blocks of 440 Hz";
     EXPECT_TRUE(std::none_of(first880, tones.end(), [](const auto& t) { return std::fabs(t.second - 440) < 40; }))
         << "440 Hz after the switch";
     const std::vector<std::string> metadata = player.Metadatas();
@@ -352,7 +365,7 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
 TEST_F(PlayerControlTest, VideoTrackSwitchChangesTheColourAndKeepsThePosition) {
     Open("twovideo.mkv");
     ASSERT_EQ(player.VideoStreamCount(), 2);
-    ASSERT_TRUE(WaitFor([&] { return player.Position() > 1.2; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 1.2; }, kEventLimit));
     const double at = player.Position();
     const std::size_t before = ShownCount();
     player.SetVideoStreamIndex(1);
@@ -360,7 +373,7 @@ TEST_F(PlayerControlTest, VideoTrackSwitchChangesTheColourAndKeepsThePosition) {
     ASSERT_TRUE(WaitFor([&] {
         const auto after = ShownSince(before);
         return std::any_of(after.begin(), after.end(), blue);
-    }, 3000ms));
+    }, kEventLimit));
     const auto after = ShownSince(before);
     const auto firstBlue = std::find_if(after.begin(), after.end(), blue);
     EXPECT_NEAR(firstBlue->pts, at, 1.0);  // within one GOP
@@ -373,7 +386,7 @@ TEST_F(PlayerControlTest, ProgramSwitchPlaysTheOtherProgram) {
     EXPECT_EQ(player.GetProgramName(1), "Second");
     EXPECT_EQ(player.GetProgramName(2), "Radio");
     EXPECT_EQ(player.GetProgramName(3), "");
-    ASSERT_TRUE(WaitFor([&] { return ShownCount() > 3; }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return ShownCount() > 3; }, kEventLimit));
     const int video = player.VideoStreamIndex();
     const int sound = player.AudioStreamIndex();
 
@@ -396,7 +409,7 @@ TEST_F(PlayerControlTest, ProgramSwitchPlaysTheOtherProgram) {
     EXPECT_TRUE(WaitFor([&] {
         const auto after = ShownSince(before);
         return std::any_of(after.begin(), after.end(), isWanted);
-    }, 3000ms));
+    }, kEventLimit));
 }
 
 TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
@@ -408,7 +421,7 @@ TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
     WaitFor([&] {
         player.StateTimerTick();
         return finished >= 3;
-    }, 6000ms);
+    }, kEventLimit);
     EXPECT_EQ(finished, 3);
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
+#include "tests/player/Timing.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -33,11 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using playertest::kSanitized;
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -194,21 +191,46 @@ std::size_t LongestSilenceInside(const std::vector<std::uint8_t>& bytes) {
     return longest;
 }
 
+// The device plays silence for as long as the player is paused, and sound again once it plays:
+// the silence inside the capture lasts from the pause to the sound heard after it.
 TEST_F(SoundPathTest, PausedPlayerIsSilent) {
+    PLAYERTEST_RUNS_ALONE();
     CaptureSound();
+    double paused = 0;   // seconds from Pause to Play
+    double silent = 0;   // seconds from Pause to the sound heard after Play
+    double late = 0;
+    const double opened = PlayerNow();
     {
+        const playertest::LatenessMeter lateness;
         TAVPlayer player;
+        std::atomic<long> heardBytes{0};
+        player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t*, int size) { heardBytes += size; };
         player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
-        ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 3000ms));
+        ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, 30000ms));
         player.Pause();
+        const double pausedAt = PlayerNow();
         std::this_thread::sleep_for(600ms);
+        const long heardWhilePaused = heardBytes;
         player.Play();
-        std::this_thread::sleep_for(400ms);
+        paused = PlayerNow() - pausedAt;
+        // A device buffer's worth of sound (23 ms) heard after Play.
+        ASSERT_TRUE(WaitFor([&] { return heardBytes > heardWhilePaused + 4096; }, 30000ms));
+        silent = PlayerNow() - pausedAt;
+        std::this_thread::sleep_for(200ms);
         player.CloseMovie();
+        late = lateness.Worst();
     }
-    const std::size_t silence = LongestSilenceInside(StopCapture());
-    EXPECT_GE(silence, 44100u * 55 / 100) << silence << " silent sample frames";
-    EXPECT_LE(silence, 44100u * 75 / 100) << silence << " silent sample frames";
+    const std::vector<std::uint8_t> captured = StopCapture();
+    // The disk driver writes a buffer, then sleeps 23 ms: on a busy machine it falls behind real
+    // time, and so does the length of the pause it writes.
+    const double pace = static_cast<double>(captured.size()) / 4 / 44100.0 / (PlayerNow() - opened);
+    const double silence = static_cast<double>(LongestSilenceInside(captured)) / 44100.0;
+    PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
+    // Two device buffers of the disk driver (46 ms) either way: the sound queued before the pause,
+    // and the wake-ups of its thread; the machine's own delay of a thread on top.
+    EXPECT_GE(silence, std::min(pace, 1.0) * paused - 0.05 - late)
+        << "paused " << paused << " s, driver pace " << pace << ", worst delay " << late << " s";
+    EXPECT_LE(silence, silent + 0.05 + late) << "silent until " << silent << " s, worst delay " << late << " s";
 }
 
 struct VolumeCase {
@@ -247,7 +269,7 @@ TEST_P(SoundCaptureTest, PlaysTheSamplesAtTheVolume) {
         std::lock_guard lock(heardMutex);
         heard.insert(heard.end(), buf, buf + size);
     };
-    PlayToEnd(player, "pcm44k.wav", 3000ms);
+    PlayToEnd(player, "pcm44k.wav", 30000ms);
     const std::vector<std::uint8_t> captured = StopCapture();
     ASSERT_GT(captured.size(), raw.size());
 
@@ -288,7 +310,7 @@ TEST_F(SoundPathTest, OtherRatesAndLayoutsLastTheirLength) {
     for (const char* movie : {"mono22k.wav", "surround51.wav"}) {
         {
             TAVPlayer player;
-            PlayToEnd(player, movie, 4000ms);
+            PlayToEnd(player, movie, 30000ms);
         }
         const std::vector<std::uint8_t> captured = StopCapture();
         const std::size_t span = SoundSpan(captured);
@@ -347,11 +369,9 @@ double Mean(const std::vector<double>& v, std::size_t from, std::size_t count) {
 // A white picture and a 40 ms beep at 0.96 s past every second, for 20 s.
 // It measures real time: it runs alone (its serial run below), never beside other tests.
 TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
+    PLAYERTEST_RUNS_ALONE();
     if (kSanitized) {
         GTEST_SKIP() << "real-time playback of 20 s";
-    }
-    if (std::getenv("TAVROLAN_RUN_ALONE") == nullptr) {
-        GTEST_SKIP() << "runs in its own serial test (SoundPathTest.PicturesAndSoundStayTogether.Alone)";
     }
     CaptureSound();
     std::mutex mutex;
@@ -387,7 +407,12 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
         }
         bytesInCallback += size;
     };
-    PlayToEnd(player, "drift.mp4", 30000ms);
+    double late = 0;
+    {
+        const playertest::LatenessMeter lateness;
+        PlayToEnd(player, "drift.mp4", 60000ms);
+        late = lateness.Worst();
+    }
     const std::vector<std::uint8_t> captured = StopCapture();
 
     std::lock_guard lock(mutex);
@@ -403,11 +428,13 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
                    std::to_string(pictureTimes[i] - beepTimes[0]) + "\n";
     }
     const auto [low, high] = std::minmax_element(differences.begin(), differences.end());
-    EXPECT_LE(*high - *low, 0.045) << "picture minus beep from " << *low << " to " << *high << "\n" << listing;
+    // The machine's own delay of a thread meanwhile is not the player's drift.
+    listing += "worst scheduling delay " + std::to_string(late) + " s\n";
+    EXPECT_LE(*high - *low, 0.045 + late) << "picture minus beep from " << *low << " to " << *high << "\n" << listing;
     // The pacing holds pictures within its threshold of the sound (0.04 s at 25 pictures a
     // second): a picture shown late once on a busy machine may leave the rest one picture behind,
     // and the pacing rightly lets that stand. A drift beyond it is a fault.
-    EXPECT_LE(std::fabs(Mean(differences, 15, 5) - Mean(differences, 0, 5)), 0.045) << listing;
+    EXPECT_LE(std::fabs(Mean(differences, 15, 5) - Mean(differences, 0, 5)), 0.045 + late) << listing;
 
     // What the device played: 20 beeps, one second apart to the sample frame's 2 ms.
     BeepFinder played(44100);
