@@ -7,6 +7,7 @@
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestMedia.h"
+#include "tests/player/SilentServer.h"
 #include "tests/player/Waits.h"
 
 #include <SDL.h>
@@ -543,29 +544,6 @@ TEST_F(PlayerFaultsTest, PlaybackFinishesAtTheEndTime) {
     EXPECT_LE(shown.highest, 0.45) << "a picture past the end time was shown";
     EXPECT_EQ(finished, 1);
 }
-
-// Accepts connections on a loopback port and never sends a byte.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0) {
-            throw std::runtime_error("cannot listen");
-        }
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentServer() { close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // The close's abort request ends the stalled open at once, not after the time-out.
 TEST_F(PlayerFaultsTest, CloseDuringAStalledNonBlockingOpenEndsPromptly) {
