@@ -414,10 +414,11 @@ TEST_F(PlayerFaultsTest, PauseBetweenStepEndAndItsPauseStaysPaused) {
         hookDone = true;
     };
     player.StepForward();
-    ASSERT_TRUE(WaitFor([&] { return hookDone.load(); }, 10000ms * kSlowdown));
+    // The interface thread is served meanwhile: the refresh thread hands the pictures to it.
+    ASSERT_TRUE(PumpUntil([&] { return hookDone.load(); }, 10000ms * kSlowdown));
     pauser.join();
     // Nothing may resume the player now: give a resuming step end time to show.
-    EXPECT_FALSE(WaitFor([&] { return !player.Paused(); }, 1000ms * kSlowdown));
+    EXPECT_FALSE(PumpUntil([&] { return !player.Paused(); }, 1000ms * kSlowdown));
     EXPECT_TRUE(player.Paused());
     EXPECT_EQ(player.FStep.load(), 0);
 }
