@@ -4,18 +4,22 @@
 // --region registers a desktop region and plays it (the address is its handle; the input format
 // becomes "gdi2" unless another is given).
 // Space pauses and plays, Left/Right seek 10 s, Up/Down 60 s, `a` switches the sound track.
-// With --exit-at-end the program ends when playback finishes and exits with 0 only then.
+// With --exit-at-end the program ends when playback finishes and exits with 0 only then. A player
+// thread that ended by an error makes the exit status 1 (with --exit-at-end the program then
+// ends at once).
 // --no-frame-drop shows every picture however late (FrameDrop off), so that a busy machine does
 // not make the player skip work. At the end the program writes how many pictures it showed.
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "client/player/AVPlayer.h"
 #include "client/player/OwnInputs.h"
+#include "client/player/PlayerThread.h"
 #include "client/player/ScreenCapWin.h"
 #include "client/player/view/AVView.h"
 #include "platform/ui/Guard.h"
@@ -155,6 +159,15 @@ int main(int argc, char** argv) {
                 app.quit();
             };
         }
+        // A failed thread leaves the rest playing: the run is then no whole playback.
+        const int failuresBefore = PlayerThreadFailures();
+        QTimer failureCheck;
+        if (args.exitAtEnd) {
+            QObject::connect(&failureCheck, &QTimer::timeout, [&] {
+                if (PlayerThreadFailures() != failuresBefore) app.quit();
+            });
+            failureCheck.start(100);
+        }
         try {
             player.OpenMovie(args.movie, false, true);
         } catch (const std::exception& e) {
@@ -165,6 +178,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "display passes per second: %.1f\n", player.FPS());
         std::fprintf(stderr, "pictures shown: %ld\n", pictures);
         view.SetPlayer(nullptr);
+        player.CloseMovie();
+        if (PlayerThreadFailures() != failuresBefore) status = 1;
     }
     TSourceRegistry::Instance().Unregister(regionHandle);
     return status;

@@ -456,6 +456,8 @@ public:
     bool StepDone(TStepKind kind);
     // StepDone and, when it ended the step, the pause, as one step under FPauseMutex.
     void EndStepIfDone(TStepKind kind);
+    // Tests only (empty otherwise): runs in EndStepIfDone between StepDone and the pause.
+    std::function<void()> FStepEndHook;
     // Serialises TogglePause, Pause and Play: the UI, refresh and mixer threads may all toggle.
     // Taken inside MixerMutex by a step end; never take MixerMutex while holding it.
     std::recursive_mutex FPauseMutex;

@@ -121,6 +121,9 @@ void TAVPlayer::EndStepIfDone(TStepKind kind) {
         return;
     }
     if (StepDone(kind)) {
+        if (FStepEndHook) {
+            FStepEndHook();
+        }
         TogglePause();
     }
 }

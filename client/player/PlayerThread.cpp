@@ -2,9 +2,18 @@
 
 #include "client/player/PlayerDispatcher.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <utility>
+
+namespace {
+std::atomic<int> failures{0};
+} // namespace
+
+int PlayerThreadFailures() {
+    return failures.load();
+}
 
 TPlayerThread::TPlayerThread(std::function<void()> body) {
     thread_ = std::thread(&TPlayerThread::Run, this, std::move(body));
@@ -27,8 +36,10 @@ void TPlayerThread::Run(std::function<void()> body) {
     try {
         body();
     } catch (const std::exception& e) {
+        ++failures;
         std::fprintf(stderr, "player thread ended: %s\n", e.what());
     } catch (...) {
+        ++failures;
         std::fprintf(stderr, "player thread ended by an unknown exception\n");
     }
     ended_ = true;

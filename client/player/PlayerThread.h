@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+// How many player threads of this process have ended by an exception (a program playing one
+// movie tells by it whether the playback was whole).
+int PlayerThreadFailures();
+
 class TPlayerThread {
 public:
     explicit TPlayerThread(std::function<void()> body);

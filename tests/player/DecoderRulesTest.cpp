@@ -2,6 +2,7 @@
 // with several threads, or when a marker reaches the wrong decoder; and the frame-ring and
 // packet-queue seams the player's threads rely on.
 #include "client/player/Decoder.h"
+#include "client/player/PlayerThread.h"
 
 #include "tests/player/TestMedia.h"
 
@@ -12,7 +13,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +252,31 @@ TEST(DecoderRulesTest, DestroyingTheDecoderWakesItsFullRing) {
     Watchdog watchdog("destroying a decoder on a full ring", 20s);
     f.decoder.reset();
     EXPECT_EQ(pushed, 1);
+}
+
+// A thread that ends by an exception is counted, one that returns or never starts is not.
+TEST(PlayerThreadTest, OnlyAnEndByAnExceptionCountsAsAFailure) {
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        bool start;
+        int failures;
+    };
+    const Case cases[] = {
+        {"returns", [] {}, true, 0},
+        {"throws an exception", [] { throw std::runtime_error("config graph failed"); }, true, 1},
+        {"throws something else", [] { throw 1; }, true, 1},
+        {"never started", [] { throw std::runtime_error("not run"); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        const int before = PlayerThreadFailures();
+        {
+            TPlayerThread thread(c.body);
+            if (c.start) thread.Start();
+            thread.WaitFor();
+        }
+        EXPECT_EQ(PlayerThreadFailures() - before, c.failures) << c.name;
+    }
 }
 
 // ---- seams ----

@@ -380,6 +380,70 @@ TEST_F(PlayerFaultsTest, PauseDuringAStepEndStaysPaused) {
     EXPECT_EQ(playingAfterPause, 0);
 }
 
+// The interface pauses at the worst moment of a step end: after the step was found done and
+// before the player pauses for it. The user's pause holds; the step end does not resume.
+TEST_F(PlayerFaultsTest, PauseBetweenStepEndAndItsPauseStaysPaused) {
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool pauseReturned = false;
+    std::atomic<bool> hookRan{false};
+    std::atomic<bool> hookDone{false};
+    std::thread pauser;
+    TAVPlayer player;
+    const playertest::AtScopeEnd end([&] {
+        player.CloseMovie();
+        if (pauser.joinable()) pauser.join();
+    });
+    player.SetLoop(true);
+    player.OpenMovie(playertest::MediaPath("pace.mp4"), true, true);
+    // The open's own step (its first picture) ends first.
+    ASSERT_TRUE(PumpUntil([&] { return player.Paused() && player.FStep == 0; }, 10000ms * kSlowdown));
+    player.FStepEndHook = [&] {
+        if (hookRan.exchange(true)) return;
+        pauser = std::thread([&] {
+            player.Pause();
+            std::lock_guard lock(mutex);
+            pauseReturned = true;
+            cond.notify_all();
+        });
+        // Unless the step end holds the pause lock the pause returns at once; while it holds
+        // it, the pause waits for the step end (the bound only ends this wait).
+        {
+            std::unique_lock lock(mutex);
+            cond.wait_for(lock, 1000ms * kSlowdown, [&] { return pauseReturned; });
+        }
+        hookDone = true;
+    };
+    player.StepForward();
+    // The interface thread is served meanwhile: the refresh thread hands the pictures to it.
+    ASSERT_TRUE(PumpUntil([&] { return hookDone.load(); }, 10000ms * kSlowdown));
+    pauser.join();
+    // Nothing may resume the player now: give a resuming step end time to show.
+    EXPECT_FALSE(PumpUntil([&] { return !player.Paused(); }, 1000ms * kSlowdown));
+    EXPECT_TRUE(player.Paused());
+    EXPECT_EQ(player.FStep.load(), 0);
+}
+
+// ---- a video decoder that does not open ----
+
+// The decoders allowed leave out the video's: the movie plays its sound, without a video stream.
+TEST_F(PlayerFaultsTest, VideoDecoderThatCannotOpenLeavesTheSoundPlaying) {
+    TAVPlayer player;
+    player.Options() = {"codec_whitelist=aac"};
+    player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
+    EXPECT_EQ(player.VideoStreamIndex(), -1);
+    EXPECT_EQ(player.VideoCodecCtx(), nullptr);
+    EXPECT_EQ(player.VideoStreamCount(), 0);
+    ASSERT_GE(player.AudioStreamIndex(), 0);
+    ASSERT_NE(player.AudioCodecCtx(), nullptr);
+    EXPECT_TRUE(player.Playing());
+    EXPECT_FALSE(player.Paused());
+    EXPECT_TRUE(PumpUntil([&] { return player.audclk.GetClock() > 0.5; }, 10000ms * kSlowdown))
+        << player.audclk.GetClock();
+    EXPECT_EQ(player.VideoStreamIndex(), -1);
+    player.CloseMovie();
+}
+
 // ---- the picture queue after a filter change ----
 
 TEST(FrameQueueFlushTest, DroppedPicturesAreNotLeftAsTheLastShown) {
