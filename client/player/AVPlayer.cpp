@@ -117,6 +117,13 @@ void TAVPlayer::OpenMovie(const std::string& AMovie, bool Paused, bool Block) {
     if (Playing() || FOpenThread) {
         CloseMovie();
     }
+    // A pause asked for with nothing open is not the new movie's: Paused alone decides that.
+    {
+        std::lock_guard lock(FPauseMutex);
+        FPaused = false;
+        FStep = 0;
+    }
+    FLastPaused = false;
     FClosed = false;
     FCloseRequest = false;
     FAbortRequest = false;

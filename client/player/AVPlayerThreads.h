@@ -3,6 +3,7 @@
 // decoder threads by their decoders. Each runs Execute on a TPlayerThread created suspended.
 
 #include "client/player/AVPlayer.h"
+#include "client/player/ReadRules.h"
 
 #include <memory>
 
@@ -45,6 +46,7 @@ private:
     void SwitchAudio();
     void SwitchSubtitle();
     void RoutePacket(AVPacket* pkt);
+    bool ResendSeek();
 
     bool last_pkt_in_range = false;
     // The play range ended and its marker is queued: the input's end queues none again.
@@ -53,6 +55,10 @@ private:
     int FLastPktType = 0;
     // The input took a pause request and sends nothing until the play request.
     bool input_paused = false;
+    // The last seek of an RTMP input, until the first packet after it is read.
+    bool seek_unanswered = false;
+    TSeekBounds last_seek{};
+    int last_seek_flags = 0;
 };
 
 class TAVRefreshThread : public TAVThread {

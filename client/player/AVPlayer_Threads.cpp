@@ -112,6 +112,9 @@ bool TAVReadThread::SeekStep(bool& eof) {
     const int ret = avformat_seek_file(p.FIc, -1, b.min, b.target, b.max, flags);
     if (ret >= 0) {
         range_end_marker_queued = false;
+        last_seek = b;
+        last_seek_flags = flags;
+        seek_unanswered = StartsWithNoCase(p.FMovie, "rtmp");
         // The player's own flush marker: only that pointer raises the queue's serial.
         if (p.AudioStreamNumber() >= 0) {
             p.FAudioQ->Flush();
@@ -137,6 +140,15 @@ bool TAVReadThread::SeekStep(bool& eof) {
         p.StepForward();
     }
     return ret >= 0;
+}
+
+// An RTMP server sends a file ahead of its playing and ends it with a stop notice. When that
+// notice was still unread at a seek, it is read right after it and ends the stream before the
+// server's answer to the seek: the seek is sent once more, and its answer is read.
+bool TAVReadThread::ResendSeek() {
+    TAVPlayer& p = *FPlayer;
+    seek_unanswered = false;
+    return avformat_seek_file(p.FIc, -1, last_seek.min, last_seek.target, last_seek.max, last_seek_flags) >= 0;
 }
 
 // The input is told of the pause state; one that took a pause request is read again only after
@@ -393,6 +405,10 @@ void TAVReadThread::Execute() {
         p.FReadTime = av_gettime_relative();
         const int ret = av_read_frame(ic, &pkt);
         p.FReadTime = 0;
+        const bool ended = ret == AVERROR_EOF || (ret < 0 && ic->pb && avio_feof(ic->pb));
+        if (ended && seek_unanswered && ResendSeek()) {
+            continue;
+        }
         if (ret < 0) {
             if ((ret == AVERROR_EOF || (ic->pb && avio_feof(ic->pb))) && !eof) {
                 eof = true;
@@ -415,6 +431,7 @@ void TAVReadThread::Execute() {
             continue;
         }
         eof = false;
+        seek_unanswered = false;
         RoutePacket(&pkt);
     }
     av_packet_unref(&pkt);

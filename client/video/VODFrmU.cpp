@@ -443,8 +443,8 @@ void TVODFrm::OpenFile(const std::string& name) {
     options.emplace_back("analyzeduration=100000");
     options.emplace_back(kProbeSizeOption);
     options.emplace_back("sync=ext");
-    // The player keeps a pause across opens (Play/Pause with nothing loaded, say): a file opened
-    // then is opened paused, so it shows its first picture instead of a black view.
+    // A file chosen while the player is paused (Play/Pause with nothing loaded, say) opens paused
+    // on its first picture, the play button still showing Play.
     const bool paused = AVPlayer1->Paused();
     AVPlayer1->OpenMovie(address, paused, true);
     SetPlayButtonStyle(paused ? "playtoolbutton" : "pausetoolbutton");

@@ -229,6 +229,49 @@ TEST_F(LiveInputTest, OnDemandRtmpPlaysOnAfterASeekMadeWhilePaused) {
     player.UnRegisterView(&view);
 }
 
+// The server sends an on-demand file faster than it plays and says so ("NetStream.Play.Stop")
+// once all of it went out: a seek back made after that, near the end or once the file has ended,
+// must land where asked and play on from there.
+TEST_F(LiveInputTest, OnDemandRtmpSeekBackAfterTheServerSentAllOfTheFilePlaysFromThere) {
+    if (access(kRtmpModule, F_OK) != 0) GTEST_SKIP() << "libnginx-mod-rtmp is not installed";
+    PrivateStreamingServer server;
+    ASSERT_TRUE(server.Running());
+    ASSERT_TRUE(server.MakeOnDemandFile("four.mp4", 4));
+    struct Case {
+        const char* name;
+        bool toTheEnd;  // else to within the last second
+    };
+    for (const Case& c : {Case{"near the end", false}, Case{"after the end", true}}) {
+        SCOPED_TRACE(c.name);
+        TAVPlayer player;
+        CountingView view;
+        player.RegisterView(&view);
+        int finished = 0;
+        player.OnPlaybackFinished = [&](TAVPlayer*) { ++finished; };
+        player.OpenMovie(server.OnDemandAddress("four.mp4"), false, true);
+        // Twice: the second seek comes after the server answered the first one with all of the rest.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const int finishedBefore = finished;
+            const bool there = c.toTheEnd ? PumpUntil([&] { return finished > finishedBefore; }, 20000ms)
+                                          : PumpUntil([&] { return player.Position() > 3.1; }, 20000ms);
+            if (!there) {
+                ADD_FAILURE() << "never got there: position " << player.Position();
+                break;
+            }
+            player.SetPosition(1.0);
+            // The position goes back to the target first, then on from it, with pictures.
+            EXPECT_TRUE(PumpUntil([&] { return player.Position() < 2.0; }, 10000ms))
+                << "position " << player.Position();
+            const int before = view.frames;
+            EXPECT_TRUE(PumpUntil([&] { return view.frames > before + 10 && player.Position() > 1.5; }, 10000ms))
+                << "position " << player.Position() << ", frames " << view.frames - before;
+        }
+        player.CloseMovie();
+        player.UnRegisterView(&view);
+    }
+}
+
 TEST_F(LiveInputTest, UnpublishedRtmpNameFailsTheOpen) {
     if (access(kRtmpModule, F_OK) != 0) GTEST_SKIP() << "libnginx-mod-rtmp is not installed";
     PrivateStreamingServer server;

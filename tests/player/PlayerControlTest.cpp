@@ -208,6 +208,25 @@ TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
     EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.1; }, kEventLimit));  // it plays again
 }
 
+// A pause asked for while no movie is open is not carried into the next open: opened not paused,
+// the movie plays.
+TEST_F(PlayerControlTest, PauseWithNothingOpenDoesNotHoldTheNextMovie) {
+    for (const bool closedBefore : {false, true}) {
+        SCOPED_TRACE(closedBefore ? "after a close" : "before the first open");
+        if (closedBefore) {
+            Open("seek10.mp4");
+            player.CloseMovie();
+        }
+        player.Pause();
+        const std::size_t before = ShownCount();
+        Open("seek10.mp4");
+        EXPECT_FALSE(player.Paused());
+        EXPECT_TRUE(WaitFor([&] { return player.Position() > 0.5 && ShownCount() > before + 5; }, kEventLimit))
+            << "position " << player.Position() << ", pictures " << ShownCount() - before;
+        player.CloseMovie();
+    }
+}
+
 struct StepCase {
     const char* name;
     const char* movie;
