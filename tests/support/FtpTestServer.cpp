@@ -17,21 +17,6 @@ extern char** environ;
 
 namespace testenv {
 
-namespace {
-
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
-} // namespace
-
 FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, const std::string& password) {
     port_ = testsupport::UnusedLoopbackPort();
     std::vector<std::string> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-p", std::to_string(port_), "-d", root,
@@ -73,7 +58,7 @@ void FtpTestServer::Spawn(std::vector<std::string> args) {
         return;
     }
     for (int attempt = 0; attempt < 200 && !running_; ++attempt) {
-        if (Accepts(port_)) running_ = true;
+        if (testsupport::LoopbackPortAccepts(port_)) running_ = true;
         else std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/support/VsftpdServer.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -29,28 +30,6 @@ constexpr int kFirstPort = 42000;
 constexpr int kPortCount = 100;
 constexpr const char* kProgram = "/usr/sbin/vsftpd";
 
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
-bool Free(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 std::string UserName() {
     const passwd* entry = getpwuid(getuid());
     return entry != nullptr ? entry->pw_name : "ftp";
@@ -79,7 +58,7 @@ VsftpdServer::VsftpdServer() {
     const int offset = static_cast<int>(getpid() % kPortCount);
     for (int i = 0; i < kPortCount && !running_; ++i) {
         const int port = kFirstPort + (offset + i) % kPortCount;
-        if (Free(port)) running_ = StartOn(port);
+        if (testsupport::LoopbackPortFree(port)) running_ = StartOn(port);
     }
     if (!running_ && problem_.empty()) problem_ = "no free port in 42000-42099";
 }
@@ -124,7 +103,7 @@ bool VsftpdServer::StartOn(int port) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Accepts(port)) {
+        if (testsupport::LoopbackPortAccepts(port)) {
             port_ = port;
             return true;
         }
