@@ -27,6 +27,11 @@ FB_PATTERN='^/usr/sbin/firebird( |$)'
 FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 FB_PORT=${TAVROLAN_DB_PORT:-3060}
 ECHO_PORT=${TAVROLAN_ECHO_PORT:-7}
+HTTP_PORT=${TAVROLAN_HTTP_PORT:-8080}
+HTTPS_PORT=${TAVROLAN_HTTPS_PORT:-8443}
+RTMP_PORTS=${TAVROLAN_RTMP_PORTS:-1935 1936 1937}
+RECORDING_PORT=${TAVROLAN_RECORDING_PORT:-8086}
+FTP_PORT=${TAVROLAN_FTP_PORT:-2121}
 mkdir -p "$run"
 chmod 0755 "$run"
 
@@ -153,7 +158,14 @@ fi
 # Every start, so that a table added since is covered too (granting again changes nothing).
 "$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null
 if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then
-  isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/demo.sql" > /dev/null
+  # The demo rows name the servers by their default ports: they point to the ports chosen here.
+  read -r rtmp1 rtmp2 rtmp3 <<< "$RTMP_PORTS"
+  sed -e "s#127\.0\.0\.1:8080#127.0.0.1:$HTTP_PORT#g" -e "s#127\.0\.0\.1:8443#127.0.0.1:$HTTPS_PORT#g" \
+      -e "s#127\.0\.0\.1:1935#127.0.0.1:$rtmp1#g" -e "s#127\.0\.0\.1:1936#127.0.0.1:$rtmp2#g" \
+      -e "s#127\.0\.0\.1:1937#127.0.0.1:$rtmp3#g" \
+      -e "s#'127\.0\.0\.1', 1935,#'127.0.0.1', $rtmp1,#" -e "s#'127\.0\.0\.1', 1936,#'127.0.0.1', $rtmp2,#" \
+      -e "s#'127\.0\.0\.1', 1937,#'127.0.0.1', $rtmp3,#" -e "s#'127\.0\.0\.1', 2121,#'127.0.0.1', $FTP_PORT,#" \
+      "$top/db/demo.sql" | isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
   touch "$run/demo-loaded"
   echo "demo data loaded"
 fi
@@ -175,10 +187,6 @@ else
 fi
 
 # --- web server: the event pictures over HTTP and HTTPS (nginx) -------------------------------
-HTTP_PORT=${TAVROLAN_HTTP_PORT:-8080}
-HTTPS_PORT=${TAVROLAN_HTTPS_PORT:-8443}
-RTMP_PORTS=${TAVROLAN_RTMP_PORTS:-1935 1936 1937}
-RECORDING_PORT=${TAVROLAN_RECORDING_PORT:-8086}
 TAVROLAN_HTTP_PORT=$HTTP_PORT TAVROLAN_HTTPS_PORT=$HTTPS_PORT TAVROLAN_RTMP_PORTS=$RTMP_PORTS \
   TAVROLAN_RECORDING_PORT=$RECORDING_PORT bash "$here/web_server.sh" "$run"
 # The recording-control login the web server script made.
@@ -191,7 +199,6 @@ if [ "$demo" = 1 ]; then
 fi
 
 # --- FTP server of the updates: anonymous, read-only, loopback only (pyftpdlib) ----------------
-FTP_PORT=${TAVROLAN_FTP_PORT:-2121}
 mkdir -p "$run/ftp/updates"
 if server_running "$run/ftp.pid" 'pyftpdlib'; then
   echo "FTP server already running (pid $(cat "$run/ftp.pid"))"
