@@ -219,6 +219,43 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
     }
 }
 
+// The file is checked while it arrives, over many write buffers: a release whose signature is of the
+// same bytes but for the last one is refused, the right one installs byte for byte.
+TEST_F(FileStep, ALargeCompressedReleaseIsCheckedToItsLastByte) {
+    std::string release(12u << 20, '\0');
+    unsigned state = 3;
+    for (char& byte : release) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>('a' + (state >> 28));
+    }
+    for (const bool lastByteDiffers : {true, false}) {
+        SCOPED_TRACE(lastByteDiffers ? "signature of other last byte" : "signed as published");
+        TearDown();
+        SetUp();
+        WriteFile(app_ + "/tavrolan", "old");
+        Publish("tavrolan.zip", release);
+        if (lastByteDiffers) {
+            std::string other = release;
+            other.back() = 'Z';
+            Publish("other", other);
+            fs::rename(Updates() + "/other.sig", Updates() + "/tavrolan.zip.sig");
+        }
+        VersionRow("TVRapp", true);
+        FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan");
+        Connect({"TVRapp", "100129"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        if (lastByteDiffers) {
+            EXPECT_NE(texts[0], kSuccess);
+            EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
+        } else {
+            EXPECT_EQ(texts[0], kSuccess);
+            EXPECT_TRUE(ReadFile(app_ + "/tavrolan") == release);  // 12 MB: no printing
+        }
+    }
+}
+
 TEST_F(FileStep, ATargetThatCannotBeReplacedGetsTheBoxAndTheRestOfTheListStillRuns) {
     fs::create_directories(app_ + "/tavrolan");  // a folder where the program should be
     Publish("tavrolan", "new");
