@@ -133,11 +133,12 @@ std::map<std::string, std::pair<std::string, unsigned>> Snapshot(const std::stri
 // A hostile release: a compressed source named as a file of the application folder, aimed at
 // another destination. Whatever fails, the application folder stays byte for byte as it was.
 TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
-    enum class Fault { OtherContentsSignature, Unsigned, NotCompressed };
+    enum class Fault { OtherContentsSignature, Unsigned, NotCompressed, EndlessSignature };
     const std::pair<const char*, Fault> cases[] = {
         {"signature of other content", Fault::OtherContentsSignature},
         {"unsigned", Fault::Unsigned},
         {"does not inflate", Fault::NotCompressed},
+        {"a signature file of a megabyte", Fault::EndlessSignature},
     };
     for (const auto& [name, fault] : cases) {
         SCOPED_TRACE(name);
@@ -152,6 +153,9 @@ TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
             fs::rename(Updates() + "/evil.sig", Updates() + "/libzip.so.sig");
         }
         if (fault == Fault::NotCompressed) WriteFile(Updates() + "/libzip.so", "not a deflate stream");
+        if (fault == Fault::EndlessSignature) {
+            WriteFile(Updates() + "/libzip.so.sig", ReadFile(Updates() + "/libzip.so.sig") + std::string(1 << 20, 's'));
+        }
         const auto before = Snapshot(app_);
         VersionRow("TVRapp", true);
         FileRow("TVRapp", 1, 100130, "libzip.so", "other.bin");
