@@ -6,17 +6,16 @@
 #include <openssl/pem.h>
 
 #include <algorithm>
-#include <mutex>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::os {
 
@@ -78,16 +77,25 @@ void StartPointArithmetic() {
 
 struct Mpi {
     gcry_mpi_t value = nullptr;
+    Mpi() = default;
+    Mpi(Mpi&& other) noexcept : value(other.value) { other.value = nullptr; }
+    Mpi& operator=(Mpi&&) = delete;
     ~Mpi() { gcry_mpi_release(value); }
 };
 
 struct Point {
     gcry_mpi_point_t value = gcry_mpi_point_new(0);
+    Point() = default;
+    Point(const Point&) = delete;
+    Point& operator=(const Point&) = delete;
     ~Point() { gcry_mpi_point_release(value); }
 };
 
 struct Curve {
     gcry_ctx_t value = nullptr;
+    Curve() = default;
+    Curve(const Curve&) = delete;
+    Curve& operator=(const Curve&) = delete;
     ~Curve() { gcry_ctx_release(value); }
 };
 
