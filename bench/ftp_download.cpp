@@ -1,6 +1,8 @@
-// Cost of the updater's FTPdownload (fetch, streamed inflation, signature check, rename) of a
+// Cost of the updater's FTPdownload (fetch, streamed inflation, signature check, sync, rename) of a
 // 50 MB compressed release from a local FTP server, against curl piped into zlib-flate in the
-// same run. Prints the medians and their ratio (target: at most 1.2).
+// same run. Prints the medians and their ratio (target: at most 1.2). For comparison it also
+// times the reference with the steps the updater may not skip: the signature check (openssl) and
+// the sync of the file.
 
 #include "updater/Globals.h"
 #include "updater/MainFrmU.h"
@@ -87,9 +89,11 @@ int main(int argc, char** argv) {
     updateMod.FtpData.port = server.Port();
     updateMod.FtpData.user = "anonymous";
 
-    std::vector<double> ours, reference;
+    std::vector<double> ours, reference, checked;
     const std::string curl = "curl -s ftp://127.0.0.1:" + std::to_string(server.Port()) +
                              "/updates/release.zip | zlib-flate -uncompress > " + root + "/curl.bin";
+    const std::string curlChecked = curl + " && openssl pkeyutl -verify -rawin -pubin -inkey " + pub + " -in " + root +
+                                    "/curl.bin -sigfile " + published + ".sig > /dev/null && sync " + root + "/curl.bin";
     for (int run = 0; run < kRuns; ++run) {
         auto start = Clock::now();
         if (!mainFrm.FTPdownload("release.zip", "release.bin")) return 1;
@@ -97,10 +101,15 @@ int main(int argc, char** argv) {
         start = Clock::now();
         if (Shell(curl) != 0) return 1;
         reference.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        start = Clock::now();
+        if (Shell(curlChecked) != 0) return 1;
+        checked.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     const bool same = Shell("cmp -s " + plain + " " + root + "/app/release.bin") == 0;
     std::printf("FTPdownload %.3f s, curl | zlib-flate %.3f s, ratio %.2f (target <= 1.2), output %s\n",
                 Median(ours), Median(reference), Median(ours) / Median(reference), same ? "equal" : "DIFFERS");
+    std::printf("with the check and the sync: curl | zlib-flate, openssl verify, sync %.3f s, ratio %.2f\n",
+                Median(checked), Median(ours) / Median(checked));
     MainFrm = nullptr;
     UpdateMod = nullptr;
     ServerMod = nullptr;

@@ -1,5 +1,6 @@
 #include "common/CompressedDownload.h"
 
+#include "common/BackgroundFileWriter.h"
 #include "common/ProductFolders.h"
 
 #include "platform/os/Folders.h"
@@ -80,8 +81,10 @@ void FetchReplacing(platform::net::FtpClient& ftp, const std::string& remote, co
 
 } // namespace
 
-StreamInflater::StreamInflater(Sink sink, std::uint64_t maxBytes)
-    : sink_(std::move(sink)), maxBytes_(maxBytes), out_(256 * 1024) {}
+StreamInflater::StreamInflater(Sink sink, std::uint64_t maxBytes, Room room)
+    : sink_(std::move(sink)), room_(std::move(room)), maxBytes_(maxBytes) {
+    if (!room_) out_.resize(256 * 1024);
+}
 
 StreamInflater::~StreamInflater() {
     if (stream_ != nullptr) {
@@ -121,20 +124,22 @@ void StreamInflater::Inflate(const unsigned char* bytes, std::size_t size) {
     stream->next_in = const_cast<unsigned char*>(bytes);
     stream->avail_in = static_cast<uInt>(size);
     while (!ended_) {
-        stream->next_out = out_.data();
-        stream->avail_out = static_cast<uInt>(out_.size());
+        const std::span<unsigned char> out = room_ ? room_() : std::span<unsigned char>(out_);
+        stream->next_out = out.data();
+        stream->avail_out = static_cast<uInt>(std::min<std::size_t>(out.size(), 1u << 30));
+        const std::size_t offered = stream->avail_out;
         const int result = inflate(stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
             throw DamagedDownload(std::string("The compressed download is damaged: ") +
                                   (stream->msg != nullptr ? stream->msg : "corrupt data"));
         }
-        const std::size_t made = out_.size() - stream->avail_out;
+        const std::size_t made = offered - stream->avail_out;
         if (made > maxBytes_ - produced_) {
             throw DamagedDownload("The compressed download inflates to more than " + std::to_string(maxBytes_) +
                                   " bytes");
         }
         produced_ += made;
-        if (made > 0) sink_(out_.data(), made);
+        if (made > 0) sink_(out.data(), made);
         ended_ = result == Z_STREAM_END;
         // More output may wait only when the buffer was filled.
         if (result == Z_BUF_ERROR || (stream->avail_in == 0 && stream->avail_out != 0)) break;
@@ -218,18 +223,18 @@ void InflateFile(const std::string& source, const std::string& target, std::uint
 }
 
 void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, const StreamInflater::Sink& sink,
-                 const std::string& keptCopy, std::uint64_t maxBytes) {
+                 const std::string& keptCopy, std::uint64_t maxBytes, const StreamInflater::Room& room) {
     if (!IsCompressedSource(remoteName)) {
         ftp.Fetch(remoteName, sink);
         return;
     }
     std::optional<TemporaryFile> copy;
-    std::optional<FileWriter> copyWriter;
+    std::optional<BackgroundFileWriter> copyWriter;  // off this thread, which inflates
     if (!keptCopy.empty()) {
         copy.emplace(keptCopy);
-        copyWriter.emplace(copy->Path());
+        copyWriter.emplace(copy->Path(), nullptr);
     }
-    StreamInflater inflater(sink, maxBytes);
+    StreamInflater inflater(sink, maxBytes, room);
     // Damaged data is reported once the transfer is complete: a transfer that broke off is a
     // network error, whatever its bytes looked like.
     std::exception_ptr damage;
@@ -245,7 +250,7 @@ void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, c
     if (damage) std::rethrow_exception(damage);
     inflater.Finish();
     if (copy) {
-        copyWriter->Close();
+        copyWriter->Close(false);
         copy->MoveTo(keptCopy);
     }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,7 +46,10 @@ void InflateFile(const std::string& source, const std::string& target, std::uint
 class StreamInflater {
 public:
     using Sink = std::function<void(const unsigned char* bytes, std::size_t size)>;
-    StreamInflater(Sink sink, std::uint64_t maxBytes = kMaxInflatedBytes);
+    // Where the next inflated bytes go, when the sink offers its own buffer (no copy then): the
+    // sink is handed a pointer to the start of it.
+    using Room = std::function<std::span<unsigned char>()>;
+    StreamInflater(Sink sink, std::uint64_t maxBytes = kMaxInflatedBytes, Room room = {});
     ~StreamInflater();
     StreamInflater(const StreamInflater&) = delete;
     StreamInflater& operator=(const StreamInflater&) = delete;
@@ -60,6 +64,7 @@ private:
     void Inflate(const unsigned char* bytes, std::size_t size);
 
     Sink sink_;
+    Room room_;
     std::uint64_t maxBytes_;
     std::uint64_t produced_ = 0;
     void* stream_ = nullptr;
@@ -93,9 +98,11 @@ private:
 // Fetches `remoteName` from the current folder of `ftp` by the compressed-download rule, handing
 // the destination's bytes to `sink` as they arrive: inflated while they arrive when the name
 // says compressed, then the compressed bytes are also written, in the same pass, to `keptCopy`
-// (when not empty; replaced only once complete). Throws platform::net::NetError, DamagedDownload.
+// (when not empty; replaced only once complete). `room`, when given, is where inflation writes
+// (see StreamInflater). Throws platform::net::NetError, DamagedDownload.
 void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, const StreamInflater::Sink& sink,
-                 const std::string& keptCopy, std::uint64_t maxBytes = kMaxInflatedBytes);
+                 const std::string& keptCopy, std::uint64_t maxBytes = kMaxInflatedBytes,
+                 const StreamInflater::Room& room = {});
 
 // Writes `bytes` to a temporary file in the folder of `target`, then renames it over `target`
 // (also when the old file is read-only). Throws std::runtime_error; the old file is then untouched.

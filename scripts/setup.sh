@@ -11,7 +11,7 @@ packages=(
   firebird3.0-server firebird3.0-utils firebird-dev
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libssl-dev libcurl4-openssl-dev zlib1g-dev
+  libssl-dev libcurl4-openssl-dev zlib1g-dev libgcrypt20-dev
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
   nginx libnginx-mod-rtmp ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core

@@ -9,6 +9,7 @@
 #include "updater/UpdateRules.h"
 #include "updater/WinShell.h"
 
+#include "common/BackgroundFileWriter.h"
 #include "common/CompressedDownload.h"
 #include "common/ExecNewProcess.h"
 #include "platform/db/Dataset.h"
@@ -27,10 +28,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,6 +69,38 @@ public:
 private:
     std::string path_;
 };
+
+// Holds a file that is about to be removed or replaced open, and lets go of it on a thread of its
+// own: the last close frees the file's cached pages and blocks, tens of milliseconds for a large
+// program, which nobody needs to wait for.
+class ReleaseLater {
+public:
+    explicit ReleaseLater(const std::string& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
+        struct stat info{};
+        if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ReleaseLater() {
+        if (fd_ >= 0) std::thread([fd = fd_] { close(fd); }).detach();
+    }
+    ReleaseLater(const ReleaseLater&) = delete;
+    ReleaseLater& operator=(const ReleaseLater&) = delete;
+
+private:
+    int fd_;
+};
+
+// A signature is 64 bytes; anything much longer is not one and is not kept in memory.
+constexpr std::size_t kMaxSignatureBytes = 4096;
+
+void WriteSignature(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FileWriter out(path);
+    out.Write(bytes.data(), bytes.size());
+    out.Close();
+}
 
 void SyncFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -370,7 +403,10 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     const std::string staging = UpdatesFolder();
     const bool compressed = IsCompressedSource(fSrce);
     const std::string copy = staging + "/" + fSrce;
-    if (compressed && !ClearAway(copy)) return false;
+    if (compressed) {
+        ReleaseLater old(copy);
+        if (!ClearAway(copy)) return false;
+    }
 
     platform::net::FtpClient ftp(UpdateMod->FtpData);
     ftp.OnProgress = [](std::uint64_t received, std::uint64_t) { UpdateMod->FtpDataWork(received); };
@@ -379,45 +415,50 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     ShowStatus("Downloading " + fSrce);
     ftp.ChangeFolder(FTP_UpdatesDir);
 
+    // The signature first: the file is then checked while it arrives, in the same single pass
+    // that inflates and writes it, and is never read back.
+    std::vector<unsigned char> signatureBytes;
+    try {
+        UpdateMod->FtpDataWorkBegin();
+        ftp.Fetch(fSrce + ".sig", [&](const unsigned char* bytes, std::size_t n) {
+            if (signatureBytes.size() + n > kMaxSignatureBytes) throw platform::net::NetError("Not a signature: " + fSrce + ".sig");
+            signatureBytes.insert(signatureBytes.end(), bytes, bytes + n);
+        });
+        UpdateMod->FtpDataWorkEnd();
+    } catch (const platform::net::NetError&) {
+        signatureBytes.clear();  // unsigned: the check below refuses it
+    }
+    platform::os::SignatureCheck check(signatureBytes,
+                                       platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
+
     // Synced once: the staged file when a rename moves it into place, else its copy beside the target.
     const bool sameDisk = SameDevice(staging, FolderOf(target));
     PartFile staged(staging + "/" + BareDestinationName(target));
     std::vector<unsigned char> head;
+    bool trusted = false;
     {
-        FileWriter out(staged.Path());
+        // This thread receives and inflates; a worker writes the file and feeds the check.
+        BackgroundFileWriter out(staged.Path(),
+                                 [&check](const unsigned char* bytes, std::size_t n) { check.Update(bytes, n); });
         UpdateMod->FtpDataWorkBegin();
-        FetchByRule(ftp, fSrce,
-                    [&](const unsigned char* bytes, std::size_t n) {
-                        if (head.size() < 4) head.insert(head.end(), bytes, bytes + std::min<std::size_t>(n, 4 - head.size()));
-                        out.Write(bytes, n);
-                    },
-                    compressed ? copy : std::string());
+        FetchByRule(
+            ftp, fSrce,
+            [&](const unsigned char* bytes, std::size_t n) {
+                if (head.size() < 4) head.insert(head.end(), bytes, bytes + std::min<std::size_t>(n, 4 - head.size()));
+                out.Write(bytes, n);
+            },
+            compressed ? copy : std::string(), kMaxInflatedBytes, [&out] { return out.Room(); });
         UpdateMod->FtpDataWorkEnd();
         if (compressed) ShowStatus("Uncompressing " + fSrce);
-        out.Close();
+        out.Close(false);
+        trusted = check.Trusted();
+        if (trusted && sameDisk) SyncFile(staged.Path());
     }
-    // The one sync runs while the signature is fetched and checked.
-    std::future<void> synced;
-    if (sameDisk) synced = std::async(std::launch::async, [path = staged.Path()] { SyncFile(path); });
-    const auto awaitSync = [&] {
-        if (synced.valid()) synced.get();
-    };
-
-    // The signature covers the file as installed (the inflated one for a compressed source).
-    const std::string signature = staged.Path() + ".sig";
-    try {
-        UpdateMod->FtpDataWorkBegin();
-        ftp.Fetch(fSrce + ".sig", signature);
-        UpdateMod->FtpDataWorkEnd();
-    } catch (const platform::net::NetError&) {
-        std::remove(signature.c_str());  // unsigned: the check below refuses it
-    }
-    if (!platform::os::SignatureTrusted(staged.Path(),
-                                        platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys))) {
-        if (synced.valid()) synced.wait();
+    if (!trusted) {
         throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName + " was not replaced");
     }
-    awaitSync();
+    const std::string signature = staged.Path() + ".sig";
+    if (keepSignature) WriteSignature(signature, signatureBytes);
 
     struct stat old{};
     const unsigned mode =
@@ -431,6 +472,7 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         chmod(beside->Path().c_str(), mode);
         placed = beside->Path();
     }
+    ReleaseLater replaced(target);
     if (std::rename(placed.c_str(), target.c_str()) != 0) {
         MessageBox(kBoxCaption, "Unable to remove old program file - " + shownName);
         Application::Terminate();
@@ -439,6 +481,5 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     if (beside) beside->Release();
     else staged.Release();
     if (keepSignature) std::rename(signature.c_str(), (target + ".sig").c_str());
-    std::remove(signature.c_str());
     return Exists(target);
 }

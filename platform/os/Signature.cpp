@@ -1,18 +1,21 @@
 #include "platform/os/Signature.h"
 
-
+#include <gcrypt.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::os {
 
@@ -60,7 +63,141 @@ bool VerifiedBy(EVP_PKEY* key, const std::vector<unsigned char>& data, const std
     return EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
 }
 
+// The point arithmetic of the last step of a verification (libgcrypt's Ed25519 curve); the
+// message hash before it is OpenSSL's SHA-512, fed as the bytes arrive.
+void StartPointArithmetic() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) return;  // already set up by another user
+        gcry_check_version(nullptr);
+        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);  // public values only
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    });
+}
+
+struct Mpi {
+    gcry_mpi_t value = nullptr;
+    Mpi() = default;
+    Mpi(Mpi&& other) noexcept : value(other.value) { other.value = nullptr; }
+    Mpi& operator=(Mpi&&) = delete;
+    ~Mpi() { gcry_mpi_release(value); }
+};
+
+struct Point {
+    gcry_mpi_point_t value = gcry_mpi_point_new(0);
+    Point() = default;
+    Point(const Point&) = delete;
+    Point& operator=(const Point&) = delete;
+    ~Point() { gcry_mpi_point_release(value); }
+};
+
+struct Curve {
+    gcry_ctx_t value = nullptr;
+    Curve() = default;
+    Curve(const Curve&) = delete;
+    Curve& operator=(const Curve&) = delete;
+    ~Curve() { gcry_ctx_release(value); }
+};
+
+// A little-endian number, as Ed25519 encodes scalars.
+Mpi LittleEndian(const unsigned char* bytes, std::size_t size) {
+    std::vector<unsigned char> bigEndian(bytes, bytes + size);
+    std::reverse(bigEndian.begin(), bigEndian.end());
+    Mpi number;
+    if (gcry_mpi_scan(&number.value, GCRYMPI_FMT_USG, bigEndian.data(), size, nullptr) != 0) number.value = nullptr;
+    return number;
+}
+
+// The verification equation: with k = SHA-512(R || A || message) mod L, the encoding of
+// [S]B - [k]A must be R, byte for byte, and S must be below L (no other spelling of a signature).
+bool EquationHolds(const unsigned char key[32], const std::vector<unsigned char>& signature,
+                   const unsigned char digest[64]) {
+    StartPointArithmetic();
+    Curve curve;
+    if (gcry_mpi_ec_new(&curve.value, nullptr, "Ed25519") != 0) return false;
+    Mpi order;
+    order.value = gcry_mpi_ec_get_mpi("n", curve.value, 1);
+    Point base;
+    gcry_mpi_point_release(base.value);
+    base.value = gcry_mpi_ec_get_point("g", curve.value, 1);
+    if (order.value == nullptr || base.value == nullptr) return false;
+
+    Mpi encodedKey;
+    encodedKey.value = gcry_mpi_set_opaque_copy(nullptr, key, 256);
+    Point publicPoint;
+    if (encodedKey.value == nullptr || gcry_mpi_ec_decode_point(publicPoint.value, encodedKey.value, curve.value) != 0) {
+        return false;
+    }
+    Mpi s = LittleEndian(signature.data() + 32, 32);
+    Mpi k = LittleEndian(digest, 64);
+    if (s.value == nullptr || k.value == nullptr || gcry_mpi_cmp(s.value, order.value) >= 0) return false;
+    gcry_mpi_mod(k.value, k.value, order.value);
+
+    Point sB, kA;
+    gcry_mpi_ec_mul(sB.value, s.value, base.value, curve.value);
+    gcry_mpi_ec_mul(kA.value, k.value, publicPoint.value, curve.value);
+    gcry_mpi_ec_sub(sB.value, sB.value, kA.value, curve.value);
+    Mpi x, y;
+    x.value = gcry_mpi_new(0);
+    y.value = gcry_mpi_new(0);
+    if (gcry_mpi_ec_get_affine(x.value, y.value, sB.value, curve.value) != 0) return false;
+    unsigned char bigEndian[32] = {};
+    std::size_t written = 0;
+    if (gcry_mpi_print(GCRYMPI_FMT_USG, bigEndian, sizeof bigEndian, &written, y.value) != 0) return false;
+    unsigned char encoded[32] = {};
+    for (std::size_t i = 0; i < written; ++i) encoded[i] = bigEndian[written - 1 - i];
+    if (gcry_mpi_test_bit(x.value, 0)) encoded[31] |= 0x80;
+    return CRYPTO_memcmp(encoded, signature.data(), sizeof encoded) == 0;
+}
+
 } // namespace
+
+struct SignatureCheck::Key {
+    unsigned char point[32] = {};
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+};
+
+SignatureCheck::SignatureCheck(const std::vector<unsigned char>& signature,
+                               const std::vector<std::string>& trustedKeyFiles) {
+    if (signature.size() != kSignatureSize) return;
+    signature_ = signature;
+    for (const std::string& keyFile : trustedKeyFiles) {
+        KeyPtr key = ReadPublicKey(keyFile);
+        if (!key) continue;
+        auto entry = std::make_unique<Key>();
+        std::size_t size = sizeof entry->point;
+        if (EVP_PKEY_get_raw_public_key(key.get(), entry->point, &size) != 1 || size != sizeof entry->point) continue;
+        // The hash starts with R, the signature's first half, and the key.
+        if (!entry->hash || EVP_DigestInit_ex(entry->hash.get(), EVP_sha512(), nullptr) != 1 ||
+            EVP_DigestUpdate(entry->hash.get(), signature_.data(), 32) != 1 ||
+            EVP_DigestUpdate(entry->hash.get(), entry->point, sizeof entry->point) != 1) {
+            continue;
+        }
+        keys_.push_back(std::move(entry));
+    }
+}
+
+SignatureCheck::~SignatureCheck() = default;
+
+void SignatureCheck::Update(const unsigned char* bytes, std::size_t size) {
+    for (auto& key : keys_) {
+        if (key->hash && EVP_DigestUpdate(key->hash.get(), bytes, size) != 1) key->hash.reset();
+    }
+}
+
+bool SignatureCheck::Trusted() {
+    bool trusted = false;
+    for (auto& key : keys_) {
+        unsigned char digest[64];
+        unsigned int size = 0;
+        if (trusted || !key->hash || EVP_DigestFinal_ex(key->hash.get(), digest, &size) != 1 || size != sizeof digest) {
+            continue;
+        }
+        trusted = EquationHolds(key->point, signature_, digest);
+    }
+    keys_.clear();  // the hashes are spent
+    return trusted;
+}
 
 std::vector<std::string> SplitTrustedKeys(std::string_view list) {
     std::vector<std::string> keys;

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::os::SignatureCheck;
 using platform::os::SignatureTrusted;
 using platform::os::SplitTrustedKeys;
 
@@ -58,6 +61,83 @@ TEST_F(SignatureTest, AMissingOrMalformedSignatureFails) {
     EXPECT_FALSE(SignatureTrusted(program_, {Pub("release")}));
     std::ofstream(program_ + ".sig") << "short";
     EXPECT_FALSE(SignatureTrusted(program_, {Pub("release")}));
+}
+
+std::vector<unsigned char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The check over passing bytes, fed in uneven pieces.
+bool CheckedWhileStreamed(const std::vector<unsigned char>& data, const std::vector<unsigned char>& signature,
+                          const std::vector<std::string>& keys) {
+    SignatureCheck check(signature, keys);
+    std::size_t done = 0;
+    for (std::size_t piece = 1; done < data.size(); piece = piece * 3 + 1) {
+        const std::size_t n = std::min(piece, data.size() - done);
+        check.Update(data.data() + done, n);
+        done += n;
+    }
+    return check.Trusted();
+}
+
+// Whatever the file check (OpenSSL's own verification) says of a file, the streamed check says too
+// (the openssl tool signs no empty file).
+TEST_F(SignatureTest, TheStreamedCheckAgreesWithTheFileCheck) {
+    std::mt19937 random(42);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{64}, std::size_t{1000}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> data(size);
+        for (unsigned char& byte : data) byte = static_cast<unsigned char>(random());
+        std::ofstream(program_, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        ASSERT_EQ(Sign("release"), 0);
+        const std::vector<unsigned char> signature = Bytes(program_ + ".sig");
+        ASSERT_EQ(signature.size(), 64u);
+        const auto both = [&](const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& sig,
+                              const std::vector<std::string>& keys) {
+            std::ofstream(program_, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(program_ + ".sig", std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(sig.data()), static_cast<std::streamsize>(sig.size()));
+            const bool streamed = CheckedWhileStreamed(bytes, sig, keys);
+            EXPECT_EQ(streamed, SignatureTrusted(program_, keys));
+            return streamed;
+        };
+        EXPECT_TRUE(both(data, signature, {Pub("release")}));
+        EXPECT_TRUE(both(data, signature, {Pub("stranger"), Pub("release")}));
+        EXPECT_FALSE(both(data, signature, {Pub("stranger")}));
+        EXPECT_FALSE(both(data, signature, {}));
+        EXPECT_FALSE(both(data, signature, {(folder_ / "absent.pub").string()}));
+        if (!data.empty()) {
+            std::vector<unsigned char> tampered = data;
+            tampered[tampered.size() / 2] ^= 1;
+            EXPECT_FALSE(both(tampered, signature, {Pub("release")})) << "tampered";
+        }
+        std::vector<unsigned char> longer = data;
+        longer.push_back(0);
+        EXPECT_FALSE(both(longer, signature, {Pub("release")})) << "one byte more";
+        for (const std::size_t bit : {std::size_t{3}, std::size_t{255}, std::size_t{256 + 7}, std::size_t{511}}) {
+            std::vector<unsigned char> bent = signature;
+            bent[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+            EXPECT_FALSE(both(data, bent, {Pub("release")})) << "signature bit " << bit;
+        }
+        // S + L is the same number modulo the group order, but another spelling: refused.
+        static const unsigned char kOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                                 0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
+                                                 0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+        std::vector<unsigned char> respelled = signature;
+        unsigned carry = 0;
+        for (int i = 0; i < 32; ++i) {
+            const unsigned sum = respelled[32 + i] + kOrder[i] + carry;
+            respelled[32 + i] = static_cast<unsigned char>(sum);
+            carry = sum >> 8;
+        }
+        EXPECT_FALSE(both(data, respelled, {Pub("release")})) << "S + L";
+        std::vector<unsigned char> cut(signature.begin(), signature.end() - 1);
+        EXPECT_FALSE(both(data, cut, {Pub("release")})) << "63 bytes";
+        EXPECT_FALSE(both(data, {}, {Pub("release")})) << "no signature";
+    }
 }
 
 TEST(SplitTrustedKeys, SeparatesBySemicolonAndDropsEmptyEntries) {

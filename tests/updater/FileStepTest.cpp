@@ -133,11 +133,12 @@ std::map<std::string, std::pair<std::string, unsigned>> Snapshot(const std::stri
 // A hostile release: a compressed source named as a file of the application folder, aimed at
 // another destination. Whatever fails, the application folder stays byte for byte as it was.
 TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
-    enum class Fault { OtherContentsSignature, Unsigned, NotCompressed };
+    enum class Fault { OtherContentsSignature, Unsigned, NotCompressed, EndlessSignature };
     const std::pair<const char*, Fault> cases[] = {
         {"signature of other content", Fault::OtherContentsSignature},
         {"unsigned", Fault::Unsigned},
         {"does not inflate", Fault::NotCompressed},
+        {"a signature file of a megabyte", Fault::EndlessSignature},
     };
     for (const auto& [name, fault] : cases) {
         SCOPED_TRACE(name);
@@ -152,6 +153,9 @@ TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
             fs::rename(Updates() + "/evil.sig", Updates() + "/libzip.so.sig");
         }
         if (fault == Fault::NotCompressed) WriteFile(Updates() + "/libzip.so", "not a deflate stream");
+        if (fault == Fault::EndlessSignature) {
+            WriteFile(Updates() + "/libzip.so.sig", ReadFile(Updates() + "/libzip.so.sig") + std::string(1 << 20, 's'));
+        }
         const auto before = Snapshot(app_);
         VersionRow("TVRapp", true);
         FileRow("TVRapp", 1, 100130, "libzip.so", "other.bin");
@@ -216,6 +220,43 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
         EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
         EXPECT_EQ(ReadFile(work_ + "/tavrolan"), "old");
         EXPECT_FALSE(fs::exists(work_ + "/outside/tavrolan"));
+    }
+}
+
+// The file is checked while it arrives, over many write buffers: a release whose signature is of the
+// same bytes but for the last one is refused, the right one installs byte for byte.
+TEST_F(FileStep, ALargeCompressedReleaseIsCheckedToItsLastByte) {
+    std::string release(12u << 20, '\0');
+    unsigned state = 3;
+    for (char& byte : release) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>('a' + (state >> 28));
+    }
+    for (const bool lastByteDiffers : {true, false}) {
+        SCOPED_TRACE(lastByteDiffers ? "signature of other last byte" : "signed as published");
+        TearDown();
+        SetUp();
+        WriteFile(app_ + "/tavrolan", "old");
+        Publish("tavrolan.zip", release);
+        if (lastByteDiffers) {
+            std::string other = release;
+            other.back() = 'Z';
+            Publish("other", other);
+            fs::rename(Updates() + "/other.sig", Updates() + "/tavrolan.zip.sig");
+        }
+        VersionRow("TVRapp", true);
+        FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan");
+        Connect({"TVRapp", "100129"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        if (lastByteDiffers) {
+            EXPECT_NE(texts[0], kSuccess);
+            EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
+        } else {
+            EXPECT_EQ(texts[0], kSuccess);
+            EXPECT_TRUE(ReadFile(app_ + "/tavrolan") == release);  // 12 MB: no printing
+        }
     }
 }
 
