@@ -44,6 +44,7 @@ private:
     bool GateOpen() const;
     void SwitchVideo();
     void SwitchAudio();
+    void ReplaceAudioStream();  // SwitchAudio's work while the sound output is paused
     void SwitchSubtitle();
     void RoutePacket(AVPacket* pkt);
     bool ResendSeek();

@@ -262,7 +262,18 @@ void TAVReadThread::SwitchVideo() {
 
 void TAVReadThread::SwitchAudio() {
     TAVPlayer& p = *FPlayer;
-    const TSoundOutputPause paused;
+    {
+        // The output plays again before the switch is reported done: whoever sees it done must
+        // find the sound output playing.
+        const TSoundOutputPause paused;
+        ReplaceAudioStream();
+    }
+    p.FAudioStreamChanged = false;
+    p.FillMetadatas();
+}
+
+void TAVReadThread::ReplaceAudioStream() {
+    TAVPlayer& p = *FPlayer;
     // Under the mixer's lock: a callback still running ends first, and the ones after it see the
     // pending switch and give silence, so nothing reads the buffers being replaced.
     p.SilenceAudioBufferRest();
@@ -290,8 +301,6 @@ void TAVReadThread::SwitchAudio() {
         DropFromList(p.FAudioIdxList, chosen);
         p.FAudioStreamIndex = -1;
     }
-    p.FAudioStreamChanged = false;
-    p.FillMetadatas();
 }
 
 void TAVReadThread::SwitchSubtitle() {
