@@ -1,9 +1,12 @@
 #pragma once
 // The same FFmpeg calls as the player's open and seek, with nothing else, timed in the
 // benchmark's own process: the reference the player is measured against (the ffmpeg program's
-// own start-up would dominate a comparison with it).
+// own start-up would dominate a comparison with it). It does the work the player cannot skip
+// and nothing more: the player's choices of input format, options and decoding threads, and the
+// conversion of the first picture to the 32-bit BGRA that the player's views are given.
 
 #include "client/player/FFmpeg.h"
+#include "client/player/OpenChoices.h"
 
 #include <chrono>
 #include <string>
@@ -15,15 +18,25 @@ class Input {
 public:
     // Opens the input and finds the stream information; Ok() tells whether it worked.
     explicit Input(const std::string& address) {
-        if (avformat_open_input(&format_, address.c_str(), nullptr, nullptr) < 0) return;
+        format_ = avformat_alloc_context();
+        if (!format_) return;
+        openchoices::PrepareInput(format_, address);
+        AVDictionary* inputOptions = nullptr;
+        openchoices::AddInputOption(&inputOptions, address);
+        const int inputOpened =
+            avformat_open_input(&format_, address.c_str(), openchoices::ImpliedFormat(address), &inputOptions);
+        av_dict_free(&inputOptions);
+        if (inputOpened < 0) return;
         if (avformat_find_stream_info(format_, nullptr) < 0) return;
         const AVCodec* codec = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (stream_ < 0 || !codec) return;
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_ || avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0) return;
-        // Decoding threads as the player opens its decoders by default ("threads" "auto"): frame
-        // threads hold back the first picture, and the reference must pay that as the player does.
+        openchoices::PrepareVideoDecoder(decoder_, openchoices::IsLive(format_));
+        // Decoding threads as the player opens its decoders by default ("threads" "auto", slice
+        // threads only on a live stream): frame threads hold back the first picture of a file,
+        // and the reference must pay that as the player does.
         AVDictionary* options = nullptr;
         av_dict_set(&options, "threads", "auto", 0);
         const int opened = avcodec_open2(decoder_, codec, &options);
@@ -32,6 +45,8 @@ public:
         ok_ = true;
     }
     ~Input() {
+        sws_freeContext(scaler_);
+        av_frame_free(&shown_);
         avcodec_free_context(&decoder_);
         avformat_close_input(&format_);
     }
@@ -40,7 +55,8 @@ public:
 
     bool Ok() const { return ok_; }
 
-    // Reads and decodes until the first picture; false at the end of the input or on an error.
+    // Reads and decodes until the first picture and converts it to BGRA; false at the end of the
+    // input or on an error.
     bool DecodeFirstPicture() {
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
@@ -50,6 +66,7 @@ public:
                 got = avcodec_receive_frame(decoder_, frame) >= 0;
             av_packet_unref(packet);
         }
+        if (got) got = ToBgra(frame);
         av_frame_free(&frame);
         av_packet_free(&packet);
         return got;
@@ -65,7 +82,26 @@ public:
     }
 
 private:
+    // The picture in the views' pixel format; the converter is made once and kept, as the
+    // player keeps its filter graph while the pictures keep their size and format.
+    bool ToBgra(const AVFrame* frame) {
+        scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                       frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
+                                       nullptr);
+        if (!scaler_) return false;
+        if (!shown_) shown_ = av_frame_alloc();
+        if (!shown_) return false;
+        av_frame_unref(shown_);
+        shown_->format = AV_PIX_FMT_BGRA;
+        shown_->width = frame->width;
+        shown_->height = frame->height;
+        if (av_frame_get_buffer(shown_, 0) < 0) return false;
+        return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, shown_->data, shown_->linesize) > 0;
+    }
+
     AVFormatContext* format_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    AVFrame* shown_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
     int stream_ = -1;
     bool ok_ = false;

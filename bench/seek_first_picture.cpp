@@ -8,6 +8,7 @@
 #include "client/player/view/UiDispatcher.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -26,15 +27,18 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Runs the event loop until done or the limit; false on the limit.
+// Runs the event loop until done or the limit, asleep in it between events as the program's own
+// loop is: a loop that spins would take a core from the player's threads. False on the limit.
 template <class F>
 bool Serve(F done, std::chrono::seconds limit) {
     const auto end = Clock::now() + limit;
+    QTimer wake;  // to look at the limit now and then
+    wake.start(10);
     while (!done()) {
         if (Clock::now() > end) {
             return false;
         }
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
