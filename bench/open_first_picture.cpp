@@ -185,9 +185,12 @@ int main(int argc, char** argv) {
                     "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median %.3f s\n",
                     input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
         std::printf("  of the player's time, OpenMovie itself: median %.3f s\n", Median(openReturned));
-        if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0)
+        if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0) {
             std::printf("  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
                         keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");
+            const double slowest = player.empty() ? 0.0 : *std::max_element(player.begin(), player.end());
+            std::printf("  slowest live open of the runs: %.3f s\n", slowest);
+        }
         if (input.rfind("rtmp:", 0) != 0 && input.find("://") == std::string::npos) {
             const int peak = PeakQueueWhilePlaying(input);
             std::printf("  largest total queue size while playing: %d bytes (limit 15728640 plus one packet)\n", peak);
