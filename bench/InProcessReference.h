@@ -34,9 +34,10 @@ public:
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_ || avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0) return;
         openchoices::PrepareVideoDecoder(decoder_, openchoices::IsLive(format_));
-        // Decoding threads as the player opens its decoders by default ("threads" "auto", slice
-        // threads only on a live stream): frame threads hold back the first picture of a file,
-        // and the reference must pay that as the player does.
+        // The decoder as the player opens it ("threads" "auto", slice threads only on a live
+        // stream), so frame threads hold back the first picture of a file here. The player's own
+        // single-threaded decode of that first key frame beside it is a step of its own, not
+        // one of these calls, and is not repeated here: it is what the player gains on them.
         AVDictionary* options = nullptr;
         av_dict_set(&options, "threads", "auto", 0);
         const int opened = avcodec_open2(decoder_, codec, &options);
