@@ -16,8 +16,10 @@ namespace benchref {
 // One input opened with its best video stream's decoder.
 class Input {
 public:
-    // Opens the input and finds the stream information; Ok() tells whether it worked.
-    explicit Input(const std::string& address) {
+    // Opens the input and finds the stream information; Ok() tells whether it worked. With
+    // keyAlone the first picture is decoded as the player's single-threaded first-picture decoder
+    // does it: one thread, the first video packet alone, drained at once (for comparison).
+    explicit Input(const std::string& address, bool keyAlone = false) : key_alone_(keyAlone) {
         format_ = avformat_alloc_context();
         if (!format_) return;
         openchoices::PrepareInput(format_, address);
@@ -39,7 +41,7 @@ public:
         // single-threaded decode of that first key frame beside it is a step of its own, not
         // one of these calls, and is not repeated here: it is what the player gains on them.
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "threads", "auto", 0);
+        av_dict_set(&options, "threads", keyAlone ? "1" : "auto", 0);
         const int opened = avcodec_open2(decoder_, codec, &options);
         av_dict_free(&options);
         if (opened < 0) return;
@@ -62,9 +64,12 @@ public:
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         bool got = false;
+        if (key_alone_) avcodec_flush_buffers(decoder_);  // drained by the last picture
         while (!got && av_read_frame(format_, packet) >= 0) {
-            if (packet->stream_index == stream_ && avcodec_send_packet(decoder_, packet) >= 0)
+            if (packet->stream_index == stream_ && avcodec_send_packet(decoder_, packet) >= 0) {
+                if (key_alone_) avcodec_send_packet(decoder_, nullptr);
                 got = avcodec_receive_frame(decoder_, frame) >= 0;
+            }
             av_packet_unref(packet);
         }
         if (got) got = ToBgra(frame);
@@ -100,6 +105,7 @@ private:
         return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, shown_->data, shown_->linesize) > 0;
     }
 
+    bool key_alone_ = false;
     AVFormatContext* format_ = nullptr;
     SwsContext* scaler_ = nullptr;
     AVFrame* shown_ = nullptr;
@@ -109,9 +115,9 @@ private:
 };
 
 // Seconds from opening the input to its first decoded picture, or a negative value on failure.
-inline double OpenToFirstPicture(const std::string& address) {
+inline double OpenToFirstPicture(const std::string& address, bool keyAlone = false) {
     const auto began = std::chrono::steady_clock::now();
-    Input input(address);
+    Input input(address, keyAlone);
     if (!input.Ok() || !input.DecodeFirstPicture()) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }

@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
         std::vector<double> player;
         std::vector<double> reference;
         std::vector<double> ffmpeg;
+        std::vector<double> oneThread;
         openReturned.clear();
         // A live stream's first picture waits for its next key frame: opened one after the other,
         // the second open would always start just after the key frame the first one waited for.
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
                 r = benchref::OpenToFirstPicture(input);
                 p = OpenToFirstPicture(input, nullptr);
             }
+            // For comparison only: the player's first picture of a file is decoded that way.
+            if (!live) oneThread.push_back(benchref::OpenToFirstPicture(input, true));
             const double f = FfmpegFirstPicture(input);
             if (p < 0 || r < 0 || f < 0) {
                 std::printf("%s: run %d failed (player %.3f s, in-process %.3f s, ffmpeg %.3f s)\n", input.c_str(),
@@ -185,6 +188,11 @@ int main(int argc, char** argv) {
                     "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median %.3f s\n",
                     input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
         std::printf("  of the player's time, OpenMovie itself: median %.3f s\n", Median(openReturned));
+        if (!oneThread.empty()) {
+            const double mo = Median(oneThread);
+            std::printf("  for comparison, the reference decoding its first key frame alone with one thread: median %.3f s (player %.2f times "
+                        "that)\n", mo, mo > 0 ? mp / mo : 0.0);
+        }
         if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0) {
             std::printf("  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
                         keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");

@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchref::Input reference(input);
-    if (!reference.Ok() || !reference.DecodeFirstPicture()) {
+    // For comparison only: the player's first picture after a seek is decoded that way.
+    benchref::Input oneThread(input, true);
+    if (!reference.Ok() || !reference.DecodeFirstPicture() || !oneThread.Ok() || !oneThread.DecodeFirstPicture()) {
         std::fprintf(stderr, "the in-process reference cannot open %s\n", input.c_str());
         return 1;
     }
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     std::vector<double> ours;
     std::vector<double> inProcess;
     std::vector<double> theirs;
+    std::vector<double> single;
     for (double target : targets) {
         const int before = player.vidclk.serial();
         const auto began = Clock::now();
@@ -96,6 +99,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         inProcess.push_back(std::chrono::duration<double>(Clock::now() - referenceBegan).count());
+        const auto singleBegan = Clock::now();
+        if (!oneThread.SeekAndDecode(target)) {
+            std::fprintf(stderr, "the one-thread reference found no picture after %.1f s\n", target);
+            return 1;
+        }
+        single.push_back(std::chrono::duration<double>(Clock::now() - singleBegan).count());
         theirs.push_back(FfmpegSeek(input, target));
     }
     player.CloseMovie();
@@ -105,5 +114,8 @@ int main(int argc, char** argv) {
     std::printf("%s: seek to the first picture: player %.3f s, in-process reference %.3f s, ratio %.2f (target "
                 "<= 1.2); ffmpeg (start-up included) %.3f s\n",
                 input.c_str(), p, r, r > 0 ? p / r : 0.0, f);
+    const double s = Median(single);
+    std::printf("  for comparison, the reference decoding its first key frame alone with one thread: %.3f s (player %.2f times that)\n", s,
+                s > 0 ? p / s : 0.0);
     return r > 0 && p <= 1.2 * r ? 0 : 1;
 }

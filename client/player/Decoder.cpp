@@ -241,13 +241,11 @@ int TDecoder::decode_frame(AVFrame* frame, AVSubtitle* sub) {
         if (type == AVMEDIA_TYPE_SUBTITLE) {
             ret = DecodeSubtitle(sub, &pkt);
         } else if (first_ && first_->Armed() && pkt.data && !fallback_) {
-            // The frame-threaded decoder has the packet first, so that its threads start meanwhile.
-            AVPacket key = BlankPacket();
-            const bool copied = av_packet_ref(&key, &pkt) >= 0;
-            SendPacket(&pkt);
-            const bool got = copied && first_->Decode(&key, frame);
-            av_packet_unref(&key);
-            av_packet_unref(&pkt);
+            const bool got = first_->Decode(&pkt, frame);
+            // The frame-threaded decoder is given the packet at the next call, once this picture
+            // is on its way: meanwhile its threads would only take the cores from this one.
+            av_packet_move_ref(&pkt_, &pkt);
+            packet_pending_ = 1;
             if (got) {
                 return 1;
             }
