@@ -1,5 +1,6 @@
 // Time from OpenMovie to the first picture in a view, against the same FFmpeg calls in this process
-// (open, find the stream information, decode the first picture; target: at most 1.2 times that)
+// (open, find the stream information, decode the first picture; target: at most 1.2 times that;
+// on a live stream both open at the same moment, so that both wait for the same key frame)
 // and, for what it is worth, `ffmpeg -i INPUT -frames:v 1 -f null -`, median of 10 each, the
 // three taking turns; the longest CloseMovie of a playing movie; and, on a file, the largest
 // total packet-queue size seen while it plays, with the peak RSS.
@@ -11,6 +12,7 @@
 #include "client/player/view/UiDispatcher.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +48,19 @@ public:
 double longestClose = 0;  // seconds, CloseMovie while playing (target under 0.5)
 std::vector<double> openReturned;  // seconds OpenMovie took of each run, to tell it from the rest
 
+// Runs the event loop until done() or the limit, asleep in it between events as the program's own
+// loop is: a loop that spins would take a core from the player's threads. False on the limit.
+template <class F>
+bool ServeUntil(F done, Clock::time_point limit) {
+    QTimer wake;  // to look at the limit now and then
+    wake.start(10);
+    while (!done()) {
+        if (Clock::now() >= limit) return false;
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -64,14 +80,15 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
         return -1;
     }
     openReturned.push_back(std::chrono::duration<double>(Clock::now() - began).count());
-    const auto limit = began + std::chrono::seconds(20);
-    while (!view.seen && Clock::now() < limit) {
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (peakQueueBytes && player.FVideoQ && player.FAudioQ) {
-            *peakQueueBytes = std::max(*peakQueueBytes, player.FVideoQ->Size() + player.FAudioQ->Size() +
-                                                             (player.FSubtitleQ ? player.FSubtitleQ->Size() : 0));
-        }
-    }
+    ServeUntil(
+        [&] {
+            if (peakQueueBytes && player.FVideoQ && player.FAudioQ) {
+                *peakQueueBytes = std::max(*peakQueueBytes, player.FVideoQ->Size() + player.FAudioQ->Size() +
+                                                                 (player.FSubtitleQ ? player.FSubtitleQ->Size() : 0));
+            }
+            return view.seen;
+        },
+        began + std::chrono::seconds(20));
     const double seconds = view.seen ? std::chrono::duration<double>(view.at - began).count() : -1;
     const auto closing = Clock::now();
     player.CloseMovie();
@@ -125,10 +142,34 @@ int main(int argc, char** argv) {
         std::vector<double> player;
         std::vector<double> reference;
         std::vector<double> ffmpeg;
+        std::vector<double> oneThread;
         openReturned.clear();
+        // A live stream's first picture waits for its next key frame: opened one after the other,
+        // the second open would always start just after the key frame the first one waited for.
+        // Each run also starts at a random point of the key-frame interval: runs of a fixed length
+        // would otherwise all meet the stream at the same point of it.
+        const bool live = input.rfind("rtmp", 0) == 0;
+        std::mt19937 random(std::random_device{}());
+        std::uniform_real_distribution<double> phase(0.0, keyframeInterval > 0 ? keyframeInterval : 1.0);
         for (int run = 0; run < 10; ++run) {
-            const double p = OpenToFirstPicture(input, nullptr);
-            const double r = benchref::OpenToFirstPicture(input);
+            double p = -1;
+            double r = -1;
+            if (live) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(phase(random)));
+                std::thread reference([&] { r = benchref::OpenToFirstPicture(input); });
+                p = OpenToFirstPicture(input, nullptr);
+                reference.join();
+            } else if (run % 2 == 0) {
+                p = OpenToFirstPicture(input, nullptr);
+                r = benchref::OpenToFirstPicture(input);
+            } else {
+                // Each goes first as often: the one after the ffmpeg program would find the caches
+                // cold, the one after the other warm.
+                r = benchref::OpenToFirstPicture(input);
+                p = OpenToFirstPicture(input, nullptr);
+            }
+            // For comparison only: the player's first picture of a file is decoded that way.
+            if (!live) oneThread.push_back(benchref::OpenToFirstPicture(input, true));
             const double f = FfmpegFirstPicture(input);
             if (p < 0 || r < 0 || f < 0) {
                 std::printf("%s: run %d failed (player %.3f s, in-process %.3f s, ffmpeg %.3f s)\n", input.c_str(),
@@ -147,9 +188,17 @@ int main(int argc, char** argv) {
                     "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median %.3f s\n",
                     input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
         std::printf("  of the player's time, OpenMovie itself: median %.3f s\n", Median(openReturned));
-        if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0)
+        if (!oneThread.empty()) {
+            const double mo = Median(oneThread);
+            std::printf("  for comparison, the reference decoding its first key frame alone with one thread: median %.3f s (player %.2f times "
+                        "that)\n", mo, mo > 0 ? mp / mo : 0.0);
+        }
+        if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0) {
             std::printf("  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
                         keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");
+            const double slowest = player.empty() ? 0.0 : *std::max_element(player.begin(), player.end());
+            std::printf("  slowest live open of the runs: %.3f s\n", slowest);
+        }
         if (input.rfind("rtmp:", 0) != 0 && input.find("://") == std::string::npos) {
             const int peak = PeakQueueWhilePlaying(input);
             std::printf("  largest total queue size while playing: %d bytes (limit 15728640 plus one packet)\n", peak);

@@ -8,6 +8,7 @@
 #include "client/player/view/UiDispatcher.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -26,15 +27,18 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Runs the event loop until done or the limit; false on the limit.
+// Runs the event loop until done or the limit, asleep in it between events as the program's own
+// loop is: a loop that spins would take a core from the player's threads. False on the limit.
 template <class F>
 bool Serve(F done, std::chrono::seconds limit) {
     const auto end = Clock::now() + limit;
+    QTimer wake;  // to look at the limit now and then
+    wake.start(10);
     while (!done()) {
         if (Clock::now() > end) {
             return false;
         }
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -69,7 +73,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchref::Input reference(input);
-    if (!reference.Ok() || !reference.DecodeFirstPicture()) {
+    // For comparison only: the player's first picture after a seek is decoded that way.
+    benchref::Input oneThread(input, true);
+    if (!reference.Ok() || !reference.DecodeFirstPicture() || !oneThread.Ok() || !oneThread.DecodeFirstPicture()) {
         std::fprintf(stderr, "the in-process reference cannot open %s\n", input.c_str());
         return 1;
     }
@@ -77,6 +83,7 @@ int main(int argc, char** argv) {
     std::vector<double> ours;
     std::vector<double> inProcess;
     std::vector<double> theirs;
+    std::vector<double> single;
     for (double target : targets) {
         const int before = player.vidclk.serial();
         const auto began = Clock::now();
@@ -92,6 +99,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         inProcess.push_back(std::chrono::duration<double>(Clock::now() - referenceBegan).count());
+        const auto singleBegan = Clock::now();
+        if (!oneThread.SeekAndDecode(target)) {
+            std::fprintf(stderr, "the one-thread reference found no picture after %.1f s\n", target);
+            return 1;
+        }
+        single.push_back(std::chrono::duration<double>(Clock::now() - singleBegan).count());
         theirs.push_back(FfmpegSeek(input, target));
     }
     player.CloseMovie();
@@ -101,5 +114,8 @@ int main(int argc, char** argv) {
     std::printf("%s: seek to the first picture: player %.3f s, in-process reference %.3f s, ratio %.2f (target "
                 "<= 1.2); ffmpeg (start-up included) %.3f s\n",
                 input.c_str(), p, r, r > 0 ? p / r : 0.0, f);
+    const double s = Median(single);
+    std::printf("  for comparison, the reference decoding its first key frame alone with one thread: %.3f s (player %.2f times that)\n", s,
+                s > 0 ? p / s : 0.0);
     return r > 0 && p <= 1.2 * r ? 0 : 1;
 }

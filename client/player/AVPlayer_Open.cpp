@@ -4,6 +4,7 @@
 
 #include "client/player/AVPlayerThreads.h"
 #include "client/player/CmdUtils.h"
+#include "client/player/OpenChoices.h"
 #include "client/player/OwnInputs.h"
 #include "client/player/PlayerLocks.h"
 #include "client/player/SoundDevice.h"
@@ -57,6 +58,13 @@ AVCodecContext* NewCodecContext(const AVStream* st) {
         throw std::bad_alloc();
     }
     avctx->pkt_timebase = st->time_base;
+    return avctx;
+}
+
+// The same for a picture stream of the input ic.
+AVCodecContext* NewVideoCodecContext(const AVFormatContext* ic, const AVStream* st) {
+    AVCodecContext* avctx = NewCodecContext(st);
+    openchoices::PrepareVideoDecoder(avctx, openchoices::IsLive(ic));
     return avctx;
 }
 
@@ -213,11 +221,13 @@ bool TAVPlayer::OpenStream() {
     }
     input.ic->interrupt_callback.callback = &TAVPlayer::DecodeInterruptCallback;
     input.ic->interrupt_callback.opaque = this;
+    openchoices::PrepareInput(input.ic, FMovie);
     bool scanAllPmtsSet = false;
     if (!av_dict_get(format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE)) {
         av_dict_set(&format_opts, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
         scanAllPmtsSet = true;
     }
+    const char* addedOption = openchoices::AddInputOption(&format_opts, FMovie);
 
     // The open and the stream probing are bounded by Timeout like a packet read: a server that
     // accepts and never answers must not hold the caller for ever.
@@ -226,13 +236,17 @@ bool TAVPlayer::OpenStream() {
         FReadTime = 0;
         throw std::runtime_error(Format1("Can not open file %s with error!", FMovie));
     }
-    const int opened = avformat_open_input(&input.ic, FMovie.c_str(), FFormat, &format_opts);
+    const AVInputFormat* format = FFormat ? FFormat : openchoices::ImpliedFormat(FMovie);
+    const int opened = avformat_open_input(&input.ic, FMovie.c_str(), format, &format_opts);
     if (opened != 0) {
         FReadTime = 0;
         throw std::runtime_error(Format1("Can not open file %s with error!", FMovie));
     }
     if (scanAllPmtsSet) {
         av_dict_set(&format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE);
+    }
+    if (addedOption) {
+        av_dict_set(&format_opts, addedOption, nullptr, AV_DICT_MATCH_CASE);
     }
     if (const AVDictionaryEntry* e = av_dict_get(format_opts, "", nullptr, AV_DICT_IGNORE_SUFFIX)) {
         FReadTime = 0;
@@ -346,7 +360,7 @@ bool TAVPlayer::OpenStream() {
 
     // The play range before the threads start: the read thread reads it.
     // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
-    const bool noDuration = FIc->duration == AV_NOPTS_VALUE || FIc->duration <= 0;
+    const bool noDuration = openchoices::IsLive(FIc);
     const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
     const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime : noDuration ? AV_NOPTS_VALUE : FIc->duration;
     FInfinite = noDuration;
@@ -438,6 +452,19 @@ int OpenCodec(AVCodecContext* avctx, const AVCodec* codec, const AVDictionary* c
     return 0;
 }
 
+// A single-threaded decoder of the stream for the first picture of each serial, or null.
+AVCodecContext* OpenFirstPictureDecoder(const AVStream* st, const AVCodec* codec, const AVDictionary* codec_opts) {
+    AVCodecContext* avctx = NewCodecContext(st);
+    avctx->thread_count = 1;
+    TDictionary opts;
+    opts.dict = FilterCodecOptions(codec_opts, avctx->codec_id, false);
+    av_dict_set(&opts.dict, "threads", "1", 0);
+    if (avcodec_open2(avctx, codec, &opts.dict) < 0) {
+        avcodec_free_context(&avctx);
+    }
+    return avctx;
+}
+
 // Frees the context when opening throws.
 struct TContextGuard {
     ~TContextGuard() { avcodec_free_context(&ctx); }
@@ -479,7 +506,7 @@ bool TAVPlayer::OpenVideoComponent() {
     FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_NONE;
 
     TContextGuard guard;
-    guard.ctx = NewCodecContext(st);
+    guard.ctx = NewVideoCodecContext(FIc, st);
     const AVCodec* software = avcodec_find_decoder(guard.ctx->codec_id);
     const AVCodec* codec = software;
     if (FHardwareAccelerated) {
@@ -506,7 +533,7 @@ bool TAVPlayer::OpenVideoComponent() {
         av_buffer_unref(&FInputStream.hw_device_ctx);
         FInputStream.kind = TInputStream::kSoftware;
         FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_NONE;
-        guard.ctx = NewCodecContext(st);
+        guard.ctx = NewVideoCodecContext(FIc, st);
         if (OpenCodec(guard.ctx, software, codec_opts, FThreadCount) < 0) {
             return false;
         }
@@ -514,13 +541,20 @@ bool TAVPlayer::OpenVideoComponent() {
     FVideoCodecCtx = guard.ctx;
     FCodecWidth = guard.ctx->width;
     FCodecHeight = guard.ctx->height;
+    const bool frameThreads = (guard.ctx->active_thread_type & FF_THREAD_FRAME) != 0;
+    const AVCodec* opened = guard.ctx->codec;
     viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread, &FVideoDecoderEnded);
+    if (frameThreads && FInputStream.kind != TInputStream::kQsv) {
+        if (AVCodecContext* quick = OpenFirstPictureDecoder(st, opened, codec_opts)) {
+            viddec->SetFirstPicture(quick);
+        }
+    }
     if (FInputStream.kind == TInputStream::kQsv && software) {
         // A device that opens may still fail every packet: then the software decoder takes over.
         viddec->SetFallback(
             [this, st, software]() -> AVCodecContext* {
                 TContextGuard soft;
-                soft.ctx = NewCodecContext(st);
+                soft.ctx = NewVideoCodecContext(FIc, st);
                 if (OpenCodec(soft.ctx, software, codec_opts, FThreadCount) < 0) {
                     return nullptr;
                 }

@@ -70,6 +70,10 @@ void TDecoder::SwitchToFallback() {
     }
 }
 
+void TDecoder::SetFirstPicture(AVCodecContext* quick) {
+    first_ = std::make_unique<TFirstPicture>(quick);
+}
+
 void TDecoder::start(std::unique_ptr<TPlayerThread> AThread, TFrameQueue* fq) {
     FThread = std::move(AThread);
     FFrameQueue = fq;
@@ -177,6 +181,10 @@ int TDecoder::decode_frame(AVFrame* frame, AVSubtitle* sub) {
                 if (type == AVMEDIA_TYPE_VIDEO) {
                     ret = avcodec_receive_frame(avctx_, frame);
                     if (ret >= 0) {
+                        if (first_ && first_->Repeats(frame)) {
+                            av_frame_unref(frame);
+                            continue;  // given out already: the next one
+                        }
                         frame->pts = frame->best_effort_timestamp;
                     }
                 } else if (type == AVMEDIA_TYPE_AUDIO) {
@@ -224,6 +232,7 @@ int TDecoder::decode_frame(AVFrame* frame, AVSubtitle* sub) {
         }
         if (HasPayloadOf(pkt, queue_->FlushPkt())) {
             avcodec_flush_buffers(avctx_);
+            if (first_) first_->Arm();
             finished = 0;
             next_pts = start_pts;
             next_pts_tb = start_pts_tb;
@@ -231,6 +240,16 @@ int TDecoder::decode_frame(AVFrame* frame, AVSubtitle* sub) {
         }
         if (type == AVMEDIA_TYPE_SUBTITLE) {
             ret = DecodeSubtitle(sub, &pkt);
+        } else if (first_ && first_->Armed() && pkt.data && !fallback_) {
+            const bool got = first_->Decode(&pkt, frame);
+            // The frame-threaded decoder is given the packet at the next call, once this picture
+            // is on its way: meanwhile its threads would only take the cores from this one.
+            av_packet_move_ref(&pkt_, &pkt);
+            packet_pending_ = 1;
+            if (got) {
+                return 1;
+            }
+            continue;
         } else {
             SendPacket(&pkt);
         }

@@ -4,6 +4,7 @@
 
 #include "client/player/AVPacketQue.h"
 #include "client/player/FFmpeg.h"
+#include "client/player/FirstPicture.h"
 #include "client/player/FrameQueue.h"
 #include "client/player/PlayerThread.h"
 
@@ -58,6 +59,10 @@ public:
     // return null: the decoder then goes on as it is. Before the thread starts.
     void SetFallback(std::function<AVCodecContext*()> make, int failuresAllowed);
     bool FellBack() const { return fell_back_; }
+    // A picture decoder with frame threads: quick (an open single-threaded decoder of the same
+    // stream, taken over) gives the first picture of each serial (TFirstPicture). Before the
+    // thread starts.
+    void SetFirstPicture(AVCodecContext* quick);
     TAVPacketQueue* queue() const { return queue_; }
 
     int pkt_serial = -1;
@@ -84,6 +89,7 @@ private:
     int failures_ = 0;
     bool fell_back_ = false;
     std::vector<AVPacket*> held_;  // references to the packets sent while the fallback is armed
+    std::unique_ptr<TFirstPicture> first_;
 
     IDecoderOwner* FPlayer;
     AVPacket pkt_;  // a packet the codec did not take yet, valid while packet_pending

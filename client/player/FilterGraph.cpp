@@ -75,6 +75,9 @@ public:
     GraphBuilder() {
         result_.graph = avfilter_graph_alloc();
         if (!result_.graph) throw std::bad_alloc();
+        // No pool of filter threads: starting one costs more than the player's graphs, a format
+        // conversion and a crop, ever gain from it, and the first picture would wait for it.
+        result_.graph->nb_threads = 1;
     }
     ~GraphBuilder() { result_.Free(); }
     GraphBuilder(const GraphBuilder&) = delete;
