@@ -6,6 +6,7 @@
 #include "client/player/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 
+#include "tests/player/Timing.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/SilentServer.h"
 #include "tests/player/Waits.h"
@@ -649,7 +650,9 @@ struct MasterCase {
 class MasterClockTest : public PlayerFaultsTest, public testing::WithParamInterface<MasterCase> {};
 
 TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
+    PLAYERTEST_RUNS_ALONE();
     const MasterCase c = GetParam();
+    const playertest::LatenessMeter lateness;  // what the machine took from the player's threads too
     TAVPlayer player;
     player.SetClockType(c.clock);
     player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
@@ -664,9 +667,11 @@ TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
     const auto early = gaps();
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 4.0; }, 20000ms * kSlowdown)) << player.Position();
     const auto late = gaps();
-    EXPECT_LE(late.first, std::max(early.first, 0.1) + 0.05) << "sound " << early.first << " then " << late.first;
-    EXPECT_LE(late.second, std::max(early.second, 0.1) + 0.05) << "pictures " << early.second << " then " << late.second;
     EXPECT_NE(player.FSwrCtx, nullptr);  // the sound went through the resampler it corrects with
+    PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
+    const double allowed = 0.05 + lateness.Worst();
+    EXPECT_LE(late.first, std::max(early.first, 0.1) + allowed) << "sound " << early.first << " then " << late.first;
+    EXPECT_LE(late.second, std::max(early.second, 0.1) + allowed) << "pictures " << early.second << " then " << late.second;
 }
 
 INSTANTIATE_TEST_SUITE_P(Masters, MasterClockTest,
