@@ -1,14 +1,18 @@
 #include "client/player/view/AVView.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
 #include "client/player/PictureCopy.h"
 #include "client/player/PictureGeometry.h"
 #include "client/player/avlib.h"
+#include "client/player/view/NearestScale.h"
 #include "client/player/view/UiDispatcher.h"
 
 TAVView::TAVView(QWidget* AOwner) : QWidget(AOwner) {
@@ -54,6 +58,31 @@ bool SharesLayout(const AVFrame* frame, const QImage& bitmap) {
            frame->width == bitmap.width() && frame->height == bitmap.height() &&
            frame->linesize[0] >= frame->width * 4 && frame->linesize[0] % 4 == 0 &&
            reinterpret_cast<std::uintptr_t>(frame->data[0]) % 4 == 0;
+}
+
+// The bitmap the painter paints into, when a picture can be scaled straight into it: a raster
+// bitmap of 32-bit pixels, one device pixel a pixel, moved by whole pixels only, painted opaquely.
+// Else none, and the painter scales.
+QImage* DirectTarget(QPainter& painter, QPoint& offset) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (image->devicePixelRatio() != 1.0 || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return nullptr;
+    if (painter.opacity() != 1.0 || painter.hasClipping() ||
+        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter.compositionMode() != QPainter::CompositionMode_Source))
+        return nullptr;
+    offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    return image;
 }
 
 }  // namespace
@@ -102,7 +131,7 @@ void TAVView::ClearView(std::uint32_t argb) {
     update();
 }
 
-void TAVView::paintEvent(QPaintEvent*) {
+void TAVView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (FBitmap.isNull()) {
         painter.fillRect(rect(), Qt::black);
@@ -115,7 +144,7 @@ void TAVView::paintEvent(QPaintEvent*) {
         // Only the bars are filled: the picture covers the rest.
         for (const QRect& bar : QRegion(rect()).subtracted(QRegion(picture)))
             painter.fillRect(bar, Qt::black);
-        painter.drawImage(picture, FBitmap);
+        DrawFitted(painter, picture, event->region());
         return;
     }
     painter.fillRect(rect(), Qt::black);
@@ -136,4 +165,23 @@ void TAVView::paintEvent(QPaintEvent*) {
         case Fit:
             break;
     }
+}
+
+// A scaled picture is written straight into the painted bitmap where it can be (one pass over
+// the visible pixels, nearest neighbour as the painter would scale without smoothing); a picture
+// of its own size, or a target the painter must convert to, goes through the painter.
+void TAVView::DrawFitted(QPainter& painter, const QRect& picture, const QRegion& region) {
+    QPoint offset;
+    QImage* target = picture.size() != FBitmap.size() && FBitmap.depth() == 32
+                         ? DirectTarget(painter, offset)
+                         : nullptr;
+    if (!target) {
+        painter.drawImage(picture, FBitmap);
+        return;
+    }
+    const QRegion visible =
+        region.intersected(picture).intersected(target->rect().translated(-offset));
+    for (const QRect& part : visible)
+        ScaleNearest32(FBitmap, picture.size(), part.translated(-picture.topLeft()), *target,
+                       picture.topLeft() + offset);
 }

@@ -3,6 +3,8 @@
 // paints it fitted to the control with the stream's pixel aspect ratio.
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include "client/player/AVPlayer.h"
@@ -45,6 +47,7 @@ private:
     int FSlideTag = 0;
     TWrapMode FWrapMode = Fit;
     void OwnBitmap();
+    void DrawFitted(QPainter& painter, const QRect& picture, const QRegion& region);
 
     QImage FBitmap;
     bool FSharedBitmap = false;  // FBitmap is read-only over a held picture
