@@ -489,6 +489,13 @@ void RunVideoThread(TAVPlayer* Player) {
             }
             bool queued = true;
             for (;;) {
+                // The graph converts a picture when it is taken from the sink: taken only once a
+                // slot is free, a full queue holds back a decoded picture rather than a converted
+                // one (in RGB mode more than twice its size).
+                if (!p.pictq->peek_writable()) {
+                    queued = false;
+                    break;
+                }
                 p.frame_last_returned_time = av_gettime_relative() / 1000000.0;
                 const int ret = av_buffersink_get_frame_flags(p.filt_out, frame, 0);
                 if (ret < 0) {
