@@ -75,7 +75,8 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
         return nullptr;
     const QTransform transform = painter.deviceTransform();
     if (image->devicePixelRatio() != 1.0 || transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
         return nullptr;
     if (painter.opacity() != 1.0 || painter.hasClipping() ||
         (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
