@@ -68,10 +68,11 @@ chown -R "$fbuser" "$run/data" "$run/lock" "$run/tmp" 2>/dev/null || true
 # databases (DB_USER, for db/create.sh and the tests' fresh databases) and the client's login
 # (CLIENT_USER), which reads and writes the service data and may create or drop nothing.
 secrets=$run/secrets
-if [ ! -f "$secrets" ]; then
+# The file may hold only what services/web_server.sh, started on its own before, wrote there.
+if ! grep -q '^DB_USER=' "$secrets" 2>/dev/null; then
   umask 077
   pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
-  printf 'DB_USER=TAVROLAN\nDB_PASSWORD=%s\n' "$pw" > "$secrets"
+  printf 'DB_USER=TAVROLAN\nDB_PASSWORD=%s\n' "$pw" >> "$secrets"
   umask 022
 fi
 # shellcheck disable=SC1090
