@@ -23,21 +23,7 @@ public:
 
 // A decoder of the stream with threads of the given type (FF_THREAD_FRAME, or 0 for one thread).
 AVCodecContext* OpenThreaded(const playertest::TestInput& input, int stream, int threadType) {
-    const AVStream* st = input.context()->streams[stream];
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* avctx = avcodec_alloc_context3(codec);
-    if (!codec || !avctx || avcodec_parameters_to_context(avctx, st->codecpar) < 0) {
-        avcodec_free_context(&avctx);
-        throw std::runtime_error("no decoder");
-    }
-    avctx->pkt_timebase = st->time_base;
-    avctx->thread_count = threadType ? 4 : 1;
-    avctx->thread_type = threadType ? threadType : FF_THREAD_FRAME;
-    if (avcodec_open2(avctx, codec, nullptr) < 0) {
-        avcodec_free_context(&avctx);
-        throw std::runtime_error("decoder does not open");
-    }
-    return avctx;
+    return threadType ? input.OpenDecoder(stream, 4, threadType) : input.OpenDecoder(stream);
 }
 
 class Fixture {

@@ -54,7 +54,7 @@ bool TestInput::ReadPacket(int stream, AVPacket* pkt) {
     return false;
 }
 
-AVCodecContext* TestInput::OpenDecoder(int stream) const {
+AVCodecContext* TestInput::OpenDecoder(int stream, int threadCount, int threadType) const {
     const AVStream* st = context_->streams[stream];
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
     AVCodecContext* avctx = avcodec_alloc_context3(codec);
@@ -63,7 +63,8 @@ AVCodecContext* TestInput::OpenDecoder(int stream) const {
         throw std::runtime_error("no decoder");
     }
     avctx->pkt_timebase = st->time_base;
-    avctx->thread_count = 1;
+    avctx->thread_count = threadCount;
+    avctx->thread_type = threadType;
     if (avcodec_open2(avctx, codec, nullptr) < 0) {
         avcodec_free_context(&avctx);
         throw std::runtime_error("decoder does not open");

@@ -23,8 +23,9 @@ public:
     int BestStream(AVMediaType type) const;
     // Reads the next packet of the stream into pkt (which must be blank); false at the end.
     bool ReadPacket(int stream, AVPacket* pkt);
-    // A decoder context for the stream, opened with one thread; the caller owns it.
-    AVCodecContext* OpenDecoder(int stream) const;
+    // A decoder context for the stream, opened with one thread unless told otherwise (threadCount
+    // threads of threadType); the caller owns it.
+    AVCodecContext* OpenDecoder(int stream, int threadCount = 1, int threadType = FF_THREAD_FRAME) const;
 
 private:
     AVFormatContext* context_ = nullptr;

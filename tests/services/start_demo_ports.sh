@@ -4,23 +4,8 @@
 # the web, streaming and FTP servers by the ports it was given.
 set -euo pipefail
 top=$1
-run=$(mktemp -d /tmp/tavrolan-start-demo-XXXXXX)
-export TAVROLAN_RUN=$run
-cleanup() { bash "$top/services/stop.sh" > /dev/null 2>&1 || true; rm -rf "$run"; }
-trap cleanup EXIT
-
-read -r -a ports <<< "$(python3 - <<'PY'
-import socket
-socks = [socket.socket() for _ in range(9)]
-for s in socks: s.bind(("127.0.0.1", 0))
-print(" ".join(str(s.getsockname()[1]) for s in socks))
-PY
-)"
-export TAVROLAN_DB_PORT=${ports[0]} TAVROLAN_ECHO_PORT=${ports[1]} TAVROLAN_HTTP_PORT=${ports[2]} \
-  TAVROLAN_HTTPS_PORT=${ports[3]} TAVROLAN_RTMP_PORTS="${ports[4]} ${ports[5]} ${ports[6]}" \
-  TAVROLAN_RECORDING_PORT=${ports[7]} TAVROLAN_FTP_PORT=${ports[8]}
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/services/own_run.sh
+. "$(dirname "$0")/own_run.sh" start-demo
 bash "$top/services/web_server.sh" "$run" > "$run/web.out" 2>&1 || { cat "$run/web.out" >&2; fail "web_server.sh"; }
 bash "$top/services/start.sh" --demo > "$run/start.out" 2>&1 || { cat "$run/start.out" >&2; fail "start.sh after web_server.sh"; }
 
