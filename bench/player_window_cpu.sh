@@ -5,7 +5,7 @@
 # The player shows every picture (no frame drop): on a busy machine late pictures would otherwise
 # be skipped before conversion and the player would do less work than the reference. CPU time,
 # not wall time, is compared, and the machine's load is printed beside it.
-# Usage: player_window_cpu.sh <build folder>
+# Usage: [RUNS=3] player_window_cpu.sh <build folder>
 set -euo pipefail
 build=${1:?usage: player_window_cpu.sh <build folder>}
 window=$build/bench/player_window
@@ -28,14 +28,28 @@ print(f"{usage.ru_utime + usage.ru_stime:.2f} {usage.ru_maxrss} {status}")
 PY
 }
 
-read -r ref_cpu ref_rss ref_status < <(measure ffmpeg -hide_banner -loglevel error -nostdin -threads 1 \
-  -i "$clip" -pix_fmt bgra -f null -)
+# The reference's own CPU time varies by a sixth from run to run here: the two take turns, RUNS
+# times (default 3), and the medians are compared; each pair's ratio is printed too.
+runs=${RUNS:-3}
+ref_cpus=() cpus=() status=0
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
-read -r cpu rss status < <(QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy measure \
-  "$window" "$clip" --exit-at-end --no-frame-drop --option threads=1 --size 1280x720)
+for run in $(seq 1 "$runs"); do
+  read -r ref_cpu ref_rss ref_status < <(measure ffmpeg -hide_banner -loglevel error -nostdin -threads 1 \
+    -i "$clip" -pix_fmt bgra -f null -)
+  read -r cpu rss run_status < <(QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy measure \
+    "$window" "$clip" --exit-at-end --no-frame-drop --option threads=1 --size 1280x720)
+  [ "$run_status" = 0 ] || status=$run_status
+  ref_cpus+=("$ref_cpu") cpus+=("$cpu")
+  echo "run $run: reference ${ref_cpu} s CPU, peak RSS ${ref_rss} KiB (exit ${ref_status});" \
+       "player_window ${cpu} s CPU, peak RSS ${rss} KiB (exit ${run_status});" \
+       "ratio $(python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.2f}')" "$cpu" "$ref_cpu")"
+done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "reference (ffmpeg -threads 1, to BGRA): ${ref_cpu} s CPU, peak RSS ${ref_rss} KiB (exit ${ref_status})"
-echo "player_window:                          ${cpu} s CPU, peak RSS ${rss} KiB (exit ${status})"
-python3 -c "import sys; r=float(sys.argv[1])/float(sys.argv[2]); print(f'ratio {r:.2f} (target <= 1.25):', 'met' if r <= 1.25 else 'NOT met')" "$cpu" "$ref_cpu"
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ref_median=$(median "${ref_cpus[@]}")
+median_cpu=$(median "${cpus[@]}")
+echo "reference (ffmpeg -threads 1, to BGRA): median ${ref_median} s CPU"
+echo "player_window:                          median ${median_cpu} s CPU"
+python3 -c "import sys; r=float(sys.argv[1])/float(sys.argv[2]); print(f'ratio of the medians {r:.2f} (target <= 1.25):', 'met' if r <= 1.25 else 'NOT met')" "$median_cpu" "$ref_median"
 [ "$status" = 0 ]
