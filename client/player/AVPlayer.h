@@ -176,6 +176,9 @@ public:
     int VideoWidth() const;
     int VideoHeight() const;
     bool Paused() const { return FPaused; }
+    // Paused, or in a step that ends paused (a movie opened paused plays to its first picture so):
+    // what a play/pause button stands for.
+    bool PausedOrStepping() const { return FPaused || FStep != 0; }
     bool Playing() const;
     int VideoStreamIndex() const { return FVideoStreamIndex; }
     void SetVideoStreamIndex(int v);

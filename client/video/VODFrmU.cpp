@@ -445,7 +445,7 @@ void TVODFrm::OpenFile(const std::string& name) {
     options.emplace_back("sync=ext");
     // A file chosen while the player is paused (Play/Pause with nothing loaded, say) opens paused
     // on its first picture, the play button still showing Play.
-    const bool paused = AVPlayer1->Paused();
+    const bool paused = AVPlayer1->PausedOrStepping();
     AVPlayer1->OpenMovie(address, paused, true);
     SetPlayButtonStyle(paused ? "playtoolbutton" : "pausetoolbutton");
 }
@@ -473,7 +473,7 @@ void TVODFrm::SetPlayButtonStyle(const std::string& style) {
 }
 
 void TVODFrm::PlayBtnClick() {
-    if (AVPlayer1->Paused()) {
+    if (AVPlayer1->PausedOrStepping()) {
         AVPlayer1->Play();
         SetPlayButtonStyle("pausetoolbutton");
     } else {
@@ -509,7 +509,7 @@ void TVODFrm::Timer1Timer() {
         PlayerControlPanel->hide();
         VolumeTrackBar->hide();
     } else {
-        SetPlayButtonStyle(AVPlayer1->Paused() ? "playtoolbutton" : "pausetoolbutton");
+        SetPlayButtonStyle(AVPlayer1->PausedOrStepping() ? "playtoolbutton" : "pausetoolbutton");
         VolumeTrackBar->show();
         PlayerControlPanel->show();
     }

@@ -318,4 +318,17 @@ TEST_F(VODPlayback, AFileChosenWhilePausedShowsItsFirstPicture) {
     EXPECT_TRUE(RunUntil([&] { return VODFrm->AVPlayer1->Position() > first + 0.5; }, 8000));
 }
 
+// Play pressed at once, while the file chosen paused still plays to its first picture: it plays.
+TEST_F(VODPlayback, PlayPressedBeforeThePausedFilesFirstPictureStillPlays) {
+    VODFrm->PlayBtnClick();
+    ASSERT_TRUE(VODFrm->AVPlayer1->Paused());
+    Choose(3);
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    VODFrm->PlayBtnClick();
+    EXPECT_EQ(VODFrm->PlayButtonStyle(), "pausetoolbutton");
+    const double first = VODFrm->AVPlayer1->Position();
+    EXPECT_TRUE(RunUntil([&] { return VODFrm->AVPlayer1->Position() > first + 0.5; }, 8000));
+    EXPECT_FALSE(VODFrm->AVPlayer1->Paused());
+}
+
 } // namespace
