@@ -7,6 +7,22 @@
 
 namespace playertest {
 
+AVFrame* BgraPicture(int width, int height, const std::function<std::uint32_t(int, int)>& pixel) {
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(frame->data[0] + y * frame->linesize[0]);
+        for (int x = 0; x < width; ++x) row[x] = pixel(x, y);
+    }
+    return frame;
+}
+
 namespace {
 
 // Sound never reaches a device in the tests.

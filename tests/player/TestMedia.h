@@ -3,9 +3,15 @@
 
 #include "client/player/FFmpeg.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace playertest {
+
+// A counted BGRA picture whose pixel (x, y) is pixel(x, y) (0xAARRGGBB); null when it cannot be
+// allocated.
+AVFrame* BgraPicture(int width, int height, const std::function<std::uint32_t(int, int)>& pixel);
 
 // Path of a test movie: av.mp4, subtitles.mkv, mono22k.mp3, surround51.m4a, cover.mp3.
 std::string MediaPath(const std::string& name);

@@ -12,6 +12,7 @@
 
 #include "client/player/view/AVView.h"
 #include "client/player/view/NearestScale.h"
+#include "tests/player/TestMedia.h"
 
 namespace {
 
@@ -35,19 +36,7 @@ int Under(int i, int n, int m) {
 }
 
 AVFrame* PatternPicture(int width, int height) {
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_BGRA;
-    frame->width = width;
-    frame->height = height;
-    if (av_frame_get_buffer(frame, 0) < 0) {
-        av_frame_free(&frame);
-        return nullptr;
-    }
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(frame->data[0] + y * frame->linesize[0]);
-        for (int x = 0; x < width; ++x) row[x] = Pattern(x, y);
-    }
-    return frame;
+    return playertest::BgraPicture(width, height, Pattern);
 }
 
 // Counts the pixels of `area` (in the coordinates of the picture scaled to `scaled`, which lies at

@@ -11,24 +11,13 @@
 
 #include "client/player/RefreshWake.h"
 #include "client/player/view/AVView.h"
+#include "tests/player/TestMedia.h"
 
 namespace {
 
 // A counted BGRA picture of one colour (bytes blue, green, red, alpha).
 AVFrame* Picture(int width, int height, std::uint32_t argb) {
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_BGRA;
-    frame->width = width;
-    frame->height = height;
-    if (av_frame_get_buffer(frame, 0) < 0) {
-        av_frame_free(&frame);
-        return nullptr;
-    }
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(frame->data[0] + y * frame->linesize[0]);
-        for (int x = 0; x < width; ++x) row[x] = argb;
-    }
-    return frame;
+    return playertest::BgraPicture(width, height, [argb](int, int) { return argb; });
 }
 
 constexpr std::uint32_t kRed = 0xFFFF0000u;
