@@ -5,6 +5,10 @@
 # The player shows every picture (no frame drop): on a busy machine late pictures would otherwise
 # be skipped before conversion and the player would do less work than the reference. CPU time,
 # not wall time, is compared, and the machine's load is printed beside it.
+# Two references: ffmpeg as fast as it can go, and ffmpeg reading the clip at its own rate (-re),
+# which decodes and converts each picture as it becomes due, as a player must. A thread that
+# sleeps between pictures wakes on a cold, slower processor: here the paced ffmpeg spends 1.3 to
+# 1.5 times the CPU of the unpaced one for the same work. The player is reported against both.
 # Usage: [RUNS=3] player_window_cpu.sh <build folder>
 set -euo pipefail
 build=${1:?usage: player_window_cpu.sh <build folder>}
@@ -31,25 +35,33 @@ PY
 # The reference's own CPU time varies by a sixth from run to run here: the two take turns, RUNS
 # times (default 3), and the medians are compared; each pair's ratio is printed too.
 runs=${RUNS:-3}
-ref_cpus=() cpus=() status=0
+ratio() { python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.2f}')" "$1" "$2"; }
+ref_cpus=() paced_cpus=() cpus=() status=0
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 for run in $(seq 1 "$runs"); do
   read -r ref_cpu ref_rss ref_status < <(measure ffmpeg -hide_banner -loglevel error -nostdin -threads 1 \
     -i "$clip" -pix_fmt bgra -f null -)
+  read -r paced_cpu paced_rss paced_status < <(measure ffmpeg -hide_banner -loglevel error -nostdin -re \
+    -threads 1 -i "$clip" -pix_fmt bgra -f null -)
   read -r cpu rss run_status < <(QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy measure \
     "$window" "$clip" --exit-at-end --no-frame-drop --option threads=1 --size 1280x720)
   [ "$run_status" = 0 ] || status=$run_status
-  ref_cpus+=("$ref_cpu") cpus+=("$cpu")
+  ref_cpus+=("$ref_cpu") paced_cpus+=("$paced_cpu") cpus+=("$cpu")
   echo "run $run: reference ${ref_cpu} s CPU, peak RSS ${ref_rss} KiB (exit ${ref_status});" \
+       "paced reference ${paced_cpu} s CPU, peak RSS ${paced_rss} KiB (exit ${paced_status});" \
        "player_window ${cpu} s CPU, peak RSS ${rss} KiB (exit ${run_status});" \
-       "ratio $(python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.2f}')" "$cpu" "$ref_cpu")"
+       "ratios $(ratio "$cpu" "$ref_cpu") and $(ratio "$cpu" "$paced_cpu")"
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ref_median=$(median "${ref_cpus[@]}")
+paced_median=$(median "${paced_cpus[@]}")
 median_cpu=$(median "${cpus[@]}")
-echo "reference (ffmpeg -threads 1, to BGRA): median ${ref_median} s CPU"
-echo "player_window:                          median ${median_cpu} s CPU"
-python3 -c "import sys; r=float(sys.argv[1])/float(sys.argv[2]); print(f'ratio of the medians {r:.2f} (target <= 1.25):', 'met' if r <= 1.25 else 'NOT met')" "$median_cpu" "$ref_median"
+echo "reference (ffmpeg -threads 1, to BGRA):  median ${ref_median} s CPU"
+echo "paced reference (the same with -re):     median ${paced_median} s CPU ($(ratio "$paced_median" "$ref_median") times the reference)"
+echo "player_window:                           median ${median_cpu} s CPU"
+verdict() { python3 -c "import sys; r=float(sys.argv[1])/float(sys.argv[2]); print(f'{r:.2f} (target <= 1.25):', 'met' if r <= 1.25 else 'NOT met')" "$1" "$2"; }
+echo "ratio of the medians, player to reference:        $(verdict "$median_cpu" "$ref_median")"
+echo "ratio of the medians, player to paced reference:  $(verdict "$median_cpu" "$paced_median")"
 [ "$status" = 0 ]
