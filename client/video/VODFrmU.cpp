@@ -353,6 +353,7 @@ void TVODFrm::RefillChooser() {
     const std::string chosenArchive =
         chosen >= 0 && chosen < static_cast<int>(Archives.size()) ? Archives[chosen].fName : std::string();
     const bool sameEvent = chooserProducer_ == AppObj->ProducerID && chooserEvent_ == AppObj->Event;
+    if (!sameEvent) ForgetEarlierEvent();
     VodComboEnter();
     if (!sameEvent || chosenArchive.empty()) return;
     for (int i = 0; i < VodCombo->count(); ++i) {
@@ -363,8 +364,25 @@ void TVODFrm::RefillChooser() {
     }
 }
 
+// Nothing of another event's archive stays: neither its picture nor its file to play on, nor
+// the rest of its play list.
+void TVODFrm::ForgetEarlierEvent() {
+    AVPlayer1->CloseMovie();
+    FileList.clear();
+    PlayCounter = 0;
+    sCurrentStreamFile.clear();
+    sCurrentFileName.clear();
+    ClearMarkers();
+    seekTarget_.reset();
+    SetBarValue(0);
+    SetBarMaximum(0);
+    SetPlayButtonStyle("playtoolbutton");
+}
+
 void TVODFrm::FormHide() {
-    if (AVPlayer1->Playing()) AVPlayer1->Pause();
+    if (!AVPlayer1->Playing()) return;
+    AVPlayer1->Pause();
+    SetPlayButtonStyle("playtoolbutton");
 }
 
 void TVODFrm::FormVirtualKeyboardShown() { AVView1->setFixedHeight(100); }

@@ -161,6 +161,7 @@ private:
     // Lays the control panel along the view's bottom and the volume bar along its right.
     void PlaceControls();
     void RefillChooser();
+    void ForgetEarlierEvent();
     QLabel* NewArrow();
 
     QVBoxLayout* comments_ = nullptr;

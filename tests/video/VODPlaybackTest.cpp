@@ -331,4 +331,30 @@ TEST_F(VODPlayback, PlayPressedBeforeThePausedFilesFirstPictureStillPlays) {
     EXPECT_FALSE(VODFrm->AVPlayer1->Paused());
 }
 
-} // namespace
+// The screen left while a file played and shown again for another event (after a pass purchase,
+// say) shows none of the earlier event's pictures, and Play does not play its file on.
+TEST_F(VODPlayback, ShownForAnotherEventTheEarlierEventsFileIsGone) {
+    Choose(3);
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    ASSERT_TRUE(RunUntil([] { return ShowsAPicture(VODFrm->AVView1); }, 8000));
+    VODFrm->Hide();
+    AppObj->Event = kEvent + 1;
+    VODFrm->Show();
+    EXPECT_FALSE(ShowsAPicture(VODFrm->AVView1)) << "the earlier event's picture";
+    EXPECT_EQ(VODFrm->PlayButtonStyle(), "playtoolbutton");
+    VODFrm->PlayBtnClick();
+    RunUntil([] { return false; }, 500);
+    EXPECT_FALSE(VODFrm->AVPlayer1->Playing());
+    EXPECT_FALSE(ShowsAPicture(VODFrm->AVView1));
+    // Shown again for the same event, the file chosen stays.
+    AppObj->Event = kEvent;
+    VODFrm->Hide();
+    VODFrm->Show();
+    Choose(3);
+    ASSERT_TRUE(RunUntil([] { return ShowsAPicture(VODFrm->AVView1); }, 8000));
+    VODFrm->Hide();
+    VODFrm->Show();
+    EXPECT_TRUE(ShowsAPicture(VODFrm->AVView1));
+}
+
+}  // namespace
