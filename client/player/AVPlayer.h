@@ -348,6 +348,7 @@ public:
     TRefreshWake FRefreshWake;
     int FLastQueuedSerial = -1;  // video decoder thread
     std::atomic<bool> FRefreshIdle{false};  // the last pass found no picture waiting
+    std::atomic<long> FRefreshPasses{0};    // pacing passes since the player was made
     std::unique_ptr<TAVRefreshThread> FRefreshThread;
     std::unique_ptr<TAVReadThread> FReadThread;
     TPlayerThread* FSubtitleThread = nullptr;  // owned by subdec
@@ -429,7 +430,7 @@ public:
     // Video decoder thread: negative ends the thread, 0 no picture, 1 a picture.
     int GetVideoFrame(AVFrame* frame);
     // Refresh thread, one pacing pass. Returns the seconds until the next pass is needed: until the
-    // next picture is due, or the poll period after a picture was shown or while none waits.
+    // next picture is due (also right after one was shown), or the poll period while none waits.
     double VideoRefresh();
     // OpenAudioComponent, after ConfigureAudioFilters(false); sets audio_tgt. Throws on failure.
     void AudioOpen();
@@ -449,6 +450,9 @@ public:
     // Pacing (refresh thread) and the video decoder thread's early drop.
     void CheckExternalClockSpeed();
     double ComputeTargetDelay(double delay) const;
+    // Seconds until the next queued picture is due (0 when it already is), or the fallback when
+    // none is queued or the pass must come back sooner anyway.
+    double NextPictureWait(bool externalSpeed, double fallback) const;
     double FrameDuration(const TVideoFrame* vp, const TVideoFrame* nextvp) const;
     void UpdateVideoPts(double pts, std::int64_t pos, int serial);
     void DropExpiredSubtitles();

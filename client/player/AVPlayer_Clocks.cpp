@@ -194,5 +194,15 @@ double TAVPlayer::VideoRefresh() {
         VideoDisplay();
     }
     FRefreshIdle = pictq->nb_remaining() == 0;
-    return remaining;
+    // A pass right after a picture was shown would only find the next one not yet due.
+    return NextPictureWait(externalSpeed, remaining);
+}
+
+double TAVPlayer::NextPictureWait(bool externalSpeed, double fallback) const {
+    if (externalSpeed || FPaused || FStep != 0 || pictq->nb_remaining() == 0) return fallback;
+    const TVideoFrame* lastvp = pictq->peek_last();
+    const TVideoFrame* vp = pictq->peek();
+    if (vp->serial != pictq->PacketQueue()->Serial() || lastvp->serial != vp->serial) return 0;
+    const double due = frame_timer + ComputeTargetDelay(FrameDuration(lastvp, vp));
+    return std::clamp(due - PlayerNow(), 0.0, kRefreshWaitMax);
 }

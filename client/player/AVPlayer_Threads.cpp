@@ -77,6 +77,7 @@ void TAVRefreshThread::Execute() {
             std::lock_guard pass(p.FRefreshPassMutex);
             p.FRefresh = true;
             const double next = p.VideoRefresh();
+            ++p.FRefreshPasses;
             p.FRefresh = false;
             if (!soundOnly) wait = next;
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -94,6 +95,25 @@ TEST_F(PacingTest, WithoutFrameDropEveryPictureIsShown) {
     };
     PlaySlowly(false, [&] { return distinct() >= 50; }, 30000ms);
     EXPECT_EQ(distinct(), 50u);
+}
+
+// A picture shown on time is followed by a sleep until the next one is due, not by a pass that
+// only finds it not yet due.
+TEST_F(PacingTest, OnePassPerPictureWhileThePicturesComeOnTime) {
+    std::atomic<long> pictures{0};
+    long passesAtFirst = 0;
+    player.SetFrameDrop(false);
+    player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame*) {
+        if (pictures++ == 0) passesAtFirst = p->FRefreshPasses.load();
+    };
+    player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
+    ASSERT_TRUE(WaitFor([&] { return player.FPlaybackFinished.load(); }, 30000ms));
+    const long passes = player.FRefreshPasses.load() - passesAtFirst;
+    player.CloseMovie();
+    ASSERT_GT(pictures.load(), 40);
+    // Each picture takes one pass; a few more come from pictures that arrive late on a busy
+    // machine. Passes 5 ms apart between pictures would be more than twice as many.
+    EXPECT_LT(passes, pictures.load() * 3 / 2) << passes << " passes for " << pictures.load() << " pictures";
 }
 
 } // namespace
