@@ -156,9 +156,9 @@ int main(int argc, char** argv) {
             double r = -1;
             if (live) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(phase(random)));
-                std::thread reference([&] { r = benchref::OpenToFirstPicture(input); });
+                std::thread referenceOpen([&] { r = benchref::OpenToFirstPicture(input); });
                 p = OpenToFirstPicture(input, nullptr);
-                reference.join();
+                referenceOpen.join();
             } else if (run % 2 == 0) {
                 p = OpenToFirstPicture(input, nullptr);
                 r = benchref::OpenToFirstPicture(input);
