@@ -32,9 +32,12 @@ public:
         {
             std::lock_guard lock(mutex_);
             pending_.push_back(&call);
+            // Posted under the lock: the interface thread takes the lock before it serves and
+            // frees the wake-up, so the wake-up's making is ordered before that in every case,
+            // also for the thread sanitizer, which does not see Qt's own event queue lock.
+            WakeUiThread();
         }
         posted_.notify_all();
-        WakeUiThread();
         std::unique_lock lock(mutex_);
         call.finished.wait(lock, [&] { return call.done; });
         if (call.error) std::rethrow_exception(call.error);
