@@ -35,8 +35,13 @@ int Under(int i, int n, int m) {
     return static_cast<int>(std::floor((i + 0.5) * m / n));
 }
 
-AVFrame* PatternPicture(int width, int height) {
-    return playertest::BgraPicture(width, height, Pattern);
+// Hands the view a width x height pattern picture; false when none could be made.
+bool DisplayPattern(TAVView& view, int width, int height) {
+    AVFrame* frame = playertest::BgraPicture(width, height, Pattern);
+    if (!frame) return false;
+    view.DisplayFrame(frame);
+    av_frame_free(&frame);
+    return true;
 }
 
 // Counts the pixels of `area` (in the coordinates of the picture scaled to `scaled`, which lies at
@@ -108,10 +113,7 @@ TEST(ViewPaint, AFittedPictureIsScaledWithoutSmoothingBetweenBlackBars) {
     TAVView view;
     view.resize(1280, 720);
     view.SetVideoSize(1920, 1088);
-    AVFrame* frame = PatternPicture(1920, 1088);
-    ASSERT_NE(frame, nullptr);
-    view.DisplayFrame(frame);
-    av_frame_free(&frame);
+    ASSERT_TRUE(DisplayPattern(view, 1920, 1088));
     const QRect picture(5, 0, 1270, 720);  // 720 x 1920 / 1088 = 1270.6, made even
     const QImage shot = view.grab().toImage();
     EXPECT_EQ(
@@ -128,10 +130,7 @@ TEST(ViewPaint, OnlyTheAskedAreaIsPaintedWhereItIsAsked) {
     TAVView view;
     view.resize(400, 300);
     view.SetVideoSize(640, 480);
-    AVFrame* frame = PatternPicture(640, 480);
-    ASSERT_NE(frame, nullptr);
-    view.DisplayFrame(frame);
-    av_frame_free(&frame);
+    ASSERT_TRUE(DisplayPattern(view, 640, 480));
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         QImage canvas(500, 400, format);
         canvas.fill(0xFF00FF00u);
@@ -160,10 +159,7 @@ TEST(ViewPaint, OnScreenThePictureIsAtTheViewsPlaceInItsWindow) {
     for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(window.windowHandle()->isExposed());
-    AVFrame* frame = PatternPicture(640, 480);
-    ASSERT_NE(frame, nullptr);
-    view->DisplayFrame(frame);
-    av_frame_free(&frame);
+    ASSERT_TRUE(DisplayPattern(*view, 640, 480));
     view->repaint();
     const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
     ASSERT_EQ(shot.size(), QSize(500, 400));
