@@ -25,8 +25,8 @@ public:
         openchoices::PrepareInput(format_, address);
         AVDictionary* inputOptions = nullptr;
         openchoices::AddInputOption(&inputOptions, address);
-        const int inputOpened =
-            avformat_open_input(&format_, address.c_str(), openchoices::ImpliedFormat(address), &inputOptions);
+        const int inputOpened = avformat_open_input(
+            &format_, address.c_str(), openchoices::ImpliedFormat(address), &inputOptions);
         av_dict_free(&inputOptions);
         if (inputOpened < 0) return;
         if (avformat_find_stream_info(format_, nullptr) < 0) return;
@@ -34,7 +34,9 @@ public:
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (stream_ < 0 || !codec) return;
         decoder_ = avcodec_alloc_context3(codec);
-        if (!decoder_ || avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0) return;
+        if (!decoder_ ||
+            avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0)
+            return;
         openchoices::PrepareVideoDecoder(decoder_, openchoices::IsLive(format_));
         // The decoder as the player opens it ("threads" "auto", slice threads only on a live
         // stream), so frame threads hold back the first picture of a file here. The player's own
@@ -91,9 +93,9 @@ private:
     // The picture in the views' pixel format; the converter is made once and kept, as the
     // player keeps its filter graph while the pictures keep their size and format.
     bool ToBgra(const AVFrame* frame) {
-        scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                       frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
-                                       nullptr);
+        scaler_ = sws_getCachedContext(
+            scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+            frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!scaler_) return false;
         if (!shown_) shown_ = av_frame_alloc();
         if (!shown_) return false;
@@ -102,7 +104,8 @@ private:
         shown_->width = frame->width;
         shown_->height = frame->height;
         if (av_frame_get_buffer(shown_, 0) < 0) return false;
-        return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, shown_->data, shown_->linesize) > 0;
+        return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, shown_->data,
+                         shown_->linesize) > 0;
     }
 
     bool key_alone_ = false;
@@ -122,4 +125,4 @@ inline double OpenToFirstPicture(const std::string& address, bool keyAlone = fal
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-} // namespace benchref
+}  // namespace benchref

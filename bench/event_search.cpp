@@ -29,17 +29,20 @@ const char* const kCreateIndexes[] = {
     "CREATE INDEX IX_WEVENTS_UCITY ON wEvents COMPUTED BY (UPPER(City))",
     "CREATE INDEX IX_WEVENTS_CATEGORY ON wEvents (ECategory, EType)",
 };
-const char* const kDropIndexes[] = {"DROP INDEX IX_WEVENTS_UCITY", "DROP INDEX IX_WEVENTS_CATEGORY"};
+const char* const kDropIndexes[] = {"DROP INDEX IX_WEVENTS_UCITY",
+                                    "DROP INDEX IX_WEVENTS_CATEGORY"};
 
 // Rows first..last-1: 100 cities, 10 categories of 10 types, 50 associations, two years of
 // dates; every event scheduled and outside tournaments, so only the profile narrows the result.
 void AddEvents(Connection& connection, int first, int last) {
     connection.ExecuteImmediate(
-        "execute block as declare i integer = " + std::to_string(first) +
-        "; begin while (i < " + std::to_string(last) +
+        "execute block as declare i integer = " + std::to_string(first) + "; begin while (i < " +
+        std::to_string(last) +
         ") do begin "
-        "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Address, City, State, "
-        "BDate, Schedule) values (10 + :i / 1000, 'A' || mod(:i, 50), :i, 'Event ' || :i || ' word' || mod(:i, 100), "
+        "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Address, "
+        "City, State, "
+        "BDate, Schedule) values (10 + :i / 1000, 'A' || mod(:i, 50), :i, 'Event ' || :i || ' "
+        "word' || mod(:i, 100), "
         "'Type' || mod(:i, 100), 'Cat' || mod(:i, 10), 'Street ' || :i, 'City' || mod(:i, 100), "
         "'S' || mod(:i, 20), current_date - mod(:i, 700), true); "
         "i = i + 1; end end");
@@ -82,26 +85,33 @@ void Measure(Connection& connection, int events) {
         const double plain = TimeSearch(connection, search.inputs, rowsPlain);
         for (const char* sql : kCreateIndexes) connection.ExecuteImmediate(sql);
         const double indexed = TimeSearch(connection, search.inputs, rowsIndexed);
-        std::printf("%7d events  %-18s  %5d rows  no indexes %8.2f ms   with indexes %8.2f ms\n", events,
-                    search.name, rowsPlain, plain, indexed);
-        if (rowsPlain != rowsIndexed) std::printf("  (row counts differ: %d vs %d)\n", rowsPlain, rowsIndexed);
+        std::printf("%7d events  %-18s  %5d rows  no indexes %8.2f ms   with indexes %8.2f ms\n",
+                    events, search.name, rowsPlain, plain, indexed);
+        if (rowsPlain != rowsIndexed)
+            std::printf("  (row counts differ: %d vs %d)\n", rowsPlain, rowsIndexed);
     }
 }
 
 // Events first..last-1 as an event producer fills them in: a 20 kB picture and four memos each.
 void AddFullEvents(Connection& connection, int first, int last) {
-    connection.ExecuteImmediate(
-        "execute block as declare i integer = " + std::to_string(first) +
-        "; declare j integer = 0; declare pic blob sub_type binary = ''; declare memo blob sub_type text; begin "
-        "while (j < 4) do begin pic = pic || cast(lpad('', 5000, 'p') as blob sub_type binary); j = j + 1; end "
-        "memo = lpad('', 2000, 'm'); "
-        "while (i < " + std::to_string(last) +
-        ") do begin "
-        "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Memo, Address, City, State, "
-        "BDate, BTIME, BANNER_URL, BANNER, DISCLAIMER, PWText, Rules, Schedule) values (10 + :i / 1000, 'A' || "
-        "mod(:i, 50), :i, 'Event ' || :i, 'Type', 'Cat', :memo, 'Street ' || :i, 'City', 'ST', current_date - "
-        "mod(:i, 700), current_time, 'https://example.test/' || :i || '.jpg', :pic, :memo, :memo, :memo, true); "
-        "i = i + 1; end end");
+    connection.ExecuteImmediate("execute block as declare i integer = " + std::to_string(first) +
+                                "; declare j integer = 0; declare pic blob sub_type binary = ''; "
+                                "declare memo blob sub_type text; begin "
+                                "while (j < 4) do begin pic = pic || cast(lpad('', 5000, 'p') as "
+                                "blob sub_type binary); j = j + 1; end "
+                                "memo = lpad('', 2000, 'm'); "
+                                "while (i < " +
+                                std::to_string(last) +
+                                ") do begin "
+                                "insert into wEvents (ProducerID, Association, Event, EName, "
+                                "EType, ECategory, Memo, Address, City, State, "
+                                "BDate, BTIME, BANNER_URL, BANNER, DISCLAIMER, PWText, Rules, "
+                                "Schedule) values (10 + :i / 1000, 'A' || "
+                                "mod(:i, 50), :i, 'Event ' || :i, 'Type', 'Cat', :memo, 'Street ' "
+                                "|| :i, 'City', 'ST', current_date - "
+                                "mod(:i, 700), current_time, 'https://example.test/' || :i || "
+                                "'.jpg', :pic, :memo, :memo, :memo, true); "
+                                "i = i + 1; end end");
 }
 
 double CpuMs() {
@@ -147,12 +157,14 @@ void MeasureFetch(Connection& connection, int events) {
     double cpuSearch = 0;
     const double all = skipEveryColumn ? 0 : TimeFetch(connection, "*", rowsAll, cpuAll);
     const double search = TimeFetch(connection, searchColumns, rowsSearch, cpuSearch);
-    std::printf("%7d events found   every column %9.2f ms (client CPU %8.2f ms)   the search's columns %8.2f ms "
-                "(client CPU %7.2f ms)  (%d / %d rows)\n",
-                events, all, cpuAll, search, cpuSearch, rowsAll, rowsSearch);
+    std::printf(
+        "%7d events found   every column %9.2f ms (client CPU %8.2f ms)   the search's columns "
+        "%8.2f ms "
+        "(client CPU %7.2f ms)  (%d / %d rows)\n",
+        events, all, cpuAll, search, cpuSearch, rowsAll, rowsSearch);
 }
 
-} // namespace
+}  // namespace
 
 // --fetch-only: only the fetch of every found event; --no-every-column: without the slow
 // every-column fetch beside it.
@@ -165,10 +177,13 @@ int main(int argc, char** argv) {
     try {
         // The owner's login: the client's may not drop and create the indexes.
         if (!fetchOnly) {
-            const ConnectionParams params = testsupport::OwnerParams(testsupport::FreshDatabaseParams("bench_search"));
+            const ConnectionParams params =
+                testsupport::OwnerParams(testsupport::FreshDatabaseParams("bench_search"));
             Connection connection(params);
             connection.Open();
-            std::printf("event search, median of %d runs each (statement prepared and all rows fetched)\n", kRuns);
+            std::printf(
+                "event search, median of %d runs each (statement prepared and all rows fetched)\n",
+                kRuns);
             AddEvents(connection, 0, 10000);
             Measure(connection, 10000);
             AddEvents(connection, 10000, 100000);

@@ -6,17 +6,17 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/TimingLog.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/FetchDataThread.h"
 #include "client/shell/MainFrmU.h"
-#include "client/core/TimingLog.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/FormRegistry.h"
-#include "tests/support/client/TempUserFolders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/client/TempUserFolders.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -54,13 +54,16 @@ long StatusKb(const std::string& key) {
 }
 
 void AddEvents(platform::db::Connection& connection, int count, const std::string& pictureUrl) {
-    connection.ExecuteImmediate(
-        "execute block as declare i integer = 0; begin while (i < " + std::to_string(count) +
-        ") do begin "
-        "insert into wEvents (ProducerID, Association, Event, EName, EType, ECategory, Address, City, State, "
-        "BDate, BTIME, BANNER_URL, Schedule) values (1, 'BENCH', :i, 'Bench event ' || :i, 'Type', 'Cat', "
-        "'Street ' || :i, 'City' || mod(:i, 100), 'KS', current_date - mod(:i, 3000), time '14:05:00', '" +
-        pictureUrl + "', true); i = i + 1; end end");
+    connection.ExecuteImmediate("execute block as declare i integer = 0; begin while (i < " +
+                                std::to_string(count) +
+                                ") do begin "
+                                "insert into wEvents (ProducerID, Association, Event, EName, "
+                                "EType, ECategory, Address, City, State, "
+                                "BDate, BTIME, BANNER_URL, Schedule) values (1, 'BENCH', :i, "
+                                "'Bench event ' || :i, 'Type', 'Cat', "
+                                "'Street ' || :i, 'City' || mod(:i, 100), 'KS', current_date - "
+                                "mod(:i, 3000), time '14:05:00', '" +
+                                pictureUrl + "', true); i = i + 1; end end");
 }
 
 // The first `count` events into wEvents, as the search leaves them: open, first row current.
@@ -85,9 +88,8 @@ double LongestGap(const std::function<void()>& work) {
     qint64 longest = 0;
     QTimer ticker;
     ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart()); });
     bool done = false;
     QTimer::singleShot(0, [&] {
         work();
@@ -104,9 +106,9 @@ double LongestGap(const std::function<void()>& work) {
 
 struct BuildFigures {
     int events = 0;
-    double buildMs = 0;  // BuildEventTiles, the previous tiles' clearing included
-    double gapMs = 0;    // longest event-loop gap for a build run from the event loop
-    int widgets = 0;     // tile widgets after the build
+    double buildMs = 0;    // BuildEventTiles, the previous tiles' clearing included
+    double gapMs = 0;      // longest event-loop gap for a build run from the event loop
+    int widgets = 0;       // tile widgets after the build
     long rssGrowthKb = 0;  // what the first build of this many events added
 };
 
@@ -195,7 +197,7 @@ double LongestStallDuringPass(int& pictures) {
     return static_cast<double>(longest);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -209,7 +211,8 @@ int main(int argc, char** argv) {
         {
             platform::db::Connection connection(db);
             connection.Open();
-            const std::string picture = settings.picturesUrl.empty() ? "" : settings.picturesUrl + "/pattern.png";
+            const std::string picture =
+                settings.picturesUrl.empty() ? "" : settings.picturesUrl + "/pattern.png";
             AddEvents(connection, kMostEvents, picture);
         }
         DoruMod = new TDoruMod(settings);
@@ -218,32 +221,40 @@ int main(int argc, char** argv) {
         MainFrm->Show();
         platform::ui::Application::ProcessMessages();
 
-        std::printf("event tiles: BuildEventTiles, median of %d builds (picture thread started, then stopped)\n",
-                    kRuns);
-        std::printf("%8s %10s %12s %14s %10s %16s\n", "events", "build ms", "us per event", "longest gap ms",
-                    "widgets", "RSS growth KiB");
+        std::printf(
+            "event tiles: BuildEventTiles, median of %d builds (picture thread started, then "
+            "stopped)\n",
+            kRuns);
+        std::printf("%8s %10s %12s %14s %10s %16s\n", "events", "build ms", "us per event",
+                    "longest gap ms", "widgets", "RSS growth KiB");
         for (const int count : {100, 1000, kMostEvents}) {
             const BuildFigures f = MeasureBuilds(count);
-            std::printf("%8d %10.2f %12.1f %14.0f %10d %16ld\n", f.events, f.buildMs, 1000.0 * f.buildMs / f.events,
-                        f.gapMs, f.widgets, f.rssGrowthKb);
+            std::printf("%8d %10.2f %12.1f %14.0f %10d %16ld\n", f.events, f.buildMs,
+                        1000.0 * f.buildMs / f.events, f.gapMs, f.widgets, f.rssGrowthKb);
         }
 
         const auto fetching = Clock::now();
         LoadEvents(kMostEvents);
-        std::printf("for comparison, fetching the %d rows into wEvents (select *, before the build): %.0f ms\n",
-                    kMostEvents, MsSince(fetching));
+        std::printf(
+            "for comparison, fetching the %d rows into wEvents (select *, before the build): %.0f "
+            "ms\n",
+            kMostEvents, MsSince(fetching));
         MainFrm->BuildEventTiles();
         MainFrm->StopPictureThread();
         const ScrollFigures s = ScrollTopToBottom();
-        std::printf("scrolling %d events top to bottom in %d steps: longest step %.1f ms, mean %.2f ms, "
-                    "at most %d tile widgets, last row shown: %s\n",
-                    kMostEvents, s.steps, s.longestStepMs, s.meanStepMs, s.mostWidgets, s.lastRowShown ? "yes" : "NO");
+        std::printf(
+            "scrolling %d events top to bottom in %d steps: longest step %.1f ms, mean %.2f ms, "
+            "at most %d tile widgets, last row shown: %s\n",
+            kMostEvents, s.steps, s.longestStepMs, s.meanStepMs, s.mostWidgets,
+            s.lastRowShown ? "yes" : "NO");
 
         int pictures = 0;
         const double stall = LongestStallDuringPass(pictures);
-        std::printf("one picture pass over %d events: %d pictures shown, longest event-loop gap %.0f ms\n",
-                    kMostEvents, pictures, stall);
-        std::printf("peak memory (VmHWM): %ld KiB; now (VmRSS): %ld KiB\n", StatusKb("VmHWM"), StatusKb("VmRSS"));
+        std::printf(
+            "one picture pass over %d events: %d pictures shown, longest event-loop gap %.0f ms\n",
+            kMostEvents, pictures, stall);
+        std::printf("peak memory (VmHWM): %ld KiB; now (VmRSS): %ld KiB\n", StatusKb("VmHWM"),
+                    StatusKb("VmRSS"));
 
         delete MainFrm;
         MainFrm = nullptr;

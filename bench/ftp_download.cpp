@@ -30,7 +30,9 @@ namespace {
 constexpr std::size_t kBytes = 50u * 1024 * 1024;
 constexpr int kRuns = 5;
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+int Shell(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -49,7 +51,7 @@ void WriteRelease(const std::string& path) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,9 +68,10 @@ int main(int argc, char** argv) {
     const std::string published = root + "/ftp/updates/release.zip";
     WriteRelease(plain);
     const std::string key = root + "/k.pem", pub = root + "/p.pem";
-    if (Shell("openssl genpkey -algorithm ed25519 -out " + key + " && openssl pkey -in " + key + " -pubout -out " +
-              pub + " && openssl pkeyutl -sign -rawin -inkey " + key + " -in " + plain + " -out " + published +
-              ".sig && zlib-flate -compress < " + plain + " > " + published) != 0) {
+    if (Shell("openssl genpkey -algorithm ed25519 -out " + key + " && openssl pkey -in " + key +
+              " -pubout -out " + pub + " && openssl pkeyutl -sign -rawin -inkey " + key + " -in " +
+              plain + " -out " + published + ".sig && zlib-flate -compress < " + plain + " > " +
+              published) != 0) {
         std::fprintf(stderr, "cannot make the release (needs openssl and zlib-flate from qpdf)\n");
         return 1;
     }
@@ -91,9 +94,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, reference, checked;
     const std::string curl = "curl -s ftp://127.0.0.1:" + std::to_string(server.Port()) +
-                             "/updates/release.zip | zlib-flate -uncompress > " + root + "/curl.bin";
-    const std::string curlChecked = curl + " && openssl pkeyutl -verify -rawin -pubin -inkey " + pub + " -in " + root +
-                                    "/curl.bin -sigfile " + published + ".sig > /dev/null && sync " + root + "/curl.bin";
+                             "/updates/release.zip | zlib-flate -uncompress > " + root +
+                             "/curl.bin";
+    const std::string curlChecked = curl + " && openssl pkeyutl -verify -rawin -pubin -inkey " +
+                                    pub + " -in " + root + "/curl.bin -sigfile " + published +
+                                    ".sig > /dev/null && sync " + root + "/curl.bin";
     for (int run = 0; run < kRuns; ++run) {
         auto start = Clock::now();
         if (!mainFrm.FTPdownload("release.zip", "release.bin")) return 1;
@@ -106,10 +111,13 @@ int main(int argc, char** argv) {
         checked.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     const bool same = Shell("cmp -s " + plain + " " + root + "/app/release.bin") == 0;
-    std::printf("FTPdownload %.3f s, curl | zlib-flate %.3f s, ratio %.2f (target <= 1.2), output %s\n",
-                Median(ours), Median(reference), Median(ours) / Median(reference), same ? "equal" : "DIFFERS");
-    std::printf("with the check and the sync: curl | zlib-flate, openssl verify, sync %.3f s, ratio %.2f\n",
-                Median(checked), Median(ours) / Median(checked));
+    std::printf(
+        "FTPdownload %.3f s, curl | zlib-flate %.3f s, ratio %.2f (target <= 1.2), output %s\n",
+        Median(ours), Median(reference), Median(ours) / Median(reference),
+        same ? "equal" : "DIFFERS");
+    std::printf(
+        "with the check and the sync: curl | zlib-flate, openssl verify, sync %.3f s, ratio %.2f\n",
+        Median(checked), Median(ours) / Median(checked));
     MainFrm = nullptr;
     UpdateMod = nullptr;
     ServerMod = nullptr;

@@ -15,8 +15,8 @@
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/FormRegistry.h"
-#include "tests/support/client/TempUserFolders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/client/TempUserFolders.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,33 +30,47 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
-constexpr int kLedgerAccount = 900;  // 1 000 paid invoices of 4 lines, 50 events with 20 open lines each
-constexpr int kOpenAccount = 901;    // one event with 5 000 open lines
+constexpr int kLedgerAccount =
+    900;  // 1 000 paid invoices of 4 lines, 50 events with 20 open lines each
+constexpr int kOpenAccount = 901;  // one event with 5 000 open lines
 constexpr int kOpenEvent = 100;
 
 void Fill(platform::db::Connection& c) {
-    c.ExecuteImmediate("insert into wNames (CustID, EMail, RName) values (900, 'ledger@bench.test', 'Ledger Bench')");
-    c.ExecuteImmediate("insert into wNames (CustID, EMail, RName) values (901, 'open@bench.test', 'Open Bench')");
+    c.ExecuteImmediate(
+        "insert into wNames (CustID, EMail, RName) values (900, 'ledger@bench.test', 'Ledger "
+        "Bench')");
+    c.ExecuteImmediate(
+        "insert into wNames (CustID, EMail, RName) values (901, 'open@bench.test', 'Open Bench')");
     c.ExecuteImmediate(
         "execute block as declare e integer = 1; begin while (e <= 100) do begin "
-        "insert into wEvents (ProducerID, Association, Event, EName, HorsesOn) values (1, 'BENCH', :e, "
+        "insert into wEvents (ProducerID, Association, Event, EName, HorsesOn) values (1, 'BENCH', "
+        ":e, "
         "'Bench Event ' || :e, true); e = e + 1; end end");
     c.ExecuteImmediate(
-        "execute block as declare i integer = 1; declare l integer; begin while (i <= 1000) do begin "
-        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, IMEMO, CHARGES, PAYMENT, "
-        "BALANCE, PAID, IDATE) values (:i, 1, 'BENCH', mod(:i, 50) + 1, 900, 'Invoice ' || :i, 30, 30, 0, "
+        "execute block as declare i integer = 1; declare l integer; begin while (i <= 1000) do "
+        "begin "
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, IMEMO, CHARGES, "
+        "PAYMENT, "
+        "BALANCE, PAID, IDATE) values (:i, 1, 'BENCH', mod(:i, 50) + 1, 900, 'Invoice ' || :i, 30, "
+        "30, 0, "
         "true, dateadd(-:i day to current_date)); l = 0; while (l < 4) do begin "
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, Memo, Credit, Debit) "
-        "values (900, 1, 'BENCH', mod(:i, 50) + 1, :i, :l, 'Rider', 'Line', iif(:l < 3, 10, 0), iif(:l = 3, 30, 0)); "
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, "
+        "Memo, Credit, Debit) "
+        "values (900, 1, 'BENCH', mod(:i, 50) + 1, :i, :l, 'Rider', 'Line', iif(:l < 3, 10, 0), "
+        "iif(:l = 3, 30, 0)); "
         "l = l + 1; end i = i + 1; end end");
     c.ExecuteImmediate(
         "execute block as declare i integer = 0; begin while (i < 1000) do begin "
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, Memo, Credit) "
-        "values (900, 1, 'BENCH', mod(:i, 50) + 1, -1, :i, 'Rider', 'Open line', 12.5); i = i + 1; end end");
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, "
+        "Memo, Credit) "
+        "values (900, 1, 'BENCH', mod(:i, 50) + 1, -1, :i, 'Rider', 'Open line', 12.5); i = i + 1; "
+        "end end");
     c.ExecuteImmediate(
         "execute block as declare i integer = 0; begin while (i < 5000) do begin "
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, Horse, Memo, "
-        "Credit, Fixed) values (901, 1, 'BENCH', 100, -1, mod(:i, 300), 'Rider ' || :i, 'Horse ' || :i, "
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, "
+        "Horse, Memo, "
+        "Credit, Fixed) values (901, 1, 'BENCH', 100, -1, mod(:i, 300), 'Rider ' || :i, 'Horse ' "
+        "|| :i, "
         "'Class ' || mod(:i, 40), 7.25, mod(:i, 3) = 0); i = i + 1; end end");
 }
 
@@ -107,15 +121,21 @@ double ShowOpenLines() {
 }
 
 const std::vector<std::string> kLedgerStatements = {
-    "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join wEvents e on "
-    "e.ProducerID = j.ProducerID and e.Event = j.Event and e.Association = j.Association where j.CustID = 900 "
+    "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join wEvents e "
+    "on "
+    "e.ProducerID = j.ProducerID and e.Event = j.Event and e.Association = j.Association where "
+    "j.CustID = 900 "
     "and j.Invoice = -1",
-    "select INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS, ADDRESS, CSZ, ATTN, "
-    "SHIPNAME, SHIPADDRESS, SHIPADDRESS2, SHIPCSZ, SHIPPHONE, SHIPPED, INHOUSE, IMEMO, CHARGES, SALESTAX, "
-    "POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices where CustID = 900 order by IDate "
+    "select INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS, ADDRESS, "
+    "CSZ, ATTN, "
+    "SHIPNAME, SHIPADDRESS, SHIPADDRESS2, SHIPCSZ, SHIPPHONE, SHIPPED, INHOUSE, IMEMO, CHARGES, "
+    "SALESTAX, "
+    "POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices where CustID = 900 "
+    "order by IDate "
     "desc, Invoice desc"};
 const std::vector<std::string> kOpenLineStatements = {
-    "select * from wJournal where CustID = 901 and Invoice = -1 and ProducerID = 1 and Event = 100 and "
+    "select * from wJournal where CustID = 901 and Invoice = -1 and ProducerID = 1 and Event = 100 "
+    "and "
     "Association = 'BENCH' order by EOrder, Rec desc"};
 
 void Report(const char* indexes) {
@@ -123,13 +143,13 @@ void Report(const char* indexes) {
     const double ledgerFloor = TimeMs([] { FetchAll(kLedgerStatements); });
     const double open = ShowOpenLines();
     const double openFloor = TimeMs([] { FetchAll(kOpenLineStatements); });
-    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "ledger (1 000 invoices, 50 events)", ledger,
-                ledgerFloor, ledger / ledgerFloor);
-    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "open lines (5 000 lines)", open, openFloor,
-                open / openFloor);
+    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "ledger (1 000 invoices, 50 events)",
+                ledger, ledgerFloor, ledger / ledgerFloor);
+    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "open lines (5 000 lines)", open,
+                openFloor, open / openFloor);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -150,13 +170,16 @@ int main(int argc, char** argv) {
         platform::ui::CreateForm(LedgerFrm);
         platform::ui::CreateForm(UnpaidInvoiceFrm);
 
-        std::printf("ledger screens on an account with 5 000 journal lines: median of %d runs\n", kRuns);
-        std::printf("%-10s %-34s %10s %12s %7s\n", "indexes", "screen", "show ms", "dataset ms", "ratio");
+        std::printf("ledger screens on an account with 5 000 journal lines: median of %d runs\n",
+                    kRuns);
+        std::printf("%-10s %-34s %10s %12s %7s\n", "indexes", "screen", "show ms", "dataset ms",
+                    "ratio");
         Report("without");
         {
             platform::db::Connection owner(testsupport::OwnerParams(db));
             owner.Open();
-            owner.ExecuteImmediate("create index IX_BENCH_JOURNAL_ACCOUNT on wJournal (CustID, Invoice)");
+            owner.ExecuteImmediate(
+                "create index IX_BENCH_JOURNAL_ACCOUNT on wJournal (CustID, Invoice)");
             owner.ExecuteImmediate("create index IX_BENCH_INVOICES_ACCOUNT on wInvoices (CustID)");
         }
         Report("with");

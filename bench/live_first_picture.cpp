@@ -36,7 +36,9 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double Ms(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double Ms(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // The click, then the event loop until the player hands its first picture over.
 double RowClickToFirstPicture() {
@@ -55,16 +57,17 @@ double RowClickToFirstPicture() {
 
 double FfprobeFirstFrame(const std::string& address) {
     const auto start = Clock::now();
-    const int status = platform::os::StartProcess(
-        "/usr/bin/ffprobe",
-        {"-v", "error", "-select_streams", "v:0", "-show_frames", "-read_intervals", "%+#1", "-o", "/dev/null", address},
-        true);
+    const int status =
+        platform::os::StartProcess("/usr/bin/ffprobe",
+                                   {"-v", "error", "-select_streams", "v:0", "-show_frames",
+                                    "-read_intervals", "%+#1", "-o", "/dev/null", address},
+                                   true);
     const double ms = Ms(start);
     if (status != 0) throw std::runtime_error("ffprobe failed");
     return ms;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
         const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
         if (!server.Available()) throw std::runtime_error("no streaming server in the settings");
         const int port = server.rtmpPorts[0];
-        const std::string address = testsupport::RtmpUrl(port, "PP_User", "PID_" + std::to_string(producer));
+        const std::string address =
+            testsupport::RtmpUrl(port, "PP_User", "PID_" + std::to_string(producer));
         testsupport::StreamPublisher::Options options;
         options.width = 480;
         options.height = 270;
@@ -86,18 +90,23 @@ int main(int argc, char** argv) {
         options.keyFrameInterval = 12;  // half a second
         options.seconds = 600;
         testsupport::StreamPublisher publisher(address, options);
-        if (!publisher.WaitUntilPublished()) throw std::runtime_error("the test stream did not start");
+        if (!publisher.WaitUntilPublished())
+            throw std::runtime_error("the test stream did not start");
 
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_live");
         {
             platform::db::Connection connection(db);
             connection.Open();
             // Two rows, so that showing the screen opens nothing and each run starts at a click.
-            connection.ExecuteImmediate("insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule)"
-                                        " values (" + std::to_string(producer) + ", 'BENCH', 1, 'Bench', TRUE, TRUE)");
-            connection.ExecuteImmediate("insert into wEvents (ProducerID, Association, Event, EName, TPID, TEvent)"
-                                        " values (" + std::to_string(producer + 1) + ", 'ME', 0, 'Viewer', " +
-                                        std::to_string(producer) + ", 1)");
+            connection.ExecuteImmediate(
+                "insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule)"
+                " values (" +
+                std::to_string(producer) + ", 'BENCH', 1, 'Bench', TRUE, TRUE)");
+            connection.ExecuteImmediate(
+                "insert into wEvents (ProducerID, Association, Event, EName, TPID, TEvent)"
+                " values (" +
+                std::to_string(producer + 1) + ", 'ME', 0, 'Viewer', " + std::to_string(producer) +
+                ", 1)");
         }
         DoruMod = new TDoruMod(testsupport::SettingsFor(db));
         platform::ui::FormRegistry::RunCreate(*DoruMod);
@@ -116,8 +125,10 @@ int main(int argc, char** argv) {
         }
         const double c = Median(client);
         const double p = Median(probe);
-        std::printf("first picture of a live stream (480x270, 24 fps, key frame every 0.5 s), median of %d runs\n",
-                    kRuns);
+        std::printf(
+            "first picture of a live stream (480x270, 24 fps, key frame every 0.5 s), median of %d "
+            "runs\n",
+            kRuns);
         std::printf("  live screen, row click to first picture: %8.1f ms\n", c);
         std::printf("  ffprobe, first video frame:              %8.1f ms\n", p);
         std::printf("  ratio:                                   %8.2f (target <= 1.5)\n", c / p);

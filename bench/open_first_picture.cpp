@@ -45,7 +45,7 @@ public:
     Clock::time_point at;
 };
 
-double longestClose = 0;  // seconds, CloseMovie while playing (target under 0.5)
+double longestClose = 0;           // seconds, CloseMovie while playing (target under 0.5)
 std::vector<double> openReturned;  // seconds OpenMovie took of each run, to tell it from the rest
 
 // Runs the event loop until done() or the limit, asleep in it between events as the program's own
@@ -83,8 +83,9 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
     ServeUntil(
         [&] {
             if (peakQueueBytes && player.FVideoQ && player.FAudioQ) {
-                *peakQueueBytes = std::max(*peakQueueBytes, player.FVideoQ->Size() + player.FAudioQ->Size() +
-                                                                 (player.FSubtitleQ ? player.FSubtitleQ->Size() : 0));
+                *peakQueueBytes = std::max(*peakQueueBytes,
+                                           player.FVideoQ->Size() + player.FAudioQ->Size() +
+                                               (player.FSubtitleQ ? player.FSubtitleQ->Size() : 0));
             }
             return view.seen;
         },
@@ -92,13 +93,15 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
     const double seconds = view.seen ? std::chrono::duration<double>(view.at - began).count() : -1;
     const auto closing = Clock::now();
     player.CloseMovie();
-    longestClose = std::max(longestClose, std::chrono::duration<double>(Clock::now() - closing).count());
+    longestClose =
+        std::max(longestClose, std::chrono::duration<double>(Clock::now() - closing).count());
     player.UnRegisterView(&view);
     return seconds;
 }
 
 double FfmpegFirstPicture(const std::string& input) {
-    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + input + "' -frames:v 1 -f null - > /dev/null 2>&1";
+    const std::string command =
+        "ffmpeg -nostdin -loglevel error -i '" + input + "' -frames:v 1 -f null - > /dev/null 2>&1";
     const auto began = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
@@ -113,14 +116,15 @@ int PeakQueueWhilePlaying(const std::string& input) {
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < end) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-        peak = std::max(peak, player.FVideoQ->Size() + player.FAudioQ->Size() + player.FSubtitleQ->Size());
+        peak = std::max(
+            peak, player.FVideoQ->Size() + player.FAudioQ->Size() + player.FSubtitleQ->Size());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     player.CloseMovie();
     return peak;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -150,7 +154,8 @@ int main(int argc, char** argv) {
         // would otherwise all meet the stream at the same point of it.
         const bool live = input.rfind("rtmp", 0) == 0;
         std::mt19937 random(std::random_device{}());
-        std::uniform_real_distribution<double> phase(0.0, keyframeInterval > 0 ? keyframeInterval : 1.0);
+        std::uniform_real_distribution<double> phase(0.0,
+                                                     keyframeInterval > 0 ? keyframeInterval : 1.0);
         for (int run = 0; run < 10; ++run) {
             double p = -1;
             double r = -1;
@@ -172,8 +177,8 @@ int main(int argc, char** argv) {
             if (!live) oneThread.push_back(benchref::OpenToFirstPicture(input, true));
             const double f = FfmpegFirstPicture(input);
             if (p < 0 || r < 0 || f < 0) {
-                std::printf("%s: run %d failed (player %.3f s, in-process %.3f s, ffmpeg %.3f s)\n", input.c_str(),
-                            run, p, r, f);
+                std::printf("%s: run %d failed (player %.3f s, in-process %.3f s, ffmpeg %.3f s)\n",
+                            input.c_str(), run, p, r, f);
                 status = 1;
                 continue;
             }
@@ -184,24 +189,36 @@ int main(int argc, char** argv) {
         const double mp = Median(player);
         const double mr = Median(reference);
         const double mf = Median(ffmpeg);
-        std::printf("%s\n  open to first picture: player median %.3f s; in-process reference median %.3f s; "
-                    "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median %.3f s\n",
-                    input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
-        std::printf("  of the player's time, OpenMovie itself: median %.3f s\n", Median(openReturned));
+        std::printf(
+            "%s\n  open to first picture: player median %.3f s; in-process reference median %.3f "
+            "s; "
+            "ratio %.2f (target at most 1.2)\n  ffmpeg -frames:v 1 (start-up included): median "
+            "%.3f s\n",
+            input.c_str(), mp, mr, mr > 0 ? mp / mr : 0.0, mf);
+        std::printf("  of the player's time, OpenMovie itself: median %.3f s\n",
+                    Median(openReturned));
         if (!oneThread.empty()) {
             const double mo = Median(oneThread);
-            std::printf("  for comparison, the reference decoding its first key frame alone with one thread: median %.3f s (player %.2f times "
-                        "that)\n", mo, mo > 0 ? mp / mo : 0.0);
+            std::printf(
+                "  for comparison, the reference decoding its first key frame alone with one "
+                "thread: median %.3f s (player %.2f times "
+                "that)\n",
+                mo, mo > 0 ? mp / mo : 0.0);
         }
         if (input.rfind("rtmp:", 0) == 0 && keyframeInterval > 0) {
-            std::printf("  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
-                        keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");
-            const double slowest = player.empty() ? 0.0 : *std::max_element(player.begin(), player.end());
+            std::printf(
+                "  live open: player %.3f s against key-frame interval + 0.3 s = %.3f s: %s\n", mp,
+                keyframeInterval + 0.3, mp <= keyframeInterval + 0.3 ? "met" : "NOT met");
+            const double slowest =
+                player.empty() ? 0.0 : *std::max_element(player.begin(), player.end());
             std::printf("  slowest live open of the runs: %.3f s\n", slowest);
         }
         if (input.rfind("rtmp:", 0) != 0 && input.find("://") == std::string::npos) {
             const int peak = PeakQueueWhilePlaying(input);
-            std::printf("  largest total queue size while playing: %d bytes (limit 15728640 plus one packet)\n", peak);
+            std::printf(
+                "  largest total queue size while playing: %d bytes (limit 15728640 plus one "
+                "packet)\n",
+                peak);
         }
     }
     std::printf("longest CloseMovie while playing: %.3f s (target under 0.5)\n", longestClose);

@@ -93,7 +93,7 @@ double PacketQueueRate() {
     return sum > 0 ? rate : 0;
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     double bestPlain = 0;

@@ -55,8 +55,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
         } else if (arg == "--input-format" && i + 1 < argc) {
             args.inputFormat = argv[++i];
         } else if (arg == "--region" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d,%d,%dx%d", &args.regionLeft, &args.regionTop, &args.regionWidth,
-                            &args.regionHeight) != 4)
+            if (std::sscanf(argv[++i], "%d,%d,%dx%d", &args.regionLeft, &args.regionTop,
+                            &args.regionWidth, &args.regionHeight) != 4)
                 return false;
             args.region = true;
         } else if (args.movie.empty() && !arg.starts_with("--")) {
@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
     int regionHandle = 0;
     if (args.region) {
         regionHandle = TSourceRegistry::Instance().Add(
-            TSourceKind::Region, std::make_shared<TAVFixedRegion>(args.regionLeft, args.regionTop, args.regionWidth,
-                                                                   args.regionHeight));
+            TSourceKind::Region,
+            std::make_shared<TAVFixedRegion>(args.regionLeft, args.regionTop, args.regionWidth,
+                                             args.regionHeight));
         args.movie = std::to_string(regionHandle);
         if (args.inputFormat.empty()) args.inputFormat = "gdi2";
     }

@@ -45,14 +45,15 @@ bool Serve(F done, std::chrono::seconds limit) {
 
 double FfmpegSeek(const std::string& input, double target) {
     const std::string command = "ffmpeg -nostdin -loglevel error -ss " + std::to_string(target) +
-                                " -noaccurate_seek -i '" + input + "' -frames:v 1 -f null - > /dev/null 2>&1";
+                                " -noaccurate_seek -i '" + input +
+                                "' -frames:v 1 -f null - > /dev/null 2>&1";
     const auto began = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     return status == 0 ? seconds : -1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     benchref::Input reference(input);
     // For comparison only: the player's first picture after a seek is decoded that way.
     benchref::Input oneThread(input, true);
-    if (!reference.Ok() || !reference.DecodeFirstPicture() || !oneThread.Ok() || !oneThread.DecodeFirstPicture()) {
+    if (!reference.Ok() || !reference.DecodeFirstPicture() || !oneThread.Ok() ||
+        !oneThread.DecodeFirstPicture()) {
         std::fprintf(stderr, "the in-process reference cannot open %s\n", input.c_str());
         return 1;
     }
@@ -95,13 +97,15 @@ int main(int argc, char** argv) {
         ours.push_back(std::chrono::duration<double>(Clock::now() - began).count());
         const auto referenceBegan = Clock::now();
         if (!reference.SeekAndDecode(target)) {
-            std::fprintf(stderr, "the in-process reference found no picture after %.1f s\n", target);
+            std::fprintf(stderr, "the in-process reference found no picture after %.1f s\n",
+                         target);
             return 1;
         }
         inProcess.push_back(std::chrono::duration<double>(Clock::now() - referenceBegan).count());
         const auto singleBegan = Clock::now();
         if (!oneThread.SeekAndDecode(target)) {
-            std::fprintf(stderr, "the one-thread reference found no picture after %.1f s\n", target);
+            std::fprintf(stderr, "the one-thread reference found no picture after %.1f s\n",
+                         target);
             return 1;
         }
         single.push_back(std::chrono::duration<double>(Clock::now() - singleBegan).count());
@@ -111,11 +115,15 @@ int main(int argc, char** argv) {
     const double p = Median(ours);
     const double r = Median(inProcess);
     const double f = Median(theirs);
-    std::printf("%s: seek to the first picture: player %.3f s, in-process reference %.3f s, ratio %.2f (target "
-                "<= 1.2); ffmpeg (start-up included) %.3f s\n",
-                input.c_str(), p, r, r > 0 ? p / r : 0.0, f);
+    std::printf(
+        "%s: seek to the first picture: player %.3f s, in-process reference %.3f s, ratio %.2f "
+        "(target "
+        "<= 1.2); ffmpeg (start-up included) %.3f s\n",
+        input.c_str(), p, r, r > 0 ? p / r : 0.0, f);
     const double s = Median(single);
-    std::printf("  for comparison, the reference decoding its first key frame alone with one thread: %.3f s (player %.2f times that)\n", s,
-                s > 0 ? p / s : 0.0);
+    std::printf(
+        "  for comparison, the reference decoding its first key frame alone with one thread: %.3f "
+        "s (player %.2f times that)\n",
+        s, s > 0 ? p / s : 0.0);
     return r > 0 && p <= 1.2 * r ? 0 : 1;
 }

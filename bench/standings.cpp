@@ -13,8 +13,8 @@
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/FormRegistry.h"
-#include "tests/support/client/TempUserFolders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/client/TempUserFolders.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -35,18 +35,25 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
 constexpr int kEntries = 2000;
 constexpr const char* kRound =
-    " from wRiders where ProducerID = 1 and Association = 'BENCH' and Event = 1 and EClass = 'Open' and Round = 1";
+    " from wRiders where ProducerID = 1 and Association = 'BENCH' and Event = 1 and EClass = "
+    "'Open' and Round = 1";
 
 void AddRound(platform::db::Connection& c) {
-    c.ExecuteImmediate("insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) "
-                       "values (1, 'BENCH', 1, 'Open', 1, true)");
-    c.ExecuteImmediate("insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) "
-                       "values (1, 'BENCH', 1, 'Open', 1, 'Go', '4D')");
-    c.ExecuteImmediate("insert into wFormats (ProducerID, Association, EFormat, D1, D2, D3, D4, D1T, D2T, D3T) "
-                       "values (1, 'BENCH', '4D', 1, 1, 1, 1, 0.5, 1.0, 1.5)");
-    c.ExecuteImmediate("execute block as declare i integer = 0; begin while (i < " + std::to_string(kEntries) +
-                       ") do begin insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, "
-                       "PLACE, SEED, WINS, LOSSES, RTIME, VTIME) values (1, 'BENCH', 1, 'Open', 1, 'Rider ' || :i, "
+    c.ExecuteImmediate(
+        "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) "
+        "values (1, 'BENCH', 1, 'Open', 1, true)");
+    c.ExecuteImmediate(
+        "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) "
+        "values (1, 'BENCH', 1, 'Open', 1, 'Go', '4D')");
+    c.ExecuteImmediate(
+        "insert into wFormats (ProducerID, Association, EFormat, D1, D2, D3, D4, D1T, D2T, D3T) "
+        "values (1, 'BENCH', '4D', 1, 1, 1, 1, 0.5, 1.0, 1.5)");
+    c.ExecuteImmediate("execute block as declare i integer = 0; begin while (i < " +
+                       std::to_string(kEntries) +
+                       ") do begin insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, "
+                       "ROUND, RNAME, HORSE, "
+                       "PLACE, SEED, WINS, LOSSES, RTIME, VTIME) values (1, 'BENCH', 1, 'Open', 1, "
+                       "'Rider ' || :i, "
                        "'Horse ' || :i, :i, mod(:i, 50), mod(:i, 7), mod(:i, 5), 15 + :i / 1000.0, "
                        "15 + :i / 1000.0); i = i + 1; end end");
 }
@@ -77,7 +84,9 @@ void FetchAll(const std::vector<std::string>& statements) {
     }
 }
 
-void Choose(QComboBox* combo) { combo->setCurrentIndex(0); }
+void Choose(QComboBox* combo) {
+    combo->setCurrentIndex(0);
+}
 
 void SetMode(bool timed, bool games, bool judged) {
     AppObj->Timed = timed;
@@ -120,7 +129,7 @@ double LongestGapUnderAutoRefresh() {
     return static_cast<double>(longest);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -129,7 +138,8 @@ int main(int argc, char** argv) {
     try {
         TempUserFolders folders;
         SetTimingLogSink([](const std::string&) {});
-        const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_standings");
+        const platform::db::ConnectionParams db =
+            testsupport::FreshDatabaseParams("bench_standings");
         InstallSettings settings = testsupport::SettingsFor(db);
         {
             platform::db::Connection connection(db);
@@ -152,13 +162,29 @@ int main(int argc, char** argv) {
             std::vector<std::string> statements;
         };
         const std::vector<Mode> modes = {
-            {"timed", true, false, false, StandingsFrm->TimedStandingsView,
-             {"select RDraw, TPos, EFormat from wClassesDet where ProducerID = 1 and Association = 'BENCH' and "
+            {"timed",
+             true,
+             false,
+             false,
+             StandingsFrm->TimedStandingsView,
+             {"select RDraw, TPos, EFormat from wClassesDet where ProducerID = 1 and Association = "
+              "'BENCH' and "
               "Event = 1 and EClass = 'Open' and Round = 1",
               all + " and VTime > 0 order by VTime",
-              "select * from wFormats where ProducerID = 1 and Association = 'BENCH' and EFormat = '4D'"}},
-            {"games", false, true, false, StandingsFrm->GamesStandingsGrid, {all + " order by Place, REC"}},
-            {"judged", false, false, true, StandingsFrm->JudgedStandingsGrid, {all + " order by RTime desc, REC"}},
+              "select * from wFormats where ProducerID = 1 and Association = 'BENCH' and EFormat = "
+              "'4D'"}},
+            {"games",
+             false,
+             true,
+             false,
+             StandingsFrm->GamesStandingsGrid,
+             {all + " order by Place, REC"}},
+            {"judged",
+             false,
+             false,
+             true,
+             StandingsFrm->JudgedStandingsGrid,
+             {all + " order by RTime desc, REC"}},
         };
         std::printf("standings of a %d-entry round: median of %d runs\n", kEntries, kRuns);
         std::printf("%8s %18s %18s %8s\n", "mode", "refresh+paint ms", "dataset fetch ms", "ratio");
@@ -168,8 +194,9 @@ int main(int argc, char** argv) {
             const double floor = TimeMs([&] { FetchAll(m.statements); });
             std::printf("%8s %18.2f %18.2f %8.2f\n", m.name, refresh, floor, refresh / floor);
         }
-        std::printf("longest event-loop gap under Auto Refresh (all three modes, every 100 ms): %.0f ms\n",
-                    LongestGapUnderAutoRefresh());
+        std::printf(
+            "longest event-loop gap under Auto Refresh (all three modes, every 100 ms): %.0f ms\n",
+            LongestGapUnderAutoRefresh());
 
         delete StandingsFrm;
         StandingsFrm = nullptr;

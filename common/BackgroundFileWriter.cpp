@@ -1,10 +1,10 @@
 #include "common/BackgroundFileWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -17,7 +17,7 @@ std::runtime_error WriteError(const std::string& path, int error) {
     return std::runtime_error("Cannot write " + path + ": " + std::strerror(error));
 }
 
-} // namespace
+}  // namespace
 
 BackgroundFileWriter::BackgroundFileWriter(const std::string& path, Observer observer)
     : path_(path), observer_(std::move(observer)) {
@@ -90,7 +90,8 @@ void BackgroundFileWriter::Work() {
                     done += static_cast<std::size_t>(n);
                 }
                 // The disk starts on these bytes now, so the one sync at the end has little left.
-                sync_file_range(fd_, offset, static_cast<off_t>(buffer->used), SYNC_FILE_RANGE_WRITE);
+                sync_file_range(fd_, offset, static_cast<off_t>(buffer->used),
+                                SYNC_FILE_RANGE_WRITE);
                 offset += static_cast<off_t>(buffer->used);
                 if (observer_) observer_(buffer->bytes.get(), buffer->used);
             } catch (...) {

@@ -4,8 +4,8 @@
 // own buffer (Room) and pass the same bytes to Write, which then copies nothing.
 
 #include <condition_variable>
-#include <deque>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,7 +34,8 @@ public:
 
 private:
     struct Buffer {
-        explicit Buffer(std::size_t capacity) : bytes(new unsigned char[capacity]), size(capacity) {}  // not cleared
+        explicit Buffer(std::size_t capacity)
+            : bytes(new unsigned char[capacity]), size(capacity) {}  // not cleared
         std::unique_ptr<unsigned char[]> bytes;
         std::size_t size;
         std::size_t used = 0;

@@ -7,25 +7,27 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-bool IsCompressedSource(std::string_view remoteName) { return remoteName.find("zip") != std::string_view::npos; }
+bool IsCompressedSource(std::string_view remoteName) {
+    return remoteName.find("zip") != std::string_view::npos;
+}
 
 bool IsBareFileName(std::string_view name) {
     return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
@@ -66,20 +68,22 @@ private:
 };
 
 void RemoveLocalCopy(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return;
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) chmod(path.c_str(), info.st_mode | S_IWUSR);
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        chmod(path.c_str(), info.st_mode | S_IWUSR);
     std::error_code ignored;
     fs::remove(path, ignored);
 }
 
-void FetchReplacing(platform::net::FtpClient& ftp, const std::string& remote, const std::string& target) {
+void FetchReplacing(platform::net::FtpClient& ftp, const std::string& remote,
+                    const std::string& target) {
     TemporaryFile part(target);
     ftp.Fetch(remote, part.Path());
     part.MoveTo(target);
 }
 
-} // namespace
+}  // namespace
 
 StreamInflater::StreamInflater(Sink sink, std::uint64_t maxBytes, Room room)
     : sink_(std::move(sink)), room_(std::move(room)), maxBytes_(maxBytes) {
@@ -111,7 +115,8 @@ void StreamInflater::Feed(const unsigned char* bytes, std::size_t size) {
         }
         if (headSize_ < 2) return;
         const bool gzip = head_[0] == 0x1f && head_[1] == 0x8b;
-        const bool zlib = (head_[0] & 0x0f) == 8 && (head_[0] >> 4) <= 7 && ((head_[0] << 8) | head_[1]) % 31 == 0;
+        const bool zlib = (head_[0] & 0x0f) == 8 && (head_[0] >> 4) <= 7 &&
+                          ((head_[0] << 8) | head_[1]) % 31 == 0;
         // 15+32 reads a zlib or gzip header; -15 a raw stream.
         Start(gzip || zlib ? 15 + 32 : -15);
         Inflate(head_, 2);
@@ -135,8 +140,8 @@ void StreamInflater::Inflate(const unsigned char* bytes, std::size_t size) {
         }
         const std::size_t made = offered - stream->avail_out;
         if (made > maxBytes_ - produced_) {
-            throw DamagedDownload("The compressed download inflates to more than " + std::to_string(maxBytes_) +
-                                  " bytes");
+            throw DamagedDownload("The compressed download inflates to more than " +
+                                  std::to_string(maxBytes_) + " bytes");
         }
         produced_ += made;
         if (made > 0) sink_(out.data(), made);
@@ -190,10 +195,12 @@ void FileWriter::Close(bool sync) {
     ThrowIfFailed(close(fd) == 0, "Cannot write " + path_);
 }
 
-std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed, std::uint64_t maxBytes) {
+std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compressed,
+                                         std::uint64_t maxBytes) {
     std::vector<unsigned char> out;
-    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.insert(out.end(), bytes, bytes + n); },
-                            maxBytes);
+    StreamInflater inflater(
+        [&](const unsigned char* bytes, std::size_t n) { out.insert(out.end(), bytes, bytes + n); },
+        maxBytes);
     inflater.Feed(compressed.data(), compressed.size());
     inflater.Finish();
     return out;
@@ -208,7 +215,8 @@ void InflateFile(const std::string& source, const std::string& target, std::uint
     } closer{in};
     TemporaryFile part(target);
     FileWriter out(part.Path());
-    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); }, maxBytes);
+    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); },
+                            maxBytes);
     std::vector<unsigned char> buffer(256 * 1024);
     while (true) {
         const ssize_t n = read(in, buffer.data(), buffer.size());
@@ -222,8 +230,9 @@ void InflateFile(const std::string& source, const std::string& target, std::uint
     part.MoveTo(target);
 }
 
-void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, const StreamInflater::Sink& sink,
-                 const std::string& keptCopy, std::uint64_t maxBytes, const StreamInflater::Room& room) {
+void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
+                 const StreamInflater::Sink& sink, const std::string& keptCopy,
+                 std::uint64_t maxBytes, const StreamInflater::Room& room) {
     if (!IsCompressedSource(remoteName)) {
         ftp.Fetch(remoteName, sink);
         return;
@@ -259,7 +268,8 @@ void ReplaceFile(const std::string& target, const std::vector<unsigned char>& by
     TemporaryFile part(target);
     {
         std::ofstream out(part.Path(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) throw std::runtime_error("Cannot write " + part.Path());
     }
@@ -293,9 +303,11 @@ bool DownloadByRule(const DownloadRequest& request) {
         TemporaryFile part(target);
         FileWriter out(part.Path());
         // The compressed copy stays on disk under its own name, unless that is the destination's.
-        const bool keepCopy = IsCompressedSource(request.remoteName) && request.remoteName != request.localName;
+        const bool keepCopy =
+            IsCompressedSource(request.remoteName) && request.remoteName != request.localName;
         FetchByRule(
-            ftp, request.remoteName, [&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); },
+            ftp, request.remoteName,
+            [&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); },
             keepCopy ? source : std::string(), request.maxInflatedBytes);
         out.Close();
         part.MoveTo(target);

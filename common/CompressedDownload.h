@@ -39,7 +39,8 @@ std::vector<unsigned char> InflateStream(const std::vector<unsigned char>& compr
 // beside `target` that replaces it only when the stream is complete. Throws DamagedDownload as
 // above (the old target is then untouched), std::runtime_error when a file cannot be read or
 // written.
-void InflateFile(const std::string& source, const std::string& target, std::uint64_t maxBytes = kMaxInflatedBytes);
+void InflateFile(const std::string& source, const std::string& target,
+                 std::uint64_t maxBytes = kMaxInflatedBytes);
 
 // Inflates one deflate stream as its bytes arrive, handing the inflated bytes to `sink`. The form
 // is told by the first two bytes: a gzip or a valid zlib header, else a raw stream.
@@ -100,9 +101,9 @@ private:
 // says compressed, then the compressed bytes are also written, in the same pass, to `keptCopy`
 // (when not empty; replaced only once complete). `room`, when given, is where inflation writes
 // (see StreamInflater). Throws platform::net::NetError, DamagedDownload.
-void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName, const StreamInflater::Sink& sink,
-                 const std::string& keptCopy, std::uint64_t maxBytes = kMaxInflatedBytes,
-                 const StreamInflater::Room& room = {});
+void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
+                 const StreamInflater::Sink& sink, const std::string& keptCopy,
+                 std::uint64_t maxBytes = kMaxInflatedBytes, const StreamInflater::Room& room = {});
 
 // Writes `bytes` to a temporary file in the folder of `target`, then renames it over `target`
 // (also when the old file is read-only). Throws std::runtime_error; the old file is then untouched.
@@ -113,10 +114,10 @@ std::string UpdatesFolder();
 
 struct DownloadRequest {
     platform::net::FtpSettings server;
-    std::string directory;   // remote folder
-    std::string remoteName;  // sFile
-    std::string localName;   // fName, a bare name inside `folder`
-    std::string folder;      // local folder for both names
+    std::string directory;       // remote folder
+    std::string remoteName;      // sFile
+    std::string localName;       // fName, a bare name inside `folder`
+    std::string folder;          // local folder for both names
     bool withSignature = false;  // also fetch "<remoteName>.sig" as "<localName>.sig"
     std::uint64_t maxInflatedBytes = kMaxInflatedBytes;
 };

@@ -14,7 +14,8 @@ void AppendUnit(std::vector<unsigned char>& out, std::uint16_t unit) {
     out.push_back(static_cast<unsigned char>(unit >> 8));
 }
 
-// Reads one code point at `i` and moves past it; malformed sequences read as U+FFFD and skip one byte.
+// Reads one code point at `i` and moves past it; malformed sequences read as U+FFFD and skip one
+// byte.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
@@ -53,7 +54,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<unsigned char> EncodeUtf16Le(std::string_view utf8) {
     std::vector<unsigned char> out;
@@ -74,7 +75,9 @@ std::vector<unsigned char> EncodeUtf16Le(std::string_view utf8) {
 std::string DecodeUtf16Le(const std::vector<unsigned char>& bytes) {
     std::string out;
     const std::size_t units = bytes.size() / 2;
-    auto unitAt = [&](std::size_t k) { return static_cast<char32_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8)); };
+    auto unitAt = [&](std::size_t k) {
+        return static_cast<char32_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+    };
     for (std::size_t k = 0; k < units; ++k) {
         const char32_t unit = unitAt(k);
         if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < units) {

@@ -11,10 +11,12 @@ std::string CommandLineText(const std::string& program, const std::vector<std::s
     return line;
 }
 
-std::string UnableToRunMessage(const std::string& commandLine) { return "Unable to run " + commandLine; }
+std::string UnableToRunMessage(const std::string& commandLine) {
+    return "Unable to run " + commandLine;
+}
 
 bool MakeOwnerExecutable(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     return chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IXUSR) == 0;
 }

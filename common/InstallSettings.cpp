@@ -2,8 +2,8 @@
 
 #include "common/ProductFolders.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
+#include <cstdlib>
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 std::string InstallSettings::DefaultPath() {
     if (const std::string explicitPath = Env(kInstallSettingsVariable); !explicitPath.empty()) {
@@ -32,7 +32,9 @@ std::string InstallSettings::DefaultPath() {
     return std::string("/etc/") + kProductFolder + "/tavrolan.conf";
 }
 
-InstallSettings InstallSettings::Load() { return FromFile(DefaultPath()); }
+InstallSettings InstallSettings::Load() {
+    return FromFile(DefaultPath());
+}
 
 InstallSettings InstallSettings::FromFile(const std::string& path) {
     InstallSettings s = FromIni(platform::os::IniFile::Load(path));
@@ -71,4 +73,3 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.trustedKeys = ini.ReadString("Signing", "TrustedKeys");
     return s;
 }
-

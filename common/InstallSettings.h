@@ -16,7 +16,8 @@ struct InstallSettings {
     std::string dbUser;
     std::string dbPassword;
     // Seconds a (re)connection may wait for the server: each failing statement waits this long per
-    // reconnection attempt, with the interface blocked, so it stays short. A bad value: the default.
+    // reconnection attempt, with the interface blocked, so it stays short. A bad value: the
+    // default.
     int dbConnectTimeoutSeconds = 3;
     // Seconds a statement, fetch, commit or rollback may wait for an answer before it is cut off
     // and handled as a lost connection (1 to 600). A bad value: the default.
@@ -27,9 +28,9 @@ struct InstallSettings {
     // [Updates]
     std::string updateEchoHost;  // the update server's echo host (updater)
     // [Web]
-    std::string archiveListUrl;  // base address of the archive-list web server
-    std::string caFile;          // extra CA bundle for HTTPS
-    std::string picturesUrl;     // base address of the event pictures over HTTP (tests, demo)
+    std::string archiveListUrl;     // base address of the archive-list web server
+    std::string caFile;             // extra CA bundle for HTTPS
+    std::string picturesUrl;        // base address of the event pictures over HTTP (tests, demo)
     std::string securePicturesUrl;  // the same pictures over HTTPS
     // [Recording]
     std::string recordingUser;
@@ -45,7 +46,7 @@ struct InstallSettings {
     std::string trustedKeys;  // public-key files (PEM), separated by ';'
 
     static std::string DefaultPath();
-    static InstallSettings Load();                         // from DefaultPath()
+    static InstallSettings Load();  // from DefaultPath()
     static InstallSettings FromFile(const std::string& path);
     static InstallSettings FromIni(const platform::os::IniFile& ini);
 };

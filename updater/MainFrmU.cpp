@@ -30,10 +30,11 @@ QProgressBar* NewBar(QWidget* parent, int width) {
     return bar;
 }
 
-} // namespace
+}  // namespace
 
 TMainFrm::TMainFrm() {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     SetCaption("Kelvanto Update");
     setFixedSize(499, 25);
     auto* outer = new QHBoxLayout(this);
@@ -60,7 +61,8 @@ void TMainFrm::FormShow() {
         return;
     }
     const DialogButton answer =
-        MessageBox("Tavrolan!", AppStr + " is about to be updated, continue?", {DialogButton::Yes, DialogButton::No});
+        MessageBox("Tavrolan!", AppStr + " is about to be updated, continue?",
+                   {DialogButton::Yes, DialogButton::No});
     if (answer == DialogButton::Yes) {
         UpdateMod->Timer1.SetEnabled(true);
     } else {
@@ -68,14 +70,18 @@ void TMainFrm::FormShow() {
     }
 }
 
-void TMainFrm::FormClose() { Application::Terminate(); }
+void TMainFrm::FormClose() {
+    Application::Terminate();
+}
 
 void TMainFrm::ShowStatus(const std::string& status) {
     SetCaption(status);
     Application::ProcessMessages();
 }
 
-bool TMainFrm::IsClient() const { return AppStr == kClientApp; }
+bool TMainFrm::IsClient() const {
+    return AppStr == kClientApp;
+}
 
 std::string TMainFrm::AppFolder() const {
     const std::string& configured = ServerMod->Settings().appFolder;
@@ -128,8 +134,10 @@ bool TMainFrm::GetBlockInfo() {
     q.Open();
     if (q.RecordCount() != 1) return false;
     q.First();
-    const std::int32_t port = q.FieldByName("FTP_Port").IsNull() ? 0 : q.FieldByName("FTP_Port").AsInteger();
-    FTP_Enabled = !q.FieldByName("FTP_Enabled").IsNull() && q.FieldByName("FTP_Enabled").AsBoolean();
+    const std::int32_t port =
+        q.FieldByName("FTP_Port").IsNull() ? 0 : q.FieldByName("FTP_Port").AsInteger();
+    FTP_Enabled =
+        !q.FieldByName("FTP_Enabled").IsNull() && q.FieldByName("FTP_Enabled").AsBoolean();
     // A port number outside the TCP range makes an enabled block unusable rather than another
     // port; a disabled block is reported as disabled, whatever its port.
     if (FTP_Enabled && (port < 1 || port > 65535)) return false;

@@ -56,8 +56,9 @@ private:
     void RunCommandFile(const std::string& unRegisterFilter);
     void FetchSecondFile(const std::string& registerFilter);
     // Fetches into `target` (absolute) by the compressed-download rule; the file replaces the old
-    // one only after its signature passed. False (after the box) when the old one cannot be replaced.
-    bool FetchChecked(const std::string& fSrce, const std::string& target, const std::string& shownName,
-                      bool keepSignature);
+    // one only after its signature passed. False (after the box) when the old one cannot be
+    // replaced.
+    bool FetchChecked(const std::string& fSrce, const std::string& target,
+                      const std::string& shownName, bool keepSignature);
     void StepBar(QProgressBar* bar);
 };

@@ -21,18 +21,18 @@
 
 #include <QProgressBar>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::db::Dataset;
@@ -43,7 +43,7 @@ using platform::ui::Dialogs::ShowMessage;
 namespace {
 
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return lstat(path.c_str(), &info) == 0;
 }
 
@@ -52,7 +52,9 @@ class PartFile {
 public:
     explicit PartFile(const std::string& target) : path_(target + ".part.XXXXXX") {
         const int fd = mkstemp(path_.data());
-        if (fd < 0) throw std::runtime_error("Cannot create a file beside " + target + ": " + std::strerror(errno));
+        if (fd < 0)
+            throw std::runtime_error("Cannot create a file beside " + target + ": " +
+                                     std::strerror(errno));
         close(fd);
     }
     ~PartFile() {
@@ -77,7 +79,7 @@ class ReleaseLater {
 public:
     explicit ReleaseLater(const std::string& path)
         : fd_(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
-        struct stat info{};
+        struct stat info {};
         if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
             close(fd_);
             fd_ = -1;
@@ -113,7 +115,8 @@ void SyncFile(const std::string& path) {
 }
 
 bool SameDevice(const std::string& a, const std::string& b) {
-    struct stat first{}, second{};
+    struct stat first {
+    }, second{};
     return stat(a.c_str(), &first) == 0 && stat(b.empty() ? "." : b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev;
 }
@@ -125,7 +128,8 @@ void CopySynced(const std::string& source, const std::string& target) {
     FileWriter out(target);
     std::vector<unsigned char> buffer(1024 * 1024);
     ssize_t n = 0;
-    while ((n = read(in, buffer.data(), buffer.size())) > 0) out.Write(buffer.data(), static_cast<std::size_t>(n));
+    while ((n = read(in, buffer.data(), buffer.size())) > 0)
+        out.Write(buffer.data(), static_cast<std::size_t>(n));
     const int error = errno;
     close(in);
     if (n < 0) throw std::runtime_error("Cannot read " + source + ": " + std::strerror(error));
@@ -134,9 +138,10 @@ void CopySynced(const std::string& source, const std::string& target) {
 
 // A local file out of the way: made writable when read-only, then removed. False when it stays.
 bool ClearAway(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return true;
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) chmod(path.c_str(), info.st_mode | S_IWUSR);
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        chmod(path.c_str(), info.st_mode | S_IWUSR);
     std::remove(path.c_str());
     return !Exists(path);
 }
@@ -153,7 +158,8 @@ void MakeFolders(const std::string& folder, const std::string& fDest) {
 }
 
 void SetCursor(int cursor) {
-    if (platform::ui::CursorService* service = platform::ui::PlatformCursorService()) service->SetCursor(cursor);
+    if (platform::ui::CursorService* service = platform::ui::PlatformCursorService())
+        service->SetCursor(cursor);
 }
 
 int IntegerOf(Dataset& q, const char* name) {
@@ -180,8 +186,9 @@ std::vector<FileRow> FileRows(const std::string& app) {
     q.Open();
     std::vector<FileRow> rows;
     for (q.First(); !q.Eof(); q.Next()) {
-        rows.push_back({BooleanOf(q, "Enabled"), IntegerOf(q, "Version"), q.FieldByName("fSource").AsString(),
-                        q.FieldByName("fDest").AsString(), BooleanOf(q, "KeepIfExists")});
+        rows.push_back({BooleanOf(q, "Enabled"), IntegerOf(q, "Version"),
+                        q.FieldByName("fSource").AsString(), q.FieldByName("fDest").AsString(),
+                        BooleanOf(q, "KeepIfExists")});
     }
     return rows;
 }
@@ -197,7 +204,7 @@ void CommitLocal() {
     ServerMod->KXDatabase.StartTransaction();
 }
 
-} // namespace
+}  // namespace
 
 int HighestLocalRec() {
     Dataset q(ServerMod->KXDatabase);
@@ -245,7 +252,8 @@ std::optional<VersionRow> ReadVersionRow(const std::string& app) {
     q.Open();
     if (q.RecordCount() != 1) return std::nullopt;
     q.First();
-    return VersionRow{BooleanOf(q, "Download"), BooleanOf(q, "Register"), q.FieldByName("UnRegisterFilter").AsString(),
+    return VersionRow{BooleanOf(q, "Download"), BooleanOf(q, "Register"),
+                      q.FieldByName("UnRegisterFilter").AsString(),
                       q.FieldByName("RegisterFilter").AsString()};
 }
 
@@ -254,7 +262,7 @@ void DownloadsDisabled() {
     Application::Terminate();
 }
 
-} // namespace
+}  // namespace
 
 void TMainFrm::CheckClientFiles() {
     const auto version = ReadVersionRow(AppStr);
@@ -323,8 +331,10 @@ void TMainFrm::CheckDesktopFiles() {
             if (recorded < row.version && !keep) {
                 if (FTPdownload(row.source, row.destination)) {
                     Dataset u(ServerMod->KXDatabase);
-                    u.SetSQL("update KXVersion set FVERSION = :FVERSION, FTYPE = 'App', LASTUPDDT = :LASTUPDDT "
-                             "where FNAME = :FNAME");
+                    u.SetSQL(
+                        "update KXVersion set FVERSION = :FVERSION, FTYPE = 'App', LASTUPDDT = "
+                        ":LASTUPDDT "
+                        "where FNAME = :FNAME");
                     u.ParamByName("FVERSION").SetInteger(row.version);
                     u.ParamByName("LASTUPDDT").SetDate(platform::os::Today());
                     u.ParamByName("FNAME").SetString(name);
@@ -338,8 +348,9 @@ void TMainFrm::CheckDesktopFiles() {
             q.Close();
             if (FTPdownload(row.source, row.destination)) {
                 Dataset i(ServerMod->KXDatabase);
-                i.SetSQL("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, LASTUPDDT) "
-                         "values (:REC, :FNAME, 'App', :FVERSION, :LASTUPDDT)");
+                i.SetSQL(
+                    "insert into KXVersion (REC, FNAME, FTYPE, FVERSION, LASTUPDDT) "
+                    "values (:REC, :FNAME, 'App', :FVERSION, :LASTUPDDT)");
                 i.ParamByName("REC").SetInteger(nextRec);
                 i.ParamByName("FNAME").SetString(name);
                 i.ParamByName("FVERSION").SetInteger(row.version);
@@ -360,7 +371,8 @@ void TMainFrm::CheckDesktopFiles() {
 
 void TMainFrm::RunCommandFile(const std::string& unRegisterFilter) {
     if (!IsBareFileName(unRegisterFilter)) {
-        throw std::invalid_argument("Refusing the command file name '" + unRegisterFilter + "': not a bare file name");
+        throw std::invalid_argument("Refusing the command file name '" + unRegisterFilter +
+                                    "': not a bare file name");
     }
     const std::string path = UpdateMod->PrgmDir + unRegisterFilter;
     bool trusted = true;
@@ -372,22 +384,25 @@ void TMainFrm::RunCommandFile(const std::string& unRegisterFilter) {
         }
     }
     if (trusted && !Exists(path)) return;
-    trusted = trusted &&
-              platform::os::SignatureTrusted(path, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
+    trusted =
+        trusted && platform::os::SignatureTrusted(
+                       path, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
     // A command file is handed to the shell as one argument: no command line is built from names.
     if (!trusted || !ExecNewProcess("/bin/sh", {path}, false)) ShowMessage("Unable to run " + path);
 }
 
 void TMainFrm::FetchSecondFile(const std::string& registerFilter) {
     if (!IsBareFileName(registerFilter)) {
-        throw std::invalid_argument("Refusing the file name '" + registerFilter + "': not a bare file name");
+        throw std::invalid_argument("Refusing the file name '" + registerFilter +
+                                    "': not a bare file name");
     }
     if (!Exists(AppFolder() + "/" + registerFilter)) FTPdownload(registerFilter, registerFilter);
 }
 
 bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest) {
     if (!IsBareFileName(fSrce)) {
-        throw std::invalid_argument("Refusing the source name '" + fSrce + "': not a bare file name");
+        throw std::invalid_argument("Refusing the source name '" + fSrce +
+                                    "': not a bare file name");
     }
     CheckRelativeDestination(fDest);
     const std::string folder = AppFolder();
@@ -396,8 +411,8 @@ bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest) {
     return FetchChecked(fSrce, folder + "/" + fDest, fDest, false);
 }
 
-bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target, const std::string& shownName,
-                            bool keepSignature) {
+bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
+                            const std::string& shownName, bool keepSignature) {
     // Everything arrives in the updates folder first: the application folder only ever gets a
     // file whose signature checked, and the compressed copy kept there can replace nothing.
     const std::string staging = UpdatesFolder();
@@ -409,7 +424,9 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     }
 
     platform::net::FtpClient ftp(UpdateMod->FtpData);
-    ftp.OnProgress = [](std::uint64_t received, std::uint64_t) { UpdateMod->FtpDataWork(received); };
+    ftp.OnProgress = [](std::uint64_t received, std::uint64_t) {
+        UpdateMod->FtpDataWork(received);
+    };
     ftp.Connect();
     if (!ftp.Connected()) return false;
     ShowStatus("Downloading " + fSrce);
@@ -421,30 +438,35 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     try {
         UpdateMod->FtpDataWorkBegin();
         ftp.Fetch(fSrce + ".sig", [&](const unsigned char* bytes, std::size_t n) {
-            if (signatureBytes.size() + n > kMaxSignatureBytes) throw platform::net::NetError("Not a signature: " + fSrce + ".sig");
+            if (signatureBytes.size() + n > kMaxSignatureBytes)
+                throw platform::net::NetError("Not a signature: " + fSrce + ".sig");
             signatureBytes.insert(signatureBytes.end(), bytes, bytes + n);
         });
         UpdateMod->FtpDataWorkEnd();
     } catch (const platform::net::NetError&) {
         signatureBytes.clear();  // unsigned: the check below refuses it
     }
-    platform::os::SignatureCheck check(signatureBytes,
-                                       platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
+    platform::os::SignatureCheck check(
+        signatureBytes, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
 
-    // Synced once: the staged file when a rename moves it into place, else its copy beside the target.
+    // Synced once: the staged file when a rename moves it into place, else its copy beside the
+    // target.
     const bool sameDisk = SameDevice(staging, FolderOf(target));
     PartFile staged(staging + "/" + BareDestinationName(target));
     std::vector<unsigned char> head;
     bool trusted = false;
     {
         // This thread receives and inflates; a worker writes the file and feeds the check.
-        BackgroundFileWriter out(staged.Path(),
-                                 [&check](const unsigned char* bytes, std::size_t n) { check.Update(bytes, n); });
+        BackgroundFileWriter out(
+            staged.Path(),
+            [&check](const unsigned char* bytes, std::size_t n) { check.Update(bytes, n); });
         UpdateMod->FtpDataWorkBegin();
         FetchByRule(
             ftp, fSrce,
             [&](const unsigned char* bytes, std::size_t n) {
-                if (head.size() < 4) head.insert(head.end(), bytes, bytes + std::min<std::size_t>(n, 4 - head.size()));
+                if (head.size() < 4)
+                    head.insert(head.end(), bytes,
+                                bytes + std::min<std::size_t>(n, 4 - head.size()));
                 out.Write(bytes, n);
             },
             compressed ? copy : std::string(), kMaxInflatedBytes, [&out] { return out.Room(); });
@@ -455,14 +477,16 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         if (trusted && sameDisk) SyncFile(staged.Path());
     }
     if (!trusted) {
-        throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName + " was not replaced");
+        throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName +
+                                " was not replaced");
     }
     const std::string signature = staged.Path() + ".sig";
     if (keepSignature) WriteSignature(signature, signatureBytes);
 
-    struct stat old{};
-    const unsigned mode =
-        stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : NewFileMode(head);
+    struct stat old {};
+    const unsigned mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+                              ? (old.st_mode & 07777)
+                              : NewFileMode(head);
     chmod(staged.Path().c_str(), mode);
     std::optional<PartFile> beside;
     std::string placed = staged.Path();
@@ -478,8 +502,10 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         Application::Terminate();
         return false;
     }
-    if (beside) beside->Release();
-    else staged.Release();
+    if (beside)
+        beside->Release();
+    else
+        staged.Release();
     if (keepSignature) std::rename(signature.c_str(), (target + ".sig").c_str());
     return Exists(target);
 }

@@ -36,19 +36,22 @@ public:
 
 private:
     static void Set(int cursor) {
-        if (platform::ui::CursorService* service = platform::ui::PlatformCursorService()) service->SetCursor(cursor);
+        if (platform::ui::CursorService* service = platform::ui::PlatformCursorService())
+            service->SetCursor(cursor);
     }
 };
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return text;
 }
 
 std::vector<std::string> UserTables() {
     Dataset q(ServerMod->KXDatabase);
-    q.SetSQL("select trim(RDB$RELATION_NAME) as NAME from RDB$RELATIONS "
-             "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null");
+    q.SetSQL(
+        "select trim(RDB$RELATION_NAME) as NAME from RDB$RELATIONS "
+        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null");
     q.Open();
     std::vector<std::string> names;
     for (q.First(); !q.Eof(); q.Next()) names.push_back(q.FieldByName("NAME").AsString());
@@ -75,7 +78,8 @@ std::vector<VersionEntry> VersionRows() {
     std::vector<VersionEntry> rows;
     for (q.First(); !q.Eof(); q.Next()) {
         platform::db::Field version = q.FieldByName("FVERSION");
-        rows.push_back({q.FieldByName("FNAME").AsString(), version.IsNull() ? 0 : version.AsInteger()});
+        rows.push_back(
+            {q.FieldByName("FNAME").AsString(), version.IsNull() ? 0 : version.AsInteger()});
     }
     return rows;
 }
@@ -89,7 +93,9 @@ struct Update {
 // The next newer update of `entry`: of the newer ones, the lowest version.
 std::optional<Update> NextUpdate(const VersionEntry& entry) {
     Dataset q(ServerMod->Corvella);
-    q.SetSQL("select * from wUpdates where FNAME = :FNAME and FVERSION > :FVERSION order by FVERSION desc");
+    q.SetSQL(
+        "select * from wUpdates where FNAME = :FNAME and FVERSION > :FVERSION order by FVERSION "
+        "desc");
     q.ParamByName("FNAME").SetString(entry.name);
     q.ParamByName("FVERSION").SetInteger(entry.version);
     q.Open();
@@ -100,7 +106,8 @@ std::optional<Update> NextUpdate(const VersionEntry& entry) {
     det.SetSQL("select * from wUpdatesDet where KeyRec = :Rec order by Rec");
     det.ParamByName("Rec").SetInteger(update.rec);
     det.Open();
-    for (det.First(); !det.Eof(); det.Next()) update.statements.push_back(det.FieldByName("SQLtext").AsString());
+    for (det.First(); !det.Eof(); det.Next())
+        update.statements.push_back(det.FieldByName("SQLtext").AsString());
     return update;
 }
 
@@ -109,7 +116,7 @@ void CommitLocal() {
     ServerMod->KXDatabase.StartTransaction();
 }
 
-} // namespace
+}  // namespace
 
 bool TMainFrm::CheckSQLUpdates() {
     const WaitCursor wait;
@@ -125,8 +132,9 @@ bool TMainFrm::CheckSQLUpdates() {
     for (const std::string& table : tables) {
         if (Upper(table) != "KXVERSION" && !HasVersionRow(table)) {
             Dataset i(ServerMod->KXDatabase);
-            i.SetSQL("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, LASTUPDDT) "
-                     "values (:REC, :FNAME, 'Data', :FVERSION, :LASTUPDDT)");
+            i.SetSQL(
+                "insert into KXVersion (REC, FNAME, FTYPE, FVERSION, LASTUPDDT) "
+                "values (:REC, :FNAME, 'Data', :FVERSION, :LASTUPDDT)");
             i.ParamByName("REC").SetInteger(nextRec++);
             i.ParamByName("FNAME").SetString(table);
             i.ParamByName("FVERSION").SetInteger(kNewTableVersion);
@@ -147,8 +155,9 @@ bool TMainFrm::CheckSQLUpdates() {
         for (std::size_t i = 0; i < updates.back()->statements.size(); ++i) {
             const std::string control = TransactionControl(updates.back()->statements[i]);
             if (!control.empty()) {
-                throw std::runtime_error("The update " + std::to_string(updates.back()->rec) + " of " + entry.name +
-                                         " was not run: its statement " + std::to_string(i + 1) + " (" + control +
+                throw std::runtime_error("The update " + std::to_string(updates.back()->rec) +
+                                         " of " + entry.name + " was not run: its statement " +
+                                         std::to_string(i + 1) + " (" + control +
                                          ") would end the update's transaction");
             }
         }
@@ -169,7 +178,9 @@ bool TMainFrm::CheckSQLUpdates() {
                 }
                 if (ran > 0) {
                     Dataset u(ServerMod->KXDatabase);
-                    u.SetSQL("update KXVersion set FVERSION = :FVERSION, LASTUPDDT = :LASTUPDDT where FNAME = :FNAME");
+                    u.SetSQL(
+                        "update KXVersion set FVERSION = :FVERSION, LASTUPDDT = :LASTUPDDT where "
+                        "FNAME = :FNAME");
                     u.ParamByName("FVERSION").SetInteger(update->version);
                     u.ParamByName("LASTUPDDT").SetDate(platform::os::Today());
                     u.ParamByName("FNAME").SetString(entry.name);
@@ -181,10 +192,12 @@ bool TMainFrm::CheckSQLUpdates() {
                 ServerMod->KXDatabase.Rollback();
                 ServerMod->KXDatabase.StartTransaction();
                 const std::string where = committing ? std::string("at its commit")
-                                          : ran < update->statements.size() ? "at statement " + std::to_string(ran + 1)
-                                                                             : std::string("recording its version");
-                throw std::runtime_error("The update " + std::to_string(update->rec) + " of " + entry.name +
-                                         " failed " + where + " and was rolled back: " + error.what());
+                                          : ran < update->statements.size()
+                                              ? "at statement " + std::to_string(ran + 1)
+                                              : std::string("recording its version");
+                throw std::runtime_error("The update " + std::to_string(update->rec) + " of " +
+                                         entry.name + " failed " + where +
+                                         " and was rolled back: " + error.what());
             }
         }
         // Full for every row, updated or not.

@@ -10,7 +10,8 @@
 
 bool IsLocalProtocol(const std::string& protocol) {
     std::string lower = protocol;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.empty() || lower == "local";
 }
 
@@ -19,7 +20,8 @@ std::string DatabaseServerName(const LocalDatabaseLocation& location) {
     return location.host + "/" + location.port + ":" + location.name;
 }
 
-platform::db::ConnectionParams LocalDatabaseParams(const LocalDatabaseLocation& location, const std::string& user,
+platform::db::ConnectionParams LocalDatabaseParams(const LocalDatabaseLocation& location,
+                                                   const std::string& user,
                                                    const std::string& password) {
     platform::db::ConnectionParams params;
     params.user = user;
@@ -34,7 +36,8 @@ platform::db::ConnectionParams LocalDatabaseParams(const LocalDatabaseLocation& 
     int port = 0;
     const char* end = location.port.data() + location.port.size();
     const auto result = std::from_chars(location.port.data(), end, port);
-    params.port = result.ec == std::errc() && result.ptr == end && port > 0 && port <= 65535 ? port : 0;
+    params.port =
+        result.ec == std::errc() && result.ptr == end && port > 0 && port <= 65535 ? port : 0;
     params.database = location.name;
     return params;
 }
@@ -51,7 +54,9 @@ TServerMod::TServerMod(InstallSettings settings) : settings_(std::move(settings)
     Corvella.SetParams(cv);
 }
 
-bool TServerMod::EchoServer() { return ::EchoServer(settings_.updateEchoHost, settings_.echoPort); }
+bool TServerMod::EchoServer() {
+    return ::EchoServer(settings_.updateEchoHost, settings_.echoPort);
+}
 
 bool TServerMod::InitCorvella() {
     CVConnected = false;
@@ -72,7 +77,8 @@ bool TServerMod::InitDatabase() {
     if (!ReadDatabase_REG()) return false;
     const LocalDatabaseLocation location{DBProtocol, DBHost, DBPort, DBPath, DBName};
     try {
-        KXDatabase.SetParams(LocalDatabaseParams(location, settings_.localDbUser, settings_.localDbPassword));
+        KXDatabase.SetParams(
+            LocalDatabaseParams(location, settings_.localDbUser, settings_.localDbPassword));
         KXDatabase.Open();
         DBConnected = KXDatabase.Connected();
         if (DBConnected) KXDatabase.StartTransaction();

@@ -17,7 +17,8 @@ bool IsLocalProtocol(const std::string& protocol);
 // The database name as the registry values build it: host/port:name, or path followed by name.
 std::string DatabaseServerName(const LocalDatabaseLocation& location);
 // Connection parameters for that name: no host for the local form.
-platform::db::ConnectionParams LocalDatabaseParams(const LocalDatabaseLocation& location, const std::string& user,
+platform::db::ConnectionParams LocalDatabaseParams(const LocalDatabaseLocation& location,
+                                                   const std::string& user,
                                                    const std::string& password);
 
 inline constexpr const char* kRegistryKey = "SOFTWARE\\Tavrolan";

@@ -50,7 +50,8 @@ void TUpdateMod::FtpDataWorkBegin() {
 
 void TUpdateMod::FtpDataWork(std::uint64_t received) {
     QProgressBar* bar = MainFrm->ProgressBar1;
-    const int value = static_cast<int>(std::min<std::uint64_t>(received, static_cast<std::uint64_t>(bar->maximum())));
+    const int value = static_cast<int>(
+        std::min<std::uint64_t>(received, static_cast<std::uint64_t>(bar->maximum())));
     // The library reports many times a second; the window is served a few dozen times a second.
     const auto now = std::chrono::steady_clock::now();
     if (value == bar->value() && now - lastServed_ < std::chrono::milliseconds(40)) return;
@@ -60,4 +61,6 @@ void TUpdateMod::FtpDataWork(std::uint64_t received) {
     platform::ui::Application::ProcessMessages();
 }
 
-void TUpdateMod::FtpDataWorkEnd() { MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum()); }
+void TUpdateMod::FtpDataWorkEnd() {
+    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
+}

@@ -31,9 +31,10 @@ inline constexpr int kBank_Name = 100;
 inline constexpr int kBank_Route = 30;
 inline constexpr int kAccount_Name = 100;
 inline constexpr int kAccount_Number = 30;
-} // namespace account_columns
+}  // namespace account_columns
 
 inline constexpr const char* kEmailMissing = "Enter an e-mail address.";
 inline constexpr const char* kEmailInUse = "This e-mail is already used by another account.";
 inline constexpr const char* kCurrentPasswordWrong = "The current password is not correct.";
-inline constexpr const char* kAccountTextTooLong = "A text is too long for its field or not valid text.";
+inline constexpr const char* kAccountTextTooLong =
+    "A text is too long for its field or not valid text.";

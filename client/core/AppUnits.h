@@ -4,8 +4,8 @@
 // public fields directly (user-interface thread only, so no lock).
 
 #include <chrono>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,8 +199,9 @@ public:
     // settings file and saved-state record
     void LoadIni();
     void SaveIni();
-    std::vector<uint8_t> SaveState() const;            // the eight fields as bytes
-    bool ReadState(const std::vector<uint8_t>& bytes);  // false (and nothing assigned) when damaged or truncated
+    std::vector<uint8_t> SaveState() const;  // the eight fields as bytes
+    bool ReadState(const std::vector<uint8_t>&
+                       bytes);  // false (and nothing assigned) when damaged or truncated
 
     // accounts
     bool GetAccount();
@@ -260,7 +261,8 @@ public:
     // invoice screens (AppUnits_Invoices.cpp): the animal column of an event (none while the
     // event has no row), the line that is current in DoruMod->wJournal, and the deletions, each
     // in one transaction and only of the signed-in account's lines.
-    std::optional<bool> HorsesOn(int32_t ProducerID_, const std::string& Association_, int32_t Event_) const;
+    std::optional<bool> HorsesOn(int32_t ProducerID_, const std::string& Association_,
+                                 int32_t Event_) const;
     JournalLineRef CurrentJournalLine() const;
     // The line and, for a race entry, its paired extra-item line (PairedLineToDelete).
     void DeleteJournalLine(const JournalLineRef& line) const;
@@ -275,11 +277,12 @@ public:
     // family members, animals, teams and rosters (AppUnits_Records.cpp). Every delete is keyed by
     // the signed-in account as well, so no other account's row can be touched; each answers the
     // number of rows it removed.
-    int DeleteChild(int32_t Rec) const;   // nothing (0) when Rec is not positive
-    int DeleteAnimal(int32_t Rec) const;  // nothing (0) when Rec is not positive
-    int DeleteTeam() const;               // the account's team TeamID; its roster rows stay
-    std::vector<std::string> SportNames() const;                          // wApps, ascending
-    std::vector<std::string> SportClasses(const std::string& App_) const;  // of one sport, ascending
+    int DeleteChild(int32_t Rec) const;           // nothing (0) when Rec is not positive
+    int DeleteAnimal(int32_t Rec) const;          // nothing (0) when Rec is not positive
+    int DeleteTeam() const;                       // the account's team TeamID; its roster rows stay
+    std::vector<std::string> SportNames() const;  // wApps, ascending
+    std::vector<std::string> SportClasses(
+        const std::string& App_) const;  // of one sport, ascending
 
     // registration for the current event (AppUnits_Registration.cpp)
     std::vector<ClassRoundRow> ClassesAndRounds() const;  // SHOWCLASSES_ROUNDS, in its order
@@ -295,7 +298,7 @@ public:
     void RegisterEntry(const RegistrationEntry& entry);
 
     // favourites and the current event's archives and pass (AppUnits_Favorites.cpp)
-    int FavoriteRows() const;     // the account's rows for the current event
+    int FavoriteRows() const;  // the account's rows for the current event
     void InsertFavorite() const;
     void DeleteFavorites() const;  // every row of the account for the current event
     // The account's favourites with their events into DoruMod->wFavorites; false (the list kept)
@@ -337,7 +340,7 @@ public:
 
     // classes, rounds and entries of the current event (AppUnits_Rounds.cpp); the round is
     // EClass and ERound
-    std::vector<std::string> RaceClasses() const;  // by EOrder
+    std::vector<std::string> RaceClasses() const;                          // by EOrder
     std::vector<RoundItem> ClassRounds(const std::string& EClass_) const;  // by round number
     std::vector<ComingPair> WhosComing() const;  // distinct name and city of race lines, by name
     RoundFacts GetRoundFacts() const;
@@ -348,19 +351,21 @@ public:
     void RefreshGamesStandings();
     void RefreshJudgedStandings();
 
-    // the archive screen: archives, their file lists, comments and highlights (AppUnits_Archives.cpp)
-    // The current event's finished, archived recordings that are not products, by EOrder (at most
-    // 1000, the chooser's slots).
+    // the archive screen: archives, their file lists, comments and highlights
+    // (AppUnits_Archives.cpp) The current event's finished, archived recordings that are not
+    // products, by EOrder (at most 1000, the chooser's slots).
     std::vector<ArchiveChoice> ArchiveChoices() const;
     // Where the web server of the installation setting [Web] ArchiveListURL lists one archive's
     // files; an empty setting is an error naming it. The request itself is FetchArchiveList.
-    std::string ArchiveFileListAddress(int32_t ProdID_, int32_t Event_, const std::string& RndName) const;
+    std::string ArchiveFileListAddress(int32_t ProdID_, int32_t Event_,
+                                       const std::string& RndName) const;
     // Every comment on the event's archives into DoruMod->wVODComments, oldest first.
     void RefreshVODComments(int32_t ProdID_, int32_t Event_) const;
     void InsertVODComment(int32_t ProdID_, int32_t Event_, const std::string& Comment,
                           const std::string& Directory) const;
     // The signed-in account's highlights of one file that are not deleted, in database order.
-    std::vector<Highlight> ViewerHighlights(int32_t ProdID_, int32_t Event_, const std::string& FileName) const;
+    std::vector<Highlight> ViewerHighlights(int32_t ProdID_, int32_t Event_,
+                                            const std::string& FileName) const;
     // Stores a highlight of the signed-in account, public and not deleted, stamped by the server.
     void InsertHighlight(int32_t ProdID_, int32_t Event_, const Highlight& h) const;
     // Every highlight of the event into DoruMod->VideoBookmarks, whatever its account or flags.
@@ -373,17 +378,17 @@ public:
     std::string GetDeviceID();
     std::string FormStreamNameString(int iPID, int iFieldNum) const;
     // The recording-control addresses carry the login: never log them.
-    std::string FormHTTPStartRecordingString(const std::string& sUsername, const std::string& sPassword,
-                                             const std::string& sIP, const std::string& sPort,
-                                             const std::string& sAppname,
+    std::string FormHTTPStartRecordingString(const std::string& sUsername,
+                                             const std::string& sPassword, const std::string& sIP,
+                                             const std::string& sPort, const std::string& sAppname,
                                              const std::string& sStreamname) const;
-    std::string FormHTTPStopRecordingString(const std::string& sUsername, const std::string& sPassword,
-                                            const std::string& sIP, const std::string& sPort,
-                                            const std::string& sAppname,
+    std::string FormHTTPStopRecordingString(const std::string& sUsername,
+                                            const std::string& sPassword, const std::string& sIP,
+                                            const std::string& sPort, const std::string& sAppname,
                                             const std::string& sStreamname) const;
 
     // own events (AppUnits_MyEvents.cpp); the event is ProducerID, Association and Event
-    void OpenMyEvent();                              // its wEvents row into DoruMod->wMyEvent
+    void OpenMyEvent();                             // its wEvents row into DoruMod->wMyEvent
     std::vector<std::string> MyEventTypes() const;  // distinct wApps.App, ascending
     // AppImage of the type's one wApps row; empty for no row or several.
     std::string MyEventBannerFor(const std::string& EType) const;

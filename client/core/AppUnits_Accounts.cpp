@@ -36,14 +36,16 @@ void CopyProfile(TAppObj& app, Dataset& row) {
     app.Producer = row.FieldByName("Producer").AsBoolean();
 }
 
-} // namespace
+}  // namespace
 
 bool TAppObj::SignIn() {
     if (!ServiceConnected()) return false;
     Dataset& names = DoruMod->wNames;
     names.Close();
     // Text the column cannot hold matches no account: refused here, not by a server error.
-    if (!FitsTextColumn(Email, kEmailColumnLength) || !FitsTextColumn(UPassword, kPasswordColumnLength)) return false;
+    if (!FitsTextColumn(Email, kEmailColumnLength) ||
+        !FitsTextColumn(UPassword, kPasswordColumnLength))
+        return false;
     names.SetSQL("select * from wNames where EMAIL = :EMAIL");
     names.ParamByName("EMAIL").SetString(LowerCaseText(Email));
     names.Open();
@@ -65,7 +67,9 @@ bool TAppObj::SignIn() {
     // A hash made with fewer rounds than today's is renewed while the password is at hand.
     if (platform::os::PasswordHashOutdated(matchedHash)) {
         Dataset renew(DoruMod->Corvella);
-        renew.SetSQL("update wNames set UPassword = :UPassword where CustID = :CustID and UPassword = :OldPassword");
+        renew.SetSQL(
+            "update wNames set UPassword = :UPassword where CustID = :CustID and UPassword = "
+            ":OldPassword");
         renew.ParamByName("UPassword").SetString(platform::os::HashPassword(UPassword));
         renew.ParamByName("CustID").SetInteger(matchedCustID);
         renew.ParamByName("OldPassword").SetString(matchedHash);
@@ -119,7 +123,9 @@ bool TAppObj::EmailExists() {
     return false;
 }
 
-bool TAppObj::LogonUser() { return true; }
+bool TAppObj::LogonUser() {
+    return true;
+}
 
 void TAppObj::NewAccount() {
     if (!FitsTextColumn(Email, kEmailColumnLength) || !FitsTextColumn(RName, kNameColumnLength) ||

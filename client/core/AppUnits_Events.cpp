@@ -13,14 +13,15 @@ namespace {
 // True when the current event's one row is open.
 bool ReadEventRow(const TAppObj& app) {
     Dataset& ev = DoruMod->wEvent;
-    Requery(ev,
-            "select * from wEvents where ProducerID = :ProducerID and Association = :Association and "
-            "Event = :Event",
-            [&app](Dataset& q) { BindEventKey(q, app); });
+    Requery(
+        ev,
+        "select * from wEvents where ProducerID = :ProducerID and Association = :Association and "
+        "Event = :Event",
+        [&app](Dataset& q) { BindEventKey(q, app); });
     return ev.RecordCount() == 1;
 }
 
-} // namespace
+}  // namespace
 
 Dataset* TAppObj::CurrentEventRow() {
     Dataset& ev = DoruMod->wEvent;

@@ -12,7 +12,8 @@ namespace {
 
 // The favourite rows are keyed by the signed-in account and the current event.
 constexpr const char* kFavoriteCondition =
-    " where CustID = :CustID and ProducerID = :ProducerID and Association = :Association and Event = :Event";
+    " where CustID = :CustID and ProducerID = :ProducerID and Association = :Association and Event "
+    "= :Event";
 
 void BindFavoriteKey(Dataset& q, const TAppObj& app) {
     BindAccount(q, app);
@@ -25,7 +26,7 @@ constexpr const char* kFavoritesSql =
     "and e.Association = f.Association and e.Event = f.Event where f.CustID = :CustID "
     "order by e.BDate, f.REC";
 
-} // namespace
+}  // namespace
 
 int TAppObj::FavoriteRows() const {
     Dataset q(DoruMod->Corvella);
@@ -37,8 +38,9 @@ int TAppObj::FavoriteRows() const {
 
 void TAppObj::InsertFavorite() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("insert into wFavorites (UserName, CustID, ProducerID, Association, Event) "
-             "values (:UserName, :CustID, :ProducerID, :Association, :Event)");
+    q.SetSQL(
+        "insert into wFavorites (UserName, CustID, ProducerID, Association, Event) "
+        "values (:UserName, :CustID, :ProducerID, :Association, :Event)");
     q.ParamByName("UserName").SetString(Email);
     BindFavoriteKey(q, *this);
     q.ExecSQL();
@@ -52,13 +54,16 @@ void TAppObj::DeleteFavorites() const {
 }
 
 bool TAppObj::RefreshFavorites() const {
-    return RequeryWhenConnected(DoruMod->wFavorites, kFavoritesSql, [this](Dataset& d) { BindAccount(d, *this); });
+    return RequeryWhenConnected(DoruMod->wFavorites, kFavoritesSql,
+                                [this](Dataset& d) { BindAccount(d, *this); });
 }
 
 // Archives count for the producer and event number, whatever the association.
 bool TAppObj::HasArchivedRecordings() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select count(*) from wArchives where ProducerID = :ProducerID and Event = :Event and Archived = true");
+    q.SetSQL(
+        "select count(*) from wArchives where ProducerID = :ProducerID and Event = :Event and "
+        "Archived = true");
     q.ParamByName("ProducerID").SetInteger(ProducerID);
     q.ParamByName("Event").SetInteger(Event);
     q.Open();
@@ -77,20 +82,23 @@ int64_t TAppObj::PassPurchaseLines() const {
     return q.FieldAt(0).AsLargeInt();
 }
 
-void TAppObj::LoadEventRow(int32_t ProducerID_, int32_t Event_, const std::string& Association_) const {
-    Requery(DoruMod->wEvents,
-            "select * from wEvents where ProducerID = :PRODUCERID and Event = :EVENT and Association = "
-            ":ASSOCIATION",
-            [&](Dataset& events) {
-                events.ParamByName("PRODUCERID").SetInteger(ProducerID_);
-                events.ParamByName("EVENT").SetInteger(Event_);
-                events.ParamByName("ASSOCIATION").SetString(Association_);
-            });
+void TAppObj::LoadEventRow(int32_t ProducerID_, int32_t Event_,
+                           const std::string& Association_) const {
+    Requery(
+        DoruMod->wEvents,
+        "select * from wEvents where ProducerID = :PRODUCERID and Event = :EVENT and Association = "
+        ":ASSOCIATION",
+        [&](Dataset& events) {
+            events.ParamByName("PRODUCERID").SetInteger(ProducerID_);
+            events.ParamByName("EVENT").SetInteger(Event_);
+            events.ParamByName("ASSOCIATION").SetString(Association_);
+        });
 }
 
 void TAppObj::RefreshSchedule() const {
     Requery(DoruMod->wSchedule,
-            "select * from wSchedule where Event = :EventID and Association = :Association order by EORDER",
+            "select * from wSchedule where Event = :EventID and Association = :Association order "
+            "by EORDER",
             [this](Dataset& q) {
                 q.ParamByName("EventID").SetInteger(Event);
                 q.ParamByName("Association").SetString(Association);

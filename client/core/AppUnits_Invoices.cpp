@@ -5,9 +5,9 @@
 #include "client/core/BillingRules.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
-#include "client/core/SharedRequery.h"
 #include "client/core/InvoiceMath.h"
 #include "client/core/InvoiceScreens.h"
+#include "client/core/SharedRequery.h"
 #include "platform/os/Clock.h"
 
 using platform::db::Currency;
@@ -31,14 +31,15 @@ std::string InvoiceListSql(bool showAll) {
 void TotalJournal(TAppObj& app, Dataset& journal) {
     std::vector<JournalLineAmounts> lines;
     for (journal.First(); !journal.Eof(); journal.Next())
-        lines.push_back({journal.FieldByName("Credit").AsCurrency(), journal.FieldByName("Debit").AsCurrency()});
+        lines.push_back({journal.FieldByName("Credit").AsCurrency(),
+                         journal.FieldByName("Debit").AsCurrency()});
     const JournalTotals totals = TotalOfLines(lines);
     app.ICharges += totals.Charges;
     app.IPayment += totals.Payment;
     app.IBalance = app.ICharges - app.IPayment;
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::RefreshInvoices(bool ShowAll, bool ShowPaid, bool ShowUnpaid) {
     (void)ShowUnpaid;  // unpaid is what remains when neither all nor paid is asked for
@@ -75,7 +76,9 @@ void TAppObj::RefreshJournal() {
     if (!ServiceConnected()) return;
     ICharges = IPayment = IBalance = Currency{};
     Dataset& journal = DoruMod->wJournal;
-    Requery(journal, "select * from wJournal where CustID = :CustID and Invoice = :Invoice order by EOrder, Rec desc",
+    Requery(journal,
+            "select * from wJournal where CustID = :CustID and Invoice = :Invoice order by EOrder, "
+            "Rec desc",
             [this](Dataset& q) {
                 BindAccount(q, *this);
                 q.ParamByName("Invoice").SetInteger(Invoice);
@@ -106,15 +109,16 @@ void TAppObj::RefreshUnpaidJournal(int ProducerID_, int Event_, const std::strin
     if (!ServiceConnected()) return;
     ICharges = IPayment = IBalance = Currency{};
     Dataset& journal = DoruMod->wJournal;
-    Requery(journal,
-            "select * from wJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
-            ":ProducerID and Event = :Event and Association = :Association order by EOrder, Rec desc",
-            [&](Dataset& q) {
-                BindAccount(q, *this);
-                q.ParamByName("ProducerID").SetInteger(ProducerID_);
-                q.ParamByName("Event").SetInteger(Event_);
-                q.ParamByName("Association").SetString(Association_);
-            });
+    Requery(
+        journal,
+        "select * from wJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
+        ":ProducerID and Event = :Event and Association = :Association order by EOrder, Rec desc",
+        [&](Dataset& q) {
+            BindAccount(q, *this);
+            q.ParamByName("ProducerID").SetInteger(ProducerID_);
+            q.ParamByName("Event").SetInteger(Event_);
+            q.ParamByName("Association").SetString(Association_);
+        });
     TotalJournal(*this, journal);
 }
 
@@ -123,7 +127,8 @@ void TAppObj::RefreshInvoice() {
     RefreshJournal();
     Dataset& invoice = DoruMod->wInvoice;
     Requery(invoice,
-            "select * from wInvoices where CustID = :CustID and Invoice = :Invoice order by IDate desc, Invoice desc",
+            "select * from wInvoices where CustID = :CustID and Invoice = :Invoice order by IDate "
+            "desc, Invoice desc",
             [this](Dataset& q) {
                 BindAccount(q, *this);
                 q.ParamByName("Invoice").SetInteger(Invoice);
@@ -200,9 +205,12 @@ void TAppObj::PayAllPmt() {
     Paid = true;
 }
 
-std::optional<bool> TAppObj::HorsesOn(int32_t ProducerID_, const std::string& Association_, int32_t Event_) const {
+std::optional<bool> TAppObj::HorsesOn(int32_t ProducerID_, const std::string& Association_,
+                                      int32_t Event_) const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select HorsesOn from wEvents where ProducerID = :ProducerID and Association = :Association and Event = :Event");
+    q.SetSQL(
+        "select HorsesOn from wEvents where ProducerID = :ProducerID and Association = "
+        ":Association and Event = :Event");
     q.ParamByName("ProducerID").SetInteger(ProducerID_);
     q.ParamByName("Association").SetString(Association_);
     q.ParamByName("Event").SetInteger(Event_);
@@ -237,11 +245,13 @@ bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t custID
     return del.RowsAffected() > 0;
 }
 
-std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const JournalLineRef& line, int32_t custID) {
+std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const JournalLineRef& line,
+                                         int32_t custID) {
     Dataset q(db);
     q.SetSQL(
         "select Rec, Child from wJournal where CustID = :CustID and ProducerID = :ProducerID and "
-        "Association = :Association and Event = :Event and Invoice = :Invoice and EOrder = :EOrder");
+        "Association = :Association and Event = :Event and Invoice = :Invoice and EOrder = "
+        ":EOrder");
     q.ParamByName("CustID").SetInteger(custID);
     q.ParamByName("ProducerID").SetInteger(line.ProducerID);
     q.ParamByName("Association").SetString(line.Association);
@@ -250,11 +260,12 @@ std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const Jou
     q.ParamByName("EOrder").SetInteger(kFirstExtraItemOrder);
     q.Open();
     std::vector<PairCandidate> lines;
-    for (q.First(); !q.Eof(); q.Next()) lines.push_back({q.FieldAt(0).AsInteger(), q.FieldAt(1).AsBoolean()});
+    for (q.First(); !q.Eof(); q.Next())
+        lines.push_back({q.FieldAt(0).AsInteger(), q.FieldAt(1).AsBoolean()});
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 // The entry and its pair stand or fall together: a failing pair delete keeps the entry.
 void TAppObj::DeleteJournalLine(const JournalLineRef& line) const {
@@ -275,7 +286,8 @@ void TAppObj::DeleteJournalLine(const JournalLineRef& line) const {
 void TAppObj::DeleteOpenLines() const {
     Dataset del(DoruMod->Corvella);
     del.SetSQL(
-        "delete from wJournal where CustID = :CustID and ProducerID = :ProducerID and Association = "
+        "delete from wJournal where CustID = :CustID and ProducerID = :ProducerID and Association "
+        "= "
         ":Association and Event = :Event and Invoice = -1");
     BindAccount(del, *this);
     BindEventKey(del, *this);

@@ -14,10 +14,11 @@ void ReloadForAccount(Dataset& ds, const std::string& sql, const TAppObj& app) {
     Requery(ds, sql, [&app](Dataset& d) { BindAccount(d, app); });
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::RefreshAssocs() {
-    Requery(DoruMod->wAssociations, "select ASSOCIATION, DESCRIPTION, LOGO from wAssociations order by Association");
+    Requery(DoruMod->wAssociations,
+            "select ASSOCIATION, DESCRIPTION, LOGO from wAssociations order by Association");
 }
 
 void TAppObj::RefreshChildren() {
@@ -58,6 +59,6 @@ void TAppObj::RefreshRoster() {
 }
 
 void TAppObj::RefreshTeams() {
-    ReloadForAccount(DoruMod->wTeams,
-                     "select * from wTeams where CustID = :CustID order by TName", *this);
+    ReloadForAccount(DoruMod->wTeams, "select * from wTeams where CustID = :CustID order by TName",
+                     *this);
 }

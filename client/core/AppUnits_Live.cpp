@@ -27,7 +27,8 @@ void BindStreamList(Dataset& d, const TAppObj& app) {
 // The account's own producer rows, first one first; 0 when there is none.
 int32_t OwnProducerID(const TAppObj& app) {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select ProducerID from wProducers where Association = :Association and CustID = :CustID");
+    q.SetSQL(
+        "select ProducerID from wProducers where Association = :Association and CustID = :CustID");
     q.ParamByName("Association").SetString(app.MyAssociation);
     BindAccount(q, app);
     q.Open();
@@ -36,23 +37,27 @@ int32_t OwnProducerID(const TAppObj& app) {
     return q.FieldAt(0).AsInteger();
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::OpenStreamList() {
-    Requery(DoruMod->wStreams, StreamListSql(Tournament, FieldStream), [this](Dataset& d) { BindStreamList(d, *this); });
+    Requery(DoruMod->wStreams, StreamListSql(Tournament, FieldStream),
+            [this](Dataset& d) { BindStreamList(d, *this); });
 }
 
 std::vector<StreamCamera> TAppObj::StreamCameras(int32_t ProducerID_, int32_t FieldNum_) const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select * from wMedia where ProducerID = :ProducerID and FieldNum = :FieldNum and Def = :Def"
-             " order by MPOS");
+    q.SetSQL(
+        "select * from wMedia where ProducerID = :ProducerID and FieldNum = :FieldNum and Def = "
+        ":Def"
+        " order by MPOS");
     q.ParamByName("ProducerID").SetInteger(ProducerID_);
     q.ParamByName("FieldNum").SetInteger(FieldNum_);
     q.ParamByName("Def").SetBoolean(false);
     q.Open();
     std::vector<StreamCamera> cameras;
     for (q.First(); !q.Eof(); q.Next()) {
-        cameras.push_back({q.FieldByName("MPOS").AsInteger(), q.FieldByName("DESCRIPTION").AsString(),
+        cameras.push_back({q.FieldByName("MPOS").AsInteger(),
+                           q.FieldByName("DESCRIPTION").AsString(),
                            q.FieldByName("IP").AsString()});
     }
     return cameras;
@@ -61,7 +66,8 @@ std::vector<StreamCamera> TAppObj::StreamCameras(int32_t ProducerID_, int32_t Fi
 // REC after the date keeps comments of the same instant in the order they were posted.
 void TAppObj::OpenLiveComments(int32_t ProdID, int32_t Event_) const {
     Requery(DoruMod->wLiveStreamComments,
-            "select * from WLIVESTREAMCOMMENTS where PRODID = :prod and EVENT = :event order by COMMENTDATE, REC",
+            "select * from WLIVESTREAMCOMMENTS where PRODID = :prod and EVENT = :event order by "
+            "COMMENTDATE, REC",
             [&](Dataset& d) {
                 d.ParamByName("prod").SetInteger(ProdID);
                 d.ParamByName("event").SetInteger(Event_);
@@ -70,8 +76,9 @@ void TAppObj::OpenLiveComments(int32_t ProdID, int32_t Event_) const {
 
 void TAppObj::PostLiveComment(int32_t ProdID, int32_t Event_, const std::string& Comment) const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("insert into WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)"
-             " values (:PRODID, :EVENT, :COMMENT, CURRENT_TIMESTAMP, :CUSTID, :USERNAME)");
+    q.SetSQL(
+        "insert into WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, USERNAME)"
+        " values (:PRODID, :EVENT, :COMMENT, CURRENT_TIMESTAMP, :CUSTID, :USERNAME)");
     q.ParamByName("PRODID").SetInteger(ProdID);
     q.ParamByName("EVENT").SetInteger(Event_);
     q.ParamByName("COMMENT").SetString(Comment);
@@ -88,7 +95,9 @@ void TAppObj::JoinBroadcast() {
     int32_t producer = OwnProducerID(*this);
     if (producer == 0) {
         Dataset insert(DoruMod->Corvella);
-        insert.SetSQL("insert into wProducers (Association, CustID, Block_Num) values (:Association, :CustID, :Block_Num)");
+        insert.SetSQL(
+            "insert into wProducers (Association, CustID, Block_Num) values (:Association, "
+            ":CustID, :Block_Num)");
         insert.ParamByName("Association").SetString(MyAssociation);
         BindAccount(insert, *this);
         insert.ParamByName("Block_Num").SetInteger(MyBlock);
@@ -98,7 +107,9 @@ void TAppObj::JoinBroadcast() {
     MyProducerID = producer;
 
     Dataset own(DoruMod->Corvella);
-    own.SetSQL("select Event from wEvents where ProducerID = :ProducerID and Association = :Association and Event = :Event");
+    own.SetSQL(
+        "select Event from wEvents where ProducerID = :ProducerID and Association = :Association "
+        "and Event = :Event");
     own.ParamByName("ProducerID").SetInteger(MyProducerID);
     own.ParamByName("Association").SetString(MyAssociation);
     own.ParamByName("Event").SetInteger(MyEvent);
@@ -106,11 +117,16 @@ void TAppObj::JoinBroadcast() {
 
     Dataset write(DoruMod->Corvella);
     if (!own.IsEmpty()) {
-        write.SetSQL("update wEvents set Tournament = :Tournament, THeader = :THeader, TPID = :TPID, TEvent = :TEvent"
-                     " where ProducerID = :ProducerID and Association = :Association and Event = :Event");
+        write.SetSQL(
+            "update wEvents set Tournament = :Tournament, THeader = :THeader, TPID = :TPID, TEvent "
+            "= :TEvent"
+            " where ProducerID = :ProducerID and Association = :Association and Event = :Event");
     } else {
-        write.SetSQL("insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, TEvent)"
-                     " values (:ProducerID, :Association, :Event, :EName, :Tournament, :THeader, :TPID, :TEvent)");
+        write.SetSQL(
+            "insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, "
+            "TPID, TEvent)"
+            " values (:ProducerID, :Association, :Event, :EName, :Tournament, :THeader, :TPID, "
+            ":TEvent)");
         write.ParamByName("EName").SetString(RName);
     }
     write.ParamByName("ProducerID").SetInteger(MyProducerID);

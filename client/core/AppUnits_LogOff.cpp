@@ -12,14 +12,14 @@ namespace {
 // Datasets that hold rows of one account; the screens reopen them on every showing.
 void CloseAccountDatasets(TDoruMod& dm) {
     for (platform::db::Dataset* ds :
-         {&dm.wNames, &dm.wFavorites, &dm.wInvoices, &dm.wInvoice, &dm.wJournal, &dm.wUnpaidInvoices,
-          &dm.wChildren, &dm.wAnimals, &dm.wMembers, &dm.wTeams, &dm.wRosters, &dm.wMyEvents,
-          &dm.wMyEvent}) {
+         {&dm.wNames, &dm.wFavorites, &dm.wInvoices, &dm.wInvoice, &dm.wJournal,
+          &dm.wUnpaidInvoices, &dm.wChildren, &dm.wAnimals, &dm.wMembers, &dm.wTeams, &dm.wRosters,
+          &dm.wMyEvents, &dm.wMyEvent}) {
         ds->Close();
     }
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::ResetAccount() {
     // Identity and account; -1 marks "signed off" for the account key.

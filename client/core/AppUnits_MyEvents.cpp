@@ -30,7 +30,7 @@ std::optional<T> Optional(platform::db::Field f, T (platform::db::Field::*read)(
     return (f.*read)();
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::OpenMyEvent() {
     Requery(DoruMod->wMyEvent,
@@ -83,7 +83,8 @@ void TAppObj::PostMyEvent(bool takeTypeBanner) {
 bool TAppObj::MyEventStored() const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "select count(*) from wEvents where ProducerID = :ProducerID and Association = :Association "
+        "select count(*) from wEvents where ProducerID = :ProducerID and Association = "
+        ":Association "
         "and Event = :Event");
     BindEventKey(q, *this);
     q.Open();

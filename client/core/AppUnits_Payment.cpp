@@ -37,7 +37,8 @@ Recorded PaymentRecorded(Connection& db, const TAppObj& app, int32_t invoice, Cu
     if (!db.Connected()) return Recorded::Unknown;  // the reconnection attempts failed
     try {
         Dataset q(db);
-        q.SetSQL("select Paid, Payment from wInvoices where Invoice = :Invoice and CustID = :CustID");
+        q.SetSQL(
+            "select Paid, Payment from wInvoices where Invoice = :Invoice and CustID = :CustID");
         q.ParamByName("Invoice").SetInteger(invoice);
         BindAccount(q, app);
         q.Open();
@@ -54,11 +55,13 @@ struct PaidInvoice {
     std::string IMemo;
 };
 
-// The account's first unpaid invoice of the current event (the whole event key), number 0 when none.
+// The account's first unpaid invoice of the current event (the whole event key), number 0 when
+// none.
 PaidInvoice OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
     Dataset q(db);
     q.SetSQL(
-        "select Invoice, IMemo from wInvoices where CustID = :CustID and ProducerID = :ProducerID and "
+        "select Invoice, IMemo from wInvoices where CustID = :CustID and ProducerID = :ProducerID "
+        "and "
         "Association = :Association and Event = :Event and Paid = false order by Invoice");
     BindAccount(q, app);
     BindEventKey(q, app);
@@ -101,7 +104,8 @@ JournalTotals InvoiceTotals(Connection& db, const TAppObj& app, int32_t invoice)
     q.ParamByName("Invoice").SetInteger(invoice);
     q.Open();
     std::vector<JournalLineAmounts> lines;
-    for (q.First(); !q.Eof(); q.Next()) lines.push_back({q.FieldAt(0).AsCurrency(), q.FieldAt(1).AsCurrency()});
+    for (q.First(); !q.Eof(); q.Next())
+        lines.push_back({q.FieldAt(0).AsCurrency(), q.FieldAt(1).AsCurrency()});
     return TotalOfLines(lines);
 }
 
@@ -115,8 +119,8 @@ void StoreTotals(Connection& db, const TAppObj& app, int32_t invoice, const Jour
                         {"Balance", totals.Balance}});
 }
 
-void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& invoice, Currency amount,
-                      const BankDetails& bank, const platform::db::Date& today) {
+void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& invoice,
+                      Currency amount, const BankDetails& bank, const platform::db::Date& today) {
     Dataset call(db);
     ExecuteProcedureOn(call, "INSERT_INTO_WJOURNAL_WCHECKS",
                        {{"UserName", app.Email},
@@ -180,7 +184,8 @@ void StoreBankDetails(Connection& db, const TAppObj& app, const BankDetails& ban
     Dataset update(db);
     update.SetSQL(
         "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
-        ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = :CustID");
+        ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = "
+        ":CustID");
     update.ParamByName("Bank_Name").SetString(bank.Bank_Name);
     update.ParamByName("Bank_Route").SetString(bank.Bank_Route);
     update.ParamByName("Account_Name").SetString(bank.Account_Name);
@@ -190,12 +195,13 @@ void StoreBankDetails(Connection& db, const TAppObj& app, const BankDetails& ban
     update.ExecSQL();
 }
 
-} // namespace
+}  // namespace
 
 PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
     PaymentOutcome outcome;
     if (!ServiceConnected()) return outcome;
-    if (std::string problem = BankDetailsProblem(payment.Bank, BankDetailsUse::Paying); !problem.empty()) {
+    if (std::string problem = BankDetailsProblem(payment.Bank, BankDetailsUse::Paying);
+        !problem.empty()) {
         outcome.Result = PaymentResult::BankProblem;
         outcome.Message = std::move(problem);
         return outcome;
@@ -235,8 +241,10 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
         // without an answer may have been recorded: the invoice tells.
         if (!committing) throw DbError(kPaymentNotMade, error.GdsCodes(), error.SqlCode(), true);
         switch (PaymentRecorded(db, *this, invoice, totals.Balance)) {
-            case Recorded::Yes: break;
-            case Recorded::No: throw DbError(kPaymentNotSeen, error.GdsCodes(), error.SqlCode(), true);
+            case Recorded::Yes:
+                break;
+            case Recorded::No:
+                throw DbError(kPaymentNotSeen, error.GdsCodes(), error.SqlCode(), true);
             case Recorded::Unknown:
                 throw DbError(kPaymentUnknown, error.GdsCodes(), error.SqlCode(), true);
         }

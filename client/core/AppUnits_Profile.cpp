@@ -23,17 +23,23 @@ bool Blank(const std::string& text) {
 }
 
 bool AllFit(std::initializer_list<std::pair<const std::string*, int>> texts) {
-    return std::all_of(texts.begin(), texts.end(),
-                       [](const auto& t) { return FitsTextColumn(*t.first, static_cast<std::size_t>(t.second)); });
+    return std::all_of(texts.begin(), texts.end(), [](const auto& t) {
+        return FitsTextColumn(*t.first, static_cast<std::size_t>(t.second));
+    });
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::SaveAccountNames(const AccountNames& names) const {
     using namespace account_columns;
-    if (!AllFit({{&names.RName, kRName}, {&names.Address, kAddress}, {&names.Address2, kAddress2},
-                 {&names.City, kCity}, {&names.State, kState}, {&names.Zip, kZip},
-                 {&names.Country, kCountry}, {&names.Phone, kPhone}})) {
+    if (!AllFit({{&names.RName, kRName},
+                 {&names.Address, kAddress},
+                 {&names.Address2, kAddress2},
+                 {&names.City, kCity},
+                 {&names.State, kState},
+                 {&names.Zip, kZip},
+                 {&names.Country, kCountry},
+                 {&names.Phone, kPhone}})) {
         throw std::invalid_argument(kAccountTextTooLong);
     }
     Dataset q(DoruMod->Corvella);
@@ -52,11 +58,13 @@ void TAppObj::SaveAccountNames(const AccountNames& names) const {
     q.ExecSQL();
 }
 
-std::string TAppObj::ChangeEmailPassword(const std::string& email, const std::string& currentPassword,
+std::string TAppObj::ChangeEmailPassword(const std::string& email,
+                                         const std::string& currentPassword,
                                          const std::string& newPassword) {
     const std::string newEmail = LowerCaseText(email);
     if (Blank(newEmail)) return kEmailMissing;
-    if (!FitsTextColumn(newEmail, account_columns::kEMail) || !FitsTextColumn(newPassword, kPasswordColumnLength)) {
+    if (!FitsTextColumn(newEmail, account_columns::kEMail) ||
+        !FitsTextColumn(newPassword, kPasswordColumnLength)) {
         return kAccountTextTooLong;
     }
 
@@ -78,7 +86,8 @@ std::string TAppObj::ChangeEmailPassword(const std::string& email, const std::st
         if (!inUse.IsEmpty()) return kEmailInUse;
     }
 
-    const std::string hash = newPassword.empty() ? storedHash : platform::os::HashPassword(newPassword);
+    const std::string hash =
+        newPassword.empty() ? storedHash : platform::os::HashPassword(newPassword);
     Dataset update(DoruMod->Corvella);
     // The stored hash in the condition: a password changed meanwhile elsewhere is not overwritten.
     update.SetSQL(
@@ -102,15 +111,18 @@ std::string TAppObj::SaveBankDetails(const BankDetails& typed) {
     const std::string problem = BankDetailsProblem(toStore, BankDetailsUse::Saving);
     if (!problem.empty()) return problem;
     using namespace account_columns;
-    if (!AllFit({{&toStore.Bank_Name, kBank_Name}, {&toStore.Bank_Route, kBank_Route},
-                 {&toStore.Account_Name, kAccount_Name}, {&toStore.Account_Number, kAccount_Number}})) {
+    if (!AllFit({{&toStore.Bank_Name, kBank_Name},
+                 {&toStore.Bank_Route, kBank_Route},
+                 {&toStore.Account_Name, kAccount_Name},
+                 {&toStore.Account_Number, kAccount_Number}})) {
         return kAccountTextTooLong;
     }
 
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
         "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
-        ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = :CustID");
+        ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = "
+        ":CustID");
     q.ParamByName("Bank_Name").SetString(toStore.Bank_Name);
     q.ParamByName("Bank_Route").SetString(toStore.Bank_Route);
     q.ParamByName("Account_Name").SetString(toStore.Account_Name);

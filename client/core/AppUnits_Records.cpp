@@ -26,11 +26,15 @@ std::vector<std::string> FirstColumn(Dataset& q) {
     return values;
 }
 
-} // namespace
+}  // namespace
 
-int TAppObj::DeleteChild(int32_t Rec) const { return DeleteAccountRow(*this, "WCHILDREN", Rec); }
+int TAppObj::DeleteChild(int32_t Rec) const {
+    return DeleteAccountRow(*this, "WCHILDREN", Rec);
+}
 
-int TAppObj::DeleteAnimal(int32_t Rec) const { return DeleteAccountRow(*this, "WHORSES", Rec); }
+int TAppObj::DeleteAnimal(int32_t Rec) const {
+    return DeleteAccountRow(*this, "WHORSES", Rec);
+}
 
 int TAppObj::DeleteTeam() const {
     Dataset q(DoruMod->Corvella);

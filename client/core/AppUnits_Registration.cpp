@@ -23,16 +23,17 @@ constexpr int32_t kFirstItemOrder = 200;
 
 using Arguments = ProcedureArguments;
 
-void ExecuteProcedure(platform::db::Connection& db, const std::string& procedure, const Arguments& args) {
+void ExecuteProcedure(platform::db::Connection& db, const std::string& procedure,
+                      const Arguments& args) {
     Dataset call(db);
     ExecuteProcedureOn(call, procedure, args);
 }
 
 // The columns every journal line of the entry carries, from the current event and account.
 Arguments LineHead(const TAppObj& app, int32_t eOrder) {
-    return {{"UserName", app.Email},           {"ProducerID", app.ProducerID},
-            {"CustID", app.CustID},            {"Association", app.Association},
-            {"Event", app.Event},              {"EOrder", eOrder}};
+    return {{"UserName", app.Email}, {"ProducerID", app.ProducerID},
+            {"CustID", app.CustID},  {"Association", app.Association},
+            {"Event", app.Event},    {"EOrder", eOrder}};
 }
 
 // The bookkeeping flags between Memo and the amounts, as every registration line has them.
@@ -48,8 +49,8 @@ void AppendBookkeeping(Arguments& args, bool dcFee) {
                              {"ComRec", 0}});
 }
 
-void AppendTail(Arguments& args, Currency credit, const std::string& account, bool fixed, bool showDelBtn,
-                bool child) {
+void AppendTail(Arguments& args, Currency credit, const std::string& account, bool fixed,
+                bool showDelBtn, bool child) {
     args.insert(args.end(), {{"Credit", credit},
                              {"Account", account},
                              {"Fixed", fixed},
@@ -68,7 +69,10 @@ bool OpenSingleRow(Dataset& query) {
 class EntryWriter {
 public:
     EntryWriter(TAppObj& app, const RegistrationEntry& entry)
-        : app_(app), entry_(entry), db_(DoruMod->Corvella), today_(platform::os::Today()),
+        : app_(app),
+          entry_(entry),
+          db_(DoruMod->Corvella),
+          today_(platform::os::Today()),
           child_(entry.Contestant != app.RName) {}
 
     void Write() {
@@ -91,7 +95,8 @@ public:
         lines.Open();
         std::vector<JournalLineAmounts> amounts;
         for (lines.First(); !lines.Eof(); lines.Next())
-            amounts.push_back({lines.FieldByName("Credit").AsCurrency(), lines.FieldByName("Debit").AsCurrency()});
+            amounts.push_back({lines.FieldByName("Credit").AsCurrency(),
+                               lines.FieldByName("Debit").AsCurrency()});
         return TotalOfLines(amounts);
     }
 
@@ -186,9 +191,10 @@ private:
 
     bool OpenLineExists(const char* column, const std::string& value) {
         Dataset lines(db_);
-        lines.SetSQL("select count(*) from wJournal where ProducerID = :ProducerID and Association = "
-                     ":Association and Event = :Event and CustID = :CustID and Invoice = -1 and " +
-                     std::string(column) + " = :Value");
+        lines.SetSQL(
+            "select count(*) from wJournal where ProducerID = :ProducerID and Association = "
+            ":Association and Event = :Event and CustID = :CustID and Invoice = -1 and " +
+            std::string(column) + " = :Value");
         BindEventKey(lines, app_);
         BindAccount(lines, app_);
         lines.ParamByName("Value").SetString(value);
@@ -201,7 +207,8 @@ private:
         for (const bool repeated : {true, false}) {
             Dataset items(db_);
             items.SetSQL(
-                "select * from wItems where ProducerID = :ProducerID and Association = :Association "
+                "select * from wItems where ProducerID = :ProducerID and Association = "
+                ":Association "
                 "and Event = :Event and Rep = :Rep order by Description");
             BindEventKey(items, app_);
             items.ParamByName("Rep").SetBoolean(repeated);
@@ -214,10 +221,12 @@ private:
                 if (!repeated) args.emplace_back("RName", entry_.Contestant);
                 args.insert(args.end(), {{"Race", false}, {"Memo", description}});
                 AppendBookkeeping(args, false);
-                AppendTail(args, items.FieldByName("Fee").AsCurrency(), repeated ? app_.FSales : app_.CSales, true,
-                           false, child_);
-                ExecuteProcedure(db_, repeated ? "INSERT_INTO_WJOURNAL_FROM_WI_1" : "INSERT_INTO_WJOURNAL_FROM_WI_2",
-                                 args);
+                AppendTail(args, items.FieldByName("Fee").AsCurrency(),
+                           repeated ? app_.FSales : app_.CSales, true, false, child_);
+                ExecuteProcedure(
+                    db_,
+                    repeated ? "INSERT_INTO_WJOURNAL_FROM_WI_1" : "INSERT_INTO_WJOURNAL_FROM_WI_2",
+                    args);
                 ++n;
             }
         }
@@ -248,7 +257,7 @@ std::vector<std::string> FirstColumnOf(Dataset& query) {
     return values;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ClassRoundRow> TAppObj::ClassesAndRounds() const {
     Dataset q(DoruMod->Corvella);
@@ -277,7 +286,8 @@ std::vector<ClassRoundRow> TAppObj::ClassesAndRounds() const {
 bool TAppObj::ClassIsRace(const std::string& EClass_) const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "select Race from wClasses where ProducerID = :ProducerID and Association = :Association and "
+        "select Race from wClasses where ProducerID = :ProducerID and Association = :Association "
+        "and "
         "Event = :Event and EClass = :EClass");
     BindEventKey(q, *this);
     q.ParamByName("EClass").SetString(EClass_);

@@ -25,11 +25,16 @@ void BindRoundKey(Dataset& q, const TAppObj& app) {
 
 const char* OrderOf(EntryOrder order) {
     switch (order) {
-        case EntryOrder::Draw: return " order by DGroup, RDraw, RName";
-        case EntryOrder::ByDrawNumber: return " order by RDraw";
-        case EntryOrder::ByRun: return " order by Run";
-        case EntryOrder::ByTime: return " and VTime > :VTime order by VTime";
-        case EntryOrder::ByResult: return " and VTime > :VTime order by RDiv, Place, VTime";
+        case EntryOrder::Draw:
+            return " order by DGroup, RDraw, RName";
+        case EntryOrder::ByDrawNumber:
+            return " order by RDraw";
+        case EntryOrder::ByRun:
+            return " order by Run";
+        case EntryOrder::ByTime:
+            return " and VTime > :VTime order by VTime";
+        case EntryOrder::ByResult:
+            return " and VTime > :VTime order by RDiv, Place, VTime";
     }
     return "";
 }
@@ -50,11 +55,12 @@ RoundEntry EntryOf(Dataset& q) {
     return e;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> TAppObj::RaceClasses() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL(std::string("select EClass from wClasses") + kEventCondition + " and Race = true order by EOrder");
+    q.SetSQL(std::string("select EClass from wClasses") + kEventCondition +
+             " and Race = true order by EOrder");
     BindEventKey(q, *this);
     q.Open();
     std::vector<std::string> classes;
@@ -77,9 +83,10 @@ std::vector<RoundItem> TAppObj::ClassRounds(const std::string& EClass_) const {
 
 std::vector<ComingPair> TAppObj::WhosComing() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select distinct j.RName, n.City from wJournal j join wNames n on n.CustID = j.CustID"
-             " where j.ProducerID = :ProducerID and j.Association = :Association and j.Event = :Event"
-             " and j.Race = true order by j.RName");
+    q.SetSQL(
+        "select distinct j.RName, n.City from wJournal j join wNames n on n.CustID = j.CustID"
+        " where j.ProducerID = :ProducerID and j.Association = :Association and j.Event = :Event"
+        " and j.Race = true order by j.RName");
     BindEventKey(q, *this);
     q.Open();
     std::vector<ComingPair> pairs;
@@ -106,7 +113,8 @@ std::vector<RoundEntry> TAppObj::RoundEntries(EntryOrder order) const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(std::string("select * from wRiders") + kRoundCondition + OrderOf(order));
     BindRoundKey(q, *this);
-    if (order == EntryOrder::ByTime || order == EntryOrder::ByResult) q.ParamByName("VTime").SetFloat(0);
+    if (order == EntryOrder::ByTime || order == EntryOrder::ByResult)
+        q.ParamByName("VTime").SetFloat(0);
     q.Open();
     std::vector<RoundEntry> entries;
     entries.reserve(static_cast<size_t>(q.RecordCount()));
@@ -116,8 +124,9 @@ std::vector<RoundEntry> TAppObj::RoundEntries(EntryOrder order) const {
 
 std::optional<DivisionFormat> TAppObj::GetDivisionFormat(const std::string& EFormat) const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select * from wFormats where ProducerID = :ProducerID and Association = :Association"
-             " and EFormat = :EFormat");
+    q.SetSQL(
+        "select * from wFormats where ProducerID = :ProducerID and Association = :Association"
+        " and EFormat = :EFormat");
     q.ParamByName("ProducerID").SetInteger(ProducerID);
     q.ParamByName("Association").SetString(Association);
     q.ParamByName("EFormat").SetString(EFormat);
@@ -133,7 +142,8 @@ std::optional<DivisionFormat> TAppObj::GetDivisionFormat(const std::string& EFor
 }
 
 void TAppObj::RefreshGamesStandings() {
-    Requery(DoruMod->GamesStandings, std::string("select * from wRiders") + kRoundCondition + " order by Place, REC",
+    Requery(DoruMod->GamesStandings,
+            std::string("select * from wRiders") + kRoundCondition + " order by Place, REC",
             [this](Dataset& d) { BindRoundKey(d, *this); });
 }
 

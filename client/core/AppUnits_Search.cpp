@@ -32,9 +32,11 @@ void RunSearch(const EventSearchInputs& inputs) {
     });
 }
 
-} // namespace
+}  // namespace
 
-void TAppObj::ShowEvents(const std::string& EventLookupText) { RunSearch(ProfileInputs(*this, false, EventLookupText)); }
+void TAppObj::ShowEvents(const std::string& EventLookupText) {
+    RunSearch(ProfileInputs(*this, false, EventLookupText));
+}
 
 void TAppObj::ShowTestEvents(const std::string& EventLookupText) {
     RunSearch(ProfileInputs(*this, true, EventLookupText));
@@ -50,7 +52,7 @@ std::vector<std::string> FirstColumn(platform::db::Dataset& query) {
     return values;
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::WriteProfileColumn(const std::string& column, platform::db::Value value) const {
     platform::db::Dataset q(DoruMod->Corvella);

@@ -15,7 +15,7 @@ std::string SettingsFilePath() {
     return platform::os::DocumentsFolder() + "/Tavrolan.INI";
 }
 
-} // namespace
+}  // namespace
 
 void TAppObj::LoadIni() {
     ReportElapsedTime("TAppOb.LoadIni Begin");
@@ -23,7 +23,9 @@ void TAppObj::LoadIni() {
     Email = ini.ReadString(kSection, "Email");
     const std::string protectedPassword = ini.ReadString(kSection, "Password");
     // Another user's (or a damaged) value unprotects to empty, so no automatic sign-in follows.
-    UPassword = protectedPassword.empty() ? std::string() : platform::os::Unprotect(protectedPassword, ProductProtectionKeyPath());
+    UPassword = protectedPassword.empty()
+                    ? std::string()
+                    : platform::os::Unprotect(protectedPassword, ProductProtectionKeyPath());
     StayLoggedIn = ini.ReadBool(kSection, "StayLoggedIn", false);
     Producer = ini.ReadBool(kSection, "Producer", false);
     ReportElapsedTime("TAppOb.LoadIni End");
@@ -35,7 +37,8 @@ void TAppObj::SaveIni() {
     // same way as for sign-in.
     auto ini = platform::os::IniFile::Load(path);
     ini.WriteString(kSection, "Email", LowerCaseText(Email));
-    ini.WriteString(kSection, "Password", platform::os::Protect(UPassword, ProductProtectionKeyPath()));
+    ini.WriteString(kSection, "Password",
+                    platform::os::Protect(UPassword, ProductProtectionKeyPath()));
     ini.WriteBool(kSection, "StayLoggedIn", StayLoggedIn);
     ini.WriteBool(kSection, "Producer", Producer);
     ini.Save(path, 0600);

@@ -4,7 +4,8 @@
 #include "client/core/SavedState.h"
 
 std::vector<uint8_t> TAppObj::SaveState() const {
-    return EncodeSavedState({App, MachineName, LoggedIn, CustID, Invoice, Path, CurrentScreen, Producer});
+    return EncodeSavedState(
+        {App, MachineName, LoggedIn, CustID, Invoice, Path, CurrentScreen, Producer});
 }
 
 bool TAppObj::ReadState(const std::vector<uint8_t>& bytes) {

@@ -3,8 +3,8 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
-#include "client/core/SharedRequery.h"
 #include "client/core/FTPunitU.h"
+#include "client/core/SharedRequery.h"
 
 #include "common/ExecNewProcess.h"
 #include "platform/os/Signature.h"
@@ -43,7 +43,8 @@ void TAppObj::DownloadUpdate() {
     const std::string program = FtpObj->LocalPath();
     const std::vector<std::string> args = {App, AppVersion};
     const std::string commandLine = CommandLineText(program, args);
-    if (!platform::os::SignatureTrusted(program, platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys))) {
+    if (!platform::os::SignatureTrusted(
+            program, platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys))) {
         // A program that failed its check is not kept where a later start could find it.
         std::error_code ignored;
         std::filesystem::remove(program, ignored);

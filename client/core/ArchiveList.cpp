@@ -9,11 +9,11 @@
 namespace {
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
-} // namespace
+}  // namespace
 
 std::string PercentEncoded(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -31,13 +31,15 @@ std::string PercentEncoded(const std::string& text) {
     return out;
 }
 
-std::string ArchiveListAddress(const std::string& base, int prodid, int event, const std::string& rnd) {
+std::string ArchiveListAddress(const std::string& base, int prodid, int event,
+                               const std::string& rnd) {
     if (base.empty())
-        throw std::runtime_error("The archive list cannot be fetched: the setting [Web] ArchiveListURL is empty.");
+        throw std::runtime_error(
+            "The archive list cannot be fetched: the setting [Web] ArchiveListURL is empty.");
     std::string root = base;
     if (root.back() == '/') root.pop_back();
-    return root + "/dir_list.php?prodid=" + std::to_string(prodid) + "&event=" + std::to_string(event) +
-           "&rnd=" + PercentEncoded(rnd);
+    return root + "/dir_list.php?prodid=" + std::to_string(prodid) +
+           "&event=" + std::to_string(event) + "&rnd=" + PercentEncoded(rnd);
 }
 
 std::vector<std::string> FileListFromString(const std::string& text) {
@@ -70,7 +72,8 @@ std::string VodAddress(const std::string& host, int port, const std::string& nam
         throw std::runtime_error("The archive list names \"" + shown +
                                  "\", which is not a plain file name; it is not played.");
     }
-    return "rtmp://" + CheckedMediaHost(host) + ":" + std::to_string(port) + "/vod/_definst_/mp4:" + name;
+    return "rtmp://" + CheckedMediaHost(host) + ":" + std::to_string(port) +
+           "/vod/_definst_/mp4:" + name;
 }
 
 std::string FetchArchiveList(const std::string& address, const std::string& caFile) {
@@ -83,8 +86,10 @@ std::string FetchArchiveList(const std::string& address, const std::string& caFi
     try {
         const auto body = client.Get(address);
         std::string answer(body.begin(), body.end());
-        if (static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '|')) >= kMaxArchiveFiles)
-            throw std::runtime_error("The archive list names more than " + std::to_string(kMaxArchiveFiles) +
+        if (static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '|')) >=
+            kMaxArchiveFiles)
+            throw std::runtime_error("The archive list names more than " +
+                                     std::to_string(kMaxArchiveFiles) +
                                      " files; it is not played.");
         return answer;
     } catch (const platform::net::NetError& e) {

@@ -17,4 +17,5 @@ struct Highlight {
 };
 
 // Text of a chooser entry from the three columns' text values.
-std::string ArchiveChoiceText(const std::string& ADate, const std::string& ATime, const std::string& Description);
+std::string ArchiveChoiceText(const std::string& ADate, const std::string& ATime,
+                              const std::string& Description);

@@ -13,15 +13,17 @@ std::string Trimmed(const std::string& text) {
 }
 
 bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-} // namespace
+}  // namespace
 
 std::string BankDetailsProblem(const BankDetails& details, BankDetailsUse use) {
     const std::string texts[] = {Trimmed(details.Bank_Name), Trimmed(details.Bank_Route),
                                  Trimmed(details.Account_Name), Trimmed(details.Account_Number)};
-    const auto emptyCount = std::count_if(std::begin(texts), std::end(texts), [](const std::string& t) { return t.empty(); });
+    const auto emptyCount = std::count_if(std::begin(texts), std::end(texts),
+                                          [](const std::string& t) { return t.empty(); });
     if (use == BankDetailsUse::Saving && emptyCount == 4) return {};
     if (emptyCount > 0) return kPaymentInfoIncomplete;
     if (texts[1].size() != 9 || !AllDigits(texts[1])) return kBankRouteNot9Digits;

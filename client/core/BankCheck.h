@@ -18,7 +18,8 @@ enum class BankDetailsUse {
     Paying,  // a payment: every text must be there
 };
 
-inline constexpr const char* kPaymentInfoIncomplete = "Unable to process, payment information incomplete!";
+inline constexpr const char* kPaymentInfoIncomplete =
+    "Unable to process, payment information incomplete!";
 inline constexpr const char* kBankRouteNot9Digits = "Bank Route must be 9 digits.";
 inline constexpr const char* kAccountNumberNotDigits = "Account Number must be digits only.";
 

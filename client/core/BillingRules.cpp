@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-std::optional<int32_t> PairedLineToDelete(const JournalLineRef& deleted, const std::vector<PairCandidate>& order200) {
+std::optional<int32_t> PairedLineToDelete(const JournalLineRef& deleted,
+                                          const std::vector<PairCandidate>& order200) {
     if (!deleted.Race || order200.size() <= 1) return std::nullopt;
     std::optional<int32_t> lowest;
     for (const PairCandidate& line : order200)

@@ -31,7 +31,8 @@ struct PairCandidate {
 
 // The extra-item line that goes with a deleted race entry: only when more than one line of order
 // 200 remains, the lowest Rec among those whose Child matches the entry's; none otherwise.
-std::optional<int32_t> PairedLineToDelete(const JournalLineRef& deleted, const std::vector<PairCandidate>& order200);
+std::optional<int32_t> PairedLineToDelete(const JournalLineRef& deleted,
+                                          const std::vector<PairCandidate>& order200);
 
 // What the cheque shows as its amount: fixed notation, no currency sign, two decimals, or all four
 // when the amount has a part finer than a cent, so that the text is exactly what is paid.
@@ -60,6 +61,6 @@ enum class PaymentResult {
 
 struct PaymentOutcome {
     PaymentResult Result = PaymentResult::NotConnected;
-    std::string Message;              // for BankProblem and AmountChanged
+    std::string Message;               // for BankProblem and AmountChanged
     platform::db::Currency NewAmount;  // AmountChanged: the total now due
 };

@@ -25,7 +25,7 @@ namespace {
 constexpr int kReconnectAttempts = 3;
 constexpr auto kReconnectPause = std::chrono::milliseconds(500);
 
-} // namespace
+}  // namespace
 
 platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings) {
     platform::db::ConnectionParams p;
@@ -233,9 +233,13 @@ bool TDoruMod::InitCV() {
     return CVConnected;
 }
 
-void TDoruMod::CorvellaError(const DbError&) { Reconnect(); }
+void TDoruMod::CorvellaError(const DbError&) {
+    Reconnect();
+}
 
-void TDoruMod::CorvellaLost() { Reconnect(); }
+void TDoruMod::CorvellaLost() {
+    Reconnect();
+}
 
 // Closes the connection (and so every dataset on it) and reopens it, up to three attempts
 // 500 ms apart. The error that triggered it still reaches the failing operation's caller.

@@ -3,8 +3,8 @@
 // that services and screens re-program, the reachability check and reconnection, and the
 // start-up step. A hidden form that is never left visible.
 
-#include "platform/db/Dataset.h"
 #include "common/InstallSettings.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
 

@@ -17,7 +17,8 @@ constexpr const char* kStateCondition = "and upper(State) = upper(cast(:State as
 // Only what the tiles and the opening of an event read: the pictures and memos of every found
 // event would be fetched blob by blob. Opening an event reads its whole row again.
 constexpr const char* kSelectColumns =
-    "select ProducerID, Association, Event, EName, BDate, BTIME, Address, City, State, BANNER_URL from wEvents where";
+    "select ProducerID, Association, Event, EName, BDate, BTIME, Address, City, State, BANNER_URL "
+    "from wEvents where";
 
 class StatementBuilder {
 public:
@@ -35,8 +36,9 @@ private:
 };
 
 void OrdinaryBase(StatementBuilder& b) {
-    b.Line("Association <> :Association and TestMode = :TestMode and Schedule = :Schedule and "
-           "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney)");
+    b.Line(
+        "Association <> :Association and TestMode = :TestMode and Schedule = :Schedule and "
+        "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney)");
     b.Param("Association", std::string(kHiddenAssociation));
     b.Param("TestMode", false);
     b.Param("Schedule", true);
@@ -46,9 +48,10 @@ void OrdinaryBase(StatementBuilder& b) {
 }
 
 void ProducerBase(StatementBuilder& b) {
-    b.Line("(Schedule = :Schedule or TestMode = :TestMode) and "
-           "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney) and "
-           "Association <> :DEMO");
+    b.Line(
+        "(Schedule = :Schedule or TestMode = :TestMode) and "
+        "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney) and "
+        "Association <> :DEMO");
     b.Param("Schedule", true);
     b.Param("TestMode", true);
     b.Param("Tournament", true);
@@ -57,7 +60,7 @@ void ProducerBase(StatementBuilder& b) {
     b.Param("DEMO", std::string(kHiddenAssociation));
 }
 
-} // namespace
+}  // namespace
 
 EventSearchStatement BuildEventSearch(const EventSearchInputs& in) {
     StatementBuilder b;
@@ -103,9 +106,11 @@ EventSearchStatement BuildEventSearch(const EventSearchInputs& in) {
 
 std::string ProfileColumnUpdateSql(const std::string& column) {
     static constexpr std::array<const char*, 8> kProfileColumns = {
-        "Use_Category", "ECategory", "EType", "Use_Location", "ECity", "EState", "Use_Association", "EAssociation"};
+        "Use_Category", "ECategory", "EType",           "Use_Location",
+        "ECity",        "EState",    "Use_Association", "EAssociation"};
     for (const char* known : kProfileColumns) {
-        if (column == known) return "update wNames set " + column + " = :" + column + " where CustID = :CustID";
+        if (column == known)
+            return "update wNames set " + column + " = :" + column + " where CustID = :CustID";
     }
     throw std::invalid_argument("not a search-profile column: " + column);
 }

@@ -10,7 +10,7 @@
 
 // What decides the statement: the variant, the search field's text and the profile fields.
 struct EventSearchInputs {
-    bool producer = false;  // producer accounts also find events in test mode
+    bool producer = false;   // producer accounts also find events in test mode
     std::string lookupText;  // the search field; empty adds no name condition
     bool useCategory = false;
     std::string category;

@@ -7,7 +7,9 @@
 
 TFtpObj* FtpObj = nullptr;
 
-bool TFtpObj::DownloadFile() { return DownloadFile(UpdatesFolder()); }
+bool TFtpObj::DownloadFile() {
+    return DownloadFile(UpdatesFolder());
+}
 
 bool TFtpObj::DownloadFile(const std::string& folder) {
     folder_ = folder;

@@ -11,7 +11,8 @@ platform::db::Currency ProducerShareOfPass(platform::db::Currency price) {
     return platform::db::Currency::FromScaled(millionths, 6);
 }
 
-std::string CityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
+std::string CityStateZip(const std::string& city, const std::string& state,
+                         const std::string& zip) {
     return city + ", " + state + " " + zip;
 }
 
@@ -29,6 +30,7 @@ std::optional<platform::db::Currency> ChargeForQuantity(const platform::db::Valu
                                                         const platform::db::Value& quantity) {
     const auto* unit = std::get_if<platform::db::Currency>(&price);
     const auto* count = std::get_if<int32_t>(&quantity);
-    if (unit == nullptr || *unit == platform::db::Currency{} || count == nullptr) return std::nullopt;
+    if (unit == nullptr || *unit == platform::db::Currency{} || count == nullptr)
+        return std::nullopt;
     return *unit * *count;
 }

@@ -9,9 +9,11 @@ InvoiceScreenProviders& Providers() {
     return providers;
 }
 
-} // namespace
+}  // namespace
 
-void RegisterInvoiceScreens(InvoiceScreenProviders providers) { Providers() = std::move(providers); }
+void RegisterInvoiceScreens(InvoiceScreenProviders providers) {
+    Providers() = std::move(providers);
+}
 
 IInvoiceScreen* StoredInvoiceScreen() {
     return Providers().storedInvoice ? Providers().storedInvoice() : nullptr;

@@ -2,7 +2,9 @@
 
 #include "client/core/MediaHost.h"
 
-std::string StreamWhitelistOption() { return std::string("protocol_whitelist=") + kStreamProtocolWhitelist; }
+std::string StreamWhitelistOption() {
+    return std::string("protocol_whitelist=") + kStreamProtocolWhitelist;
+}
 
 std::string StreamListSql(bool tournament, bool fieldStream) {
     if (tournament && fieldStream) {
@@ -10,12 +12,14 @@ std::string StreamListSql(bool tournament, bool fieldStream) {
                " join wFields f on f.ProducerID = e.ProducerID"
                " join wFieldCams c on c.ProducerID = f.ProducerID and c.FieldNum = f.FieldNum"
                " where e.THeader = :THeader and e.TPID = :producer and e.TEvent = :event"
-               " and e.isProduct = :isProduct and e.Broadcast = :Broadcast and e.Schedule = :Schedule"
+               " and e.isProduct = :isProduct and e.Broadcast = :Broadcast and e.Schedule = "
+               ":Schedule"
                " and f.Schedule = :Schedule and c.Schedule = :Schedule and c.Def = :Def"
                " order by e.EName, f.FieldNum, c.CPos";
     }
     if (tournament) {
-        return "select * from wEvents where THeader = :THeader and TPID = :producer and TEvent = :event"
+        return "select * from wEvents where THeader = :THeader and TPID = :producer and TEvent = "
+               ":event"
                " and isProduct = :isProduct and Broadcast = :Broadcast and Schedule = :Schedule"
                " order by EName";
     }
@@ -24,7 +28,8 @@ std::string StreamListSql(bool tournament, bool fieldStream) {
                " join wFields f on f.ProducerID = e.ProducerID"
                " join wMedia m on m.ProducerID = f.ProducerID and m.FieldNum = f.FieldNum"
                " where e.ProducerID = :producer and e.Event = :event"
-               " and e.isProduct = :isProduct and e.Broadcast = :Broadcast and e.Schedule = :Schedule"
+               " and e.isProduct = :isProduct and e.Broadcast = :Broadcast and e.Schedule = "
+               ":Schedule"
                " and m.Def = :Def"
                " order by e.EName, f.FieldNum, m.MPos";
     }
@@ -34,14 +39,18 @@ std::string StreamListSql(bool tournament, bool fieldStream) {
            " order by EName";
 }
 
-std::string LiveStreamAddress(const std::string& mediaHost, int mediaPort, const std::string& association,
-                              int producerID) {
+std::string LiveStreamAddress(const std::string& mediaHost, int mediaPort,
+                              const std::string& association, int producerID) {
     const char* application = association == "ME" ? "/Phone/PID_" : "/PP_User/PID_";
-    return "rtmp://" + CheckedMediaHost(mediaHost) + ":" + std::to_string(mediaPort) + application + std::to_string(producerID);
+    return "rtmp://" + CheckedMediaHost(mediaHost) + ":" + std::to_string(mediaPort) + application +
+           std::to_string(producerID);
 }
 
-std::string CameraButtonName(int position) { return "Camera" + std::to_string(position) + "Btn"; }
+std::string CameraButtonName(int position) {
+    return "Camera" + std::to_string(position) + "Btn";
+}
 
-std::string CommentBubbleText(const std::string& comment, const std::string& userName, const std::string& date) {
+std::string CommentBubbleText(const std::string& comment, const std::string& userName,
+                              const std::string& date) {
     return comment + " - " + userName + " - " + date;
 }

@@ -22,16 +22,18 @@ std::string StreamWhitelistOption();
 // FieldNum before the event's columns, so those names read the camera and the field.
 std::string StreamListSql(bool tournament, bool fieldStream);
 
-// "rtmp://host:port" (a host that is not one throws, see MediaHost.h) + "/Phone/PID_" for a user's own stream (association "ME") or
+// "rtmp://host:port" (a host that is not one throws, see MediaHost.h) + "/Phone/PID_" for a user's
+// own stream (association "ME") or
 // "/PP_User/PID_" for every other association, + the producer number.
-std::string LiveStreamAddress(const std::string& mediaHost, int mediaPort, const std::string& association,
-                              int producerID);
+std::string LiveStreamAddress(const std::string& mediaHost, int mediaPort,
+                              const std::string& association, int producerID);
 
 // "Camera" + position + "Btn".
 std::string CameraButtonName(int position);
 
 // What a comment bubble reads: comment, user name and date joined by " - ".
-std::string CommentBubbleText(const std::string& comment, const std::string& userName, const std::string& date);
+std::string CommentBubbleText(const std::string& comment, const std::string& userName,
+                              const std::string& date);
 
 // One camera of a stream other than its default one.
 struct StreamCamera {

@@ -19,8 +19,10 @@ bool IsHostName(const std::string& host) {
     std::string::size_type start = 0;
     for (;;) {
         const auto dot = host.find('.', start);
-        const std::string label = host.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (label.empty() || label.size() > kMaxLabelLength || label.front() == '-' || label.back() == '-')
+        const std::string label =
+            host.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (label.empty() || label.size() > kMaxLabelLength || label.front() == '-' ||
+            label.back() == '-')
             return false;
         for (const unsigned char c : label)
             if (!IsLabelChar(c)) return false;
@@ -36,14 +38,17 @@ bool IsBracketedIPv6(const std::string& host) {
     return inet_pton(AF_INET6, inner.c_str(), &address) == 1;
 }
 
-} // namespace
+}  // namespace
 
-bool IsMediaHost(const std::string& host) { return IsHostName(host) || IsBracketedIPv6(host); }
+bool IsMediaHost(const std::string& host) {
+    return IsHostName(host) || IsBracketedIPv6(host);
+}
 
 const std::string& CheckedMediaHost(const std::string& host) {
     if (IsMediaHost(host)) return host;
     std::string shown = host.substr(0, kMaxShownLength);
     if (host.size() > kMaxShownLength) shown += "...";
-    throw std::runtime_error("The media server of this event is not set correctly: the setting Media_Host \"" +
-                             shown + "\" is not a host name or address. Nothing was sent to it.");
+    throw std::runtime_error(
+        "The media server of this event is not set correctly: the setting Media_Host \"" + shown +
+        "\" is not a host name or address. Nothing was sent to it.");
 }

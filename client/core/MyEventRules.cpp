@@ -10,8 +10,9 @@ std::string MyEventRefusal(const MyEventInput& input) {
         return "The amount cannot be negative.";
     if (input.BDate && input.EDate) {
         // On one day the times decide, when both are given.
-        const bool endsEarlier = *input.EDate < *input.BDate ||
-                                 (*input.EDate == *input.BDate && input.BTime && input.ETime && *input.ETime < *input.BTime);
+        const bool endsEarlier =
+            *input.EDate < *input.BDate || (*input.EDate == *input.BDate && input.BTime &&
+                                            input.ETime && *input.ETime < *input.BTime);
         if (endsEarlier) return "The event cannot end before it begins.";
     }
     return {};

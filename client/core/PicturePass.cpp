@@ -32,7 +32,8 @@ std::string PictureAddress(const std::string& location) {
 }
 
 bool RunPicturePass(double containerHeight, double tileHeight, const PicturePassHooks& hooks) {
-    const PictureWindow window = VisiblePictureWindow(containerHeight, hooks.scrollOffset(), tileHeight);
+    const PictureWindow window =
+        VisiblePictureWindow(containerHeight, hooks.scrollOffset(), tileHeight);
     bool metDirty = false;
     for (int row = window.firstRow; row <= window.LastRow(); ++row) {
         if (row < 0 || row >= hooks.tileCount()) continue;
@@ -47,7 +48,8 @@ bool RunPicturePass(double containerHeight, double tileHeight, const PicturePass
         }
         if (hooks.stopRequested()) break;
         hooks.pause();
-        if (TopRow(hooks.scrollOffset(), tileHeight) != window.firstRow) break;  // the user scrolled
+        if (TopRow(hooks.scrollOffset(), tileHeight) != window.firstRow)
+            break;  // the user scrolled
     }
     return metDirty;
 }

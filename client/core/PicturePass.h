@@ -27,8 +27,8 @@ PictureWindow VisiblePictureWindow(double containerHeight, double scrollOffset, 
 // What the pass needs from its surroundings. Every member must be set.
 struct PicturePassHooks {
     std::function<int()> tileCount;
-    std::function<bool(int row)> dirty;                 // the picture still has to be fetched
-    std::function<std::string(int row)> location;      // the picture's address as stored
+    std::function<bool(int row)> dirty;            // the picture still has to be fetched
+    std::function<std::string(int row)> location;  // the picture's address as stored
     // Fetches the address; true with the bytes on success.
     std::function<bool(const std::string& address, std::vector<unsigned char>& bytes)> download;
     // Hand-offs to the user-interface thread; showPicture throws when the bytes are no picture,
@@ -36,8 +36,8 @@ struct PicturePassHooks {
     std::function<void(int row, const std::vector<unsigned char>& bytes, bool repaint)> showPicture;
     std::function<void(int row, const std::string& failureText)> showFailure;
     std::function<bool()> stopRequested;
-    std::function<void()> pause;                        // the 50 ms pause after each fetch
-    std::function<double()> scrollOffset;               // read afresh after each pause
+    std::function<void()> pause;           // the 50 ms pause after each fetch
+    std::function<double()> scrollOffset;  // read afresh after each pause
 };
 
 inline constexpr const char* kPictureFailureText = "Unable to Load Image:";

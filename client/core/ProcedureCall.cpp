@@ -8,7 +8,8 @@ std::string ExecuteProcedureSql(const std::string& procedure, const ProcedureArg
     return sql + ")";
 }
 
-void ExecuteProcedureOn(platform::db::Dataset& call, const std::string& procedure, const ProcedureArguments& args) {
+void ExecuteProcedureOn(platform::db::Dataset& call, const std::string& procedure,
+                        const ProcedureArguments& args) {
     call.SetSQL(ExecuteProcedureSql(procedure, args));
     for (const auto& [name, value] : args) call.ParamByName(name).SetValue(value);
     call.ExecSQL();

@@ -11,7 +11,7 @@
 namespace platform::db {
 class Connection;
 class Dataset;
-}
+}  // namespace platform::db
 
 using ProcedureArguments = std::vector<std::pair<const char*, platform::db::Value>>;
 
@@ -19,4 +19,5 @@ using ProcedureArguments = std::vector<std::pair<const char*, platform::db::Valu
 std::string ExecuteProcedureSql(const std::string& procedure, const ProcedureArguments& args);
 // Runs the call on `call` (a dataset of the connection); its output row, if any, is readable
 // through the dataset afterwards.
-void ExecuteProcedureOn(platform::db::Dataset& call, const std::string& procedure, const ProcedureArguments& args);
+void ExecuteProcedureOn(platform::db::Dataset& call, const std::string& procedure,
+                        const ProcedureArguments& args);

@@ -30,4 +30,4 @@ inline constexpr int kPos = 10;
 inline constexpr int kPlayerEmail = 100;
 inline constexpr int kRosterClass = 60;
 
-} // namespace record_columns
+}  // namespace record_columns

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kOwnStreamApplication = "Phone";
 
-} // namespace
+}  // namespace
 
 RecordingRequest RecordingControlRequest(const TAppObj& app, const InstallSettings& settings,
                                          RecordingAction action) {

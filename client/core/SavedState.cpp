@@ -2,14 +2,14 @@
 
 #include "common/ProductFolders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/os/Folders.h"
 
@@ -31,7 +31,8 @@ public:
     void Bool(bool value) { bytes_.push_back(value ? 1 : 0); }
     void Int32(int32_t value) {
         const auto bits = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(bits >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes_.push_back(static_cast<uint8_t>(bits >> shift));
     }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
@@ -53,7 +54,8 @@ public:
             if ((b & 0x80) == 0) break;
         }
         if (count > bytes_.size() - pos_) return false;
-        out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(count));
+        out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_),
+                   static_cast<std::size_t>(count));
         pos_ += static_cast<std::size_t>(count);
         return true;
     }
@@ -80,7 +82,7 @@ private:
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> EncodeSavedState(const SavedStateRecord& record) {
     Writer w;
@@ -98,8 +100,9 @@ std::vector<uint8_t> EncodeSavedState(const SavedStateRecord& record) {
 std::optional<SavedStateRecord> DecodeSavedState(std::span<const uint8_t> bytes) {
     Reader r(bytes);
     SavedStateRecord record;
-    const bool complete = r.String(record.App) && r.String(record.MachineName) && r.Bool(record.LoggedIn) &&
-                          r.Int32(record.CustID) && r.Int32(record.Invoice) && r.String(record.Path) &&
+    const bool complete = r.String(record.App) && r.String(record.MachineName) &&
+                          r.Bool(record.LoggedIn) && r.Int32(record.CustID) &&
+                          r.Int32(record.Invoice) && r.String(record.Path) &&
                           r.String(record.CurrentScreen) && r.Bool(record.Producer) && r.AtEnd();
     if (!complete) return std::nullopt;
     return record;
@@ -112,7 +115,8 @@ std::string SavedStateStore::FilePath() {
 std::vector<uint8_t> SavedStateStore::Load() const {
     std::ifstream in(FilePath(), std::ios::binary);
     if (!in) return {};
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     if (in.bad()) return {};
     return bytes;
 }

@@ -55,4 +55,4 @@ inline constexpr const char* kDelMyTeamFrm = "DelMyTeamFrm";
 // Path values that are not screen names.
 inline constexpr const char* kRegistrationPath = "RegFrm";
 
-} // namespace screen_names
+}  // namespace screen_names

@@ -15,9 +15,11 @@ const ScreenEntry* Find(const std::string& name) {
     return found == Table().end() ? nullptr : &found->second;
 }
 
-} // namespace
+}  // namespace
 
-void RegisterScreen(const std::string& name, ScreenEntry entry) { Table()[name] = std::move(entry); }
+void RegisterScreen(const std::string& name, ScreenEntry entry) {
+    Table()[name] = std::move(entry);
+}
 
 platform::ui::Form& ScreenNamed(const std::string& name) {
     const ScreenEntry* entry = Find(name);

@@ -22,8 +22,10 @@ void RegisterScreen(const std::string& name, ScreenEntry entry);
 // Registers the screen held in a form global ("TLogonFrm* LogonFrm").
 template <class T>
 void RegisterScreen(const std::string& name, T*& global, bool restorable = false) {
-    RegisterScreen(name, ScreenEntry{[&global]() -> platform::ui::Form& { return *platform::ui::CreateForm(global); },
-                                     [&global]() -> platform::ui::Form* { return global; }, restorable});
+    RegisterScreen(
+        name, ScreenEntry{
+                  [&global]() -> platform::ui::Form& { return *platform::ui::CreateForm(global); },
+                  [&global]() -> platform::ui::Form* { return global; }, restorable});
 }
 
 // The screen, created on first use; a name nobody registered is a programming error (logic_error).

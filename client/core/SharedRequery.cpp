@@ -12,10 +12,13 @@ void Requery(platform::db::Dataset& dataset, const std::string& sql, const BindP
     dataset.First();
 }
 
-bool RequeryWhenConnected(platform::db::Dataset& dataset, const std::string& sql, const BindParams& bind) {
+bool RequeryWhenConnected(platform::db::Dataset& dataset, const std::string& sql,
+                          const BindParams& bind) {
     if (!ServiceConnected()) return false;
     Requery(dataset, sql, bind);
     return true;
 }
 
-bool ServiceConnected() { return DoruMod != nullptr && DoruMod->CVConnected; }
+bool ServiceConnected() {
+    return DoruMod != nullptr && DoruMod->CVConnected;
+}

@@ -5,8 +5,9 @@ namespace {
 
 char32_t LowerCodePoint(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
-    if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;             // À..Þ except ×
-    if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178) {          // Latin Extended-A
+    if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;  // À..Þ except ×
+    if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x138 && c != 0x149 &&
+        c != 0x178) {  // Latin Extended-A
         const bool evenUpper = (c < 0x138) || (c >= 0x14A && c < 0x178);
         if (evenUpper ? (c % 2 == 0) : (c % 2 == 1)) return c + 1;
         return c;
@@ -15,7 +16,7 @@ char32_t LowerCodePoint(char32_t c) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::string LowerCaseText(const std::string& text) {
     std::string out;
@@ -65,7 +66,8 @@ bool FitsTextColumn(const std::string& text, std::size_t maxCharacters) {
             if ((b & 0xC0) != 0x80) return false;
             c = (c << 6) | (b & 0x3F);
         }
-        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))) return false;
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
         if (c >= 0xD800 && c <= 0xDFFF) return false;
         if (c == 0) return false;  // a NUL would cut the text short on its way to the server
         i += length;

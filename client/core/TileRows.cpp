@@ -11,7 +11,8 @@ int TileRowsPerPage(double viewHeight, double tileHeight) {
     return static_cast<int>(std::ceil(viewHeight / tileHeight - 1e-4)) + 1;
 }
 
-TileRowRange BoundTileRows(double scrollOffset, double viewHeight, double tileHeight, int rowCount) {
+TileRowRange BoundTileRows(double scrollOffset, double viewHeight, double tileHeight,
+                           int rowCount) {
     const int page = TileRowsPerPage(viewHeight, tileHeight);
     if (page == 0 || rowCount <= 0) return {};
     const int count = std::min(3 * page, rowCount);

@@ -16,13 +16,13 @@ TimingLogSink& CurrentSink() {
     return sink;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatTimingLine(const std::string& s, int32_t reading, int32_t previous) {
     const auto difference =
         static_cast<int32_t>(static_cast<uint32_t>(reading) - static_cast<uint32_t>(previous));
-    return "******** " + s + ": " + std::to_string(difference) + " ms " + std::to_string(previous) + " " +
-           std::to_string(reading);
+    return "******** " + s + ": " + std::to_string(difference) + " ms " + std::to_string(previous) +
+           " " + std::to_string(reading);
 }
 
 void SetTimingLogSink(TimingLogSink sink) {

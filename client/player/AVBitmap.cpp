@@ -13,28 +13,30 @@ constexpr int kBytesPerPixel = 4;
 
 // Formats whose pixels are the bytes blue, green, red, alpha in memory on this machine.
 bool IsBgra32(const QImage& image) {
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "QImage 32-bit formats are BGRA only on little endian");
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+                  "QImage 32-bit formats are BGRA only on little endian");
     switch (image.format()) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return true;
-    default:
-        return false;
+        case QImage::Format_ARGB32:
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return true;
+        default:
+            return false;
     }
 }
 
 // Copies rows x rowBytes bytes; one block move when neither side pads its rows.
-void CopyRows(std::uint8_t* destination, int destinationPitch, const std::uint8_t* source, int sourcePitch,
-              int rowBytes, int rows) {
+void CopyRows(std::uint8_t* destination, int destinationPitch, const std::uint8_t* source,
+              int sourcePitch, int rowBytes, int rows) {
     if (destinationPitch == rowBytes && sourcePitch == rowBytes) {
-        std::memcpy(destination, source, static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
+        std::memcpy(destination, source,
+                    static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
         return;
     }
     av_image_copy_plane(destination, destinationPitch, source, sourcePitch, rowBytes, rows);
 }
 
-} // namespace
+}  // namespace
 
 void CopyBufferToBitmap(const std::uint8_t* buffer, QImage& bitmap, int width, int height) {
     if (!buffer || width <= 0 || height <= 0 || bitmap.isNull() || !IsBgra32(bitmap)) {

@@ -34,17 +34,24 @@ ThreadLoggerTable& Loggers() {
     return *table;
 }
 
-} // namespace
+}  // namespace
 
 int LogLevelToAVLevel(TAVLogLevel level) {
     switch (level) {
-    case llPanic: return 0;
-    case llFatal: return 8;
-    case llError: return 16;
-    case llWarning: return 24;
-    case llInfo: return 32;
-    case llVerbose: return 40;
-    case llDebug: return 48;
+        case llPanic:
+            return 0;
+        case llFatal:
+            return 8;
+        case llError:
+            return 16;
+        case llWarning:
+            return 24;
+        case llInfo:
+            return 32;
+        case llVerbose:
+            return 40;
+        case llDebug:
+            return 48;
     }
     return 48;
 }

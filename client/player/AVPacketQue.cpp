@@ -23,7 +23,7 @@ bool SamePayload(const AVPacket& pkt, const AVPacket* marker) {
     return marker && pkt.data && pkt.data == marker->data;
 }
 
-} // namespace
+}  // namespace
 
 AVPacket BlankPacket() {
     AVPacket pkt{};
@@ -36,7 +36,8 @@ AVPacket BlankPacket() {
 
 TAVMarkerPackets::TAVMarkerPackets() : flush(MarkerPacket(flushText)), eof(MarkerPacket(eofText)) {}
 
-TAVPacketQueue::TAVPacketQueue(AVPacket* FlushPkt, AVPacket* EofPkt) : FFlushPkt(FlushPkt), FEofPkt(EofPkt) {}
+TAVPacketQueue::TAVPacketQueue(AVPacket* FlushPkt, AVPacket* EofPkt)
+    : FFlushPkt(FlushPkt), FEofPkt(EofPkt) {}
 
 TAVPacketQueue::~TAVPacketQueue() {
     Flush();
@@ -68,7 +69,8 @@ void TAVPacketQueue::FreeNode(TMyAVPacketList* node) {
 }
 
 bool TAVPacketQueue::IsMarker(const AVPacket& pkt) const {
-    return &pkt == FFlushPkt || &pkt == FEofPkt || SamePayload(pkt, FFlushPkt) || SamePayload(pkt, FEofPkt);
+    return &pkt == FFlushPkt || &pkt == FEofPkt || SamePayload(pkt, FFlushPkt) ||
+           SamePayload(pkt, FEofPkt);
 }
 
 void TAVPacketQueue::ReleasePayload(AVPacket* pkt) const {

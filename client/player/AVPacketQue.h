@@ -74,8 +74,8 @@ private:
     int Put_Private(AVPacket* pkt);  // caller holds FMutex and wakes the reader
     void ReleasePayload(AVPacket* pkt) const;
     void WakeReader(bool readerWaiting);
-    TMyAVPacketList* NewNode();             // caller holds FMutex
-    void FreeNode(TMyAVPacketList* node);   // caller holds FMutex
+    TMyAVPacketList* NewNode();            // caller holds FMutex
+    void FreeNode(TMyAVPacketList* node);  // caller holds FMutex
 
     static constexpr int kMaxFreeNodes = 1024;
 
@@ -89,7 +89,7 @@ private:
     std::atomic<bool> FAbortRequest{true};
     std::mutex FMutex;
     std::condition_variable FCond;
-    int FWaitingReaders = 0;  // under FMutex
+    int FWaitingReaders = 0;                // under FMutex
     TMyAVPacketList* FFreeNodes = nullptr;  // under FMutex
     int FFreeCount = 0;
 };

@@ -25,7 +25,10 @@ TAudioParams::~TAudioParams() {
 }
 
 TAudioParams::TAudioParams(const TAudioParams& other)
-    : freq(other.freq), channels(other.channels), fmt(other.fmt), frame_size(other.frame_size),
+    : freq(other.freq),
+      channels(other.channels),
+      fmt(other.fmt),
+      frame_size(other.frame_size),
       bytes_per_sec(other.bytes_per_sec) {
     av_channel_layout_copy(&channel_layout, &other.channel_layout);
 }
@@ -180,7 +183,7 @@ void ReleaseStep(std::exception_ptr& first, F&& step) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void TAVPlayer::ReleaseMovie() {
     std::exception_ptr failure;
@@ -519,7 +522,8 @@ std::string TAVPlayer::GetProgramName(int index) const {
     if (!FIc || index < 0 || index >= static_cast<int>(FIc->nb_programs)) {
         return {};
     }
-    const AVDictionaryEntry* e = av_dict_get(FIc->programs[index]->metadata, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    const AVDictionaryEntry* e =
+        av_dict_get(FIc->programs[index]->metadata, "", nullptr, AV_DICT_IGNORE_SUFFIX);
     return e ? e->value : std::string();
 }
 
@@ -562,7 +566,7 @@ std::string IcyOption(const AVFormatContext* ic, const char* name) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string TAVPlayer::GetShoutcastMeta() const {
     std::lock_guard lock(FInputMutex);

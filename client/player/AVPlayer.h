@@ -11,9 +11,9 @@
 #include "client/player/Decoder.h"
 #include "client/player/FFmpeg.h"
 #include "client/player/FrameQueue.h"
-#include "client/player/RefreshWake.h"
 #include "client/player/PlayerDispatcher.h"
 #include "client/player/PlayerThread.h"
+#include "client/player/RefreshWake.h"
 
 #include <QImage>
 
@@ -49,9 +49,11 @@ public:
 using TNotifyEvent = std::function<void(TAVPlayer* Sender)>;
 using TAVLogEvent = std::function<void(TAVPlayer* Sender, int level, const std::string& Log)>;
 using TAVErrorEvent = std::function<void(TAVPlayer* Sender, const std::string& Error)>;
-using TAVOnAudioBufferEvent = std::function<void(TAVPlayer* Sender, std::uint8_t* AudioBuf, int DataSize)>;
+using TAVOnAudioBufferEvent =
+    std::function<void(TAVPlayer* Sender, std::uint8_t* AudioBuf, int DataSize)>;
 using TVideoDisplayEvent = std::function<void(TAVPlayer* Sender, AVFrame* AFrame)>;
-using TOnSubtitleEvent = std::function<void(TAVPlayer* Sender, const std::string& text, const std::string& ass)>;
+using TOnSubtitleEvent =
+    std::function<void(TAVPlayer* Sender, const std::string& text, const std::string& ass)>;
 
 // One sound format: rate, channel layout (owned), sample format, bytes per sample frame and per
 // second.
@@ -73,7 +75,8 @@ struct TInputStream {
     enum TKind { kAutomatic, kSoftware, kQsv };
     TKind kind = kAutomatic;
     AVPixelFormat hwaccel_pix_fmt = AV_PIX_FMT_NONE;
-    AVPixelFormat hwaccel_retrieved_pix_fmt = AV_PIX_FMT_NONE;  // format of the latest decoded picture
+    AVPixelFormat hwaccel_retrieved_pix_fmt =
+        AV_PIX_FMT_NONE;                   // format of the latest decoded picture
     AVBufferRef* hw_device_ctx = nullptr;  // owned
 };
 
@@ -198,9 +201,15 @@ public:
     void SetSeekPositionMode(TAVSeekPositionMode v) { FSeekPositionMode = v; }
     bool Infinite() const { return FInfinite; }
     double VideoFrameRate() const;
-    const std::vector<std::unique_ptr<TAVStreamProperties>>& VideoStreamProperties() const { return FVideoPropList; }
-    const std::vector<std::unique_ptr<TAVStreamProperties>>& AudioStreamProperties() const { return FAudioPropList; }
-    const std::vector<std::unique_ptr<TAVStreamProperties>>& SubtitleStreamProperties() const { return FSubtitlePropList; }
+    const std::vector<std::unique_ptr<TAVStreamProperties>>& VideoStreamProperties() const {
+        return FVideoPropList;
+    }
+    const std::vector<std::unique_ptr<TAVStreamProperties>>& AudioStreamProperties() const {
+        return FAudioPropList;
+    }
+    const std::vector<std::unique_ptr<TAVStreamProperties>>& SubtitleStreamProperties() const {
+        return FSubtitlePropList;
+    }
     bool FilterChanged() const { return FVideoFiltersChanged || FAudioFiltersChanged; }
     double FPS() const { return FFps; }
     std::int64_t AudioCallbackTime() const { return FAudioCallbackTime; }
@@ -226,8 +235,9 @@ public:
     bool OpenSubtitleComponent();
     // A decoder over the queue with its suspended thread running body, registered for the log.
     // ended is set when the thread's body returns (cleared here).
-    std::unique_ptr<TDecoder> NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue, TFrameQueue* fq,
-                                         void (*body)(TAVPlayer*), std::atomic<bool>* ended);
+    std::unique_ptr<TDecoder> NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue,
+                                         TFrameQueue* fq, void (*body)(TAVPlayer*),
+                                         std::atomic<bool>* ended);
     // A decoder thread of the stream type ran and returned: its stream produces nothing more.
     // Flags of their own, so that any thread may ask while the read thread replaces a decoder.
     std::atomic<bool> FVideoDecoderEnded{false};
@@ -346,7 +356,7 @@ public:
     std::unique_ptr<TAVOpenThread> FOpenThread;
     // Ends the refresh thread's sleep: a picture it did not wait for arrived, or the movie closes.
     TRefreshWake FRefreshWake;
-    int FLastQueuedSerial = -1;  // video decoder thread
+    int FLastQueuedSerial = -1;             // video decoder thread
     std::atomic<bool> FRefreshIdle{false};  // the last pass found no picture waiting
     std::atomic<long> FRefreshPasses{0};    // pacing passes since the player was made
     std::unique_ptr<TAVRefreshThread> FRefreshThread;
@@ -373,7 +383,7 @@ public:
     std::atomic<bool> FAudioFiltersChanged{false};
     AVFilterContext* in_audio_filter = nullptr;
     AVFilterContext* out_audio_filter = nullptr;
-    std::string FAudioFilters;  // under FMutex
+    std::string FAudioFilters;            // under FMutex
     std::vector<std::string> FMetadatas;  // under FMutex
     std::atomic<double> FVolume{1.0};
     TAVLogLevel FLogLevel = llWarning;
@@ -444,7 +454,8 @@ public:
     // Read thread, during a sound stream switch: the unplayed rest of the current sound buffer
     // becomes silence (under MixerMutex; never call it holding that mutex).
     void SilenceAudioBufferRest();
-    // Drops the piece being played (under the mixer's lock), so the next callback fetches a new one.
+    // Drops the piece being played (under the mixer's lock), so the next callback fetches a new
+    // one.
     void ForgetAudioBuffer();
 
     // Pacing (refresh thread) and the video decoder thread's early drop.
@@ -534,5 +545,4 @@ public:
     // The registered views (a copy, for running view code without FMutex) and whether one still is.
     std::vector<IAVView*> Views() const;
     bool Registered(IAVView* view) const;
-
 };

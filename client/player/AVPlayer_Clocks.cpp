@@ -32,27 +32,27 @@ bool MoveToSystemMemory(AVFrame* frame) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int TAVPlayer::GetMasterSyncType() const {
     switch (FClockType) {
-    case clVideo:
-        return VideoSelected() ? kSyncVideo : kSyncAudio;
-    case clAudio:
-        return AudioSelected() ? kSyncAudio : kSyncExternal;
-    default:
-        return kSyncExternal;
+        case clVideo:
+            return VideoSelected() ? kSyncVideo : kSyncAudio;
+        case clAudio:
+            return AudioSelected() ? kSyncAudio : kSyncExternal;
+        default:
+            return kSyncExternal;
     }
 }
 
 double TAVPlayer::GetMasterClock() const {
     switch (GetMasterSyncType()) {
-    case kSyncVideo:
-        return vidclk.GetClock();
-    case kSyncAudio:
-        return audclk.GetClock();
-    default:
-        return extclk.GetClock();
+        case kSyncVideo:
+            return vidclk.GetClock();
+        case kSyncAudio:
+            return audclk.GetClock();
+        default:
+            return extclk.GetClock();
     }
 }
 
@@ -76,7 +76,8 @@ double TAVPlayer::ComputeTargetDelay(double delay) const {
 
 double TAVPlayer::FrameDuration(const TVideoFrame* vp, const TVideoFrame* nextvp) const {
     return syncrules::FrameDuration({vp->serial, vp->pts, vp->duration},
-                                    {nextvp->serial, nextvp->pts, nextvp->duration}, max_frame_duration);
+                                    {nextvp->serial, nextvp->pts, nextvp->duration},
+                                    max_frame_duration);
 }
 
 void TAVPlayer::UpdateVideoPts(double pts, std::int64_t /*pos*/, int serial) {
@@ -164,7 +165,8 @@ double TAVPlayer::VideoRefresh() {
         const double delay = ComputeTargetDelay(FrameDuration(lastvp, vp));
         const double time = PlayerNow();
         if (time < frame_timer + delay) {
-            return externalSpeed ? remaining : std::min(frame_timer + delay - time, kRefreshWaitMax);
+            return externalSpeed ? remaining
+                                 : std::min(frame_timer + delay - time, kRefreshWaitMax);
         }
         frame_timer = frame_timer + delay;
         if (delay > 0 && time - frame_timer > syncrules::kSyncThresholdMax) {
@@ -176,7 +178,8 @@ double TAVPlayer::VideoRefresh() {
         }
         if (pictq->nb_remaining() > 1) {
             const TVideoFrame* nextvp = pictq->peek_next();
-            if (!(FStep & kStepVideo) && FFrameDrop && time > frame_timer + FrameDuration(vp, nextvp)) {
+            if (!(FStep & kStepVideo) && FFrameDrop &&
+                time > frame_timer + FrameDuration(vp, nextvp)) {
                 DropPicture(vp);
                 continue;
             }

@@ -76,11 +76,16 @@ public:
 
 const char* QsvDecoderName(AVCodecID id) {
     switch (id) {
-    case AV_CODEC_ID_H264: return "h264_qsv";
-    case AV_CODEC_ID_HEVC: return "hevc_qsv";
-    case AV_CODEC_ID_VC1: return "vc1_qsv";
-    case AV_CODEC_ID_MPEG2VIDEO: return "mpeg2_qsv";
-    default: return nullptr;
+        case AV_CODEC_ID_H264:
+            return "h264_qsv";
+        case AV_CODEC_ID_HEVC:
+            return "hevc_qsv";
+        case AV_CODEC_ID_VC1:
+            return "vc1_qsv";
+        case AV_CODEC_ID_MPEG2VIDEO:
+            return "mpeg2_qsv";
+        default:
+            return nullptr;
     }
 }
 
@@ -104,7 +109,7 @@ AVPixelFormat HardwareFormat(AVCodecContext*, const AVPixelFormat* formats) {
     return AV_PIX_FMT_NONE;
 }
 
-} // namespace
+}  // namespace
 
 // ---- the open procedure ----
 
@@ -160,7 +165,8 @@ void TAVPlayer::DoOpenMovie() {
         }
         FBlockOpen = true;
         if (block) {
-            throw std::runtime_error("Failed to open the file:" + message + " " + LastErrorMessage());
+            throw std::runtime_error("Failed to open the file:" + message + " " +
+                                     LastErrorMessage());
         }
         {
             std::lock_guard lock(FLogMutex);
@@ -296,34 +302,38 @@ bool TAVPlayer::OpenStream() {
         audio = av_find_best_stream(FIc, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
     }
     if (!FDisableVideo && !FDisableSubtitle) {
-        subtitle = av_find_best_stream(FIc, AVMEDIA_TYPE_SUBTITLE, -1, audio >= 0 ? audio : video, nullptr, 0);
+        subtitle = av_find_best_stream(FIc, AVMEDIA_TYPE_SUBTITLE, -1, audio >= 0 ? audio : video,
+                                       nullptr, 0);
     }
     FVideoStreamIndex = FAudioStreamIndex = FSubtitleStreamIndex = -1;
     for (unsigned i = 0; i < FIc->nb_streams; ++i) {
         AVStream* st = FIc->streams[i];
         const int number = static_cast<int>(i);
         switch (st->codecpar->codec_type) {
-        case AVMEDIA_TYPE_VIDEO:
-            if (!FDisableVideo) {
-                FVideoPropList.push_back(std::make_unique<TAVStreamProperties>(st));
-                FVideoIdxList.push_back(number);
-                if (number == video) FVideoStreamIndex = static_cast<int>(FVideoIdxList.size()) - 1;
-            }
-            break;
-        case AVMEDIA_TYPE_AUDIO:
-            if (!FDisableAudio) {
-                FAudioPropList.push_back(std::make_unique<TAVStreamProperties>(st));
-                FAudioIdxList.push_back(number);
-                if (number == audio) FAudioStreamIndex = static_cast<int>(FAudioIdxList.size()) - 1;
-            }
-            break;
-        case AVMEDIA_TYPE_SUBTITLE:
-            FSubtitlePropList.push_back(std::make_unique<TAVStreamProperties>(st));
-            FSubtitleIdxList.push_back(number);
-            if (number == subtitle) FSubtitleStreamIndex = static_cast<int>(FSubtitleIdxList.size()) - 1;
-            break;
-        default:
-            break;
+            case AVMEDIA_TYPE_VIDEO:
+                if (!FDisableVideo) {
+                    FVideoPropList.push_back(std::make_unique<TAVStreamProperties>(st));
+                    FVideoIdxList.push_back(number);
+                    if (number == video)
+                        FVideoStreamIndex = static_cast<int>(FVideoIdxList.size()) - 1;
+                }
+                break;
+            case AVMEDIA_TYPE_AUDIO:
+                if (!FDisableAudio) {
+                    FAudioPropList.push_back(std::make_unique<TAVStreamProperties>(st));
+                    FAudioIdxList.push_back(number);
+                    if (number == audio)
+                        FAudioStreamIndex = static_cast<int>(FAudioIdxList.size()) - 1;
+                }
+                break;
+            case AVMEDIA_TYPE_SUBTITLE:
+                FSubtitlePropList.push_back(std::make_unique<TAVStreamProperties>(st));
+                FSubtitleIdxList.push_back(number);
+                if (number == subtitle)
+                    FSubtitleStreamIndex = static_cast<int>(FSubtitleIdxList.size()) - 1;
+                break;
+            default:
+                break;
         }
     }
     if (video < 0 && audio < 0) {
@@ -362,7 +372,9 @@ bool TAVPlayer::OpenStream() {
     // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
     const bool noDuration = openchoices::IsLive(FIc);
     const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
-    const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime : noDuration ? AV_NOPTS_VALUE : FIc->duration;
+    const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime
+                             : noDuration               ? AV_NOPTS_VALUE
+                                                        : FIc->duration;
     FInfinite = noDuration;
     // In floating point: the no-time-stamp value minus a start would overflow.
     FDuration = (static_cast<double>(end) - static_cast<double>(start)) / 1000000.0;
@@ -399,7 +411,8 @@ bool TAVPlayer::OpenOwnProtocolInput(AVFormatContext* ic) {
     TNestedOpen nested;
     nested.interrupt = ic->interrupt_callback;
     nested.options = format_opts;
-    const AVDictionaryEntry* whitelist = av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
+    const AVDictionaryEntry* whitelist =
+        av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
     nested.whitelist = ParseProtocolList(whitelist ? whitelist->value : nullptr);
     std::vector<std::string> taken;
     nested.taken = &taken;
@@ -422,10 +435,12 @@ void TAVPlayer::RouteOption(const std::string& name, const std::string& value) {
     const AVClass* formatClass = avformat_get_class();
     const int search = AV_OPT_SEARCH_FAKE_OBJ | AV_OPT_SEARCH_CHILDREN;
     if (const AVOption* o = FindFlaggedOption(&codecClass, name.c_str(), nullptr, 0, search)) {
-        av_dict_set(&codec_opts, name.c_str(), value.c_str(), o->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
+        av_dict_set(&codec_opts, name.c_str(), value.c_str(),
+                    o->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
     }
     if (const AVOption* o = FindFlaggedOption(&formatClass, name.c_str(), nullptr, 0, search)) {
-        av_dict_set(&format_opts, name.c_str(), value.c_str(), o->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
+        av_dict_set(&format_opts, name.c_str(), value.c_str(),
+                    o->type == AV_OPT_TYPE_FLAGS ? AV_DICT_APPEND : 0);
     }
 }
 
@@ -435,7 +450,8 @@ namespace {
 
 // Opens avctx with codec and the codec options meant for it: 0 when open, the library's error
 // otherwise. An option the decoder did not take is an error of the open as a whole.
-int OpenCodec(AVCodecContext* avctx, const AVCodec* codec, const AVDictionary* codec_opts, int threads) {
+int OpenCodec(AVCodecContext* avctx, const AVCodec* codec, const AVDictionary* codec_opts,
+              int threads) {
     avctx->codec_id = codec->id;
     avctx->thread_count = threads;
     avctx->lowres = 0;
@@ -453,7 +469,8 @@ int OpenCodec(AVCodecContext* avctx, const AVCodec* codec, const AVDictionary* c
 }
 
 // A single-threaded decoder of the stream for the first picture of each serial, or null.
-AVCodecContext* OpenFirstPictureDecoder(const AVStream* st, const AVCodec* codec, const AVDictionary* codec_opts) {
+AVCodecContext* OpenFirstPictureDecoder(const AVStream* st, const AVCodec* codec,
+                                        const AVDictionary* codec_opts) {
     AVCodecContext* avctx = NewCodecContext(st);
     avctx->thread_count = 1;
     TDictionary opts;
@@ -476,10 +493,11 @@ struct TContextGuard {
     AVCodecContext* ctx = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<TDecoder> TAVPlayer::NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue, TFrameQueue* fq,
-                                                void (*body)(TAVPlayer*), std::atomic<bool>* ended) {
+std::unique_ptr<TDecoder> TAVPlayer::NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue,
+                                                TFrameQueue* fq, void (*body)(TAVPlayer*),
+                                                std::atomic<bool>* ended) {
     auto dec = std::make_unique<TDecoder>(this, avctx, queue, continue_read_thread.get());
     *ended = false;
     auto thread = std::make_unique<TPlayerThread>([this, body, ended] {
@@ -514,7 +532,8 @@ bool TAVPlayer::OpenVideoComponent() {
         // with a device that really opens.
         const char* name = QsvDecoderName(guard.ctx->codec_id);
         const AVCodec* qsv = name ? avcodec_find_decoder_by_name(name) : nullptr;
-        if (qsv && av_hwdevice_ctx_create(&FInputStream.hw_device_ctx, AV_HWDEVICE_TYPE_QSV, nullptr, nullptr, 0) == 0) {
+        if (qsv && av_hwdevice_ctx_create(&FInputStream.hw_device_ctx, AV_HWDEVICE_TYPE_QSV,
+                                          nullptr, nullptr, 0) == 0) {
             codec = qsv;
             FInputStream.kind = TInputStream::kQsv;
             FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_QSV;
@@ -543,7 +562,8 @@ bool TAVPlayer::OpenVideoComponent() {
     FCodecHeight = guard.ctx->height;
     const bool frameThreads = (guard.ctx->active_thread_type & FF_THREAD_FRAME) != 0;
     const AVCodec* opened = guard.ctx->codec;
-    viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread, &FVideoDecoderEnded);
+    viddec = NewDecoder(guard.Release(), FVideoQ.get(), pictq.get(), &RunVideoThread,
+                        &FVideoDecoderEnded);
     if (frameThreads && FInputStream.kind != TInputStream::kQsv) {
         if (AVCodecContext* quick = OpenFirstPictureDecoder(st, opened, codec_opts)) {
             viddec->SetFirstPicture(quick);
@@ -587,13 +607,15 @@ bool TAVPlayer::OpenAudioComponent() {
     }
     AVCodecContext* avctx = guard.ctx;
     FAudioCodecCtx = avctx;
-    auddec = NewDecoder(guard.Release(), FAudioQ.get(), sampq.get(), &RunAudioThread, &FAudioDecoderEnded);
+    auddec = NewDecoder(guard.Release(), FAudioQ.get(), sampq.get(), &RunAudioThread,
+                        &FAudioDecoderEnded);
     FAudioStream = st;
     try {
         audio_filter_src.freq = avctx->sample_rate;
         audio_filter_src.channels = avctx->ch_layout.nb_channels;
         av_channel_layout_uninit(&audio_filter_src.channel_layout);
-        audio_filter_src.channel_layout = GetValidChannelLayout(avctx->ch_layout, avctx->ch_layout.nb_channels);
+        audio_filter_src.channel_layout =
+            GetValidChannelLayout(avctx->ch_layout, avctx->ch_layout.nb_channels);
         audio_filter_src.fmt = avctx->sample_fmt;
         if (ConfigureAudioFilters(false) < 0) {
             CloseAudioComponent();
@@ -629,7 +651,8 @@ bool TAVPlayer::OpenSubtitleComponent() {
         return false;
     }
     FSubtitleCodecCtx = guard.ctx;
-    subdec = NewDecoder(guard.Release(), FSubtitleQ.get(), subpq.get(), &RunSubtitleThread, &FSubtitleDecoderEnded);
+    subdec = NewDecoder(guard.Release(), FSubtitleQ.get(), subpq.get(), &RunSubtitleThread,
+                        &FSubtitleDecoderEnded);
     FSubtitleThread = subdec->Thread();
     FSubtitleStream = st;
     st->discard = AVDISCARD_DEFAULT;
@@ -681,10 +704,12 @@ void TAVPlayer::FillMetadatas() {
 
 bool TAVPlayer::IsRealTime(const AVFormatContext* s) {
     const char* name = s->iformat ? s->iformat->name : "";
-    if (!av_strcasecmp(name, "rtp") || !av_strcasecmp(name, "rtsp") || !av_strcasecmp(name, "sdp")) {
+    if (!av_strcasecmp(name, "rtp") || !av_strcasecmp(name, "rtsp") ||
+        !av_strcasecmp(name, "sdp")) {
         return true;
     }
-    if (s->pb && s->url && (!av_strncasecmp(s->url, "rtp:", 4) || !av_strncasecmp(s->url, "udp:", 4))) {
+    if (s->pb && s->url &&
+        (!av_strncasecmp(s->url, "rtp:", 4) || !av_strncasecmp(s->url, "udp:", 4))) {
         return true;
     }
     return false;
@@ -698,11 +723,17 @@ int NumberAt(const std::vector<int>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : -1;
 }
 
-} // namespace
+}  // namespace
 
-int TAVPlayer::VideoStreamNumber() const { return NumberAt(FVideoIdxList, FVideoStreamIndex); }
-int TAVPlayer::AudioStreamNumber() const { return NumberAt(FAudioIdxList, FAudioStreamIndex); }
-int TAVPlayer::SubtitleStreamNumber() const { return NumberAt(FSubtitleIdxList, FSubtitleStreamIndex); }
+int TAVPlayer::VideoStreamNumber() const {
+    return NumberAt(FVideoIdxList, FVideoStreamIndex);
+}
+int TAVPlayer::AudioStreamNumber() const {
+    return NumberAt(FAudioIdxList, FAudioStreamIndex);
+}
+int TAVPlayer::SubtitleStreamNumber() const {
+    return NumberAt(FSubtitleIdxList, FSubtitleStreamIndex);
+}
 
 // A decoder whose thread has ended takes nothing more: its stream counts as not selected, so the
 // read gate, the routing and the end marker go by the streams that still play.

@@ -24,7 +24,7 @@ int PositionIn(const std::vector<int>& list, int streamNumber) {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t TAVPlayer::InputStartTime(bool* open) const {
     std::lock_guard lock(FInputMutex);
@@ -36,7 +36,8 @@ std::int64_t TAVPlayer::InputStartTime(bool* open) const {
 
 double TAVPlayer::Position() {
     const std::int64_t inputStart = InputStartTime(nullptr);
-    return seekrules::PlayPosition(GetMasterClock(), seekrules::PlayStart(FStartTime, inputStart), FDuration);
+    return seekrules::PlayPosition(GetMasterClock(), seekrules::PlayStart(FStartTime, inputStart),
+                                   FDuration);
 }
 
 void TAVPlayer::SetPosition(double x) {
@@ -45,7 +46,8 @@ void TAVPlayer::SetPosition(double x) {
     if (!open) {
         return;
     }
-    const seekrules::TSeekRequest request = seekrules::SeekRequestFor(x, Position(), FStartTime, inputStart);
+    const seekrules::TSeekRequest request =
+        seekrules::SeekRequestFor(x, Position(), FStartTime, inputStart);
     StreamSeek(request.target, request.rel);
 }
 
@@ -226,7 +228,8 @@ void TAVPlayer::SetProgramIndex(int Value) {
         throw std::runtime_error("Invalid Video Stream Index");
     }
     // A program without subtitles keeps the current subtitle stream.
-    const bool subtitleChange = subtitle >= 0 && SwitchAllowed(FSubtitleStreamIndex, subtitle, SubtitleStreamCount());
+    const bool subtitleChange =
+        subtitle >= 0 && SwitchAllowed(FSubtitleStreamIndex, subtitle, SubtitleStreamCount());
     SetAudioStreamIndex(sound);
     SetVideoStreamIndex(video);
     if (subtitleChange) {

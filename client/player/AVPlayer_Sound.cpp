@@ -29,7 +29,7 @@ std::runtime_error SdlFailure(const char* what) {
     return std::runtime_error(std::string(what) + SDL_GetError());
 }
 
-} // namespace
+}  // namespace
 
 bool TAVPlayer::CompareAudioFormats(AVSampleFormat fmt1, int channel_count1, AVSampleFormat fmt2,
                                     int channel_count2) {
@@ -57,8 +57,10 @@ void TAVPlayer::AudioOpen() {
     av_channel_layout_uninit(&audio_tgt.channel_layout);
     audio_tgt.channel_layout = AV_CHANNEL_LAYOUT_STEREO;
     audio_tgt.channels = audio_tgt.channel_layout.nb_channels;
-    audio_tgt.frame_size = av_samples_get_buffer_size(nullptr, audio_tgt.channels, 1, audio_tgt.fmt, 1);
-    audio_tgt.bytes_per_sec = av_samples_get_buffer_size(nullptr, audio_tgt.channels, rate, audio_tgt.fmt, 1);
+    audio_tgt.frame_size =
+        av_samples_get_buffer_size(nullptr, audio_tgt.channels, 1, audio_tgt.fmt, 1);
+    audio_tgt.bytes_per_sec =
+        av_samples_get_buffer_size(nullptr, audio_tgt.channels, rate, audio_tgt.fmt, 1);
     if (audio_tgt.bytes_per_sec <= 0 || audio_tgt.frame_size <= 0) {
         throw std::runtime_error("av_samples_get_buffer_size failed");
     }
@@ -229,7 +231,8 @@ int TAVPlayer::AudioDecodeFrame() {
     AVFrame* frame = af->frame;
     const auto format = static_cast<AVSampleFormat>(frame->format);
     const int channels = frame->ch_layout.nb_channels;
-    const int data_size = av_samples_get_buffer_size(nullptr, channels, frame->nb_samples, format, 1);
+    const int data_size =
+        av_samples_get_buffer_size(nullptr, channels, frame->nb_samples, format, 1);
 
     AVChannelLayout dec_layout = GetValidChannelLayout(frame->ch_layout, channels);
     if (dec_layout.nb_channels == 0) {
@@ -241,12 +244,14 @@ int TAVPlayer::AudioDecodeFrame() {
     // output format may take that path (a planar frame's other planes are not in that plane).
     const bool asOutput = format == audio_tgt.fmt && frame->sample_rate == audio_tgt.freq &&
                           av_channel_layout_compare(&dec_layout, &audio_tgt.channel_layout) == 0;
-    if (format != audio_src.fmt || av_channel_layout_compare(&dec_layout, &audio_src.channel_layout) != 0 ||
-        frame->sample_rate != audio_src.freq || (!FSwrCtx && (wanted != frame->nb_samples || !asOutput))) {
+    if (format != audio_src.fmt ||
+        av_channel_layout_compare(&dec_layout, &audio_src.channel_layout) != 0 ||
+        frame->sample_rate != audio_src.freq ||
+        (!FSwrCtx && (wanted != frame->nb_samples || !asOutput))) {
         swr_free(&FSwrCtx);
-        const int allocated = swr_alloc_set_opts2(&FSwrCtx, &audio_tgt.channel_layout, audio_tgt.fmt,
-                                                  audio_tgt.freq, &dec_layout, format, frame->sample_rate, 0,
-                                                  nullptr);
+        const int allocated =
+            swr_alloc_set_opts2(&FSwrCtx, &audio_tgt.channel_layout, audio_tgt.fmt, audio_tgt.freq,
+                                &dec_layout, format, frame->sample_rate, 0, nullptr);
         if (allocated < 0 || !FSwrCtx || swr_init(FSwrCtx) < 0) {
             swr_free(&FSwrCtx);
             av_channel_layout_uninit(&dec_layout);
@@ -263,16 +268,19 @@ int TAVPlayer::AudioDecodeFrame() {
     int size = 0;
     if (FSwrCtx) {
         const auto** in = const_cast<const std::uint8_t**>(frame->extended_data);
-        const std::int64_t scaledWanted = static_cast<std::int64_t>(wanted) * audio_tgt.freq / frame->sample_rate;
+        const std::int64_t scaledWanted =
+            static_cast<std::int64_t>(wanted) * audio_tgt.freq / frame->sample_rate;
         const int out_count = static_cast<int>(scaledWanted) + kResamplerHeadroom;
-        const int out_size = av_samples_get_buffer_size(nullptr, audio_tgt.channels, out_count, audio_tgt.fmt, 0);
+        const int out_size =
+            av_samples_get_buffer_size(nullptr, audio_tgt.channels, out_count, audio_tgt.fmt, 0);
         if (out_size < 0) {
             return -1;
         }
         if (wanted != frame->nb_samples) {
-            const std::int64_t delta =
-                static_cast<std::int64_t>(wanted - frame->nb_samples) * audio_tgt.freq / frame->sample_rate;
-            if (swr_set_compensation(FSwrCtx, static_cast<int>(delta), static_cast<int>(scaledWanted)) < 0) {
+            const std::int64_t delta = static_cast<std::int64_t>(wanted - frame->nb_samples) *
+                                       audio_tgt.freq / frame->sample_rate;
+            if (swr_set_compensation(FSwrCtx, static_cast<int>(delta),
+                                     static_cast<int>(scaledWanted)) < 0) {
                 return -1;
             }
         }
@@ -293,7 +301,9 @@ int TAVPlayer::AudioDecodeFrame() {
         FAudioBuf = frame->data[0];
         size = data_size;
     }
-    audio_clock = std::isnan(af->pts) ? kNaN : af->pts + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+    audio_clock = std::isnan(af->pts)
+                      ? kNaN
+                      : af->pts + static_cast<double>(frame->nb_samples) / frame->sample_rate;
     audio_clock_serial = af->serial;
     return size;
 }

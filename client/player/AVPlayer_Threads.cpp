@@ -46,7 +46,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
     return av_strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // ---- base ----
 
@@ -72,7 +72,8 @@ void TAVRefreshThread::Execute() {
     TAVPlayer& p = *FPlayer;
     while (!p.FAbortRequest) {
         const bool soundOnly = p.FAudioStreamIndex >= 0 && p.FVideoStreamIndex < 0;
-        double wait = soundOnly ? syncrules::kRefreshPeriodSoundOnly : syncrules::kRefreshPeriodVideo;
+        double wait =
+            soundOnly ? syncrules::kRefreshPeriodSoundOnly : syncrules::kRefreshPeriodVideo;
         if (!p.FRefresh && !p.FPaused) {
             std::lock_guard pass(p.FRefreshPassMutex);
             p.FRefresh = true;
@@ -91,14 +92,14 @@ void TAVRefreshThread::Execute() {
 void TAVReadThread::QueueEofMarker() {
     TAVPlayer& p = *FPlayer;
     switch (EofMarkerQueue(p.VideoSelected(), p.AudioSelected(), FLastPktType)) {
-    case TMarkerQueue::Video:
-        p.FVideoQ->Put(p.FEofPkt);
-        break;
-    case TMarkerQueue::Audio:
-        p.FAudioQ->Put(p.FEofPkt);
-        break;
-    case TMarkerQueue::None:
-        break;
+        case TMarkerQueue::Video:
+            p.FVideoQ->Put(p.FEofPkt);
+            break;
+        case TMarkerQueue::Audio:
+            p.FAudioQ->Put(p.FEofPkt);
+            break;
+        case TMarkerQueue::None:
+            break;
     }
     FLastPktType = 0;
 }
@@ -149,7 +150,8 @@ bool TAVReadThread::SeekStep(bool& eof) {
 bool TAVReadThread::ResendSeek() {
     TAVPlayer& p = *FPlayer;
     seek_unanswered = false;
-    return avformat_seek_file(p.FIc, -1, last_seek.min, last_seek.target, last_seek.max, last_seek_flags) >= 0;
+    return avformat_seek_file(p.FIc, -1, last_seek.min, last_seek.target, last_seek.max,
+                              last_seek_flags) >= 0;
 }
 
 // The input is told of the pause state; one that took a pause request is read again only after
@@ -181,7 +183,8 @@ void TAVReadThread::QueueAttachedPicture() {
 bool TAVReadThread::GateOpen() const {
     const TAVPlayer& p = *FPlayer;
     return ReadGateOpen(infinite_buffer >= 1, GateState(p.FAudioQ.get(), p.AudioSelected()),
-                        GateState(p.FVideoQ.get(), p.VideoSelected()), IsAttachedPicture(p.FVideoStream),
+                        GateState(p.FVideoQ.get(), p.VideoSelected()),
+                        IsAttachedPicture(p.FVideoStream),
                         GateState(p.FSubtitleQ.get(), p.SubtitleSelected()));
 }
 
@@ -189,7 +192,8 @@ namespace {
 
 // The stream's packet queue is replaced by a new, aborted one; the frame queue and the clock
 // follow it. The old queue stays alive until the movie closes: a reader may still look at it.
-void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq, TClock* clock) {
+void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq,
+                  TClock* clock) {
     auto fresh = std::make_unique<TAVPacketQueue>(p.FFlushPkt, p.FEofPkt);
     if (q) {
         fresh->ContinueSerialsOf(*q);
@@ -234,7 +238,7 @@ public:
     TSoundOutputPause& operator=(const TSoundOutputPause&) = delete;
 };
 
-} // namespace
+}  // namespace
 
 void TAVReadThread::SwitchVideo() {
     TAVPlayer& p = *FPlayer;
@@ -286,7 +290,8 @@ void TAVReadThread::ReplaceAudioStream() {
     });
     // The buffer may point into a frame of the closed decoder: the next callback starts afresh.
     p.ForgetAudioBuffer();
-    // Frames the old track decoded are never played; the new queue's serials differ from theirs too.
+    // Frames the old track decoded are never played; the new queue's serials differ from theirs
+    // too.
     if (p.sampq) {
         p.sampq->flush();
     }
@@ -331,15 +336,16 @@ void TAVReadThread::SwitchSubtitle() {
 void TAVReadThread::RoutePacket(AVPacket* pkt) {
     TAVPlayer& p = *FPlayer;
     const AVStream* st = p.FIc->streams[pkt->stream_index];
-    const bool inRange = PacketInPlayRange(pkt->pts, pkt->dts, st->start_time, st->time_base, p.FStartTime,
-                                           p.FEndTime, p.FDuration);
+    const bool inRange = PacketInPlayRange(pkt->pts, pkt->dts, st->start_time, st->time_base,
+                                           p.FStartTime, p.FEndTime, p.FDuration);
     if (!inRange && last_pkt_in_range) {
         QueueEofMarker();
         range_end_marker_queued = true;
     }
     last_pkt_in_range = inRange;
     // A stream whose decoder has ended takes no packets: they would pile up unread.
-    if (inRange && pkt->stream_index == p.AudioStreamNumber() && p.AudioSelected() && !p.FDisableAudio) {
+    if (inRange && pkt->stream_index == p.AudioStreamNumber() && p.AudioSelected() &&
+        !p.FDisableAudio) {
         p.FAudioQ->Put(pkt);
         FLastPktType = 1;
     } else if (inRange && pkt->stream_index == p.VideoStreamNumber() && p.VideoSelected() &&
@@ -378,7 +384,8 @@ void TAVReadThread::Execute() {
             PassPauseToInput();
         }
         if (p.FPaused && p.FLastPaused &&
-            ReadHeldWhilePaused(ic->iformat->name, ic->pb && StartsWithNoCase(p.FMovie, "mmsh:"), input_paused)) {
+            ReadHeldWhilePaused(ic->iformat->name, ic->pb && StartsWithNoCase(p.FMovie, "mmsh:"),
+                                input_paused)) {
             if (p.FSeekReq) {
                 SeekStep(eof);
             } else {
@@ -505,15 +512,18 @@ void RunVideoThread(TAVPlayer* Player) {
                     }
                     break;
                 }
-                p.frame_last_filter_delay = av_gettime_relative() / 1000000.0 - p.frame_last_returned_time;
+                p.frame_last_filter_delay =
+                    av_gettime_relative() / 1000000.0 - p.frame_last_returned_time;
                 if (std::fabs(p.frame_last_filter_delay) > 1.0) {
                     p.frame_last_filter_delay = 0;
                 }
-                const double duration =
-                    frame_rate.num && frame_rate.den ? av_q2d(AVRational{frame_rate.den, frame_rate.num}) : 0.0;
+                const double duration = frame_rate.num && frame_rate.den
+                                            ? av_q2d(AVRational{frame_rate.den, frame_rate.num})
+                                            : 0.0;
                 const AVRational tb = av_buffersink_get_time_base(p.filt_out);
                 const double pts = frame->pts == AV_NOPTS_VALUE ? NAN : frame->pts * av_q2d(tb);
-                queued = p.QueuePicture(frame, pts, duration, frame->pkt_pos, p.viddec->pkt_serial) >= 0;
+                queued =
+                    p.QueuePicture(frame, pts, duration, frame->pkt_pos, p.viddec->pkt_serial) >= 0;
                 av_frame_unref(frame);
                 if (!queued || p.FVideoQ->Serial() != p.viddec->pkt_serial) {
                     break;
@@ -550,7 +560,8 @@ void RunAudioThread(TAVPlayer* Player) {
                 continue;
             }
             av_channel_layout_uninit(&dec_layout);
-            dec_layout = TAVPlayer::GetValidChannelLayout(frame->ch_layout, frame->ch_layout.nb_channels);
+            dec_layout =
+                TAVPlayer::GetValidChannelLayout(frame->ch_layout, frame->ch_layout.nb_channels);
             const bool reconfigure =
                 TAVPlayer::CompareAudioFormats(p.audio_filter_src.fmt, p.audio_filter_src.channels,
                                                static_cast<AVSampleFormat>(frame->format),
@@ -585,7 +596,9 @@ void RunAudioThread(TAVPlayer* Player) {
                 af->pts = frame->pts == AV_NOPTS_VALUE ? NAN : frame->pts * av_q2d(tb);
                 af->pos = frame->pkt_pos;
                 af->serial = p.auddec->pkt_serial;
-                af->duration = frame->sample_rate ? static_cast<double>(frame->nb_samples) / frame->sample_rate : 0.0;
+                af->duration = frame->sample_rate
+                                   ? static_cast<double>(frame->nb_samples) / frame->sample_rate
+                                   : 0.0;
                 av_frame_unref(af->frame);
                 av_frame_move_ref(af->frame, frame);
                 p.sampq->push();

@@ -19,20 +19,24 @@ struct TAirState {
     std::shared_ptr<TAVAirSource> source;
 };
 
-
 AVSampleFormat SampleFormatFor(std::uint32_t bitDepth) {
     switch (bitDepth) {
-    case 8: return AV_SAMPLE_FMT_U8;
-    case 16: return AV_SAMPLE_FMT_S16;
-    case 24:
-    case 32: return AV_SAMPLE_FMT_S32;
-    default: return AV_SAMPLE_FMT_NONE;
+        case 8:
+            return AV_SAMPLE_FMT_U8;
+        case 16:
+            return AV_SAMPLE_FMT_S16;
+        case 24:
+        case 32:
+            return AV_SAMPLE_FMT_S32;
+        default:
+            return AV_SAMPLE_FMT_NONE;
     }
 }
 
 int ReadHeader(AVFormatContext* s) {
     auto state = std::make_unique<TAirState>();
-    state->source = TSourceRegistry::Instance().Get<TAVAirSource>(TSourceKind::Audio, FormatSourceHandle(s));
+    state->source =
+        TSourceRegistry::Instance().Get<TAVAirSource>(TSourceKind::Audio, FormatSourceHandle(s));
     if (!state->source || !state->source->Queue) {
         return AVERROR(EIO);
     }
@@ -41,8 +45,9 @@ int ReadHeader(AVFormatContext* s) {
         return -1;
     }
     const AVSampleFormat sampleFormat = SampleFormatFor(p->bitDepth);
-    if (sampleFormat == AV_SAMPLE_FMT_NONE || p->channels == 0 || p->channels > 8 || p->sampleRate == 0 ||
-        p->sampleRate > INT32_MAX || p->frameLength == 0 || p->frameLength > INT32_MAX) {
+    if (sampleFormat == AV_SAMPLE_FMT_NONE || p->channels == 0 || p->channels > 8 ||
+        p->sampleRate == 0 || p->sampleRate > INT32_MAX || p->frameLength == 0 ||
+        p->frameLength > INT32_MAX) {
         return -1;
     }
     AVStream* st = NewWallClockStream(s);
@@ -57,7 +62,8 @@ int ReadHeader(AVFormatContext* s) {
     par->format = sampleFormat;
     par->frame_size = static_cast<int>(p->frameLength);
     par->bits_per_raw_sample = static_cast<int>(p->bitDepth);
-    par->extradata = static_cast<std::uint8_t*>(av_mallocz(kAlacExtradataSize + AV_INPUT_BUFFER_PADDING_SIZE));
+    par->extradata =
+        static_cast<std::uint8_t*>(av_mallocz(kAlacExtradataSize + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!par->extradata) {
         return AVERROR(ENOMEM);
     }
@@ -92,7 +98,7 @@ int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
 
 const AVInputFormat airFormat = MakeOwnFormat<TAirState>("air", &ReadHeader, &ReadPacket);
 
-} // namespace
+}  // namespace
 
 std::optional<TAlacParameters> ParseAlacParameters(const std::string& text) {
     std::uint32_t values[12];
@@ -109,11 +115,12 @@ std::optional<TAlacParameters> ParseAlacParameters(const std::string& text) {
             if (value > UINT32_MAX) return std::nullopt;
             ++at;
         }
-        if (at == first || (at < text.size() && text[at] != ' ' && text[at] != '\t')) return std::nullopt;
+        if (at == first || (at < text.size() && text[at] != ' ' && text[at] != '\t'))
+            return std::nullopt;
         values[count++] = static_cast<std::uint32_t>(value);
     }
     if (count != 12) return std::nullopt;
-    return TAlacParameters{values[0], values[1], values[2], values[3], values[4], values[5],
+    return TAlacParameters{values[0], values[1], values[2], values[3], values[4],  values[5],
                            values[6], values[7], values[8], values[9], values[10], values[11]};
 }
 

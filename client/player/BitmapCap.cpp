@@ -15,22 +15,21 @@ namespace {
 constexpr int kCallbackPause = 20000;  // microseconds between calls of a source's callback
 
 struct TBitmapCapState {
-    std::shared_ptr<QImage> bitmap;      // "bmpcap"
+    std::shared_ptr<QImage> bitmap;           // "bmpcap"
     std::shared_ptr<TAVBitmapSource> source;  // "bmpcap2"
     int width = 0;
     int height = 0;
     int packetSize = 0;
 };
 
-
 bool Is32Bit(const QImage& image) {
     switch (image.format()) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return true;
-    default:
-        return false;
+        case QImage::Format_ARGB32:
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -66,13 +65,15 @@ int ReadHeader(AVFormatContext* s, bool withSource) {
     const int handle = FormatSourceHandle(s);
     std::shared_ptr<QImage> bitmap;
     if (withSource) {
-        state->source = TSourceRegistry::Instance().Get<TAVBitmapSource>(TSourceKind::BitmapSource, handle);
+        state->source =
+            TSourceRegistry::Instance().Get<TAVBitmapSource>(TSourceKind::BitmapSource, handle);
         if (!state->source || !state->source->Callback) {
             return AVERROR(EIO);
         }
         bitmap = state->source->Bitmap;
     } else {
-        bitmap = state->bitmap = TSourceRegistry::Instance().Get<QImage>(TSourceKind::Bitmap, handle);
+        bitmap = state->bitmap =
+            TSourceRegistry::Instance().Get<QImage>(TSourceKind::Bitmap, handle);
     }
     if (!bitmap) {
         return AVERROR(EIO);
@@ -91,8 +92,12 @@ int ReadHeader(AVFormatContext* s, bool withSource) {
     return 0;
 }
 
-int ReadHeaderBitmap(AVFormatContext* s) { return ReadHeader(s, false); }
-int ReadHeaderSource(AVFormatContext* s) { return ReadHeader(s, true); }
+int ReadHeaderBitmap(AVFormatContext* s) {
+    return ReadHeader(s, false);
+}
+int ReadHeaderSource(AVFormatContext* s) {
+    return ReadHeader(s, true);
+}
 
 // A picture of another size than the header's would overrun the packet or the bitmap.
 bool SameSize(const TBitmapCapState& state, const QImage& bitmap) {
@@ -149,10 +154,12 @@ int ReadPacketSource(AVFormatContext* s, AVPacket* pkt) {
     return FinishPacket(pkt, state.packetSize);
 }
 
-const AVInputFormat bmpcapFormat = MakeOwnFormat<TBitmapCapState>("bmpcap", &ReadHeaderBitmap, &ReadPacketBitmap);
-const AVInputFormat bmpcap2Format = MakeOwnFormat<TBitmapCapState>("bmpcap2", &ReadHeaderSource, &ReadPacketSource);
+const AVInputFormat bmpcapFormat =
+    MakeOwnFormat<TBitmapCapState>("bmpcap", &ReadHeaderBitmap, &ReadPacketBitmap);
+const AVInputFormat bmpcap2Format =
+    MakeOwnFormat<TBitmapCapState>("bmpcap2", &ReadHeaderSource, &ReadPacketSource);
 
-} // namespace
+}  // namespace
 
 std::mutex& BitmapCapLock() {
     static std::mutex lock;

@@ -49,7 +49,8 @@ private:
     int FPendingError = 0;
 };
 
-int OpenBuffer(const std::string& url, const TNestedOpen& nested, std::unique_ptr<TOwnConnection>& conn) {
+int OpenBuffer(const std::string& url, const TNestedOpen& nested,
+               std::unique_ptr<TOwnConnection>& conn) {
     AVIOContext* inner = nullptr;
     const int opened = OpenNestedInput(url.substr(kSchemeLength), nested, &inner);
     if (opened < 0) {
@@ -59,7 +60,7 @@ int OpenBuffer(const std::string& url, const TNestedOpen& nested, std::unique_pt
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterBufferProtocol() {
     RegisterOwnProtocol(TOwnProtocol{"buffer", &OpenBuffer, nullptr});

@@ -14,7 +14,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Beyond this the two clocks are not the same timeline (a jump in the stream).
 constexpr double kNoSyncThreshold = 10.0;
-} // namespace
+}  // namespace
 
 double PlayerNow() {
     return static_cast<double>(av_gettime_relative()) / 1000000.0;
@@ -37,17 +37,21 @@ void TClock::Publish(const Fields& f) {
 }
 
 TClock::Fields TClock::ReadLocked() const {
-    return Fields{pts_.load(std::memory_order_relaxed), pts_drift_.load(std::memory_order_relaxed),
-                  last_updated_.load(std::memory_order_relaxed), speed_.load(std::memory_order_relaxed),
-                  serial_.load(std::memory_order_relaxed), paused_.load(std::memory_order_relaxed)};
+    return Fields{
+        pts_.load(std::memory_order_relaxed),          pts_drift_.load(std::memory_order_relaxed),
+        last_updated_.load(std::memory_order_relaxed), speed_.load(std::memory_order_relaxed),
+        serial_.load(std::memory_order_relaxed),       paused_.load(std::memory_order_relaxed)};
 }
 
 TClock::Fields TClock::Read() const {
     for (;;) {
         const std::uint32_t before = seq_.load(std::memory_order_acquire);
-        Fields f{pts_.load(std::memory_order_acquire), pts_drift_.load(std::memory_order_acquire),
-                 last_updated_.load(std::memory_order_acquire), speed_.load(std::memory_order_acquire),
-                 serial_.load(std::memory_order_acquire), paused_.load(std::memory_order_acquire)};
+        Fields f{pts_.load(std::memory_order_acquire),
+                 pts_drift_.load(std::memory_order_acquire),
+                 last_updated_.load(std::memory_order_acquire),
+                 speed_.load(std::memory_order_acquire),
+                 serial_.load(std::memory_order_acquire),
+                 paused_.load(std::memory_order_acquire)};
         const std::uint32_t after = seq_.load(std::memory_order_relaxed);
         if (before == after && (before & 1u) == 0) {
             return f;

@@ -17,30 +17,31 @@ bool ClassHasOption(const AVClass* const* cls, const char* name, int flags) {
     return av_opt_find(const_cast<const AVClass**>(cls), name, nullptr, flags, 0) != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 AVDictionary* FilterCodecOptions(const AVDictionary* dict, AVCodecID codec_id, bool encoder) {
     int flags = encoder ? AV_OPT_FLAG_ENCODING_PARAM : AV_OPT_FLAG_DECODING_PARAM;
-    const AVCodec* codec = encoder ? avcodec_find_encoder(codec_id) : avcodec_find_decoder(codec_id);
+    const AVCodec* codec =
+        encoder ? avcodec_find_encoder(codec_id) : avcodec_find_decoder(codec_id);
     if (!codec) {
         return nullptr;
     }
     char prefix = 0;
     switch (codec->type) {
-    case AVMEDIA_TYPE_VIDEO:
-        flags |= AV_OPT_FLAG_VIDEO_PARAM;
-        prefix = 'v';
-        break;
-    case AVMEDIA_TYPE_AUDIO:
-        flags |= AV_OPT_FLAG_AUDIO_PARAM;
-        prefix = 'a';
-        break;
-    case AVMEDIA_TYPE_SUBTITLE:
-        flags |= AV_OPT_FLAG_SUBTITLE_PARAM;
-        prefix = 's';
-        break;
-    default:
-        break;
+        case AVMEDIA_TYPE_VIDEO:
+            flags |= AV_OPT_FLAG_VIDEO_PARAM;
+            prefix = 'v';
+            break;
+        case AVMEDIA_TYPE_AUDIO:
+            flags |= AV_OPT_FLAG_AUDIO_PARAM;
+            prefix = 'a';
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            flags |= AV_OPT_FLAG_SUBTITLE_PARAM;
+            prefix = 's';
+            break;
+        default:
+            break;
     }
     const AVClass* codecClass = avcodec_get_class();
     AVDictionary* result = nullptr;
@@ -49,7 +50,8 @@ AVDictionary* FilterCodecOptions(const AVDictionary* dict, AVCodecID codec_id, b
         if (ClassHasOption(&codecClass, entry->key, flags) ||
             (codec->priv_class && ClassHasOption(&codec->priv_class, entry->key, flags))) {
             av_dict_set(&result, entry->key, entry->value, 0);
-        } else if (prefix && entry->key[0] == prefix && ClassHasOption(&codecClass, entry->key + 1, flags)) {
+        } else if (prefix && entry->key[0] == prefix &&
+                   ClassHasOption(&codecClass, entry->key + 1, flags)) {
             av_dict_set(&result, entry->key + 1, entry->value, 0);
         }
     }

@@ -12,11 +12,15 @@ bool HasPayloadOf(const AVPacket& pkt, const AVPacket* marker) {
     return marker && pkt.data && pkt.data == marker->data;
 }
 
-} // namespace
+}  // namespace
 
 TDecoder::TDecoder(IDecoderOwner* APlayer, AVCodecContext* Aavctx, TAVPacketQueue* Aqueue,
                    std::condition_variable* Aempty_queue_cond)
-    : FPlayer(APlayer), pkt_(BlankPacket()), queue_(Aqueue), avctx_(Aavctx), empty_queue_cond_(Aempty_queue_cond) {}
+    : FPlayer(APlayer),
+      pkt_(BlankPacket()),
+      queue_(Aqueue),
+      avctx_(Aavctx),
+      empty_queue_cond_(Aempty_queue_cond) {}
 
 TDecoder::~TDecoder() {
     if (FThread) {

@@ -57,7 +57,8 @@ private:
     int FFile;
 };
 
-int OpenDownload(const std::string& url, const TNestedOpen& nested, std::unique_ptr<TOwnConnection>& conn) {
+int OpenDownload(const std::string& url, const TNestedOpen& nested,
+                 std::unique_ptr<TOwnConnection>& conn) {
     const std::string name = DownloadFileName();
     if (name.empty()) {
         av_log(nullptr, AV_LOG_ERROR, "download: no download file name is set\n");
@@ -78,7 +79,7 @@ int OpenDownload(const std::string& url, const TNestedOpen& nested, std::unique_
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void SetDownloadFileName(const std::string& name) {
     std::lock_guard lock(nameMutex);

@@ -183,10 +183,10 @@ TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& f
     if (factor > 1) {
         decodedWidth *= factor;
         decodedHeight *= factor;
-        AVFilterContext* enlarge = Require(
-            builder.Create("scale", "player_enlarge",
-                           Format("w=%d:h=%d:flags=neighbor", decodedWidth, decodedHeight)),
-            "Can not create filter");
+        AVFilterContext* enlarge =
+            Require(builder.Create("scale", "player_enlarge",
+                                   Format("w=%d:h=%d:flags=neighbor", decodedWidth, decodedHeight)),
+                    "Can not create filter");
         Link(last, enlarge, "Can not create filter");
         last = enlarge;
     }
@@ -197,19 +197,19 @@ TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& f
     const int width = RoundTo16(decodedWidth);
     const int height = RoundTo16(decodedHeight);
     if (width < decodedWidth || height < decodedHeight) {
-        AVFilterContext* cut = Require(
-            builder.Create("crop", "player_round",
-                           Format("w=%d:h=%d:x=0:y=0", std::min(width, decodedWidth),
-                                  std::min(height, decodedHeight))),
-            "Can not create crop filter");
+        AVFilterContext* cut =
+            Require(builder.Create("crop", "player_round",
+                                   Format("w=%d:h=%d:x=0:y=0", std::min(width, decodedWidth),
+                                          std::min(height, decodedHeight))),
+                    "Can not create crop filter");
         Link(last, cut, "Can not create crop filter");
         last = cut;
     }
     if (width > decodedWidth || height > decodedHeight) {
-        AVFilterContext* pad = Require(
-            builder.Create("pad", "player_pad",
-                           Format("width=%d:height=%d:x=0:y=0:color=black", width, height)),
-            "Can not create filter");
+        AVFilterContext* pad =
+            Require(builder.Create("pad", "player_pad",
+                                   Format("width=%d:height=%d:x=0:y=0:color=black", width, height)),
+                    "Can not create filter");
         Link(last, pad, "Can not create filter");
         last = pad;
     }

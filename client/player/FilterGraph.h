@@ -57,9 +57,9 @@ constexpr int kTinyPictureSide = 8;
 int TinyPictureFactor(int width, int height);
 
 // Source, an enlargement of tiny pictures, cropping (right and bottom) and black padding (right
-// and bottom) to RoundTo16 of the decoded size, the user's filters, a crop to multiples of 16 and the sink, which takes BGRA
-// when rgbMode is set and planar YUV 4:2:0 otherwise. The padding means no row or column the
-// decoder did not write is ever read.
+// and bottom) to RoundTo16 of the decoded size, the user's filters, a crop to multiples of 16 and
+// the sink, which takes BGRA when rgbMode is set and planar YUV 4:2:0 otherwise. The padding means
+// no row or column the decoder did not write is ever read.
 TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& filters,
                              bool rgbMode);
 

@@ -71,13 +71,13 @@ public:
 
 private:
     TVideoFrame queue_[kMaxSlots];
-    int rindex_ = 0;  // reader only
-    int windex_ = 0;  // writer only
+    int rindex_ = 0;            // reader only
+    int windex_ = 0;            // writer only
     std::atomic<int> size_{0};  // changes under mutex_
     int max_size_;
     int keep_last_;
-    int rindex_shown_ = 0;  // reader only
-    std::int64_t taken_ = 0;  // reader only: frames taken by next()
+    int rindex_shown_ = 0;                     // reader only
+    std::int64_t taken_ = 0;                   // reader only: frames taken by next()
     std::atomic<std::int64_t> pushed_{0};      // changes under mutex_
     std::atomic<std::int64_t> flush_mark_{0};  // frames before this one are to be dropped
     std::mutex mutex_;

@@ -31,7 +31,8 @@ void PrepareInput(AVFormatContext* ic, const std::string& address) {
 }
 
 const char* AddInputOption(AVDictionary** opts, const std::string& address) {
-    if (!IsRtmpAddress(address) || av_dict_get(*opts, kNoDelayOption, nullptr, AV_DICT_MATCH_CASE)) return nullptr;
+    if (!IsRtmpAddress(address) || av_dict_get(*opts, kNoDelayOption, nullptr, AV_DICT_MATCH_CASE))
+        return nullptr;
     av_dict_set(opts, kNoDelayOption, "1", AV_DICT_DONT_OVERWRITE);
     return kNoDelayOption;
 }

@@ -6,8 +6,8 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <cstring>
+#include <deque>
 
 // ---- source registry ----
 
@@ -151,7 +151,7 @@ bool IsOwnContext(const AVIOContext* pb) {
     return pb->read_packet == &ReadThunk;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterOwnProtocol(const TOwnProtocol& protocol) {
     std::lock_guard lock(tableMutex);
@@ -209,13 +209,15 @@ int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOConte
         return AVERROR(EINVAL);
     }
     if (nested.depth >= kMaxOwnNesting) {
-        av_log(nullptr, AV_LOG_ERROR, "%s: too many own protocols inside each other\n", protocol->name);
+        av_log(nullptr, AV_LOG_ERROR, "%s: too many own protocols inside each other\n",
+               protocol->name);
         return AVERROR(ELOOP);
     }
     // What this protocol's own nested opens may use: its list within the caller's.
     TNestedOpen inner = nested;
     ++inner.depth;
-    inner.whitelist = IntersectProtocolLists(nested.whitelist, ParseProtocolList(protocol->nestedWhitelist));
+    inner.whitelist =
+        IntersectProtocolLists(nested.whitelist, ParseProtocolList(protocol->nestedWhitelist));
     std::unique_ptr<TOwnConnection> conn;
     const int opened = protocol->open(url, inner, conn);
     if (opened < 0) {
@@ -226,7 +228,8 @@ int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOConte
     if (!buffer) {
         return AVERROR(ENOMEM);
     }
-    AVIOContext* ctx = avio_alloc_context(buffer, bufferSize, 0, conn.get(), &ReadThunk, nullptr, &SeekThunk);
+    AVIOContext* ctx =
+        avio_alloc_context(buffer, bufferSize, 0, conn.get(), &ReadThunk, nullptr, &SeekThunk);
     if (!ctx) {
         av_free(buffer);
         return AVERROR(ENOMEM);

@@ -72,8 +72,9 @@ struct TNestedOpen {
     AVIOInterruptCB interrupt{nullptr, nullptr};
     const AVDictionary* options = nullptr;  // the caller's; copied for each nested open
     TProtocolList whitelist;                // the caller's list, none when it has none
-    std::vector<std::string>* taken = nullptr;  // when set, gets the option names a nested open used
-    int depth = 0;                              // our protocols already open around this one
+    std::vector<std::string>* taken =
+        nullptr;    // when set, gets the option names a nested open used
+    int depth = 0;  // our protocols already open around this one
 };
 
 // One open connection of our protocols.

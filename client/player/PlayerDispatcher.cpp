@@ -47,7 +47,7 @@ TPlainDispatcher& Plain() {
 
 std::atomic<IPlayerDispatcher*> installed{nullptr};
 
-} // namespace
+}  // namespace
 
 IPlayerDispatcher& PlayerDispatcher() {
     IPlayerDispatcher* dispatcher = installed.load();

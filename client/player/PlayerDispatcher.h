@@ -28,7 +28,8 @@ public:
     // The program's default handler (a message box); never throws.
     virtual void HandleException(std::exception_ptr error) noexcept = 0;
     // A timer ticking on the user-interface thread, created disabled; onTick runs guarded.
-    virtual std::unique_ptr<IPlayerTimer> CreateTimer(int intervalMs, std::function<void()> onTick) = 0;
+    virtual std::unique_ptr<IPlayerTimer> CreateTimer(int intervalMs,
+                                                      std::function<void()> onTick) = 0;
 };
 
 // The dispatcher in use; the plain one until another is installed.

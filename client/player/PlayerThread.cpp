@@ -9,7 +9,7 @@
 
 namespace {
 std::atomic<int> failures{0};
-} // namespace
+}  // namespace
 
 int PlayerThreadFailures() {
     return failures.load();

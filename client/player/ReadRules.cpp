@@ -9,7 +9,7 @@ bool Hungry(const TQueueGateState& q) {
     return q.selected && !q.aborted && q.nbPackets <= kMinFrames;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadGateOpen(bool infiniteBuffer, const TQueueGateState& audio, const TQueueGateState& video,
                   bool videoIsAttachedPicture, const TQueueGateState& subtitle) {
@@ -48,7 +48,8 @@ bool PacketInPlayRange(std::int64_t pktPts, std::int64_t pktDts, std::int64_t st
     const std::int64_t start = streamStart == AV_NOPTS_VALUE ? 0 : streamStart;
     const double playStart = startTime == AV_NOPTS_VALUE ? 0.0 : startTime / 1000000.0;
     // In floating point: the difference of two time stamps may not fit 64 bits.
-    return (static_cast<double>(ts) - static_cast<double>(start)) * av_q2d(timeBase) - playStart <= durationSeconds;
+    return (static_cast<double>(ts) - static_cast<double>(start)) * av_q2d(timeBase) - playStart <=
+           durationSeconds;
 }
 
 TMarkerQueue EofMarkerQueue(bool videoSelected, bool audioSelected, int lastPktType) {
@@ -67,4 +68,3 @@ TMarkerQueue EofMarkerQueue(bool videoSelected, bool audioSelected, int lastPktT
 bool ReadHeldWhilePaused(const char* formatName, bool mmshInput, bool inputPaused) {
     return inputPaused || (formatName && std::strcmp(formatName, "rtsp") == 0) || mmshInput;
 }
-

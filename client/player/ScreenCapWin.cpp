@@ -28,7 +28,6 @@ struct TScreenCapState {
     }
 };
 
-
 const xcb_screen_t* ScreenNumber(xcb_connection_t* connection, int number) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; it.rem; --number, xcb_screen_next(&it)) {
@@ -49,7 +48,8 @@ bool HasBgr0Pixels(xcb_connection_t* connection, const xcb_screen_t* screen) {
     xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup);
     for (; it.rem; xcb_format_next(&it)) {
         if (it.data->depth == screen->root_depth) {
-            return it.data->bits_per_pixel == 32 && (screen->root_depth == 24 || screen->root_depth == 32);
+            return it.data->bits_per_pixel == 32 &&
+                   (screen->root_depth == 24 || screen->root_depth == 32);
         }
     }
     return false;
@@ -66,7 +66,8 @@ int Connect(AVFormatContext* s, TScreenCapState& state) {
     if (!screen) {
         return AVERROR(EIO);
     }
-    if (state.width + state.left > screen->width_in_pixels || state.height + state.top > screen->height_in_pixels) {
+    if (state.width + state.left > screen->width_in_pixels ||
+        state.height + state.top > screen->height_in_pixels) {
         av_log(s, AV_LOG_ERROR, "Specified size greater than Desktop size.\n");
         return AVERROR(EIO);
     }
@@ -79,7 +80,8 @@ int Connect(AVFormatContext* s, TScreenCapState& state) {
 }
 
 int ReadHeader(AVFormatContext* s) {
-    const auto region = TSourceRegistry::Instance().Get<TAVCaptureRegion>(TSourceKind::Region, FormatSourceHandle(s));
+    const auto region = TSourceRegistry::Instance().Get<TAVCaptureRegion>(TSourceKind::Region,
+                                                                          FormatSourceHandle(s));
     if (!region) {
         return AVERROR(EIO);
     }
@@ -89,8 +91,9 @@ int ReadHeader(AVFormatContext* s) {
     state->left = region->Left();
     state->top = region->Top();
     // X requests carry 16-bit origins and sizes.
-    if (state->width <= 0 || state->height <= 0 || state->left < 0 || state->top < 0 || state->width > 65535 ||
-        state->height > 65535 || state->left > 32767 || state->top > 32767) {
+    if (state->width <= 0 || state->height <= 0 || state->left < 0 || state->top < 0 ||
+        state->width > 65535 || state->height > 65535 || state->left > 32767 ||
+        state->top > 32767) {
         av_log(s, AV_LOG_ERROR, "The capture region must lie on the desktop and have a size\n");
         return AVERROR(EINVAL);
     }
@@ -121,9 +124,9 @@ int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
     TScreenCapState& state = *FormatState<TScreenCapState>(s);
     xcb_generic_error_t* error = nullptr;
     const xcb_get_image_cookie_t cookie = xcb_get_image(
-        state.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, state.root, static_cast<std::int16_t>(state.left),
-        static_cast<std::int16_t>(state.top), static_cast<std::uint16_t>(state.width),
-        static_cast<std::uint16_t>(state.height), ~0u);
+        state.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, state.root,
+        static_cast<std::int16_t>(state.left), static_cast<std::int16_t>(state.top),
+        static_cast<std::uint16_t>(state.width), static_cast<std::uint16_t>(state.height), ~0u);
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(state.connection, cookie, &error), &std::free);
     std::free(error);
@@ -134,7 +137,8 @@ int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
     if (av_new_packet(pkt, state.packetSize) < 0) {
         return AVERROR(EIO);
     }
-    std::memcpy(pkt->data, xcb_get_image_data(reply.get()), static_cast<std::size_t>(state.packetSize));
+    std::memcpy(pkt->data, xcb_get_image_data(reply.get()),
+                static_cast<std::size_t>(state.packetSize));
     pkt->pts = pkt->dts = av_gettime();
     pkt->stream_index = 0;
     pkt->flags |= AV_PKT_FLAG_KEY;
@@ -143,7 +147,7 @@ int ReadPacket(AVFormatContext* s, AVPacket* pkt) {
 
 const AVInputFormat gdi2Format = MakeOwnFormat<TScreenCapState>("gdi2", &ReadHeader, &ReadPacket);
 
-} // namespace
+}  // namespace
 
 void RegisterScreenCapFormat() {
     RegisterOwnFormat(&gdi2Format);

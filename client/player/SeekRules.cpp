@@ -31,4 +31,4 @@ TSeekRequest SeekRequestFor(double x, double cur, std::int64_t startTime, std::i
                         static_cast<std::int64_t>(((x + offset) - (cur + offset)) * 1000000.0)};
 }
 
-} // namespace seekrules
+}  // namespace seekrules

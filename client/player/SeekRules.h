@@ -21,4 +21,4 @@ struct TSeekRequest {
 // The request for position x (seconds) from the current position cur (seconds).
 TSeekRequest SeekRequestFor(double x, double cur, std::int64_t startTime, std::int64_t inputStart);
 
-} // namespace seekrules
+}  // namespace seekrules

@@ -42,7 +42,7 @@ TSoundDeviceError OpenFailure() {
     return TSoundDeviceError(std::string("SDL_OpenAudio:") + SDL_GetError());
 }
 
-} // namespace
+}  // namespace
 
 void SetMixerOpen(TMixerOpen open) {
     mixerOpen.store(open);
@@ -106,4 +106,4 @@ void CloseSoundDevice() {
     channelsOpened.store(0);
 }
 
-} // namespace sounddevice
+}  // namespace sounddevice

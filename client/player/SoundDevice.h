@@ -38,4 +38,4 @@ int ChannelsOpened();
 // from a closed device with no rate chosen.
 void CloseSoundDevice();
 
-} // namespace sounddevice
+}  // namespace sounddevice

@@ -78,7 +78,8 @@ int TAVAsyncStream::Read(std::uint8_t* buffer, int count) {
     const auto unread = [this] { return static_cast<std::int64_t>(FData.size()) > FPosition; };
     if (!unread() && !FEOF) {
         // The lock is free while waiting, so the writer is never held up by a waiting reader.
-        FCond.wait_for(lock, std::chrono::milliseconds(FWaitTimeout.load()), [&] { return unread() || FEOF; });
+        FCond.wait_for(lock, std::chrono::milliseconds(FWaitTimeout.load()),
+                       [&] { return unread() || FEOF; });
     }
     if (unread()) {
         FRetryCount = 0;  // only waits in a row count: a live stream may pause now and then
@@ -126,7 +127,8 @@ std::vector<std::uint8_t> TAVAESNetStream::TransformKey(const std::string& AKey)
     }
     std::vector<std::uint8_t> key(16);
     for (std::size_t i = 0; i < 16; ++i) {
-        key[i] = static_cast<std::uint8_t>((static_cast<std::uint8_t>(AKey[i]) + kKeyAddend) ^ kKeyMask);
+        key[i] =
+            static_cast<std::uint8_t>((static_cast<std::uint8_t>(AKey[i]) + kKeyAddend) ^ kKeyMask);
     }
     return key;
 }
@@ -237,7 +239,9 @@ const char kPrefix[] = "stream:";
 class TStreamConnection : public TOwnConnection {
 public:
     TStreamConnection(int handle, std::shared_ptr<TAVStream> stream, AVIOInterruptCB interrupt)
-        : FHandle(handle), FStream(std::move(stream)), FInterrupt(interrupt),
+        : FHandle(handle),
+          FStream(std::move(stream)),
+          FInterrupt(interrupt),
           FAsync(dynamic_cast<TAVAsyncStream*>(FStream.get()) != nullptr),
           FEncrypted(dynamic_cast<TAVAESNetStream*>(FStream.get())) {}
 
@@ -273,19 +277,19 @@ public:
 
     std::int64_t Seek(std::int64_t position, int whence) override {
         switch (whence) {
-        case SEEK_SET:
-            if (FAsync && FStream->Size() < position) {
-                return -1;
-            }
-            return FStream->Seek(position, TSeekOrigin::Beginning);
-        case SEEK_CUR:
-            return FStream->Seek(position, TSeekOrigin::Current);
-        case SEEK_END:
-            return FAsync ? -1 : FStream->Seek(position, TSeekOrigin::End);
-        case AVSEEK_SIZE:
-            return FAsync ? -1 : FStream->Size();
-        default:
-            return AVERROR(EINVAL);
+            case SEEK_SET:
+                if (FAsync && FStream->Size() < position) {
+                    return -1;
+                }
+                return FStream->Seek(position, TSeekOrigin::Beginning);
+            case SEEK_CUR:
+                return FStream->Seek(position, TSeekOrigin::Current);
+            case SEEK_END:
+                return FAsync ? -1 : FStream->Seek(position, TSeekOrigin::End);
+            case AVSEEK_SIZE:
+                return FAsync ? -1 : FStream->Size();
+            default:
+                return AVERROR(EINVAL);
         }
     }
 
@@ -308,12 +312,15 @@ private:
     AVIOContext* FInner = nullptr;
 };
 
-int OpenStream(const std::string& url, const TNestedOpen& nested, std::unique_ptr<TOwnConnection>& conn) {
+int OpenStream(const std::string& url, const TNestedOpen& nested,
+               std::unique_ptr<TOwnConnection>& conn) {
     if (url.compare(0, sizeof kPrefix - 1, kPrefix) != 0) {
         return AVERROR(EIO);
     }
     const int handle = ParseSourceHandle(url.substr(sizeof kPrefix - 1));
-    auto stream = handle > 0 ? TSourceRegistry::Instance().Get<TAVStream>(TSourceKind::Stream, handle) : nullptr;
+    auto stream = handle > 0
+                      ? TSourceRegistry::Instance().Get<TAVStream>(TSourceKind::Stream, handle)
+                      : nullptr;
     if (!stream) {
         return AVERROR(EIO);
     }
@@ -330,8 +337,9 @@ int OpenStream(const std::string& url, const TNestedOpen& nested, std::unique_pt
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterStreamProtocol() {
-    RegisterOwnProtocol(TOwnProtocol{"stream", &OpenStream, "stream,http,https,tls,rtp,tcp,udp,crypto"});
+    RegisterOwnProtocol(
+        TOwnProtocol{"stream", &OpenStream, "stream,http,https,tls,rtp,tcp,udp,crypto"});
 }

@@ -5,7 +5,8 @@
 
 namespace syncrules {
 
-double FrameDuration(const TPictureTiming& vp, const TPictureTiming& nextvp, double max_frame_duration) {
+double FrameDuration(const TPictureTiming& vp, const TPictureTiming& nextvp,
+                     double max_frame_duration) {
     if (vp.serial != nextvp.serial) {
         return 0.0;
     }
@@ -16,7 +17,8 @@ double FrameDuration(const TPictureTiming& vp, const TPictureTiming& nextvp, dou
     return d;
 }
 
-double ComputeTargetDelay(double delay, double diff, bool videoIsMaster, double max_frame_duration) {
+double ComputeTargetDelay(double delay, double diff, bool videoIsMaster,
+                          double max_frame_duration) {
     if (videoIsMaster) {
         return delay;
     }
@@ -34,9 +36,13 @@ double ComputeTargetDelay(double delay, double diff, bool videoIsMaster, double 
 }
 
 namespace {
-bool RunsDry(TQueueFill q) { return q.chosen && q.packets <= kExternalClockMinFrames; }
-bool FillsUp(TQueueFill q) { return q.chosen && q.packets > kExternalClockMaxFrames; }
-} // namespace
+bool RunsDry(TQueueFill q) {
+    return q.chosen && q.packets <= kExternalClockMinFrames;
+}
+bool FillsUp(TQueueFill q) {
+    return q.chosen && q.packets > kExternalClockMaxFrames;
+}
+}  // namespace
 
 double NextExternalClockSpeed(double speed, TQueueFill video, TQueueFill sound) {
     double next = speed;
@@ -110,4 +116,4 @@ int MixerVolume(double volume) {
     return static_cast<int>(std::nearbyint(std::clamp(volume, 0.0, 1.0) * 128.0));
 }
 
-} // namespace syncrules
+}  // namespace syncrules

@@ -27,7 +27,8 @@ struct TPictureTiming {
     double pts;
     double duration;
 };
-double FrameDuration(const TPictureTiming& vp, const TPictureTiming& nextvp, double max_frame_duration);
+double FrameDuration(const TPictureTiming& vp, const TPictureTiming& nextvp,
+                     double max_frame_duration);
 
 // The delay before the next picture, corrected towards the master clock. diff is the video clock
 // minus the master clock (NaN when either is unknown).
@@ -72,4 +73,4 @@ int AudioHWBufSize(int rate);
 // SDL_mixer's volume (0 … 128) for a volume of 0.0 … 1.0: × 128, halves rounded to even.
 int MixerVolume(double volume);
 
-} // namespace syncrules
+}  // namespace syncrules

@@ -5,11 +5,11 @@
 #include "client/player/BitmapCap.h"
 #include "client/player/BufferProtocol.h"
 #include "client/player/DownloadProtocol.h"
+#include "client/player/FFmpeg.h"
 #include "client/player/OwnInputs.h"
 #include "client/player/ScreenCapWin.h"
-#include "client/player/StreamProtocol.h"
-#include "client/player/FFmpeg.h"
 #include "client/player/SoundDevice.h"
+#include "client/player/StreamProtocol.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -22,7 +22,7 @@
 namespace avlib {
 const char* const kSoundLibraryName = "libSDL-1.2.so.0";
 const char* const kMixerLibraryName = "libSDL_mixer-1.2.so.0";
-} // namespace avlib
+}  // namespace avlib
 
 namespace {
 
@@ -38,7 +38,8 @@ struct LibraryVersion {
 // In the order the libraries depend on each other.
 const LibraryVersion kFFmpegLibraries[] = {
     {TAV_SONAME_OF(avutil, LIBAVUTIL_VERSION_MAJOR), avutil_version, LIBAVUTIL_VERSION_INT},
-    {TAV_SONAME_OF(swresample, LIBSWRESAMPLE_VERSION_MAJOR), swresample_version, LIBSWRESAMPLE_VERSION_INT},
+    {TAV_SONAME_OF(swresample, LIBSWRESAMPLE_VERSION_MAJOR), swresample_version,
+     LIBSWRESAMPLE_VERSION_INT},
     {TAV_SONAME_OF(swscale, LIBSWSCALE_VERSION_MAJOR), swscale_version, LIBSWSCALE_VERSION_INT},
     {TAV_SONAME_OF(avcodec, LIBAVCODEC_VERSION_MAJOR), avcodec_version, LIBAVCODEC_VERSION_INT},
     {TAV_SONAME_OF(avformat, LIBAVFORMAT_VERSION_MAJOR), avformat_version, LIBAVFORMAT_VERSION_INT},
@@ -112,7 +113,7 @@ struct LibraryLifetime {
     }
 } libraryLifetime;
 
-} // namespace
+}  // namespace
 
 void LoadFFmpegLibraries() {
     std::lock_guard lock(loadMutex);

@@ -5,7 +5,7 @@ namespace avlib {
 // File names of the libraries as the messages name them ("libavcodec.so.59").
 extern const char* const kSoundLibraryName;
 extern const char* const kMixerLibraryName;
-} // namespace avlib
+}  // namespace avlib
 
 // Checks that the FFmpeg libraries found at run time are the generation built for and, once per
 // process, initialises them: folded repeated log lines, networking, devices, our own inputs, and

@@ -19,7 +19,8 @@ void ShowScreen(const std::string& name);
 // Registration's Add buttons: the family-member or animal list, marked as opened from there.
 void HandOffToAccountList(platform::ui::Form& from, const std::string& list);
 // Hides `from` and shows the open-lines screen of the given event.
-void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event, const std::string& Association);
+void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event,
+                   const std::string& Association);
 
 // The invoice screens' Add to Invoice: registration for the current event with every class unticked
 // (the tick rule unticks their rounds with them).
@@ -27,11 +28,13 @@ void HandOffToRegistrationUnticked(platform::ui::Form& from);
 
 // Hides `from` and shows the target (the line-deletion confirmation, the payment screen), which
 // returns to `opener` when it is done or left.
-void ShowReturningTo(platform::ui::Form& from, const std::string& target, const std::string& opener);
+void ShowReturningTo(platform::ui::Form& from, const std::string& target,
+                     const std::string& opener);
 // Hides `from` and both invoice screens and shows the ledger; with checkShowAll its "Show All" is
 // the one box checked (after a payment).
 void ShowLedgerLeavingInvoices(platform::ui::Form& from, bool checkShowAll);
-// What the live screen's Join hands to the remote-stream screen (which implements it, one layer up).
+// What the live screen's Join hands to the remote-stream screen (which implements it, one layer
+// up).
 class RemoteStreamTarget {
 public:
     virtual ~RemoteStreamTarget() = default;

@@ -76,10 +76,13 @@ TEulaFrm::TEulaFrm() : TClosingForm("Tavrolan EULA") {
     Memo1->setTextCursor(start);
     root->addWidget(Memo1, 1);
 
-    QObject::connect(BackBtn, &QToolButton::clicked, platform::ui::GuardedSlot([this] { BackBtnClick(); }));
+    QObject::connect(BackBtn, &QToolButton::clicked,
+                     platform::ui::GuardedSlot([this] { BackBtnClick(); }));
 }
 
-void TEulaFrm::FormCreate() { AppObj->ReportElapsedTime("TEulaFrm.FormCreate Begin"); }
+void TEulaFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TEulaFrm.FormCreate Begin");
+}
 
 void TEulaFrm::FormShow() {
     resize(800, 600);

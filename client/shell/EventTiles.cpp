@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QPainter>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void Fill(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
-} // namespace
+}  // namespace
 
 // --- controls ------------------------------------------------------------------------------------
 
@@ -79,7 +79,8 @@ void TTileLayout::mousePressEvent(QMouseEvent* event) {
 }
 
 void TTileLayout::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click && OnClick) OnClick(this);
@@ -102,7 +103,8 @@ void TImageControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QSize fitted = bitmap_.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                       fitted);
     painter.drawPixmap(target, bitmap_);
 }
 
@@ -115,7 +117,6 @@ void TImageItem::paintEvent(QPaintEvent*) {
 }
 
 // --- template and copies -------------------------------------------------------------------------
-
 
 TTileLayout* MakeTileTemplate(QWidget* parent) {
     auto* tile = new TTileLayout(parent);
@@ -182,19 +183,27 @@ TTileControls FindTileControls(TTileLayout& copy) {
             controls.Image1 = stretched;
         } else if (auto* label = qobject_cast<QLabel*>(part)) {
             const QString text = label->text();
-            if (text == kRoomNameText) controls.InfoControl = label;
-            else if (text == kLoadingText) controls.LoadingControl = label;
-            else if (text == kNameText) controls.EventNameControl = label;
-            else if (text == kDateText) controls.EventDateControl = label;
-            else if (text == kTimeText) controls.EventTimeControl = label;
-            else if (text == kLocationText) controls.EventLocationControl = label;
+            if (text == kRoomNameText)
+                controls.InfoControl = label;
+            else if (text == kLoadingText)
+                controls.LoadingControl = label;
+            else if (text == kNameText)
+                controls.EventNameControl = label;
+            else if (text == kDateText)
+                controls.EventDateControl = label;
+            else if (text == kTimeText)
+                controls.EventTimeControl = label;
+            else if (text == kLocationText)
+                controls.EventLocationControl = label;
         }
     }
     controls.Layout = &copy;
     return controls;
 }
 
-void TakeTileControls(TTileLayout& copy, TEventImageBlock& tile) { AttachTileControls(tile, FindTileControls(copy)); }
+void TakeTileControls(TTileLayout& copy, TEventImageBlock& tile) {
+    AttachTileControls(tile, FindTileControls(copy));
+}
 
 void AttachTileControls(TEventImageBlock& tile, const TTileControls& controls) {
     tile.Layout = controls.Layout;
@@ -208,7 +217,9 @@ void AttachTileControls(TEventImageBlock& tile, const TTileControls& controls) {
     tile.EventLocationControl = controls.EventLocationControl;
 }
 
-void DetachTileControls(TEventImageBlock& tile) { AttachTileControls(tile, TTileControls{}); }
+void DetachTileControls(TEventImageBlock& tile) {
+    AttachTileControls(tile, TTileControls{});
+}
 
 void ShowTile(const TEventImageBlock& tile) {
     const auto setText = [](QLabel* label, const std::string& text) {
@@ -224,7 +235,8 @@ void ShowTile(const TEventImageBlock& tile) {
 
 // --- the widgets of the view ---------------------------------------------------------------------
 
-TTileWidgets::TTileWidgets(const TTileLayout& source, QWidget* host, std::function<void(int row)> onClick)
+TTileWidgets::TTileWidgets(const TTileLayout& source, QWidget* host,
+                           std::function<void(int row)> onClick)
     : source_(source), host_(host), onClick_(std::move(onClick)) {}
 
 // The widgets belong to the host and go with it.
@@ -249,7 +261,8 @@ void TTileWidgets::Bind(TileRowRange rows, TEventImageBlocks& tiles, const Place
             shown[static_cast<size_t>(slot.row - rows.first)] = true;
             continue;
         }
-        if (slot.row >= 0 && slot.row < rowCount) DetachTileControls(*tiles[static_cast<size_t>(slot.row)]);
+        if (slot.row >= 0 && slot.row < rowCount)
+            DetachTileControls(*tiles[static_cast<size_t>(slot.row)]);
         slot.row = -1;
         spare.push_back(i);
     }
@@ -270,7 +283,8 @@ void TTileWidgets::Bind(TileRowRange rows, TEventImageBlocks& tiles, const Place
 
 void TTileWidgets::PlaceAll(TEventImageBlocks& tiles, const Placer& place) {
     for (Slot& slot : slots_) {
-        if (slot.row >= 0 && slot.row < static_cast<int>(tiles.size())) place(*tiles[static_cast<size_t>(slot.row)], slot.row);
+        if (slot.row >= 0 && slot.row < static_cast<int>(tiles.size()))
+            place(*tiles[static_cast<size_t>(slot.row)], slot.row);
     }
 }
 
@@ -294,8 +308,8 @@ QSize TilePictureBound(double tileHeight) {
 
 QImage DecodeTilePicture(const std::vector<unsigned char>& bytes, QSize bound) {
     QImage image;
-    if (bytes.empty() ||
-        !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+    if (bytes.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                             static_cast<int>(bytes.size()))) {
         throw std::runtime_error("Bitmap: the data is not a picture of a known format");
     }
     if (bound.isValid() && (image.width() > bound.width() || image.height() > bound.height())) {
@@ -317,9 +331,12 @@ std::string EventTimeText(platform::db::TimeOfDay time) {
     return text;
 }
 
-std::string EventDateText(const platform::db::Date& date) { return RegionalShortDate(date).toStdString(); }
+std::string EventDateText(const platform::db::Date& date) {
+    return RegionalShortDate(date).toStdString();
+}
 
-std::string EventLocationText(const std::string& address, const std::string& city, const std::string& state) {
+std::string EventLocationText(const std::string& address, const std::string& city,
+                              const std::string& state) {
     std::string text;
     for (const std::string* part : {&address, &city, &state}) {
         if (part->empty()) continue;

@@ -178,4 +178,5 @@ std::string EventTimeText(platform::db::TimeOfDay time);
 // The system's short date form.
 std::string EventDateText(const platform::db::Date& date);
 // Address, city and state joined by ", "; empty parts are left out.
-std::string EventLocationText(const std::string& address, const std::string& city, const std::string& state);
+std::string EventLocationText(const std::string& address, const std::string& city,
+                              const std::string& state);

@@ -6,7 +6,9 @@ namespace {
 thread_local TFetchDataThread* current = nullptr;
 }
 
-TFetchDataThread* TFetchDataThread::CurrentThread() { return current; }
+TFetchDataThread* TFetchDataThread::CurrentThread() {
+    return current;
+}
 
 TFetchDataThread::TFetchDataThread(TExecuteMethod method)
     : FExecuteMethod(std::move(method)), thread_([this] { Execute(); }) {}
@@ -34,7 +36,9 @@ void TFetchDataThread::Terminate() {
     wake_.notify_all();
 }
 
-void TFetchDataThread::WaitFor() { platform::ui::JoinServing(thread_); }
+void TFetchDataThread::WaitFor() {
+    platform::ui::JoinServing(thread_);
+}
 
 void TFetchDataThread::Sleep(std::chrono::milliseconds time) {
     std::unique_lock lock(mutex_);

@@ -5,13 +5,13 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
-#include "client/shell/EulaFrmU.h"
-#include "client/screens/kit/LogoStrip.h"
-#include "client/shell/MainFrmU.h"
 #include "client/core/SmartCursor.h"
 #include "client/core/TextCase.h"
-#include "platform/ui/FocusHook.h"
+#include "client/screens/kit/LogoStrip.h"
+#include "client/shell/EulaFrmU.h"
+#include "client/shell/MainFrmU.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FocusHook.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/KeyDownHook.h"
@@ -43,7 +43,6 @@ constexpr int kRegisterColumnWidth = 353;
 constexpr int kTabHeight = style::kTabHeight;
 const QString kErrorColour = QString("color: %1;").arg(style::kErrorColour);
 
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* prompt) {
     return ::MakeEdit(parent, name, style::kEditHeight, prompt);
 }
@@ -62,15 +61,17 @@ QWidget* CentredColumn(QWidget* page, int width, QVBoxLayout*& column) {
     return holder;
 }
 
-} // namespace
+}  // namespace
 
-std::string RegisterFormProblem(bool eulaAccepted, const std::string& name, const std::string& email,
-                                const std::string& password) {
+std::string RegisterFormProblem(bool eulaAccepted, const std::string& name,
+                                const std::string& email, const std::string& password) {
     if (!eulaAccepted) return "Please check the EULA agreement.";
     if (name.empty() || email.empty() || password.empty()) return "Required fields not filled out.";
     if (!FitsTextColumn(name, kNameColumnLength)) return "The name is too long or not valid text.";
-    if (!FitsTextColumn(email, kEmailColumnLength)) return "The e-mail address is too long or not valid text.";
-    if (!FitsTextColumn(password, kPasswordColumnLength)) return "The password is too long or not valid text.";
+    if (!FitsTextColumn(email, kEmailColumnLength))
+        return "The e-mail address is too long or not valid text.";
+    if (!FitsTextColumn(password, kPasswordColumnLength))
+        return "The password is too long or not valid text.";
     return {};
 }
 
@@ -78,8 +79,8 @@ std::string RegisterFormProblem(bool eulaAccepted, const std::string& name, cons
 
 TLogonFrm::TLogonFrm() : TClosingForm("Sign in / Register") {
     // Single border with the system menu only; every showing is 800 x 600 anyway.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::ui::kFullWindowSize);
 
     auto* root = new QVBoxLayout(this);
@@ -89,7 +90,8 @@ TLogonFrm::TLogonFrm() : TClosingForm("Sign in / Register") {
 
     LoginControl = new QTabWidget(this);
     LoginControl->setObjectName("LoginControl");
-    LoginControl->setStyleSheet(QString("QTabBar::tab { height: %1px; min-width: 160px; }").arg(kTabHeight));
+    LoginControl->setStyleSheet(
+        QString("QTabBar::tab { height: %1px; min-width: 160px; }").arg(kTabHeight));
     LoginControl->setDocumentMode(true);
     SigninTab = BuildSigninPage();
     RegisterTab = BuildRegisterPage();
@@ -163,7 +165,8 @@ QWidget* TLogonFrm::BuildRegisterPage() {
     NameFld = MakeEdit(AccountBox, "NameFld", "Name");
     EmailFld = MakeEdit(AccountBox, "EmailFld", "Email");
     EmailFld->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    PasswordFld = MakeEdit(AccountBox, "PasswordFld", "Password");  // shown as typed, so a new password can be checked
+    PasswordFld = MakeEdit(AccountBox, "PasswordFld",
+                           "Password");  // shown as typed, so a new password can be checked
     NameFld->setMaxLength(kNameColumnLength);
     EmailFld->setMaxLength(kEmailColumnLength);
     PasswordFld->setMaxLength(kPasswordColumnLength);
@@ -212,18 +215,24 @@ QWidget* TLogonFrm::BuildRegisterPage() {
 }
 
 void TLogonFrm::WireHandlers() {
-    QObject::connect(LoginControl, &QTabWidget::currentChanged, GuardedSlot([this] { LoginControlChange(); }));
+    QObject::connect(LoginControl, &QTabWidget::currentChanged,
+                     GuardedSlot([this] { LoginControlChange(); }));
     QObject::connect(SigninBtn, &QPushButton::clicked, GuardedSlot([this] { SignInBtnClick(); }));
-    QObject::connect(CancelSignInBtn, &QPushButton::clicked, GuardedSlot([this] { CancelSignInBtnClick(); }));
-    QObject::connect(ShowPassword, &QCheckBox::toggled, GuardedSlot([this] { ShowPasswordChange(); }));
-    QObject::connect(RegisterBtn, &QPushButton::clicked, GuardedSlot([this] { RegisterBtnClick(); }));
+    QObject::connect(CancelSignInBtn, &QPushButton::clicked,
+                     GuardedSlot([this] { CancelSignInBtnClick(); }));
+    QObject::connect(ShowPassword, &QCheckBox::toggled,
+                     GuardedSlot([this] { ShowPasswordChange(); }));
+    QObject::connect(RegisterBtn, &QPushButton::clicked,
+                     GuardedSlot([this] { RegisterBtnClick(); }));
     QObject::connect(EulaButton, &QPushButton::clicked, GuardedSlot([this] { EulaLabelClick(); }));
     Timer1.OnTimer = [this] { Timer1Timer(); };
 
-    platform::ui::OnKeyDown(SigninEmail, [this](int& key, Qt::KeyboardModifiers) { SigninEmailKeyDown(key); });
-    platform::ui::OnKeyDown(SigninPassword,
-                            [this](int& key, Qt::KeyboardModifiers) { SigninPasswordKeyDown(key); });
-    platform::ui::OnKeyDown(SigninBtn, [this](int& key, Qt::KeyboardModifiers) { SigninBtnKeyDown(key); });
+    platform::ui::OnKeyDown(SigninEmail,
+                            [this](int& key, Qt::KeyboardModifiers) { SigninEmailKeyDown(key); });
+    platform::ui::OnKeyDown(
+        SigninPassword, [this](int& key, Qt::KeyboardModifiers) { SigninPasswordKeyDown(key); });
+    platform::ui::OnKeyDown(SigninBtn,
+                            [this](int& key, Qt::KeyboardModifiers) { SigninBtnKeyDown(key); });
 
     platform::ui::OnFocusIn(SigninEmail, [this] { SigninEmailEnter(); });
     platform::ui::OnFocusIn(SigninPassword, [this] { SigninPasswordEnter(); });
@@ -254,7 +263,8 @@ void TLogonFrm::FormShow() {
 void TLogonFrm::ChoosePageAndSignIn() {
     if (!DoruMod->CVConnected) DoruMod->InitCV();
     if (!DoruMod->CVConnected) {
-        platform::ui::Dialogs::ShowMessage("Unable to connect to the Tavrolan server, app will terminate.");
+        platform::ui::Dialogs::ShowMessage(
+            "Unable to connect to the Tavrolan server, app will terminate.");
         DoruMod->Close();
         return;
     }
@@ -274,9 +284,13 @@ void TLogonFrm::ChoosePageAndSignIn() {
     }
 }
 
-void TLogonFrm::FormClose() { CancelSignInBtnClick(); }
+void TLogonFrm::FormClose() {
+    CancelSignInBtnClick();
+}
 
-void TLogonFrm::CancelSignInBtnClick() { DoruMod->Close(); }
+void TLogonFrm::CancelSignInBtnClick() {
+    DoruMod->Close();
+}
 
 void TLogonFrm::LoginControlChange() {
     if (LoginControl->currentWidget() == SigninTab) {
@@ -324,13 +338,18 @@ void TLogonFrm::SigninBtnKeyDown(int& key) {
     }
 }
 
-void TLogonFrm::SigninEmailEnter() { SigninErrorMsg->hide(); }
+void TLogonFrm::SigninEmailEnter() {
+    SigninErrorMsg->hide();
+}
 
-void TLogonFrm::SigninPasswordEnter() { SigninErrorMsg->hide(); }
+void TLogonFrm::SigninPasswordEnter() {
+    SigninErrorMsg->hide();
+}
 
 void TLogonFrm::ShowPasswordChange() {
     SigninErrorMsg->hide();
-    SigninPassword->setEchoMode(ShowPassword->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    SigninPassword->setEchoMode(ShowPassword->isChecked() ? QLineEdit::Normal
+                                                          : QLineEdit::Password);
 }
 
 void TLogonFrm::Timer1Timer() {
@@ -370,13 +389,21 @@ void TLogonFrm::ShowRegisterError(const std::string& text) {
     RegisterErrorMsg->show();
 }
 
-void TLogonFrm::NameFldEnter() { RegisterErrorMsg->hide(); }
+void TLogonFrm::NameFldEnter() {
+    RegisterErrorMsg->hide();
+}
 
-void TLogonFrm::EmailFldEnter() { RegisterErrorMsg->hide(); }
+void TLogonFrm::EmailFldEnter() {
+    RegisterErrorMsg->hide();
+}
 
-void TLogonFrm::PasswordFldEnter() { RegisterErrorMsg->hide(); }
+void TLogonFrm::PasswordFldEnter() {
+    RegisterErrorMsg->hide();
+}
 
-void TLogonFrm::EulaCkEnter() { RegisterErrorMsg->hide(); }
+void TLogonFrm::EulaCkEnter() {
+    RegisterErrorMsg->hide();
+}
 
 void TLogonFrm::EulaLabelClick() {
     Hide();

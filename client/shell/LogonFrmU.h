@@ -18,8 +18,8 @@ class QWidget;
 
 // The new-account checks that need no database, in their order: the agreement, then the three
 // required edits (exactly empty; blanks count as filled). Empty when they pass.
-std::string RegisterFormProblem(bool eulaAccepted, const std::string& name, const std::string& email,
-                                const std::string& password);
+std::string RegisterFormProblem(bool eulaAccepted, const std::string& name,
+                                const std::string& email, const std::string& password);
 
 class TLogonFrm : public TClosingForm {
 public:

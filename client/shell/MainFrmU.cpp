@@ -6,8 +6,8 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventSearch.h"
-#include "client/shell/EventTiles.h"
 #include "client/core/SmartCursor.h"
+#include "client/shell/EventTiles.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/FocusHook.h"
 #include "platform/ui/Guard.h"
@@ -59,7 +59,6 @@ constexpr int kNameWidth = 100;
 constexpr int kCityWidth = 60;
 constexpr int kStateWidth = 30;
 
-
 QFrame* MakePanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
@@ -110,7 +109,8 @@ void AddRow(QGridLayout* grid, int row, const char* caption, QWidget* control) {
     grid->addWidget(control, row, 1);
 }
 
-QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint) {
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
+                            const char* hint) {
     return ::MakeToolButton(parent, name, icon, hint, kToolBarHeight - 8);
 }
 
@@ -130,16 +130,18 @@ void Refill(QComboBox* combo, const std::vector<std::string>& items) {
     combo->setUpdatesEnabled(true);
 }
 
-void WriteProfile(const std::string& column, Value value) { AppObj->WriteProfileColumn(column, std::move(value)); }
+void WriteProfile(const std::string& column, Value value) {
+    AppObj->WriteProfileColumn(column, std::move(value));
+}
 
-} // namespace
+}  // namespace
 
 // --- building -----------------------------------------------------------------------------------
 
 TMainFrm::TMainFrm() : TClosingForm("Tavrolan") {
     // Single border with the system menu only; every showing is 800 x 600 anyway.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::ui::kFullWindowSize);
 
     auto* root = new QVBoxLayout(this);
@@ -159,7 +161,8 @@ TMainFrm::TMainFrm() : TClosingForm("Tavrolan") {
     EventsControl = new QTabWidget(this);
     EventsControl->setObjectName("EventsControl");
     EventsControl->setDocumentMode(true);
-    EventsControl->setStyleSheet(QString("QTabBar::tab { height: %1px; min-width: 140px; }").arg(kTabHeight));
+    EventsControl->setStyleSheet(
+        QString("QTabBar::tab { height: %1px; min-width: 140px; }").arg(kTabHeight));
     EventsTab = BuildEventsTab();
     FavoritesTab = new QWidget;
     FavoritesTab->setObjectName("FavoritesTab");
@@ -189,7 +192,8 @@ QWidget* TMainFrm::BuildTopStrip() {
     ImageViewer1->setTextFormat(Qt::PlainText);
     ImageViewer1->setObjectName("ImageViewer1");
     ImageViewer1->setAlignment(Qt::AlignCenter);
-    ImageViewer1->setStyleSheet("color: white; font-size: 20px; font-weight: bold; letter-spacing: 5px;");
+    ImageViewer1->setStyleSheet(
+        "color: white; font-size: 20px; font-weight: bold; letter-spacing: 5px;");
 
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, kMasterBtnWidth, 0);  // keeps the logo centred
@@ -212,7 +216,8 @@ QWidget* TMainFrm::BuildEventsTab() {
     EventLookupFld->setClearButtonEnabled(true);
     EventLookupFld->setMaxLength(kNameWidth);  // a longer text cannot be part of any name
     EventLookupBtn = MakeToolButton(toolBar, "EventLookupBtn", QStyle::SP_BrowserReload, "Refresh");
-    ProfileButton = MakeToolButton(toolBar, "ProfileButton", QStyle::SP_FileDialogDetailedView, "Advanced Search");
+    ProfileButton = MakeToolButton(toolBar, "ProfileButton", QStyle::SP_FileDialogDetailedView,
+                                   "Advanced Search");
     auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(10, 4, 6, 4);
     bar->addWidget(search);
@@ -238,18 +243,19 @@ QWidget* TMainFrm::BuildEventsTab() {
     EventTilesHost->setPalette(gaps);
     EventTilesHost->setAutoFillBackground(true);
     EventContainer->setWidget(EventTilesHost);
-    QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged, [this](int offset) {
-        PictureScrollOffset = offset;
-        BindTilesInView();
-    });
+    QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged,
+                     [this](int offset) {
+                         PictureScrollOffset = offset;
+                         BindTilesInView();
+                     });
     // The view changed its height: it may show rows that have no widget yet.
     QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::rangeChanged,
                      [this](int, int) { BindTilesInView(); });
     TemplatePictureItem = MakeTileTemplate(tab);
     TemplatePictureItem->hide();  // as stored
-    TileWidgets = std::make_unique<TTileWidgets>(*TemplatePictureItem, EventTilesHost, [this](int row) {
-        platform::ui::Guard([this, row] { EventItemClick(row); });
-    });
+    TileWidgets = std::make_unique<TTileWidgets>(
+        *TemplatePictureItem, EventTilesHost,
+        [this](int row) { platform::ui::Guard([this, row] { EventItemClick(row); }); });
 
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -313,13 +319,17 @@ QFrame* TMainFrm::BuildProfilePanel(QWidget* parent) {
 }
 
 void TMainFrm::WireHandlers() {
-    QObject::connect(EventLookupBtn, &QToolButton::clicked, GuardedSlot([this] { EventLookupBtnClick(); }));
-    QObject::connect(ProfileButton, &QToolButton::clicked, GuardedSlot([this] { ProfileButtonClick(); }));
-    QObject::connect(SearchHideButton, &QPushButton::clicked, GuardedSlot([this] { ProfileButtonClick(); }));
+    QObject::connect(EventLookupBtn, &QToolButton::clicked,
+                     GuardedSlot([this] { EventLookupBtnClick(); }));
+    QObject::connect(ProfileButton, &QToolButton::clicked,
+                     GuardedSlot([this] { ProfileButtonClick(); }));
+    QObject::connect(SearchHideButton, &QPushButton::clicked,
+                     GuardedSlot([this] { ProfileButtonClick(); }));
 
     QObject::connect(CategoryCk, &QCheckBox::toggled, GuardedSlot([this] { CategoryCkChange(); }));
     QObject::connect(LocationCk, &QCheckBox::toggled, GuardedSlot([this] { LocationCkChange(); }));
-    QObject::connect(AssociationCk, &QCheckBox::toggled, GuardedSlot([this] { AssociationCkChange(); }));
+    QObject::connect(AssociationCk, &QCheckBox::toggled,
+                     GuardedSlot([this] { AssociationCkChange(); }));
 
     // An edit's change counts when the user finishes it (Enter or leaving the edit) with a
     // text other than the stored one.
@@ -330,9 +340,12 @@ void TMainFrm::WireHandlers() {
                          if (StateEdit->text().toStdString() != AppObj->EState) StateEditChange();
                      }));
 
-    QObject::connect(ECategoryCombo, &QComboBox::currentIndexChanged, GuardedSlot([this] { ECategoryComboChange(); }));
-    QObject::connect(ETypeCombo, &QComboBox::currentIndexChanged, GuardedSlot([this] { ETypeComboChange(); }));
-    QObject::connect(AssocCombo, &QComboBox::currentIndexChanged, GuardedSlot([this] { AssocComboChange(); }));
+    QObject::connect(ECategoryCombo, &QComboBox::currentIndexChanged,
+                     GuardedSlot([this] { ECategoryComboChange(); }));
+    QObject::connect(ETypeCombo, &QComboBox::currentIndexChanged,
+                     GuardedSlot([this] { ETypeComboChange(); }));
+    QObject::connect(AssocCombo, &QComboBox::currentIndexChanged,
+                     GuardedSlot([this] { AssocComboChange(); }));
     platform::ui::OnFocusIn(ECategoryCombo, [this] { ECategoryComboEnter(); });
     platform::ui::OnFocusIn(ETypeCombo, [this] { ETypeComboEnter(); });
     platform::ui::OnFocusIn(AssocCombo, [this] { AssocComboEnter(); });
@@ -353,7 +366,8 @@ void TMainFrm::FormShow() {
     AppObj->CurrentScreen = "MainFrm";
     BuildEventTiles();
     // Log-off closed the list; an account signing in with the Favorites tab selected sees its own.
-    if (EventsControl->currentWidget() == FavoritesTab && !DoruMod->wFavorites.Active()) FavoritesTabClick();
+    if (EventsControl->currentWidget() == FavoritesTab && !DoruMod->wFavorites.Active())
+        FavoritesTabClick();
     AppObj->ReportElapsedTime("TMainFrm.FormShow End");
 }
 

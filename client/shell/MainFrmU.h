@@ -76,10 +76,10 @@ public:
     // Tile area: one tile record per found event, widgets for the rows in and near the view
     // (MainFrmU_Tiles.cpp, EventTiles.h).
     QScrollArea* EventContainer = nullptr;
-    QWidget* EventTilesHost = nullptr;            // the scroll box's content, parent of the tiles
+    QWidget* EventTilesHost = nullptr;           // the scroll box's content, parent of the tiles
     TTileLayout* TemplatePictureItem = nullptr;  // stored hidden on the Events tab
     TFetchDataThread* LoadPictureThread = nullptr;
-    float DefaultWidth = 0;   // one tile slot, set by the layout step
+    float DefaultWidth = 0;  // one tile slot, set by the layout step
     float DefaultHeight = 0;
 
     void BuildEventTiles();

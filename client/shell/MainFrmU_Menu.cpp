@@ -59,7 +59,7 @@ QString DateText(platform::db::Field field) {
     return field.IsNull() ? QString() : RegionalShortDate(field.AsDate());
 }
 
-} // namespace
+}  // namespace
 
 // --- building -----------------------------------------------------------------------------------
 
@@ -68,22 +68,25 @@ void TMainFrm::BuildMenuPanel() {
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(2);
     MasterPanel->setAttribute(Qt::WA_StyledBackground, true);
-    MasterPanel->setStyleSheet(QString("#MasterPanel { background-color: %1; }").arg(style::kMenuBackground));
+    MasterPanel->setStyleSheet(
+        QString("#MasterPanel { background-color: %1; }").arg(style::kMenuBackground));
 
     AccountBtn = MakeMenuEntry(MasterPanel, "AccountBtn", "Account", kMenuButtonHeight);
     LedgerBtn = MakeMenuEntry(MasterPanel, "LedgerBtn", "Ledger", kMenuButtonHeight);
     ChildrenBtn = MakeMenuEntry(MasterPanel, "ChildrenBtn", "Children", kMenuButtonHeight);
     AnimalsBtn = MakeMenuEntry(MasterPanel, "AnimalsBtn", "Animals", kMenuButtonHeight);
     TeamsButton = MakeMenuEntry(MasterPanel, "TeamsButton", "Teams", kMenuButtonHeight);
-    MembershipsBtn = MakeMenuEntry(MasterPanel, "MembershipsBtn", "Memberships", kMembershipsButtonHeight);
+    MembershipsBtn =
+        MakeMenuEntry(MasterPanel, "MembershipsBtn", "Memberships", kMembershipsButtonHeight);
     MyEventsBtn = MakeMenuEntry(MasterPanel, "MyEventsBtn", "My Events", kMenuButtonHeight);
     MyEventsBtn->hide();  // as stored; nothing shows it
     LogOffBtn = MakeMenuEntry(MasterPanel, "LogOffBtn", "Log Off", kMenuButtonHeight);
     UpdateBtn = MakeMenuEntry(MasterPanel, "UpdateBtn", "Update", kMenuButtonHeight);
-    AboutDeviceBtn = MakeMenuEntry(MasterPanel, "AboutDeviceBtn", "About Device", kMenuButtonHeight);
+    AboutDeviceBtn =
+        MakeMenuEntry(MasterPanel, "AboutDeviceBtn", "About Device", kMenuButtonHeight);
 
-    for (QPushButton* button :
-         {AccountBtn, LedgerBtn, ChildrenBtn, AnimalsBtn, TeamsButton, MembershipsBtn, MyEventsBtn, LogOffBtn}) {
+    for (QPushButton* button : {AccountBtn, LedgerBtn, ChildrenBtn, AnimalsBtn, TeamsButton,
+                                MembershipsBtn, MyEventsBtn, LogOffBtn}) {
         column->addWidget(button);
     }
     column->addStretch(1);
@@ -127,7 +130,8 @@ void TMainFrm::BuildFavoritesTab() {
 
     // A click on any part of a row opens its favourite.
     QObject::connect(FavControlsGrid, &QTableWidget::cellClicked,
-                     GuardedSlot(std::function<void(int, int)>([this](int row, int) { FavoritesBtnClick(row); })));
+                     GuardedSlot(std::function<void(int, int)>(
+                         [this](int row, int) { FavoritesBtnClick(row); })));
     // Every click on the tab reloads the list, also on the tab already shown.
     QObject::connect(EventsControl->tabBar(), &QTabBar::tabBarClicked,
                      GuardedSlot(std::function<void(int)>([this](int index) {
@@ -168,14 +172,18 @@ void TMainFrm::AnimalsBtnClick() {
 }
 
 // The team and own-event screens return to the main screen without reading Path.
-void TMainFrm::TeamsButtonClick() { HandOff(*this, kTeamsFrm); }
+void TMainFrm::TeamsButtonClick() {
+    HandOff(*this, kTeamsFrm);
+}
 
 void TMainFrm::MembershipsBtnClick() {
     AppObj->Path = kMainFrm;
     HandOff(*this, kMembershipsFrm);
 }
 
-void TMainFrm::MyEventsBtnClick() { HandOff(*this, kMyEventsFrm); }
+void TMainFrm::MyEventsBtnClick() {
+    HandOff(*this, kMyEventsFrm);
+}
 
 void TMainFrm::AboutDeviceBtnClick() {
     AppObj->Path = kMainFrm;
@@ -239,7 +247,9 @@ void TMainFrm::ShowFavorites() {
         auto* date = new QTableWidgetItem(DateText(favorites.FieldByName("BDATE")));
         date->setTextAlignment(Qt::AlignCenter);
         FavControlsGrid->setItem(row, 0, date);
-        FavControlsGrid->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(favorites.FieldByName("ENAME").AsString())));
+        FavControlsGrid->setItem(row, 1,
+                                 new QTableWidgetItem(QString::fromStdString(
+                                     favorites.FieldByName("ENAME").AsString())));
     }
     favorites.First();
 }
@@ -284,15 +294,37 @@ void TMainFrm::ForgetAccountControls() {
 
 // --- handlers bound to no control ---------------------------------------------------------------
 
-void TMainFrm::BannerBtnClick() { HandOff(*this, kBannerFrm); }
-void TMainFrm::BannerBtnTap() { BannerBtnClick(); }
-void TMainFrm::MainMnuListAccountMnuClick() { LedgerBtnClick(); }
-void TMainFrm::MainMnuListAccountMnuTap() { LedgerBtnClick(); }
+void TMainFrm::BannerBtnClick() {
+    HandOff(*this, kBannerFrm);
+}
+void TMainFrm::BannerBtnTap() {
+    BannerBtnClick();
+}
+void TMainFrm::MainMnuListAccountMnuClick() {
+    LedgerBtnClick();
+}
+void TMainFrm::MainMnuListAccountMnuTap() {
+    LedgerBtnClick();
+}
 // A log-off like the menu's: leaving the account behind in AppObj would show it to the next one.
-void TMainFrm::LogoffMnuClick() { LogOffBtnClick(); }
-void TMainFrm::AccountBtnTap() { AccountBtnClick(); }
-void TMainFrm::AnimalsBtnTap() { AnimalsBtnClick(); }
-void TMainFrm::ChildrenBtnTap() { ChildrenBtnClick(); }
-void TMainFrm::LedgerBtnTap() { LedgerBtnClick(); }
-void TMainFrm::MembershipsBtnTap() { MembershipsBtnClick(); }
-void TMainFrm::LogOffBtnTap() { LogOffBtnClick(); }
+void TMainFrm::LogoffMnuClick() {
+    LogOffBtnClick();
+}
+void TMainFrm::AccountBtnTap() {
+    AccountBtnClick();
+}
+void TMainFrm::AnimalsBtnTap() {
+    AnimalsBtnClick();
+}
+void TMainFrm::ChildrenBtnTap() {
+    ChildrenBtnClick();
+}
+void TMainFrm::LedgerBtnTap() {
+    LedgerBtnClick();
+}
+void TMainFrm::MembershipsBtnTap() {
+    MembershipsBtnClick();
+}
+void TMainFrm::LogOffBtnTap() {
+    LogOffBtnClick();
+}

@@ -3,10 +3,10 @@
 // tiles are cleared or rebuilt only once a running thread has been stopped and has ended.
 
 #include "client/core/DoruModU.h"
+#include "client/core/PicturePass.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/FetchDataThread.h"
 #include "client/shell/MainFrmU.h"
-#include "client/core/PicturePass.h"
 #include "platform/db/Dataset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Guard.h"
@@ -29,7 +29,8 @@ constexpr std::size_t kMaxPictureBytes = 5 * 1024 * 1024;
 constexpr long kPictureTimeoutSeconds = 20;
 
 // A download in progress when the stop comes is cut off, so no stop waits for a slow server.
-platform::net::HttpSettings PictureHttpSettings(const std::string& caFile, TFetchDataThread* thread) {
+platform::net::HttpSettings PictureHttpSettings(const std::string& caFile,
+                                                TFetchDataThread* thread) {
     platform::net::HttpSettings settings;
     settings.caFile = caFile;
     settings.maxBodyBytes = kMaxPictureBytes;
@@ -38,7 +39,7 @@ platform::net::HttpSettings PictureHttpSettings(const std::string& caFile, TFetc
     return settings;
 }
 
-} // namespace
+}  // namespace
 
 TMainFrm::~TMainFrm() {
     StopPictureThread();
@@ -89,7 +90,8 @@ void TMainFrm::BuildEventTiles() {
                 tile->EventDate = lastDateText;
             }
             if (!btime.IsNull()) tile->EventTime = EventTimeText(btime.AsTime());
-            tile->EventLocation = EventLocationText(address.AsString(), city.AsString(), state.AsString());
+            tile->EventLocation =
+                EventLocationText(address.AsString(), city.AsString(), state.AsString());
             tile->InfoText = tile->EventName;
             tile->Dirty = true;
             EventImageBlocks.push_back(std::move(tile));
@@ -120,7 +122,8 @@ void TMainFrm::EventContainerResize() {
     DefaultHeight = static_cast<float>(viewHeight / 3.0);
     EventTilesHost->setUpdatesEnabled(false);
     EventTilesHost->resize(width, static_cast<int>(std::ceil(count * DefaultHeight)));
-    TileWidgets->PlaceAll(EventImageBlocks, [this](TEventImageBlock& tile, int row) { PlaceTile(tile, row); });
+    TileWidgets->PlaceAll(EventImageBlocks,
+                          [this](TEventImageBlock& tile, int row) { PlaceTile(tile, row); });
     BindTilesInView();
     EventTilesHost->setUpdatesEnabled(true);
 }
@@ -128,20 +131,25 @@ void TMainFrm::EventContainerResize() {
 void TMainFrm::PlaceTile(TEventImageBlock& tile, int row) const {
     const double x = (row % 1) * DefaultWidth;
     const double y = row * DefaultHeight;
-    tile.Layout->setGeometry(static_cast<int>(x), static_cast<int>(std::lround(y)), static_cast<int>(DefaultWidth - 1),
+    tile.Layout->setGeometry(static_cast<int>(x), static_cast<int>(std::lround(y)),
+                             static_cast<int>(DefaultWidth - 1),
                              static_cast<int>(DefaultHeight - 1));
-    if (tile.Image1 != nullptr) tile.Image1->resize(tile.Image1->width(), static_cast<int>(DefaultHeight));
+    if (tile.Image1 != nullptr)
+        tile.Image1->resize(tile.Image1->width(), static_cast<int>(DefaultHeight));
 }
 
 void TMainFrm::BindTilesInView() {
     if (TileWidgets == nullptr) return;  // the scroll bar speaks before the form is built
-    const TileRowRange rows =
-        BoundTileRows(EventContainer->verticalScrollBar()->value(), EventContainer->viewport()->height(), DefaultHeight,
-                      static_cast<int>(EventImageBlocks.size()));
-    TileWidgets->Bind(rows, EventImageBlocks, [this](TEventImageBlock& tile, int row) { PlaceTile(tile, row); });
+    const TileRowRange rows = BoundTileRows(EventContainer->verticalScrollBar()->value(),
+                                            EventContainer->viewport()->height(), DefaultHeight,
+                                            static_cast<int>(EventImageBlocks.size()));
+    TileWidgets->Bind(rows, EventImageBlocks,
+                      [this](TEventImageBlock& tile, int row) { PlaceTile(tile, row); });
 }
 
-int TMainFrm::TileWidgetCount() const { return TileWidgets == nullptr ? 0 : TileWidgets->Count(); }
+int TMainFrm::TileWidgetCount() const {
+    return TileWidgets == nullptr ? 0 : TileWidgets->Count();
+}
 
 // --- the picture thread --------------------------------------------------------------------------
 
@@ -161,7 +169,9 @@ void TMainFrm::StopPictureThread() {
     LoadPictureThread = nullptr;
 }
 
-bool TMainFrm::PictureThreadRunning() const { return LoadPictureThread != nullptr; }
+bool TMainFrm::PictureThreadRunning() const {
+    return LoadPictureThread != nullptr;
+}
 
 void TMainFrm::LoadVisiblePictures() {
     TFetchDataThread* thread = TFetchDataThread::CurrentThread();
@@ -183,7 +193,8 @@ bool TMainFrm::RefreshCurrentPage() {
         Synchronize([&] {
             // Into the row's record, which keeps it whichever widget shows the row later.
             TEventImageBlock& tile = *EventImageBlocks[row];
-            tile.Picture = QPixmap::fromImage(DecodeTilePicture(bytes, TilePictureBound(DefaultHeight)));
+            tile.Picture =
+                QPixmap::fromImage(DecodeTilePicture(bytes, TilePictureBound(DefaultHeight)));
             tile.Dirty = false;
             if (tile.Image != nullptr) tile.Image->SetBitmap(tile.Picture);
             if (repaint) EventContainer->viewport()->update();
@@ -193,13 +204,16 @@ bool TMainFrm::RefreshCurrentPage() {
         Synchronize([&] {
             TEventImageBlock& tile = *EventImageBlocks[row];
             tile.InfoText = text;
-            if (tile.InfoControl != nullptr) tile.InfoControl->setText(QString::fromStdString(text));
+            if (tile.InfoControl != nullptr)
+                tile.InfoControl->setText(QString::fromStdString(text));
         });
     };
     hooks.stopRequested = [thread] { return thread != nullptr && thread->Terminated(); };
     hooks.pause = [thread] {
-        if (thread != nullptr) thread->Sleep(kPicturePause);
-        else std::this_thread::sleep_for(kPicturePause);
+        if (thread != nullptr)
+            thread->Sleep(kPicturePause);
+        else
+            std::this_thread::sleep_for(kPicturePause);
     };
     hooks.scrollOffset = [this] { return static_cast<double>(PictureScrollOffset.load()); };
     return RunPicturePass(PictureContainerHeight, DefaultHeight, hooks);
@@ -207,7 +221,8 @@ bool TMainFrm::RefreshCurrentPage() {
 
 bool TMainFrm::DownloadImage(const std::string& address, std::vector<unsigned char>& stream) {
     try {
-        platform::net::HttpClient client(PictureHttpSettings(PictureCaFile, TFetchDataThread::CurrentThread()));
+        platform::net::HttpClient client(
+            PictureHttpSettings(PictureCaFile, TFetchDataThread::CurrentThread()));
         stream = client.Get(address);
         return true;
     } catch (...) {

@@ -19,4 +19,6 @@ void TSplashScreenForm::FormShow() {
 }
 
 // The main window closes: the user-interface loop ends.
-void TSplashScreenForm::FormClose() { platform::ui::Application::Terminate(); }
+void TSplashScreenForm::FormClose() {
+    platform::ui::Application::Terminate();
+}

@@ -12,7 +12,6 @@
 
 #include <exception>
 
-
 bool CreateStartupForms(const InstallSettings& settings) {
     RegisterScreens();
     platform::ui::CreateForm(SplashScreenForm);
@@ -31,7 +30,9 @@ bool CreateStartupForms(const InstallSettings& settings) {
     return true;
 }
 
-void ShowMainWindow() { SplashScreenForm->Show(); }
+void ShowMainWindow() {
+    SplashScreenForm->Show();
+}
 
 void FinishProgram() {
     // Newest first: the screens, then the data module (which stores the session record and frees

@@ -42,7 +42,9 @@ TBookmarkDescFrm::~TBookmarkDescFrm() {
     if (loop_) loop_->quit();
 }
 
-void TBookmarkDescFrm::FormCreate() { AppObj->ReportElapsedTime("TBookmarkDescFrm.FormCreate Begin"); }
+void TBookmarkDescFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TBookmarkDescFrm.FormCreate Begin");
+}
 
 void TBookmarkDescFrm::FormHide() {
     if (loop_) loop_->quit();

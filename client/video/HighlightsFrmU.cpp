@@ -21,10 +21,11 @@ QLabel* AddLabel(QWidget* panel, QVBoxLayout* column, const char* name) {
     return label;
 }
 
-} // namespace
+}  // namespace
 
 THighlightsFrm::THighlightsFrm() : TToolBarScreen("Highlights") {
-    wwLayoutGrid1 = new platform::ui::TLayoutGrid(nullptr, "wwLayoutGrid1", DoruMod->VideoBookmarks);
+    wwLayoutGrid1 =
+        new platform::ui::TLayoutGrid(nullptr, "wwLayoutGrid1", DoruMod->VideoBookmarks);
     wwLayoutGrid1->SetPanelHeight(kPanelHeight);
     wwLayoutGrid1->BuildPanel = [](QWidget* panel, int) {
         auto* row = new QHBoxLayout(panel);
@@ -42,16 +43,21 @@ THighlightsFrm::THighlightsFrm() : TToolBarScreen("Highlights") {
     };
     wwLayoutGrid1->FillPanel = [](QWidget* panel, int recNo) {
         const auto& rows = DoruMod->VideoBookmarks;
-        panel->findChild<QLabel*>("HighlightNameLabel")->setText(platform::ui::CellText(rows, recNo, "VIDEONAME"));
-        panel->findChild<QLabel*>("HighlightedByLabel")->setText(platform::ui::CellText(rows, recNo, "CUSTID"));
-        panel->findChild<QLabel*>("HighlightedDate")->setText(platform::ui::CellText(rows, recNo, "CREATEDDATE"));
+        panel->findChild<QLabel*>("HighlightNameLabel")
+            ->setText(platform::ui::CellText(rows, recNo, "VIDEONAME"));
+        panel->findChild<QLabel*>("HighlightedByLabel")
+            ->setText(platform::ui::CellText(rows, recNo, "CUSTID"));
+        panel->findChild<QLabel*>("HighlightedDate")
+            ->setText(platform::ui::CellText(rows, recNo, "CREATEDDATE"));
     };
     wwLayoutGrid1->OnPanelClick = [this](int) { wwLayoutGrid1Click(); };
     wwLayoutGrid1->SetRowCount(kRowsInView);
     SetBody(wwLayoutGrid1);
 }
 
-void THighlightsFrm::FormCreate() { AppObj->ReportElapsedTime("ThighlightsFrm.FormCreate"); }
+void THighlightsFrm::FormCreate() {
+    AppObj->ReportElapsedTime("ThighlightsFrm.FormCreate");
+}
 
 void THighlightsFrm::FormShow() {
     wwLayoutGrid1->SetRowCount(kRowsInView);
@@ -64,4 +70,6 @@ void THighlightsFrm::FormShow() {
 
 void THighlightsFrm::wwLayoutGrid1Click() {}
 
-void THighlightsFrm::BackBtnClick() { ReturnFromVideo(*this, false); }
+void THighlightsFrm::BackBtnClick() {
+    ReturnFromVideo(*this, false);
+}

@@ -6,10 +6,10 @@
 #include "client/core/ScreenNames.h"
 #include "client/player/view/AVView.h"
 #include "client/player/view/UiDispatcher.h"
-#include "client/screens/kit/Formats.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/StandingsBuilders.h"
 #include "client/screens/kit/DatasetGrid.h"
+#include "client/screens/kit/Formats.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataLink.h"
@@ -52,7 +52,7 @@ constexpr int kViewHeightUnderKeyboard = 100;
 constexpr int kViewHeightWithoutKeyboard = 281;
 constexpr int kMaxStreamRows = 10;
 constexpr int kStreamRowHeight = 44;
-constexpr int kVolumeBarDelay = 3000;  // ms
+constexpr int kVolumeBarDelay = 3000;             // ms
 constexpr const char* kBubbleColour = "#FFE4C4";  // bisque, opaque
 
 // Runs a handler, guarded, for one kind of event of a widget.
@@ -82,13 +82,15 @@ void OnEvent(QWidget* widget, QEvent::Type type, std::function<void()> handler) 
     new EventHook(widget, type, std::move(handler));
 }
 
-QToolButton* AddToolButton(QWidget* bar, QHBoxLayout* row, const char* name, QStyle::StandardPixmap icon,
-                           const char* hint, const char* caption = nullptr) {
+QToolButton* AddToolButton(QWidget* bar, QHBoxLayout* row, const char* name,
+                           QStyle::StandardPixmap icon, const char* hint,
+                           const char* caption = nullptr) {
     QToolButton* button = MakeToolButton(bar, name, icon, hint, style::kScreenToolBarHeight);
     if (caption != nullptr) {
         button->setText(caption);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setFixedWidth(style::kScreenToolBarHeight + 8 * static_cast<int>(std::string(caption).size()));
+        button->setFixedWidth(style::kScreenToolBarHeight +
+                              8 * static_cast<int>(std::string(caption).size()));
     }
     row->addWidget(button);
     return button;
@@ -97,12 +99,14 @@ QToolButton* AddToolButton(QWidget* bar, QHBoxLayout* row, const char* name, QSt
 // The arrow of the list button tells which way the list goes next.
 void SetArrowStyle(QToolButton* button, bool listVisible) {
     button->setProperty("StyleLookup", listVisible ? "arrowuptoolbutton" : "arrowdowntoolbutton");
-    button->setIcon(button->style()->standardIcon(listVisible ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+    button->setIcon(
+        button->style()->standardIcon(listVisible ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
 }
 
-} // namespace
+}  // namespace
 
-TLiveFrm::TLiveFrm() : TToolBarScreen("Event Broadcasts"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
+TLiveFrm::TLiveFrm()
+    : TToolBarScreen("Event Broadcasts"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
     UsePlatformUiDispatcher();
     BuildToolBar();
 
@@ -142,13 +146,18 @@ void TLiveFrm::BuildToolBar() {
     auto* left = new QHBoxLayout;
     left->setSpacing(2);
     tb.left->insertLayout(1, left);
-    JoinBtn = AddToolButton(tb.bar, left, "JoinBtn", QStyle::SP_MediaPlay, "Join with your own stream", "Join");
+    JoinBtn = AddToolButton(tb.bar, left, "JoinBtn", QStyle::SP_MediaPlay,
+                            "Join with your own stream", "Join");
     LiveMenuBtn = AddToolButton(tb.bar, left, "LiveMenuBtn", QStyle::SP_ArrowDown, "Streams");
     SetArrowStyle(LiveMenuBtn, false);
-    RefreshListBtn = AddToolButton(tb.bar, left, "RefreshListBtn", QStyle::SP_BrowserReload, "Refresh the streams");
-    StandingsButton = AddToolButton(tb.bar, left, "StandingsButton", QStyle::SP_FileDialogDetailedView, "Standings");
-    ArchivesBtn = AddToolButton(tb.bar, tb.right, "ArchivesBtn", QStyle::SP_MediaPlay, "Archives", "Archives");
-    EventBtn = AddToolButton(tb.bar, tb.right, "EventBtn", QStyle::SP_MessageBoxInformation, "Event Info", "Event Info");
+    RefreshListBtn = AddToolButton(tb.bar, left, "RefreshListBtn", QStyle::SP_BrowserReload,
+                                   "Refresh the streams");
+    StandingsButton = AddToolButton(tb.bar, left, "StandingsButton",
+                                    QStyle::SP_FileDialogDetailedView, "Standings");
+    ArchivesBtn = AddToolButton(tb.bar, tb.right, "ArchivesBtn", QStyle::SP_MediaPlay, "Archives",
+                                "Archives");
+    EventBtn = AddToolButton(tb.bar, tb.right, "EventBtn", QStyle::SP_MessageBoxInformation,
+                             "Event Info", "Event Info");
 
     OnClick(JoinBtn, [this] { JoinBtnClick(); });
     OnClick(LiveMenuBtn, [this] { LiveMenuBtnClick(); });
@@ -242,7 +251,8 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
     layout->addWidget(BuildCommentPanel(StreamingPanel), 1);
 
     OnEvent(MediaPlayerControl, QEvent::MouseButtonRelease, [this] { MediaPlayerControlClick(); });
-    QObject::connect(VolumeTrackBar, &QSlider::valueChanged, platform::ui::GuardedSlot([this] { VolumeTrackBarChange(); }));
+    QObject::connect(VolumeTrackBar, &QSlider::valueChanged,
+                     platform::ui::GuardedSlot([this] { VolumeTrackBarChange(); }));
     platform::ui::OnFocusIn(VolumeTrackBar, [this] { VolumeTrackBarEnter(); });
     OnEvent(VolumeTrackBar, QEvent::FocusOut, [this] { VolumeTrackBarExit(); });
     return StreamingPanel;
@@ -270,7 +280,8 @@ QWidget* TLiveFrm::BuildCommentPanel(QWidget* parent) {
     CommentEdit->setPlaceholderText("Comment");
     CommentEdit->move(0, 4);
     enterRow->addWidget(Panel1, 1);
-    PostCommentButton = MakeButton(EnterCommentPanel, "PostCommentButton", "Post", kEnterCommentPanelHeight - 10);
+    PostCommentButton =
+        MakeButton(EnterCommentPanel, "PostCommentButton", "Post", kEnterCommentPanelHeight - 10);
     enterRow->addWidget(PostCommentButton);
     layout->addWidget(EnterCommentPanel);
 
@@ -292,7 +303,8 @@ QWidget* TLiveFrm::BuildCommentPanel(QWidget* parent) {
     CommentListView->hide();
 
     OnClick(PostCommentButton, [this] { PostCommentButtonClick(); });
-    QObject::connect(CommentEdit, &QLineEdit::returnPressed, platform::ui::GuardedSlot([this] { PostCommentButtonClick(); }));
+    QObject::connect(CommentEdit, &QLineEdit::returnPressed,
+                     platform::ui::GuardedSlot([this] { PostCommentButtonClick(); }));
     OnEvent(Panel1, QEvent::Resize, [this] { Panel1Resized(); });
     return CommentPanel;
 }
@@ -317,10 +329,10 @@ QWidget* TLiveFrm::BuildStandingsPanel() {
     TimedStandingsView->setUniformRowHeights(true);
     // Stored hidden: the timed builder shows it.
     TimedStandingsView->hide();
-    GamesStandingsGrid = new TDatasetGrid(StandingsPanel, "GamesStandingsGrid", DoruMod->GamesStandings,
-                                          StandingsGamesColumns());
-    JudgedStandingsGrid = new TDatasetGrid(StandingsPanel, "JudgedStandingsGrid", DoruMod->JudgedStandings,
-                                           StandingsJudgedColumns());
+    GamesStandingsGrid = new TDatasetGrid(StandingsPanel, "GamesStandingsGrid",
+                                          DoruMod->GamesStandings, StandingsGamesColumns());
+    JudgedStandingsGrid = new TDatasetGrid(StandingsPanel, "JudgedStandingsGrid",
+                                           DoruMod->JudgedStandings, StandingsJudgedColumns());
     layout->addWidget(TimedStandingsView, 1);
     layout->addWidget(GamesStandingsGrid, 1);
     layout->addWidget(JudgedStandingsGrid, 1);
@@ -343,7 +355,9 @@ void TLiveFrm::SetupPlayer() {
     MediaPlayer->SetDisableSubtitle(false);
     MediaPlayer->Options().push_back(StreamWhitelistOption());
     MediaPlayer->OnPlaybackFinished = [this](TAVPlayer*) { MediaPlayerPlaybackFinished(); };
-    MediaPlayer->OnConnectionError = [this](TAVPlayer*, const std::string&) { MediaPlayerConnectionError(); };
+    MediaPlayer->OnConnectionError = [this](TAVPlayer*, const std::string&) {
+        MediaPlayerConnectionError();
+    };
     MediaPlayerControl->SetPlayer(MediaPlayer.get());
 }
 
@@ -365,7 +379,8 @@ void TLiveFrm::FormShow() {
     JoinBtn->setVisible(AppObj->AllowJoin);
     AppObj->Live = true;
     const int room = StreamingPanel->width() - 90;
-    if (StreamingPanel->width() < 800 && CommentEdit->width() > room && room > 0) CommentEdit->setFixedWidth(room);
+    if (StreamingPanel->width() < 800 && CommentEdit->width() > room && room > 0)
+        CommentEdit->setFixedWidth(room);
     GetComments(iCurrentStreamProdID, iCurrentStreamEvent);
     ClearStandings();
 }
@@ -384,9 +399,13 @@ void TLiveFrm::FormHide() {
     if (MediaPlayer->Playing() && !MediaPlayer->Paused()) MediaPlayer->Pause();
 }
 
-void TLiveFrm::FormVirtualKeyboardShown() { MediaPlayerControl->setFixedHeight(kViewHeightUnderKeyboard); }
+void TLiveFrm::FormVirtualKeyboardShown() {
+    MediaPlayerControl->setFixedHeight(kViewHeightUnderKeyboard);
+}
 
-void TLiveFrm::FormVirtualKeyboardHidden() { MediaPlayerControl->setFixedHeight(kViewHeightWithoutKeyboard); }
+void TLiveFrm::FormVirtualKeyboardHidden() {
+    MediaPlayerControl->setFixedHeight(kViewHeightWithoutKeyboard);
+}
 
 void TLiveFrm::GetStreams() {
     AppObj->OpenStreamList();
@@ -414,7 +433,8 @@ void TLiveFrm::FieldBtnClick() {
     ClearCameraButtons();
     for (const StreamCamera& camera :
          AppObj->StreamCameras(iCurrentStreamProdID, AppObj->FieldStream ? fieldNum : 0))
-        NewCameraBtn(camera.position, CameraButtonName(camera.position), camera.description, camera.ip);
+        NewCameraBtn(camera.position, CameraButtonName(camera.position), camera.description,
+                     camera.ip);
     CameraLayout->setVisible(!cameraButtons_.empty());
 }
 
@@ -444,7 +464,8 @@ void TLiveFrm::ClearCameraButtons() {
     cameraButtons_.clear();
 }
 
-void TLiveFrm::NewCameraBtn(int Pos, const std::string& Name, const std::string& Caption, const std::string& IP) {
+void TLiveFrm::NewCameraBtn(int Pos, const std::string& Name, const std::string& Caption,
+                            const std::string& IP) {
     auto* button = new TCameraBtn(CameraLayout);
     button->CPos = Pos;
     button->setObjectName(QString::fromStdString(Name));
@@ -464,7 +485,8 @@ void TLiveFrm::CameraClick(TCameraBtn* /*Sender: every camera button does the sa
         if (MediaPlayerControl->Player() != nullptr) MediaPlayerControl->Player()->Pause();
     } else {
         MediaPlayerControl->show();
-        MediaPlayerControl->setFixedHeight(static_cast<int>(std::lround(StreamingPanel->height() / 2.0)));
+        MediaPlayerControl->setFixedHeight(
+            static_cast<int>(std::lround(StreamingPanel->height() / 2.0)));
     }
 }
 
@@ -485,7 +507,8 @@ void TLiveFrm::MediaPlayerControlClick() {
 }
 
 void TLiveFrm::VolumeTrackBarChange() {
-    if (MediaPlayerControl->Player() != nullptr) MediaPlayerControl->Player()->SetVolume(VolumeTrackBar->value() / 100.0);
+    if (MediaPlayerControl->Player() != nullptr)
+        MediaPlayerControl->Player()->SetVolume(VolumeTrackBar->value() / 100.0);
 }
 
 void TLiveFrm::Timer1Timer() {
@@ -501,22 +524,28 @@ void TLiveFrm::MediaPlayerConnectionError() {
 void TLiveFrm::GetComments(int ProdID, int Event) {
     AppObj->OpenLiveComments(ProdID, Event);
     QWidget* content = CommentVertScrollBox->widget();
-    for (QFrame* bubble : content->findChildren<QFrame*>("CommentBubble", Qt::FindDirectChildrenOnly)) delete bubble;
+    for (QFrame* bubble :
+         content->findChildren<QFrame*>("CommentBubble", Qt::FindDirectChildrenOnly))
+        delete bubble;
     platform::db::Dataset& comments = DoruMod->wLiveStreamComments;
     for (comments.First(); !comments.Eof(); comments.Next())
-        AddCommentToVSB(comments.FieldByName("Comment").AsString(), comments.FieldByName("UserName").AsString(),
-                        RegionalShortDateTime(comments.FieldByName("CommentDate").AsDateTime()).toStdString());
+        AddCommentToVSB(
+            comments.FieldByName("Comment").AsString(), comments.FieldByName("UserName").AsString(),
+            RegionalShortDateTime(comments.FieldByName("CommentDate").AsDateTime()).toStdString());
 }
 
-void TLiveFrm::AddCommentToVSB(const std::string& Comment, const std::string& UserName, const std::string& Date) {
+void TLiveFrm::AddCommentToVSB(const std::string& Comment, const std::string& UserName,
+                               const std::string& Date) {
     QWidget* content = CommentVertScrollBox->widget();
     auto* bubble = new QFrame(content);
     bubble->setObjectName("CommentBubble");
-    bubble->setStyleSheet(QString("#CommentBubble { background-color: %1; border-radius: 10px; }").arg(kBubbleColour));
+    bubble->setStyleSheet(QString("#CommentBubble { background-color: %1; border-radius: 10px; }")
+                              .arg(kBubbleColour));
     bubble->setMinimumHeight(50);
     auto* inside = new QVBoxLayout(bubble);
     inside->setContentsMargins(15, 0, 5, 0);
-    auto* text = new QLabel(QString::fromStdString(CommentBubbleText(Comment, UserName, Date)), bubble);
+    auto* text =
+        new QLabel(QString::fromStdString(CommentBubbleText(Comment, UserName, Date)), bubble);
     text->setTextFormat(Qt::PlainText);
     text->setObjectName("CommentText");
     text->setWordWrap(true);
@@ -554,7 +583,9 @@ void TLiveFrm::JoinBtnClick() {
     ShowRemoteStream(*this, AppObj->MyEvent, AppObj->MyProducerID);
 }
 
-void TLiveFrm::BackBtnClick() { ReturnFromVideo(*this, false); }
+void TLiveFrm::BackBtnClick() {
+    ReturnFromVideo(*this, false);
+}
 
 void TLiveFrm::EventBtnClick() {
     AppObj->Path = kLiveFrm;
@@ -566,7 +597,9 @@ void TLiveFrm::ArchivesBtnClick() {
     HandOff(*this, kVODFrm);
 }
 
-void TLiveFrm::StandingsButtonClick() { StandingsPanel->setVisible(StandingsPanel->isHidden()); }
+void TLiveFrm::StandingsButtonClick() {
+    StandingsPanel->setVisible(StandingsPanel->isHidden());
+}
 
 void TLiveFrm::RefreshStandingsBtnClick() {
     RunStandingsRefresh([this] {

@@ -118,8 +118,10 @@ public:
     void GetStreams();
     void ClearStandings();
     void GetComments(int ProdID, int Event);
-    void AddCommentToVSB(const std::string& Comment, const std::string& UserName, const std::string& Date);
-    void NewCameraBtn(int Pos, const std::string& Name, const std::string& Caption, const std::string& IP);
+    void AddCommentToVSB(const std::string& Comment, const std::string& UserName,
+                         const std::string& Date);
+    void NewCameraBtn(int Pos, const std::string& Name, const std::string& Caption,
+                      const std::string& IP);
     // The camera buttons of the stream opened last.
     const std::vector<TCameraBtn*>& CameraButtons() const { return cameraButtons_; }
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kRecordingButtonHeight = 88;
 
-} // namespace
+}  // namespace
 
 TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
     SetFullWindow(false);
@@ -59,9 +59,11 @@ TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
     nameRow->addWidget(NameEdit, 1);
     column->addWidget(StreamNamePanel);
 
-    StartRecordingButton = MakeButton(this, "StartRecordingButton", "Start Recording", kRecordingButtonHeight);
+    StartRecordingButton =
+        MakeButton(this, "StartRecordingButton", "Start Recording", kRecordingButtonHeight);
     StartRecordingButton->setFixedHeight(kRecordingButtonHeight);
-    StopRecordingButton = MakeButton(this, "StopRecordingButton", "Stop Recording", kRecordingButtonHeight);
+    StopRecordingButton =
+        MakeButton(this, "StopRecordingButton", "Stop Recording", kRecordingButtonHeight);
     StopRecordingButton->setFixedHeight(kRecordingButtonHeight);
     column->addWidget(StartRecordingButton);
     column->addWidget(StopRecordingButton);
@@ -79,14 +81,18 @@ void TRemoteStreamForm::SetOwnEvent(int eventId, int eventProdId) {
 
 void TRemoteStreamForm::FormShow() {
     bRecording = false;
-    RTMPEdit->setText(QString::fromStdString("rtmp://" + CheckedMediaHost(AppObj->Media_Host) + ":" +
-                                             std::to_string(AppObj->Media_Port) + "/Phone/PID_" +
-                                             std::to_string(AppObj->MyProducerID)));
+    RTMPEdit->setText(QString::fromStdString("rtmp://" + CheckedMediaHost(AppObj->Media_Host) +
+                                             ":" + std::to_string(AppObj->Media_Port) +
+                                             "/Phone/PID_" + std::to_string(AppObj->MyProducerID)));
 }
 
-void TRemoteStreamForm::StartRecordingButtonClick() { StartRecording(); }
+void TRemoteStreamForm::StartRecordingButtonClick() {
+    StartRecording();
+}
 
-void TRemoteStreamForm::StopRecordingButtonClick() { StopRecording(); }
+void TRemoteStreamForm::StopRecordingButtonClick() {
+    StopRecording();
+}
 
 void TRemoteStreamForm::BackBtnClick() {
     // A refused or failed stop raises here: the screen stays, the recording may still run.
@@ -109,5 +115,6 @@ void TRemoteStreamForm::SendRecording(RecordingAction action) {
     const RecordingRequest request = RecordingControlRequest(*AppObj, DoruMod->Settings(), action);
     const long seconds = RequestSeconds;
     // The window repaints while the server answers but takes no input; this returns only after it.
-    platform::ui::WaitWithoutFreezing([request, seconds] { SendRecordingRequest(request, seconds); });
+    platform::ui::WaitWithoutFreezing(
+        [request, seconds] { SendRecordingRequest(request, seconds); });
 }

@@ -6,8 +6,8 @@
 #include "client/core/ScreenNames.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/AVView.h"
-#include "client/screens/kit/Formats.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/Formats.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
@@ -73,7 +73,9 @@ QPixmap ArrowPixmap() {
     return pixmap;
 }
 
-int Seconds(double position) { return static_cast<int>(std::lround(position)); }
+int Seconds(double position) {
+    return static_cast<int>(std::lround(position));
+}
 
 // A seek has landed once the player's position is this close to where it was sent (a key-frame
 // seek lands at the picture before the target); after the limit the follower goes on regardless.
@@ -91,7 +93,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots) {
     auto* page = new QVBoxLayout(this);
@@ -129,8 +131,11 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     HighlightPanel->hide();
     bar.left->insertWidget(1, HighlightPanel);
     EventBtn = MakeButton(TopLayout, "EventBtn", "Event", 30);
-    EventBtn->setStyleSheet("QPushButton { color: white; background-color: #1565c0; border-radius: 4px; padding: 0 10px; }");
-    CommentButton = MakeToolButton(TopLayout, "CommentButton", QStyle::SP_ArrowDown, "Comments", 40);
+    EventBtn->setStyleSheet(
+        "QPushButton { color: white; background-color: #1565c0; border-radius: 4px; padding: 0 "
+        "10px; }");
+    CommentButton =
+        MakeToolButton(TopLayout, "CommentButton", QStyle::SP_ArrowDown, "Comments", 40);
     bar.right->addWidget(EventBtn);
     bar.right->addWidget(CommentButton);
     page->addWidget(TopLayout);
@@ -167,7 +172,8 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     PlayerControlPanel->setMouseTracking(true);
     auto* controls = new QHBoxLayout(PlayerControlPanel);
     controls->setContentsMargins(4, 0, 4, 0);
-    PlayButton = MakeToolButton(PlayerControlPanel, "PlayButton", QStyle::SP_MediaPause, "Play / Pause", 40);
+    PlayButton =
+        MakeToolButton(PlayerControlPanel, "PlayButton", QStyle::SP_MediaPause, "Play / Pause", 40);
     auto* barColumn = new QVBoxLayout;
     barColumn->setSpacing(0);
     PlayerTrackBar = new QSlider(Qt::Horizontal, PlayerControlPanel);
@@ -188,8 +194,8 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     MasterBeginArrow->setParent(PlayerTrackBar);
     MasterBeginArrow->setObjectName("MasterBeginArrow");
     MasterBeginArrow->hide();
-    BookmarkButton = MakeToolButton(PlayerControlPanel, "BookmarkButton", QStyle::SP_FileDialogContentsView,
-                                    "Mark a highlight", 40);
+    BookmarkButton = MakeToolButton(PlayerControlPanel, "BookmarkButton",
+                                    QStyle::SP_FileDialogContentsView, "Mark a highlight", 40);
     ImageButton = MakeToolButton(PlayerControlPanel, "ImageButton", QStyle::SP_DesktopIcon,
                                  "Take the highlight's picture here", 40);
     controls->addWidget(PlayButton);
@@ -257,15 +263,19 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     OnClick(PlayHighlightButton, [this] { PlayHighlightButtonClick(); });
     OnClick(PostCommentButton, [this] { PostCommentButtonClick(); });
     platform::ui::OnFocusIn(VodCombo, [this] { VodComboEnter(); });
-    QObject::connect(VodCombo, qOverload<int>(&QComboBox::activated), GuardedSlot([this] { VodComboChange(); }));
-    QObject::connect(VolumeTrackBar, &QSlider::valueChanged, GuardedSlot([this] { VolumeTrackBarChange(); }));
-    QObject::connect(PlayerTrackBar, &QSlider::valueChanged, GuardedSlot([this] { PlayerTrackBarChange(); }));
-    QObject::connect(PlayerTrackBar, &QSlider::sliderMoved, GuardedSlot([this] { PlayerTrackBarTracking(); }));
+    QObject::connect(VodCombo, qOverload<int>(&QComboBox::activated),
+                     GuardedSlot([this] { VodComboChange(); }));
+    QObject::connect(VolumeTrackBar, &QSlider::valueChanged,
+                     GuardedSlot([this] { VolumeTrackBarChange(); }));
+    QObject::connect(PlayerTrackBar, &QSlider::valueChanged,
+                     GuardedSlot([this] { PlayerTrackBarChange(); }));
+    QObject::connect(PlayerTrackBar, &QSlider::sliderMoved,
+                     GuardedSlot([this] { PlayerTrackBarTracking(); }));
 
     for (QWidget* w : {static_cast<QWidget*>(AVView1), static_cast<QWidget*>(VolumeTrackBar),
-                       PlayerControlPanel, static_cast<QWidget*>(PlayButton), static_cast<QWidget*>(PlayerTrackBar),
-                       MarkerRectanglePanel, static_cast<QWidget*>(BookmarkButton),
-                       static_cast<QWidget*>(ImageButton)}) {
+                       PlayerControlPanel, static_cast<QWidget*>(PlayButton),
+                       static_cast<QWidget*>(PlayerTrackBar), MarkerRectanglePanel,
+                       static_cast<QWidget*>(BookmarkButton), static_cast<QWidget*>(ImageButton)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -286,7 +296,8 @@ void TVODFrm::PlaceControls() {
     const int h = AVView1->height();
     const int panel = PlayerControlPanel->height();
     PlayerControlPanel->setGeometry(0, std::max(0, h - panel), w, panel);
-    VolumeTrackBar->setGeometry(std::max(0, w - kVolumeBarWidth), 0, kVolumeBarWidth, std::max(0, h - panel));
+    VolumeTrackBar->setGeometry(std::max(0, w - kVolumeBarWidth), 0, kVolumeBarWidth,
+                                std::max(0, h - panel));
     PlayerControlPanel->raise();
     VolumeTrackBar->raise();
 }
@@ -307,7 +318,8 @@ bool TVODFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PlayerTrackBar) {
         if (type == QEvent::Enter) PlayerTrackBarMouseEnter();
         if (type == QEvent::Leave) PlayerTrackBarMouseLeave();
-        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (type == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             PlayerTrackBarMouseDown();
     }
     if (watched == AVView1 && type == QEvent::Resize) PlaceControls();
@@ -315,7 +327,8 @@ bool TVODFrm::eventFilter(QObject* watched, QEvent* event) {
         (type == QEvent::Enter || type == QEvent::Leave))
         pointerOnControls_ = type == QEvent::Enter;
     if (type == QEvent::MouseMove) platform::ui::Guard([this] { AVView1MouseMove(); });
-    if (watched == AVView1 && type == QEvent::Leave) platform::ui::Guard([this] { AVView1MouseLeave(); });
+    if (watched == AVView1 && type == QEvent::Leave)
+        platform::ui::Guard([this] { AVView1MouseLeave(); });
     return false;
 }
 
@@ -350,8 +363,9 @@ void TVODFrm::FormShow() {
 // current event's archives, keeping the archive chosen when it is still among them.
 void TVODFrm::RefillChooser() {
     const int chosen = VodCombo->currentIndex();
-    const std::string chosenArchive =
-        chosen >= 0 && chosen < static_cast<int>(Archives.size()) ? Archives[chosen].fName : std::string();
+    const std::string chosenArchive = chosen >= 0 && chosen < static_cast<int>(Archives.size())
+                                          ? Archives[chosen].fName
+                                          : std::string();
     const bool sameEvent = chooserProducer_ == AppObj->ProducerID && chooserEvent_ == AppObj->Event;
     if (!sameEvent) ForgetEarlierEvent();
     VodComboEnter();
@@ -385,8 +399,12 @@ void TVODFrm::FormHide() {
     SetPlayButtonStyle("playtoolbutton");
 }
 
-void TVODFrm::FormVirtualKeyboardShown() { AVView1->setFixedHeight(100); }
-void TVODFrm::FormVirtualKeyboardHidden() { AVView1->setFixedHeight(191); }
+void TVODFrm::FormVirtualKeyboardShown() {
+    AVView1->setFixedHeight(100);
+}
+void TVODFrm::FormVirtualKeyboardHidden() {
+    AVView1->setFixedHeight(191);
+}
 
 // ---- archives and their files ----
 
@@ -408,7 +426,8 @@ void TVODFrm::VodComboChange() {
     if (i >= 0 && i < static_cast<int>(Archives.size())) {
         const std::string rnd = Archives[i].fName;
         // The request runs on a worker; the window repaints meanwhile and takes no input.
-        const std::string address = AppObj->ArchiveFileListAddress(AppObj->ProducerID, AppObj->Event, rnd);
+        const std::string address =
+            AppObj->ArchiveFileListAddress(AppObj->ProducerID, AppObj->Event, rnd);
         const std::string caFile = DoruMod->Settings().caFile;
         const std::string answer =
             platform::ui::WaitWithoutFreezing([&] { return FetchArchiveList(address, caFile); });
@@ -447,7 +466,8 @@ void TVODFrm::Split(char delimiter, const std::string& text, std::vector<std::st
     }
     std::string::size_type start = 0;
     if (text.empty()) return;
-    for (auto at = text.find(delimiter); at != std::string::npos; at = text.find(delimiter, start)) {
+    for (auto at = text.find(delimiter); at != std::string::npos;
+         at = text.find(delimiter, start)) {
         target.push_back(text.substr(start, at - start));
         start = at + 1;
     }
@@ -482,12 +502,14 @@ void TVODFrm::AVPlayer1PlaybackFinished() {
 
 // ---- player controls ----
 
-std::string TVODFrm::PlayButtonStyle() const { return playButtonStyle_; }
+std::string TVODFrm::PlayButtonStyle() const {
+    return playButtonStyle_;
+}
 
 void TVODFrm::SetPlayButtonStyle(const std::string& style) {
     playButtonStyle_ = style;
-    PlayButton->setIcon(PlayButton->style()->standardIcon(style == "playtoolbutton" ? QStyle::SP_MediaPlay
-                                                                                     : QStyle::SP_MediaPause));
+    PlayButton->setIcon(PlayButton->style()->standardIcon(
+        style == "playtoolbutton" ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
 }
 
 void TVODFrm::PlayBtnClick() {
@@ -589,9 +611,15 @@ void TVODFrm::SeekTo(double position) {
 
 // A press on the bar is the user's move: it is not skipped (see SetBarValue).
 void TVODFrm::PlayerTrackBarMouseDown() {}
-void TVODFrm::PlayerTrackBarMouseEnter() { FMouse = true; }
-void TVODFrm::PlayerTrackBarMouseLeave() { FMouse = false; }
-void TVODFrm::PlayerTrackBarTracking() { FTracking = true; }
+void TVODFrm::PlayerTrackBarMouseEnter() {
+    FMouse = true;
+}
+void TVODFrm::PlayerTrackBarMouseLeave() {
+    FMouse = false;
+}
+void TVODFrm::PlayerTrackBarTracking() {
+    FTracking = true;
+}
 
 // ---- highlights ----
 
@@ -622,9 +650,15 @@ void TVODFrm::MarkHighlightStep(bool drawMarkers) {
     }
 }
 
-void TVODFrm::BookmarkButtonClick() { MarkHighlightStep(false); }
-void TVODFrm::HighlightStopStartButtonClick() { MarkHighlightStep(true); }
-void TVODFrm::ImageButtonClick() { dImageMarker = AVPlayer1->Position(); }
+void TVODFrm::BookmarkButtonClick() {
+    MarkHighlightStep(false);
+}
+void TVODFrm::HighlightStopStartButtonClick() {
+    MarkHighlightStep(true);
+}
+void TVODFrm::ImageButtonClick() {
+    dImageMarker = AVPlayer1->Position();
+}
 
 void TVODFrm::SaveNewHighlight() {
     Highlight h;
@@ -637,7 +671,8 @@ void TVODFrm::SaveNewHighlight() {
 }
 
 void TVODFrm::LoadHighlight(const std::string& name) {
-    for (const Highlight& h : AppObj->ViewerHighlights(iCurrentStreamProdID, iCurrentStreamEvent, sCurrentFileName)) {
+    for (const Highlight& h :
+         AppObj->ViewerHighlights(iCurrentStreamProdID, iCurrentStreamEvent, sCurrentFileName)) {
         if (h.VIDEONAME != name) continue;
         dHighlightBegin = h.STARTPOINTER;
         dHighlightEnd = h.ENDPOINTER;
@@ -648,14 +683,16 @@ void TVODFrm::LoadHighlight(const std::string& name) {
 
 void TVODFrm::FillHighlightList() {
     HighlightsComboBox->clear();
-    for (const Highlight& h : AppObj->ViewerHighlights(iCurrentStreamProdID, iCurrentStreamEvent, sCurrentFileName))
+    for (const Highlight& h :
+         AppObj->ViewerHighlights(iCurrentStreamProdID, iCurrentStreamEvent, sCurrentFileName))
         HighlightsComboBox->addItem(QString::fromStdString(h.VIDEONAME));
 }
 
 // Shows the file's highlights only: the markers of the file played before go.
 void TVODFrm::MarkHighlightsForStream(const std::string& fileName) {
     ClearMarkers();
-    for (const Highlight& h : AppObj->ViewerHighlights(iCurrentStreamProdID, iCurrentStreamEvent, fileName)) {
+    for (const Highlight& h :
+         AppObj->ViewerHighlights(iCurrentStreamProdID, iCurrentStreamEvent, fileName)) {
         AddBeginMarker(h.STARTPOINTER);
         AddEndMarker(h.ENDPOINTER);
     }
@@ -667,7 +704,8 @@ void TVODFrm::ClearMarkers() {
 }
 
 void TVODFrm::AddBeginMarker(double position) {
-    const MarkerGeometry g = MarkerAt(position, MarkerScale(PlayerTrackBar->width(), PlayerTrackBar->maximum()));
+    const MarkerGeometry g =
+        MarkerAt(position, MarkerScale(PlayerTrackBar->width(), PlayerTrackBar->maximum()));
     QLabel* arrow = NewArrow();
     arrow->setParent(MarkerRectanglePanel);
     arrow->move(static_cast<int>(std::lround(g.arrowX)), static_cast<int>(g.arrowY));
@@ -676,7 +714,8 @@ void TVODFrm::AddBeginMarker(double position) {
 }
 
 void TVODFrm::AddEndMarker(double position) {
-    const MarkerGeometry g = MarkerAt(position, MarkerScale(PlayerTrackBar->width(), PlayerTrackBar->maximum()));
+    const MarkerGeometry g =
+        MarkerAt(position, MarkerScale(PlayerTrackBar->width(), PlayerTrackBar->maximum()));
     auto* endBar = new QFrame(MarkerRectanglePanel);
     endBar->setAutoFillBackground(true);
     endBar->setStyleSheet("background-color: #e0e0e0;");
@@ -701,7 +740,9 @@ void TVODFrm::PlayHighlightButtonClick() {
 
 // ---- comments ----
 
-void TVODFrm::CommentButtonClick() { CommentPanel->setVisible(CommentPanel->isHidden()); }
+void TVODFrm::CommentButtonClick() {
+    CommentPanel->setVisible(CommentPanel->isHidden());
+}
 
 void TVODFrm::EnterCommentPanelResized() {
     // A bound, not a fixed width: a fixed one would widen the row and so resize it again.
@@ -719,19 +760,22 @@ void TVODFrm::GetComments(int32_t prodID, int32_t event, const std::string& dire
     }
     platform::db::Dataset& rows = DoruMod->wVODComments;
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        AddCommentToVSB(rows.FieldByName("Comment").AsString(), rows.FieldByName("UserName").AsString(),
-                        RegionalShortDateTime(rows.FieldByName("CommentDate").AsDateTime()).toStdString());
+        AddCommentToVSB(
+            rows.FieldByName("Comment").AsString(), rows.FieldByName("UserName").AsString(),
+            RegionalShortDateTime(rows.FieldByName("CommentDate").AsDateTime()).toStdString());
     }
 }
 
-void TVODFrm::AddCommentToVSB(const std::string& comment, const std::string& userName, const std::string& date) {
+void TVODFrm::AddCommentToVSB(const std::string& comment, const std::string& userName,
+                              const std::string& date) {
     auto* bubble = new QFrame;
     bubble->setObjectName("CommentBubble");
     bubble->setStyleSheet("#CommentBubble { background-color: #ffe4c4; border-radius: 8px; }");
     bubble->setMinimumHeight(50);
     auto* inner = new QVBoxLayout(bubble);
     inner->setContentsMargins(15, 4, 5, 4);
-    auto* text = new QLabel(QString::fromStdString(comment + " - " + userName + " - " + date), bubble);
+    auto* text =
+        new QLabel(QString::fromStdString(comment + " - " + userName + " - " + date), bubble);
     text->setObjectName("CommentText");
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
@@ -752,13 +796,16 @@ void TVODFrm::PostCommentButtonClick() {
         QPushButton* button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{PostCommentButton};
-    AppObj->InsertVODComment(iCurrentStreamProdID, iCurrentStreamEvent, text, sCurrentStreamDirectory);
+    AppObj->InsertVODComment(iCurrentStreamProdID, iCurrentStreamEvent, text,
+                             sCurrentStreamDirectory);
     GetComments(iCurrentStreamProdID, iCurrentStreamEvent, sCurrentStreamDirectory);
 }
 
 // ---- navigation ----
 
-void TVODFrm::BackBtnClick() { ReturnFromVideo(*this, true); }
+void TVODFrm::BackBtnClick() {
+    ReturnFromVideo(*this, true);
+}
 
 void TVODFrm::EventBtnClick() {
     AppObj->Path = screen_names::kVODFrm;

@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +127,8 @@ public:
     void EventBtnClick();
 
     void GetComments(int32_t prodID, int32_t event, const std::string& directory);
-    void AddCommentToVSB(const std::string& comment, const std::string& userName, const std::string& date);
+    void AddCommentToVSB(const std::string& comment, const std::string& userName,
+                         const std::string& date);
     void GetFileListFromString(const std::string& text);
     static void Split(char delimiter, const std::string& text, std::vector<std::string>& target);
     void MarkHighlightsForStream(const std::string& fileName);

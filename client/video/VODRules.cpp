@@ -6,7 +6,9 @@ std::optional<int> NextPlaylistIndex(int counter, int count) {
     return next;
 }
 
-double MarkerScale(double barWidth, double barMaximum) { return barMaximum > 0 ? barWidth / barMaximum : 0; }
+double MarkerScale(double barWidth, double barMaximum) {
+    return barMaximum > 0 ? barWidth / barMaximum : 0;
+}
 
 MarkerGeometry MarkerAt(double position, double scale) {
     MarkerGeometry g;

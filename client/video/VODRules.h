@@ -16,7 +16,7 @@ double MarkerScale(double barWidth, double barMaximum);
 struct MarkerGeometry {
     double arrowX = 0;  // the 16 x 16 arrow (begin and end markers)
     double arrowY = 16;
-    double barX = 0;    // the 4 x 16 light grey bar of an end marker
+    double barX = 0;  // the 4 x 16 light grey bar of an end marker
     double barY = 0;
 };
 MarkerGeometry MarkerAt(double position, double scale);

@@ -23,7 +23,8 @@ void CloseQuietly(isc_db_handle* db, isc_blob_handle& blob) {
 std::string ReadBlob(const BlobAccess& access, ISC_QUAD id) {
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
-    if (BoundedCall call(access.db); isc_open_blob2(status, access.db, access.transaction, &blob, &id, 0, nullptr))
+    if (BoundedCall call(access.db);
+        isc_open_blob2(status, access.db, access.transaction, &blob, &id, 0, nullptr))
         ThrowStatus(status, "Unable to read a blob");
 
     std::string data;
@@ -53,11 +54,13 @@ ISC_QUAD WriteBlob(const BlobAccess& access, const char* data, size_t size) {
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD id{};
-    if (BoundedCall call(access.db); isc_create_blob2(status, access.db, access.transaction, &blob, &id, 0, nullptr))
+    if (BoundedCall call(access.db);
+        isc_create_blob2(status, access.db, access.transaction, &blob, &id, 0, nullptr))
         ThrowStatus(status, "Unable to write a blob");
     for (size_t done = 0; done < size;) {
         const size_t chunk = std::min(kSegment, size - done);
-        if (BoundedCall call(access.db); isc_put_segment(status, &blob, static_cast<unsigned short>(chunk), data + done)) {
+        if (BoundedCall call(access.db);
+            isc_put_segment(status, &blob, static_cast<unsigned short>(chunk), data + done)) {
             const ServerFailure failure(status, "Unable to write a blob");
             ISC_STATUS_ARRAY ignored;
             isc_cancel_blob(ignored, &blob);

@@ -32,7 +32,9 @@ public:
     std::map<isc_db_handle*, Watched> watched;
 
 private:
-    Watchdog() { std::thread([this] { Run(); }).detach(); }
+    Watchdog() {
+        std::thread([this] { Run(); }).detach();
+    }
 
     void Run() {
         std::unique_lock lock(mutex);

@@ -108,7 +108,7 @@ void Connection::Open() {
         const auto waited = std::chrono::steady_clock::now() - start;
         if (error.GdsCode() == isc_connect_reject && params_.connectTimeoutSeconds > 0 &&
             waited >= std::chrono::seconds(params_.connectTimeoutSeconds) -
-                           std::chrono::milliseconds(100))
+                          std::chrono::milliseconds(100))
             Raise(DbError(ConnectContext(params_) + ": the server did not answer within " +
                               std::to_string(params_.connectTimeoutSeconds) + " seconds",
                           error.GdsCodes(), error.SqlCode(), error.ConnectionLost()));
@@ -181,9 +181,9 @@ void Connection::ExecuteImmediate(const std::string& sql) {
         StatementTransaction transaction(*h_);
         NoteStatement(sql);
         ISC_STATUS_ARRAY status;
-        if (BoundedCall call(&h_->db); isc_dsql_execute_immediate(status, &h_->db, transaction.Handle(),
-                                       static_cast<unsigned short>(sql.size()), sql.c_str(),
-                                       SQL_DIALECT_V6, nullptr))
+        if (BoundedCall call(&h_->db); isc_dsql_execute_immediate(
+                status, &h_->db, transaction.Handle(), static_cast<unsigned short>(sql.size()),
+                sql.c_str(), SQL_DIALECT_V6, nullptr))
             ThrowStatus(status, "");
         transaction.Finish("");
     } catch (const ServerFailure& failure) {

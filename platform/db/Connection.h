@@ -87,4 +87,4 @@ private:
     bool inErrorHook_ = false;
 };
 
-} // namespace platform::db
+}  // namespace platform::db

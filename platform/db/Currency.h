@@ -13,7 +13,11 @@ public:
     static constexpr int64_t kScale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency FromUnits(int64_t units) { Currency c; c.units_ = units; return c; }
+    static constexpr Currency FromUnits(int64_t units) {
+        Currency c;
+        c.units_ = units;
+        return c;
+    }
     static constexpr Currency FromInteger(int64_t whole) { return FromUnits(whole * kScale); }
     // Rounds half to even at the fourth decimal.
     static Currency FromDouble(double value);
@@ -34,8 +38,14 @@ public:
     constexpr Currency operator+(Currency o) const { return FromUnits(units_ + o.units_); }
     constexpr Currency operator-(Currency o) const { return FromUnits(units_ - o.units_); }
     constexpr Currency operator*(int64_t n) const { return FromUnits(units_ * n); }
-    Currency& operator+=(Currency o) { units_ += o.units_; return *this; }
-    Currency& operator-=(Currency o) { units_ -= o.units_; return *this; }
+    Currency& operator+=(Currency o) {
+        units_ += o.units_;
+        return *this;
+    }
+    Currency& operator-=(Currency o) {
+        units_ -= o.units_;
+        return *this;
+    }
     constexpr auto operator<=>(const Currency&) const = default;
     constexpr bool operator==(const Currency&) const = default;
 
@@ -43,4 +53,4 @@ private:
     int64_t units_ = 0;
 };
 
-} // namespace platform::db
+}  // namespace platform::db

@@ -174,7 +174,7 @@ void AbandonRun(Dataset::Impl& impl, bool connectionLost) {
     impl.ClearRows();
 }
 
-} // namespace
+}  // namespace
 
 // --- Listeners --------------------------------------------------------------------------------
 
@@ -192,7 +192,8 @@ struct DataListenerHandle::Hub {
                       entries.end());
     }
     bool Has(int id) const {
-        return std::any_of(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+        return std::any_of(entries.begin(), entries.end(),
+                           [id](const Entry& e) { return e.id == id; });
     }
 };
 
@@ -236,7 +237,9 @@ void Dataset::Notify(DataChange change, int fieldIndex) {
 }
 
 Dataset::Dataset(Connection& connection, std::string name)
-    : connection_(&connection), name_(std::move(name)), impl_(std::make_unique<Impl>(*this)),
+    : connection_(&connection),
+      name_(std::move(name)),
+      impl_(std::make_unique<Impl>(*this)),
       listeners_(std::make_shared<DataListenerHandle::Hub>()) {
     connection_->Register(this);
 }

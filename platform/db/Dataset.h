@@ -16,13 +16,26 @@ namespace platform::db {
 // scoped enumerator cannot hide them.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
-enum class FieldType { Unknown, Integer, BigInt, Double, Currency, Boolean, Date, Time, DateTime, Text, Blob, Numeric };
+enum class FieldType {
+    Unknown,
+    Integer,
+    BigInt,
+    Double,
+    Currency,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Text,
+    Blob,
+    Numeric
+};
 #pragma GCC diagnostic pop
 
 // One column of the current row. NULL reads as empty text, 0, false, zero currency, an empty date.
 class Field {
 public:
-    const std::string& Name() const;   // column alias as the server reports it (upper case)
+    const std::string& Name() const;      // column alias as the server reports it (upper case)
     const std::string& Relation() const;  // base table of the column, when the server knows it
     FieldType Type() const;
     bool IsNull() const;
@@ -87,7 +100,16 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // What a dataset tells the views that follow it. StateChanged also covers rows that appear or go
 // with an insert or its cancel; UpdateRecord comes first in Post, so that a control holding typed
 // text writes it (a listener that throws then stops the post, the row staying in edit).
-enum class DataChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, Posted, Deleted, UpdateRecord };
+enum class DataChange {
+    Opened,
+    Closed,
+    Scrolled,
+    StateChanged,
+    FieldChanged,
+    Posted,
+    Deleted,
+    UpdateRecord
+};
 // fieldIndex: the field written for FieldChanged, -1 otherwise.
 using DataListener = std::function<void(DataChange change, int fieldIndex)>;
 
@@ -169,7 +191,7 @@ public:
     void Append();  // new row at the end; AfterInsert runs
     void Insert();  // new row before the current one; AfterInsert runs
     void Edit();
-    void Post();    // writes the row and commits (unless in an explicit transaction); AfterPost runs
+    void Post();  // writes the row and commits (unless in an explicit transaction); AfterPost runs
     void Cancel();
     void Delete();  // deletes the current row on the server; AfterDelete runs
 
@@ -211,4 +233,4 @@ struct ParsedSql {
 };
 ParsedSql ParseNamedParams(const std::string& sql);
 
-} // namespace platform::db
+}  // namespace platform::db

@@ -13,7 +13,9 @@ class DbError : public std::runtime_error {
 public:
     DbError(const std::string& message, std::vector<long> gdsCodes = {}, int sqlCode = 0,
             bool connectionLost = false)
-        : std::runtime_error(message), gdsCodes_(std::move(gdsCodes)), sqlCode_(sqlCode),
+        : std::runtime_error(message),
+          gdsCodes_(std::move(gdsCodes)),
+          sqlCode_(sqlCode),
           connectionLost_(connectionLost) {}
     const std::vector<long>& GdsCodes() const { return gdsCodes_; }
     long GdsCode() const { return gdsCodes_.empty() ? 0 : gdsCodes_.front(); }
@@ -26,4 +28,4 @@ private:
     bool connectionLost_;
 };
 
-} // namespace platform::db
+}  // namespace platform::db

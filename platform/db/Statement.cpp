@@ -23,13 +23,15 @@ void Statement::Prepare(isc_tr_handle* transaction, const std::string& sql,
     }
     try {
         out_.Reserve(16);
-        if (BoundedCall call(db_); isc_dsql_prepare(status, transaction, &handle_, static_cast<unsigned short>(sql.size()),
+        if (BoundedCall call(db_);
+            isc_dsql_prepare(status, transaction, &handle_, static_cast<unsigned short>(sql.size()),
                              sql.c_str(), SQL_DIALECT_V6, out_.Get()))
             ThrowStatus(status, context);
 
         static const char kTypeItem[] = {isc_info_sql_stmt_type};
         char info[16];
-        if (BoundedCall call(db_); isc_dsql_sql_info(status, &handle_, sizeof kTypeItem, kTypeItem, sizeof info, info))
+        if (BoundedCall call(db_);
+            isc_dsql_sql_info(status, &handle_, sizeof kTypeItem, kTypeItem, sizeof info, info))
             ThrowStatus(status, context);
         type_ = info[0] == isc_info_sql_stmt_type
                     ? InfoInteger(info + 3, static_cast<short>(InfoInteger(info + 1, 2)))
@@ -63,7 +65,8 @@ void Statement::DescribeInput(const std::string& context) {
     if (in_.Count() > in_.Capacity()) {
         const int n = in_.Count();
         in_.Reserve(n);
-        if (BoundedCall call(db_); isc_dsql_describe_bind(status, &handle_, SQLDA_VERSION1, in_.Get()))
+        if (BoundedCall call(db_);
+            isc_dsql_describe_bind(status, &handle_, SQLDA_VERSION1, in_.Get()))
             ThrowStatus(status, context);
     }
     paramTypes_.clear();
@@ -129,7 +132,8 @@ int Statement::RowsAffected(const std::string& context) {
     ISC_STATUS_ARRAY status;
     static const char kItem[] = {isc_info_sql_records};
     char info[64];
-    if (BoundedCall call(db_); isc_dsql_sql_info(status, &handle_, sizeof kItem, kItem, sizeof info, info))
+    if (BoundedCall call(db_);
+        isc_dsql_sql_info(status, &handle_, sizeof kItem, kItem, sizeof info, info))
         ThrowStatus(status, context);
     if (info[0] != isc_info_sql_records) return 0;
     int total = 0;

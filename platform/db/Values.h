@@ -22,8 +22,7 @@ struct DateTime {
 using Bytes = std::vector<unsigned char>;
 
 // One cell or parameter. monostate is SQL NULL.
-using Value = std::variant<std::monostate, bool, int32_t, int64_t, double, Currency, Date, TimeOfDay,
-                           DateTime, std::string, Bytes>;
+using Value = std::variant<std::monostate, bool, int32_t, int64_t, double, Currency, Date,
+                           TimeOfDay, DateTime, std::string, Bytes>;
 
-
-} // namespace platform::db
+}  // namespace platform::db

@@ -10,7 +10,9 @@ namespace platform::net {
 
 namespace {
 
-CURL* Handle(void* curl) { return static_cast<CURL*>(curl); }
+CURL* Handle(void* curl) {
+    return static_cast<CURL*>(curl);
+}
 
 std::string Escape(CURL* curl, const std::string& text) {
     char* escaped = curl_easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
@@ -42,14 +44,17 @@ std::string EscapePath(CURL* curl, const std::string& path) {
 }
 
 int ReportProgress(void* client, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-    const auto* self = static_cast<const std::function<void(std::uint64_t, std::uint64_t)>*>(client);
+    const auto* self =
+        static_cast<const std::function<void(std::uint64_t, std::uint64_t)>*>(client);
     if (*self) (*self)(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
     return 0;
 }
 
-std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
 
-} // namespace
+}  // namespace
 
 FtpClient::FtpClient(FtpSettings settings) : settings_(std::move(settings)) {
     curl_ = curl_easy_init();
@@ -86,7 +91,8 @@ int FtpClient::Run(void* easy) {
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            result = message->data.result;
     }
     curl_multi_remove_handle(multi, curl);
     return result;
@@ -114,7 +120,8 @@ void FtpClient::Perform(const std::string& url, const char* what) {
     curl_easy_setopt(curl, CURLOPT_FTPPORT, settings_.passive ? nullptr : "-");
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, settings_.ipv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER);
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE,
+                     settings_.ipv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     const CURLcode code = static_cast<CURLcode>(Run(curl));
@@ -151,15 +158,20 @@ void FtpClient::ChangeFolder(const std::string& folder) {
 }
 
 void FtpClient::Fetch(const std::string& remoteName, const std::string& localPath) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "wb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "wb"),
+                                                         std::fclose);
     if (!file) throw NetError("FTP: cannot write " + localPath);
     Transfer(remoteName, [&](const unsigned char* bytes, std::size_t size) {
-        if (std::fwrite(bytes, 1, size, file.get()) != size) throw NetError("FTP: cannot write " + localPath);
+        if (std::fwrite(bytes, 1, size, file.get()) != size)
+            throw NetError("FTP: cannot write " + localPath);
     });
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) throw NetError("FTP: cannot write " + localPath);
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
+        throw NetError("FTP: cannot write " + localPath);
 }
 
-void FtpClient::Fetch(const std::string& remoteName, const Sink& sink) { Transfer(remoteName, sink); }
+void FtpClient::Fetch(const std::string& remoteName, const Sink& sink) {
+    Transfer(remoteName, sink);
+}
 
 namespace {
 
@@ -180,7 +192,7 @@ std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* c
     }
 }
 
-} // namespace
+}  // namespace
 
 void FtpClient::Transfer(const std::string& remoteName, const Sink& sink) {
     if (!connected_) throw NetError("FTP: not connected");
@@ -210,4 +222,4 @@ void FtpClient::Transfer(const std::string& remoteName, const Sink& sink) {
     reset();
 }
 
-} // namespace platform::net
+}  // namespace platform::net

@@ -20,7 +20,7 @@ struct FtpSettings {
     bool passive = false;
     long connectTimeoutSeconds = 30;
     long stallTimeoutSeconds = 60;  // a transfer that moves nothing this long is an error
-    bool ipv4Only = false;  // resolve the host to IPv4 addresses only
+    bool ipv4Only = false;          // resolve the host to IPv4 addresses only
 };
 
 class FtpClient {
@@ -62,4 +62,4 @@ private:
     bool connected_ = false;
 };
 
-} // namespace platform::net
+}  // namespace platform::net

@@ -6,7 +6,9 @@ namespace platform::net {
 
 namespace {
 
-CURL* Handle(void* curl) { return static_cast<CURL*>(curl); }
+CURL* Handle(void* curl) {
+    return static_cast<CURL*>(curl);
+}
 
 struct Transfer {
     std::vector<unsigned char>* body = nullptr;
@@ -41,7 +43,7 @@ int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return AbortRequested(*static_cast<Transfer*>(user)) ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string LoggableUrl(const std::string& url) {
     const std::size_t scheme = url.find("://");
@@ -58,7 +60,9 @@ HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {
     if (curl_ == nullptr) throw NetError("HTTP: cannot create a transfer handle");
 }
 
-HttpClient::~HttpClient() { curl_easy_cleanup(Handle(curl_)); }
+HttpClient::~HttpClient() {
+    curl_easy_cleanup(Handle(curl_));
+}
 
 std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     CURL* curl = Handle(curl_);
@@ -79,7 +83,8 @@ std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.stallTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, settings_.totalTimeoutSeconds);
     // An announced length over the limit fails before any byte is taken.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(settings_.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies in memory, across redirects
     // The body as sent: a small compressed body must not inflate into a huge one in memory.
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -109,11 +114,12 @@ std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     const std::string where = LoggableUrl(url);
     if (transfer.aborted) throw NetError("HTTP GET " + where + ": aborted");
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        throw NetError("HTTP GET " + where + ": the body is larger than " + std::to_string(settings_.maxBodyBytes) +
-                       " bytes");
+        throw NetError("HTTP GET " + where + ": the body is larger than " +
+                       std::to_string(settings_.maxBodyBytes) + " bytes");
     }
     if (code != CURLE_OK) {
-        throw NetError("HTTP GET " + where + ": " + (error[0] != '\0' ? error : curl_easy_strerror(code)));
+        throw NetError("HTTP GET " + where + ": " +
+                       (error[0] != '\0' ? error : curl_easy_strerror(code)));
     }
     if (lastStatus_ < 200 || lastStatus_ > 299) {
         throw NetError("HTTP GET " + where + ": status " + std::to_string(lastStatus_));
@@ -121,4 +127,4 @@ std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     return body;
 }
 
-} // namespace platform::net
+}  // namespace platform::net

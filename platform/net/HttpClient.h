@@ -16,12 +16,12 @@ namespace platform::net {
 
 struct HttpSettings {
     long connectTimeoutSeconds = 10;
-    long stallTimeoutSeconds = 20;  // no byte for this long ends the transfer
-    long totalTimeoutSeconds = 60;  // the whole transfer, however the server trickles
+    long stallTimeoutSeconds = 20;                // no byte for this long ends the transfer
+    long totalTimeoutSeconds = 60;                // the whole transfer, however the server trickles
     std::size_t maxBodyBytes = 64 * 1024 * 1024;  // a longer body ends the transfer
     long maxRedirects = 5;
-    std::string caFile;             // trusted besides the system's authorities (empty: none)
-    std::string user;               // given to libcurl as options, never put in a URL
+    std::string caFile;  // trusted besides the system's authorities (empty: none)
+    std::string user;    // given to libcurl as options, never put in a URL
     std::string password;
     // Asked while the transfer runs; true ends it with a NetError.
     std::function<bool()> abortRequested;
@@ -50,4 +50,4 @@ private:
 // The address as it may be shown or logged: any user and password part is dropped.
 std::string LoggableUrl(const std::string& url);
 
-} // namespace platform::net
+}  // namespace platform::net

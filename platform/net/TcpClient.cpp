@@ -1,15 +1,15 @@
 #include "platform/net/TcpClient.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
 
 namespace platform::net {
 
@@ -29,10 +29,13 @@ struct AddressListFree {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-} // namespace
+}  // namespace
 
 TcpClient::TcpClient(std::string host, int port, int connectTimeoutMs, int readTimeoutMs)
-    : host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs), readTimeoutMs_(readTimeoutMs) {}
+    : host_(std::move(host)),
+      port_(port),
+      connectTimeoutMs_(connectTimeoutMs),
+      readTimeoutMs_(readTimeoutMs) {}
 
 TcpClient::~TcpClient() {
     Disconnect();
@@ -113,7 +116,8 @@ void TcpClient::Write(const void* data, std::size_t size) {
             continue;
         }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) Fail(std::string("Sending failed: ") + std::strerror(errno));
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            Fail(std::string("Sending failed: ") + std::strerror(errno));
         if (!WaitFor(POLLOUT, deadline, "Sending")) {
             Fail("Sending timed out after " + std::to_string(readTimeoutMs_) + " ms");
         }
@@ -132,14 +136,15 @@ std::vector<unsigned char> TcpClient::ReadExactly(std::size_t n) {
             continue;
         }
         if (got == 0) {
-            Fail("Connection closed by the peer after " + std::to_string(filled) + " of " + std::to_string(n) +
-                 " bytes");
+            Fail("Connection closed by the peer after " + std::to_string(filled) + " of " +
+                 std::to_string(n) + " bytes");
         }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) Fail(std::string("Receiving failed: ") + std::strerror(errno));
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            Fail(std::string("Receiving failed: ") + std::strerror(errno));
         if (!WaitFor(POLLIN, deadline, "Receiving")) {
-            Fail("No answer within " + std::to_string(readTimeoutMs_) + " ms (" + std::to_string(filled) + " of " +
-                 std::to_string(n) + " bytes)");
+            Fail("No answer within " + std::to_string(readTimeoutMs_) + " ms (" +
+                 std::to_string(filled) + " of " + std::to_string(n) + " bytes)");
         }
     }
     return buffer;
@@ -152,4 +157,4 @@ void TcpClient::Disconnect() {
     }
 }
 
-} // namespace platform::net
+}  // namespace platform::net

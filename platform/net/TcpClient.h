@@ -19,7 +19,8 @@ public:
 
     // Tries every address of the host within one connect time-out. Throws NetError.
     void Connect();
-    // Sends all bytes; a peer that takes nothing for the read time-out is an error. Throws NetError.
+    // Sends all bytes; a peer that takes nothing for the read time-out is an error. Throws
+    // NetError.
     void Write(const void* data, std::size_t size);
     // Returns exactly n bytes, all within one read time-out. Throws NetError when the peer closes
     // early or the time runs out.
@@ -42,4 +43,4 @@ private:
     int socket_ = -1;
 };
 
-} // namespace platform::net
+}  // namespace platform::net

@@ -13,13 +13,14 @@ constexpr std::int8_t kInvalid = -1;
 constexpr std::array<std::int8_t, 256> MakeDecodeTable() {
     std::array<std::int8_t, 256> table{};
     for (auto& entry : table) entry = kInvalid;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     return table;
 }
 
 constexpr auto kDecodeTable = MakeDecodeTable();
 
-} // namespace
+}  // namespace
 
 std::string Base64Encode(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -56,7 +57,8 @@ std::string Base64Encode(std::string_view bytes) {
 std::optional<std::vector<unsigned char>> Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
     std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    if (!text.empty() && text.back() == '=')
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
 
     std::vector<unsigned char> out;
     out.reserve(text.size() / 4 * 3);
@@ -86,4 +88,4 @@ std::optional<std::vector<unsigned char>> Base64Decode(std::string_view text) {
     return out;
 }
 
-} // namespace platform::os
+}  // namespace platform::os

@@ -15,4 +15,4 @@ std::string Base64Encode(std::string_view bytes);
 // padding anywhere but the end or non-zero spare bits give no value. "" decodes to no bytes.
 std::optional<std::vector<unsigned char>> Base64Decode(std::string_view text);
 
-} // namespace platform::os
+}  // namespace platform::os

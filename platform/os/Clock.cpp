@@ -10,7 +10,7 @@ namespace {
 std::mutex clockMutex;
 SystemNow pinnedNow;  // guarded by clockMutex; empty means the real clock
 
-} // namespace
+}  // namespace
 
 std::chrono::system_clock::time_point Now() {
     SystemNow now;
@@ -36,4 +36,4 @@ void SetNowForTesting(SystemNow now) {
     pinnedNow = std::move(now);
 }
 
-} // namespace platform::os
+}  // namespace platform::os

@@ -13,4 +13,4 @@ std::chrono::year_month_day Today();  // local calendar day of Now()
 // Tests pin the clock; an empty function restores the real one.
 void SetNowForTesting(SystemNow now);
 
-} // namespace platform::os
+}  // namespace platform::os

@@ -7,16 +7,16 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform::os {
@@ -112,7 +112,8 @@ void CreateKey(const std::string& path) {
     if (file.get() < 0) throw KeyError("Cannot create the protection key", path, errno);
     try {
         WriteAll(file.get(), key.bytes.data(), key.bytes.size(), temporary);
-        if (fsync(file.get()) != 0) throw KeyError("Cannot write the protection key", temporary, errno);
+        if (fsync(file.get()) != 0)
+            throw KeyError("Cannot write the protection key", temporary, errno);
         if (link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) {
             throw KeyError("Cannot create the protection key", path, errno);
         }
@@ -135,7 +136,7 @@ void LoadOrCreateKey(Key& key, const std::string& path) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string ProtectionKeyPath(const char* variable, const std::string& relativePath) {
     const char* explicitPath = std::getenv(variable);
@@ -213,4 +214,4 @@ std::string Unprotect(const std::string& protectedText, const std::string& keyPa
     return plain;
 }
 
-} // namespace platform::os
+}  // namespace platform::os

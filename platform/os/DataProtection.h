@@ -17,4 +17,4 @@ std::string Unprotect(const std::string& protectedText, const std::string& keyPa
 // folder ($XDG_CONFIG_HOME, else ~/.config).
 std::string ProtectionKeyPath(const char* variable, const std::string& relativePath);
 
-} // namespace platform::os
+}  // namespace platform::os

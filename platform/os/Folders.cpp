@@ -1,16 +1,16 @@
 #include "platform/os/Folders.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace platform::os {
@@ -60,7 +60,7 @@ std::string_view TrimLeft(std::string_view text) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string ComputerName() {
     const std::string fromEnvironment = EnvOrEmpty("COMPUTERNAME");
@@ -116,8 +116,8 @@ std::string DocumentsFolder() {
     std::string folder = EnvOrEmpty("XDG_DOCUMENTS_DIR");
     if (folder.empty()) {
         const std::string home = HomeFolder();
-        const std::optional<std::string> configured =
-            ParseUserDirsEntry(ReadWholeFile(ConfigFolder() + "/user-dirs.dirs"), "XDG_DOCUMENTS_DIR", home);
+        const std::optional<std::string> configured = ParseUserDirsEntry(
+            ReadWholeFile(ConfigFolder() + "/user-dirs.dirs"), "XDG_DOCUMENTS_DIR", home);
         folder = configured ? *configured : home + "/Documents";
     }
     fs::create_directories(folder);  // throws std::filesystem::filesystem_error
@@ -130,7 +130,7 @@ std::string StateFolder(const std::string& name) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw std::system_error(errno, std::generic_category(), "Cannot create " + folder);
     }
-    struct stat info{};
+    struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
         throw std::system_error(errno, std::generic_category(), "Cannot read " + folder);
     }
@@ -150,10 +150,11 @@ std::string ProgramName() {
     if (error) return {};
     // A program file replaced while it runs reads as "<path> (deleted)".
     const std::string deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+    if (path.size() > deleted.size() &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
         path.resize(path.size() - deleted.size());
     }
     return fs::path(path).stem().string();
 }
 
-} // namespace platform::os
+}  // namespace platform::os

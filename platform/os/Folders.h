@@ -15,7 +15,8 @@ std::string DocumentsFolder();
 // A program's per-user state folder ($XDG_STATE_HOME/<name>, else ~/.local/state/<name>),
 // created with mode 0700.
 std::string StateFolder(const std::string& name);
-// The running program's file name without folder and extension ("/opt/app/bin/viewer" gives "viewer").
+// The running program's file name without folder and extension ("/opt/app/bin/viewer" gives
+// "viewer").
 std::string ProgramName();
 
 // $HOME, else the account's home folder from the user database. Throws std::runtime_error
@@ -28,4 +29,4 @@ std::string ConfigFolder();
 std::optional<std::string> ParseUserDirsEntry(std::string_view fileText, std::string_view key,
                                               const std::string& home);
 
-} // namespace platform::os
+}  // namespace platform::os

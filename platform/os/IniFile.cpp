@@ -1,15 +1,15 @@
 #include "platform/os/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <cstdlib>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform::os {
 
@@ -35,7 +35,7 @@ std::string Trim(const std::string& s) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-} // namespace
+}  // namespace
 
 IniFile IniFile::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -189,4 +189,4 @@ void IniFile::Save(const std::string& path, unsigned mode) const {
     }
 }
 
-} // namespace platform::os
+}  // namespace platform::os

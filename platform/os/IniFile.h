@@ -51,4 +51,4 @@ private:
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
 };
 
-} // namespace platform::os
+}  // namespace platform::os

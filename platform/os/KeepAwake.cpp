@@ -22,13 +22,14 @@ struct TInhibition {
     unsigned cookie = 0;
 
     void UnInhibit() {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "UnInhibit");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, "UnInhibit");
         call << cookie;
         bus.asyncCall(call);
     }
 };
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<void> KeepAwake::Hold(const std::string& application, const std::string& reason) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -39,18 +40,19 @@ std::shared_ptr<void> KeepAwake::Hold(const std::string& application, const std:
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Inhibit");
     call << QString::fromStdString(application) << QString::fromStdString(reason);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [state](QDBusPendingCallWatcher* w) {
-        QDBusPendingReply<unsigned> reply = *w;
-        w->deleteLater();
-        if (reply.isError()) {
-            return;
-        }
-        state->cookie = reply.value();
-        state->haveCookie = true;
-        if (state->released) {
-            state->UnInhibit();
-        }
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [state](QDBusPendingCallWatcher* w) {
+                         QDBusPendingReply<unsigned> reply = *w;
+                         w->deleteLater();
+                         if (reply.isError()) {
+                             return;
+                         }
+                         state->cookie = reply.value();
+                         state->haveCookie = true;
+                         if (state->released) {
+                             state->UnInhibit();
+                         }
+                     });
     return std::shared_ptr<void>(state.get(), [state](void*) {
         state->released = true;
         if (state->haveCookie) {
@@ -59,4 +61,4 @@ std::shared_ptr<void> KeepAwake::Hold(const std::string& application, const std:
     });
 }
 
-} // namespace platform::os
+}  // namespace platform::os

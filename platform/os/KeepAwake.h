@@ -15,4 +15,4 @@ public:
     static std::shared_ptr<void> Hold(const std::string& application, const std::string& reason);
 };
 
-} // namespace platform::os
+}  // namespace platform::os

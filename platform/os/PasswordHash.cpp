@@ -29,8 +29,9 @@ bool IterationsInRange(long long iterations) {
     return iterations >= kMinPasswordHashIterations && iterations <= kMaxPasswordHashIterations;
 }
 
-std::vector<unsigned char> Derive(const std::string& password, const std::vector<unsigned char>& salt,
-                                  int iterations, std::size_t size) {
+std::vector<unsigned char> Derive(const std::string& password,
+                                  const std::vector<unsigned char>& salt, int iterations,
+                                  std::size_t size) {
     std::vector<unsigned char> derived(size);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(),
@@ -81,11 +82,12 @@ std::optional<StoredHash> ParseStoredHash(std::string_view stored) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 std::string HashPassword(const std::string& password, int iterations) {
     if (!IterationsInRange(iterations)) {
-        throw std::invalid_argument("Password hash iteration count out of range: " + std::to_string(iterations));
+        throw std::invalid_argument("Password hash iteration count out of range: " +
+                                    std::to_string(iterations));
     }
     std::vector<unsigned char> salt(kSaltSize);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
@@ -109,4 +111,4 @@ bool PasswordHashOutdated(const std::string& stored) {
     return parsed && parsed->iterations < kPasswordHashIterations;
 }
 
-} // namespace platform::os
+}  // namespace platform::os

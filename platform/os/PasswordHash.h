@@ -19,4 +19,4 @@ bool VerifyPassword(const std::string& password, const std::string& stored);
 // successful check it should be replaced by a new hash of the same password.
 bool PasswordHashOutdated(const std::string& stored);
 
-} // namespace platform::os
+}  // namespace platform::os

@@ -13,4 +13,4 @@ namespace platform::os {
 // Throws std::system_error when the path is not absolute or the program cannot be started.
 int StartProcess(const std::string& absolutePath, const std::vector<std::string>& args, bool wait);
 
-} // namespace platform::os
+}  // namespace platform::os

@@ -22,4 +22,4 @@ private:
     std::string key_;
 };
 
-} // namespace platform::os
+}  // namespace platform::os

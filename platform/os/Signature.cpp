@@ -5,17 +5,17 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::os {
 
@@ -27,8 +27,9 @@ std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     // One read into a buffer of the file's size: a release is tens of megabytes.
-    struct stat info{};
-    std::vector<unsigned char> bytes(fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    struct stat info {};
+    std::vector<unsigned char> bytes(
+        fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
     std::size_t used = 0;
     while (true) {
         if (used == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);  // grew since, or no size
@@ -50,17 +51,22 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
 KeyPtr ReadPublicKey(const std::string& path) {
     KeyPtr none(nullptr, EVP_PKEY_free);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file) return none;
     KeyPtr key(PEM_read_PUBKEY(file.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return none;
     return key;
 }
 
-bool VerifiedBy(EVP_PKEY* key, const std::vector<unsigned char>& data, const std::vector<unsigned char>& signature) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key) != 1) return false;
-    return EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
+bool VerifiedBy(EVP_PKEY* key, const std::vector<unsigned char>& data,
+                const std::vector<unsigned char>& signature) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key) != 1)
+        return false;
+    return EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(),
+                            data.size()) == 1;
 }
 
 // The point arithmetic of the last step of a verification (libgcrypt's Ed25519 curve); the
@@ -68,7 +74,8 @@ bool VerifiedBy(EVP_PKEY* key, const std::vector<unsigned char>& data, const std
 void StartPointArithmetic() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) return;  // already set up by another user
+        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P))
+            return;  // already set up by another user
         gcry_check_version(nullptr);
         gcry_control(GCRYCTL_DISABLE_SECMEM, 0);  // public values only
         gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
@@ -104,7 +111,8 @@ Mpi LittleEndian(const unsigned char* bytes, std::size_t size) {
     std::vector<unsigned char> bigEndian(bytes, bytes + size);
     std::reverse(bigEndian.begin(), bigEndian.end());
     Mpi number;
-    if (gcry_mpi_scan(&number.value, GCRYMPI_FMT_USG, bigEndian.data(), size, nullptr) != 0) number.value = nullptr;
+    if (gcry_mpi_scan(&number.value, GCRYMPI_FMT_USG, bigEndian.data(), size, nullptr) != 0)
+        number.value = nullptr;
     return number;
 }
 
@@ -125,12 +133,14 @@ bool EquationHolds(const unsigned char key[32], const std::vector<unsigned char>
     Mpi encodedKey;
     encodedKey.value = gcry_mpi_set_opaque_copy(nullptr, key, 256);
     Point publicPoint;
-    if (encodedKey.value == nullptr || gcry_mpi_ec_decode_point(publicPoint.value, encodedKey.value, curve.value) != 0) {
+    if (encodedKey.value == nullptr ||
+        gcry_mpi_ec_decode_point(publicPoint.value, encodedKey.value, curve.value) != 0) {
         return false;
     }
     Mpi s = LittleEndian(signature.data() + 32, 32);
     Mpi k = LittleEndian(digest, 64);
-    if (s.value == nullptr || k.value == nullptr || gcry_mpi_cmp(s.value, order.value) >= 0) return false;
+    if (s.value == nullptr || k.value == nullptr || gcry_mpi_cmp(s.value, order.value) >= 0)
+        return false;
     gcry_mpi_mod(k.value, k.value, order.value);
 
     Point sB, kA;
@@ -143,14 +153,15 @@ bool EquationHolds(const unsigned char key[32], const std::vector<unsigned char>
     if (gcry_mpi_ec_get_affine(x.value, y.value, sB.value, curve.value) != 0) return false;
     unsigned char bigEndian[32] = {};
     std::size_t written = 0;
-    if (gcry_mpi_print(GCRYMPI_FMT_USG, bigEndian, sizeof bigEndian, &written, y.value) != 0) return false;
+    if (gcry_mpi_print(GCRYMPI_FMT_USG, bigEndian, sizeof bigEndian, &written, y.value) != 0)
+        return false;
     unsigned char encoded[32] = {};
     for (std::size_t i = 0; i < written; ++i) encoded[i] = bigEndian[written - 1 - i];
     if (gcry_mpi_test_bit(x.value, 0)) encoded[31] |= 0x80;
     return CRYPTO_memcmp(encoded, signature.data(), sizeof encoded) == 0;
 }
 
-} // namespace
+}  // namespace
 
 struct SignatureCheck::Key {
     unsigned char point[32] = {};
@@ -166,7 +177,9 @@ SignatureCheck::SignatureCheck(const std::vector<unsigned char>& signature,
         if (!key) continue;
         auto entry = std::make_unique<Key>();
         std::size_t size = sizeof entry->point;
-        if (EVP_PKEY_get_raw_public_key(key.get(), entry->point, &size) != 1 || size != sizeof entry->point) continue;
+        if (EVP_PKEY_get_raw_public_key(key.get(), entry->point, &size) != 1 ||
+            size != sizeof entry->point)
+            continue;
         // The hash starts with R, the signature's first half, and the key.
         if (!entry->hash || EVP_DigestInit_ex(entry->hash.get(), EVP_sha512(), nullptr) != 1 ||
             EVP_DigestUpdate(entry->hash.get(), signature_.data(), 32) != 1 ||
@@ -190,7 +203,8 @@ bool SignatureCheck::Trusted() {
     for (auto& key : keys_) {
         unsigned char digest[64];
         unsigned int size = 0;
-        if (trusted || !key->hash || EVP_DigestFinal_ex(key->hash.get(), digest, &size) != 1 || size != sizeof digest) {
+        if (trusted || !key->hash || EVP_DigestFinal_ex(key->hash.get(), digest, &size) != 1 ||
+            size != sizeof digest) {
             continue;
         }
         trusted = EquationHolds(key->point, signature_, digest);
@@ -206,8 +220,10 @@ std::vector<std::string> SplitTrustedKeys(std::string_view list) {
         std::size_t end = list.find(';', start);
         if (end == std::string_view::npos) end = list.size();
         std::string_view entry = list.substr(start, end - start);
-        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
-        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
+            entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t'))
+            entry.remove_suffix(1);
         if (!entry.empty()) keys.emplace_back(entry);
         start = end + 1;
     }
@@ -221,9 +237,10 @@ bool SignatureTrusted(const std::string& file, const std::vector<std::string>& t
     const auto data = ReadBytes(file);
     if (!data) return false;
     for (const std::string& keyFile : trustedKeyFiles) {
-        if (KeyPtr key = ReadPublicKey(keyFile); key && VerifiedBy(key.get(), *data, *signature)) return true;
+        if (KeyPtr key = ReadPublicKey(keyFile); key && VerifiedBy(key.get(), *data, *signature))
+            return true;
     }
     return false;
 }
 
-} // namespace platform::os
+}  // namespace platform::os

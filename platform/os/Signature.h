@@ -11,7 +11,8 @@
 
 namespace platform::os {
 
-// The ';'-separated list of [Signing] TrustedKeys, blanks around entries dropped, empty ones skipped.
+// The ';'-separated list of [Signing] TrustedKeys, blanks around entries dropped, empty ones
+// skipped.
 std::vector<std::string> SplitTrustedKeys(std::string_view list);
 
 // True when "<file>.sig" is a valid signature of `file` by one of the keys. A missing or
@@ -24,7 +25,8 @@ bool SignatureTrusted(const std::string& file, const std::vector<std::string>& t
 class SignatureCheck {
 public:
     // `signature`: the contents of "<file>.sig". A malformed one, or no usable key, never passes.
-    SignatureCheck(const std::vector<unsigned char>& signature, const std::vector<std::string>& trustedKeyFiles);
+    SignatureCheck(const std::vector<unsigned char>& signature,
+                   const std::vector<std::string>& trustedKeyFiles);
     ~SignatureCheck();
     SignatureCheck(const SignatureCheck&) = delete;
     SignatureCheck& operator=(const SignatureCheck&) = delete;
@@ -40,4 +42,4 @@ private:
     std::vector<std::unique_ptr<Key>> keys_;
 };
 
-} // namespace platform::os
+}  // namespace platform::os

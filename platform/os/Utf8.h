@@ -23,4 +23,4 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-} // namespace platform::os
+}  // namespace platform::os

@@ -41,7 +41,8 @@ void Application::Terminate() {
     // exit(), not quit(): quit() would first send a close to every window, running the forms'
     // close handlers once more.
     if (auto* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
 }
 
@@ -55,7 +56,8 @@ void Application::ResetTerminatedForTesting() {
     // more, so run it once: the posted end request first, then our own.
     if (auto* app = QCoreApplication::instance()) {
         QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QCoreApplication::exec();
     }
     terminated_ = false;
@@ -81,7 +83,7 @@ std::string& StoredTitle() {
     return title;
 }
 
-} // namespace
+}  // namespace
 
 void Application::SetTitle(const std::string& title) {
     StoredTitle() = title;
@@ -89,7 +91,8 @@ void Application::SetTitle(const std::string& title) {
 
 std::string Application::Title() {
     if (!StoredTitle().empty()) return StoredTitle();
-    return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
+    return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString()
+                                        : std::string();
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

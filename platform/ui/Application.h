@@ -52,4 +52,4 @@ private:
     static Form* mainForm_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -21,23 +21,34 @@ struct ButtonLook {
 
 ButtonLook LookOf(NavButton button) {
     switch (button) {
-    case NavButton::First: return {"FirstBtn", "|<", "First record"};
-    case NavButton::Prior: return {"PriorBtn", "<", "Prior record"};
-    case NavButton::Next: return {"NextBtn", ">", "Next record"};
-    case NavButton::Last: return {"LastBtn", ">|", "Last record"};
-    case NavButton::Insert: return {"InsertBtn", "+", "Insert record"};
-    case NavButton::Delete: return {"DeleteBtn", "-", "Delete record"};
-    case NavButton::Edit: return {"EditBtn", "\u270E", "Edit record"};
-    case NavButton::Post: return {"PostBtn", "\u2713", "Post edit"};
-    case NavButton::Cancel: return {"CancelBtn", "\u2717", "Cancel edit"};
-    case NavButton::Refresh: return {"RefreshBtn", "\u21BB", "Refresh data"};
+        case NavButton::First:
+            return {"FirstBtn", "|<", "First record"};
+        case NavButton::Prior:
+            return {"PriorBtn", "<", "Prior record"};
+        case NavButton::Next:
+            return {"NextBtn", ">", "Next record"};
+        case NavButton::Last:
+            return {"LastBtn", ">|", "Last record"};
+        case NavButton::Insert:
+            return {"InsertBtn", "+", "Insert record"};
+        case NavButton::Delete:
+            return {"DeleteBtn", "-", "Delete record"};
+        case NavButton::Edit:
+            return {"EditBtn", "\u270E", "Edit record"};
+        case NavButton::Post:
+            return {"PostBtn", "\u2713", "Post edit"};
+        case NavButton::Cancel:
+            return {"CancelBtn", "\u2717", "Cancel edit"};
+        case NavButton::Refresh:
+            return {"RefreshBtn", "\u21BB", "Refresh data"};
     }
     return {"", "", ""};
 }
 
-} // namespace
+}  // namespace
 
-TBindNavigator::TBindNavigator(QWidget* parent, const char* name, Dataset& dataset, std::vector<NavButton> shown)
+TBindNavigator::TBindNavigator(QWidget* parent, const char* name, Dataset& dataset,
+                               std::vector<NavButton> shown)
     : QWidget(parent), dataset_(dataset), link_(dataset, [this](DataChange change, int) {
           // Bof and Eof settle after the notice of a move; the buttons follow a moment later.
           if (change != DataChange::UpdateRecord && change != DataChange::FieldChanged)
@@ -69,19 +80,27 @@ QAbstractButton* TBindNavigator::Button(NavButton button) const {
 
 bool TBindNavigator::Usable(NavButton button) const {
     const bool active = dataset_.Active();
-    const bool editing = dataset_.State() == db::DatasetState::Edit || dataset_.State() == db::DatasetState::Insert;
+    const bool editing =
+        dataset_.State() == db::DatasetState::Edit || dataset_.State() == db::DatasetState::Insert;
     const bool empty = dataset_.IsEmpty();
     switch (button) {
-    case NavButton::First:
-    case NavButton::Prior: return active && !empty && !dataset_.Bof();
-    case NavButton::Next:
-    case NavButton::Last: return active && !empty && !dataset_.Eof();
-    case NavButton::Insert: return active && !editing;
-    case NavButton::Delete: return active && !empty;
-    case NavButton::Edit: return active && !editing;
-    case NavButton::Post:
-    case NavButton::Cancel: return active && editing;
-    case NavButton::Refresh: return !editing;
+        case NavButton::First:
+        case NavButton::Prior:
+            return active && !empty && !dataset_.Bof();
+        case NavButton::Next:
+        case NavButton::Last:
+            return active && !empty && !dataset_.Eof();
+        case NavButton::Insert:
+            return active && !editing;
+        case NavButton::Delete:
+            return active && !empty;
+        case NavButton::Edit:
+            return active && !editing;
+        case NavButton::Post:
+        case NavButton::Cancel:
+            return active && editing;
+        case NavButton::Refresh:
+            return !editing;
     }
     return false;
 }
@@ -92,44 +111,57 @@ void TBindNavigator::UpdateButtons() {
 
 void TBindNavigator::Click(NavButton button) {
     bool done = false;
-    Guard([&] {
-        done = Act(button);
-    });
+    Guard([&] { done = Act(button); });
     UpdateButtons();
     if (done && OnClick) Guard([&] { OnClick(button); });
 }
 
 bool TBindNavigator::Act(NavButton button) {
     switch (button) {
-    case NavButton::First: dataset_.First(); break;
-    case NavButton::Prior: dataset_.Prior(); break;
-    case NavButton::Next: dataset_.Next(); break;
-    case NavButton::Last: dataset_.Last(); break;
-    case NavButton::Insert:
-        if (insertAppends)
-            dataset_.Append();
-        else
-            dataset_.Insert();
-        break;
-    case NavButton::Delete:
-        if (confirmDelete && Dialogs::MessageDlg("Delete record?", DialogType::Confirmation,
-                                                 {DialogButton::OK, DialogButton::Cancel}) != DialogButton::OK)
-            return false;
-        dataset_.Delete();
-        break;
-    case NavButton::Edit: dataset_.Edit(); break;
-    case NavButton::Post: dataset_.Post(); break;
-    case NavButton::Cancel: dataset_.Cancel(); break;
-    case NavButton::Refresh:
-        if (OnRefresh) {
-            OnRefresh();
-        } else {
-            dataset_.Close();
-            dataset_.Open();
-        }
-        break;
+        case NavButton::First:
+            dataset_.First();
+            break;
+        case NavButton::Prior:
+            dataset_.Prior();
+            break;
+        case NavButton::Next:
+            dataset_.Next();
+            break;
+        case NavButton::Last:
+            dataset_.Last();
+            break;
+        case NavButton::Insert:
+            if (insertAppends)
+                dataset_.Append();
+            else
+                dataset_.Insert();
+            break;
+        case NavButton::Delete:
+            if (confirmDelete &&
+                Dialogs::MessageDlg("Delete record?", DialogType::Confirmation,
+                                    {DialogButton::OK, DialogButton::Cancel}) != DialogButton::OK)
+                return false;
+            dataset_.Delete();
+            break;
+        case NavButton::Edit:
+            dataset_.Edit();
+            break;
+        case NavButton::Post:
+            dataset_.Post();
+            break;
+        case NavButton::Cancel:
+            dataset_.Cancel();
+            break;
+        case NavButton::Refresh:
+            if (OnRefresh) {
+                OnRefresh();
+            } else {
+                dataset_.Close();
+                dataset_.Open();
+            }
+            break;
     }
     return true;
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

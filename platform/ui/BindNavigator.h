@@ -21,7 +21,8 @@ enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Can
 
 class TBindNavigator : public QWidget {
 public:
-    TBindNavigator(QWidget* parent, const char* name, Dataset& dataset, std::vector<NavButton> shown);
+    TBindNavigator(QWidget* parent, const char* name, Dataset& dataset,
+                   std::vector<NavButton> shown);
 
     std::function<void(NavButton)> OnClick;  // after the action succeeded
     std::function<void()> OnRefresh;         // the Refresh action; without it: close and open again
@@ -43,4 +44,4 @@ private:
     DataLink link_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

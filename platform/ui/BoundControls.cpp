@@ -33,7 +33,8 @@ QDate ToQDate(const db::Date& d) {
 }
 
 db::Date FromQDate(const QDate& d) {
-    return db::Date{std::chrono::year{d.year()}, std::chrono::month{static_cast<unsigned>(d.month())},
+    return db::Date{std::chrono::year{d.year()},
+                    std::chrono::month{static_cast<unsigned>(d.month())},
                     std::chrono::day{static_cast<unsigned>(d.day())}};
 }
 
@@ -49,13 +50,14 @@ void TouchOn(Widget* widget, Signal signal, FieldBinding& binding) {
     QObject::connect(widget, signal, widget, [&binding] { Guard([&] { binding.Touched(); }); });
 }
 
-} // namespace
+}  // namespace
 
 // --- TBoundEdit ---------------------------------------------------------------------------------
 
 TBoundEdit::TBoundEdit(QWidget* parent, const char* name, Dataset& dataset, std::string field)
     : QLineEdit(parent),
-      binding_(dataset, std::move(field), [this] { ShowField(); }, [this] { return Take(); }) {
+      binding_(
+          dataset, std::move(field), [this] { ShowField(); }, [this] { return Take(); }) {
     setObjectName(QString::fromLatin1(name));
     TouchOn(this, &QLineEdit::textEdited, binding_);
     connect(this, &QLineEdit::returnPressed, this, [this] { Guard([this] { WriteNow(); }); });
@@ -86,21 +88,21 @@ db::Value TBoundEdit::Take() const {
     const QString typed = text();
     if (typed.trimmed().isEmpty() && kind_ != Kind::Text) return std::monostate{};
     switch (kind_) {
-    case Kind::Digits:
-        return Taken(CheckInteger(typed, 0, std::numeric_limits<int64_t>::max(), maxDigits_,
-                                  binding_.FieldName()));
-    case Kind::Date:
-        return Taken(CheckDate(typed));
-    case Kind::Text:
-        break;
+        case Kind::Digits:
+            return Taken(CheckInteger(typed, 0, std::numeric_limits<int64_t>::max(), maxDigits_,
+                                      binding_.FieldName()));
+        case Kind::Date:
+            return Taken(CheckDate(typed));
+        case Kind::Text:
+            break;
     }
     return typed.toStdString();
 }
 
 // --- TBoundCheckBox -----------------------------------------------------------------------------
 
-TBoundCheckBox::TBoundCheckBox(QWidget* parent, const char* name, Dataset& dataset, std::string field,
-                               const QString& caption)
+TBoundCheckBox::TBoundCheckBox(QWidget* parent, const char* name, Dataset& dataset,
+                               std::string field, const QString& caption)
     : QCheckBox(caption, parent),
       binding_(
           dataset, std::move(field),
@@ -119,10 +121,12 @@ TBoundCheckBox::TBoundCheckBox(QWidget* parent, const char* name, Dataset& datas
 
 // --- TBoundComboBox -----------------------------------------------------------------------------
 
-TBoundComboBox::TBoundComboBox(QWidget* parent, const char* name, Dataset& dataset, std::string field)
+TBoundComboBox::TBoundComboBox(QWidget* parent, const char* name, Dataset& dataset,
+                               std::string field)
     : QComboBox(parent),
-      binding_(dataset, std::move(field), [this] { ShowField(); },
-               [this] { return db::Value(currentText().toStdString()); }) {
+      binding_(
+          dataset, std::move(field), [this] { ShowField(); },
+          [this] { return db::Value(currentText().toStdString()); }) {
     setObjectName(QString::fromLatin1(name));
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (binding_.Showing()) return;
@@ -140,7 +144,8 @@ void TBoundComboBox::SetEditable(bool editable) {
     // Typing into an editable one is the user's change; the text goes in when it is left.
     if (editable && lineEdit() && !typingWatched_) {
         typingWatched_ = true;
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Guard([this] { binding_.Touched(); }); });
+        connect(lineEdit(), &QLineEdit::textEdited, this,
+                [this] { Guard([this] { binding_.Touched(); }); });
     }
 }
 
@@ -177,7 +182,9 @@ TBoundMemo::TBoundMemo(QWidget* parent, const char* name, Dataset& dataset, std:
     : QPlainTextEdit(parent),
       binding_(
           dataset, std::move(field), [this] { setPlainText(FieldText(binding_)); },
-          [this] { return db::Value(Taken(CheckLength(toPlainText(), maxLength_)).toStdString()); }) {
+          [this] {
+              return db::Value(Taken(CheckLength(toPlainText(), maxLength_)).toStdString());
+          }) {
     setObjectName(QString::fromLatin1(name));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -193,7 +200,8 @@ void TBoundMemo::focusOutEvent(QFocusEvent* event) {
 
 // --- TBoundDateEdit -----------------------------------------------------------------------------
 
-TBoundDateEdit::TBoundDateEdit(QWidget* parent, const char* name, Dataset& dataset, std::string field)
+TBoundDateEdit::TBoundDateEdit(QWidget* parent, const char* name, Dataset& dataset,
+                               std::string field)
     : QDateEdit(parent),
       binding_(
           dataset, std::move(field),
@@ -231,7 +239,8 @@ TBoundDateEdit::TBoundDateEdit(QWidget* parent, const char* name, Dataset& datas
 
 // --- TBoundTimeEdit -----------------------------------------------------------------------------
 
-TBoundTimeEdit::TBoundTimeEdit(QWidget* parent, const char* name, Dataset& dataset, std::string field)
+TBoundTimeEdit::TBoundTimeEdit(QWidget* parent, const char* name, Dataset& dataset,
+                               std::string field)
     : QTimeEdit(parent),
       binding_(
           dataset, std::move(field),
@@ -242,7 +251,8 @@ TBoundTimeEdit::TBoundTimeEdit(QWidget* parent, const char* name, Dataset& datas
                   setTime(QTime(0, 0));
                   return;
               }
-              const auto ticks = std::chrono::duration_cast<std::chrono::seconds>(db::ValueToTime(v)).count();
+              const auto ticks =
+                  std::chrono::duration_cast<std::chrono::seconds>(db::ValueToTime(v)).count();
               setTime(QTime(0, 0).addSecs(static_cast<int>(ticks)));
           },
           [this]() -> db::Value {
@@ -269,7 +279,8 @@ TBoundTimeEdit::TBoundTimeEdit(QWidget* parent, const char* name, Dataset& datas
 
 // --- TBoundNumberEdit ---------------------------------------------------------------------------
 
-TBoundNumberEdit::TBoundNumberEdit(QWidget* parent, const char* name, Dataset& dataset, std::string field)
+TBoundNumberEdit::TBoundNumberEdit(QWidget* parent, const char* name, Dataset& dataset,
+                                   std::string field)
     : QLineEdit(parent),
       binding_(
           dataset, std::move(field), [this] { setText(FieldText(binding_, decimals_)); },
@@ -296,14 +307,17 @@ db::Value TBoundNumberEdit::Take() const {
     if (typed.trimmed().isEmpty()) return std::monostate{};
     const db::FieldType type = TypeOf(binding_);
     if (type == db::FieldType::Integer || type == db::FieldType::BigInt) {
-        const auto low = static_cast<int64_t>(std::max(minimum_, type == db::FieldType::Integer ? -2147483648.0 : -9.2e18));
-        const auto high = static_cast<int64_t>(std::min(maximum_, type == db::FieldType::Integer ? 2147483647.0 : 9.2e18));
+        const auto low = static_cast<int64_t>(
+            std::max(minimum_, type == db::FieldType::Integer ? -2147483648.0 : -9.2e18));
+        const auto high = static_cast<int64_t>(
+            std::min(maximum_, type == db::FieldType::Integer ? 2147483647.0 : 9.2e18));
         return Taken(CheckInteger(typed, low, high, 0, binding_.FieldName()));
     }
     const double number = Taken(CheckDecimal(typed, decimals_));
     if (number < minimum_ || number > maximum_)
-        throw RefusedValue("'" + typed.toStdString() + "' is not a valid value for field '" + binding_.FieldName() +
-                           "'. The allowed range is " + QString::number(minimum_).toStdString() + " to " +
+        throw RefusedValue("'" + typed.toStdString() + "' is not a valid value for field '" +
+                           binding_.FieldName() + "'. The allowed range is " +
+                           QString::number(minimum_).toStdString() + " to " +
                            QString::number(maximum_).toStdString());
     if (type == db::FieldType::Currency || type == db::FieldType::Numeric)
         return db::Currency::FromDouble(number);
@@ -314,7 +328,8 @@ db::Value TBoundNumberEdit::Take() const {
 
 TBoundLabel::TBoundLabel(QWidget* parent, const char* name, Dataset& dataset, std::string field)
     : QLabel(parent),
-      binding_(dataset, std::move(field), [this] { ShowField(); }, [] { return db::Value(); }) {
+      binding_(
+          dataset, std::move(field), [this] { ShowField(); }, [] { return db::Value(); }) {
     setObjectName(QString::fromLatin1(name));
     setTextFormat(Qt::PlainText);  // the field's text is shown as it stands, never as markup
     binding_.Show();
@@ -334,4 +349,4 @@ void TBoundLabel::ShowField() {
     setText(format_ ? format_(v) : DisplayText(v));
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -150,4 +150,4 @@ private:
     FieldBinding binding_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

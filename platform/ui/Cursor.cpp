@@ -9,11 +9,16 @@ namespace {
 
 Qt::CursorShape ShapeFor(int cursor) {
     switch (cursor) {
-        case crIBeam: return Qt::IBeamCursor;
-        case crHourGlass: return Qt::WaitCursor;
-        case crSQLWait: return Qt::BusyCursor;
-        case crHandPoint: return Qt::PointingHandCursor;
-        default: return Qt::ArrowCursor;
+        case crIBeam:
+            return Qt::IBeamCursor;
+        case crHourGlass:
+            return Qt::WaitCursor;
+        case crSQLWait:
+            return Qt::BusyCursor;
+        case crHandPoint:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 
@@ -40,7 +45,7 @@ private:
     bool overriding_ = false;
 };
 
-} // namespace
+}  // namespace
 
 CursorService* PlatformCursorService() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
@@ -48,4 +53,4 @@ CursorService* PlatformCursorService() {
     return &service;
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

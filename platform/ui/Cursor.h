@@ -22,4 +22,4 @@ public:
 // application. crDefault gives each widget its own cursor back.
 CursorService* PlatformCursorService();
 
-} // namespace platform::ui
+}  // namespace platform::ui

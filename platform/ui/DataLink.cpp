@@ -29,7 +29,9 @@ QString CellText(const Dataset& dataset, int recNo, const std::string& field, in
 
 FieldBinding::FieldBinding(Dataset& dataset, std::string field, std::function<void()> show,
                            std::function<db::Value()> take)
-    : field_(std::move(field)), show_(std::move(show)), take_(std::move(take)),
+    : field_(std::move(field)),
+      show_(std::move(show)),
+      take_(std::move(take)),
       link_(dataset, [this](DataChange change, int index) { Changed(change, index); }) {}
 
 bool FieldBinding::HasRow() const {
@@ -93,21 +95,21 @@ void FieldBinding::Show() {
 void FieldBinding::Changed(DataChange change, int fieldIndex) {
     if (writing_) return;
     switch (change) {
-    case DataChange::UpdateRecord:
-        Write(false);  // a refused value stops the post
-        return;
-    case DataChange::FieldChanged:
-        if (fieldIndex == GetDataset().FieldIndex(field_)) Show();
-        return;
-    case DataChange::StateChanged:
-        // Going to edit keeps what is being typed; a cancel or a new row shows the row again.
-        if (GetDataset().State() == db::DatasetState::Edit) return;
-        Show();
-        return;
-    default:
-        Show();
-        return;
+        case DataChange::UpdateRecord:
+            Write(false);  // a refused value stops the post
+            return;
+        case DataChange::FieldChanged:
+            if (fieldIndex == GetDataset().FieldIndex(field_)) Show();
+            return;
+        case DataChange::StateChanged:
+            // Going to edit keeps what is being typed; a cancel or a new row shows the row again.
+            if (GetDataset().State() == db::DatasetState::Edit) return;
+            Show();
+            return;
+        default:
+            Show();
+            return;
     }
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

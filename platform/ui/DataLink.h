@@ -82,4 +82,4 @@ private:
     DataLink link_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -21,7 +21,8 @@ namespace db = platform::db;
 
 class DbGridModel : public QAbstractTableModel {
 public:
-    DbGridModel(Dataset& dataset, std::vector<DbGridColumn> columns) : dataset_(dataset), columns_(std::move(columns)) {}
+    DbGridModel(Dataset& dataset, std::vector<DbGridColumn> columns)
+        : dataset_(dataset), columns_(std::move(columns)) {}
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() || !dataset_.Active() ? 0 : dataset_.RecordCount();
@@ -35,19 +36,21 @@ public:
         if (c.kind == CellKind::Button) return {};
         const db::Value& v = CellValue(dataset_, index.row(), c.field);
         switch (role) {
-        case Qt::DisplayRole:
-            return c.kind == CellKind::Check ? QVariant() : QVariant(DisplayText(v, c.decimals));
-        case Qt::EditRole:
-            return DisplayText(v, c.decimals);
-        case Qt::CheckStateRole:
-            if (c.kind != CellKind::Check) return {};
-            return (!db::IsNullValue(v) && db::ValueToBool(v)) ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole:
-            if (c.centred) return QVariant::fromValue(Qt::AlignCenter);
-            if (c.kind == CellKind::Integer) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
+            case Qt::DisplayRole:
+                return c.kind == CellKind::Check ? QVariant()
+                                                 : QVariant(DisplayText(v, c.decimals));
+            case Qt::EditRole:
+                return DisplayText(v, c.decimals);
+            case Qt::CheckStateRole:
+                if (c.kind != CellKind::Check) return {};
+                return (!db::IsNullValue(v) && db::ValueToBool(v)) ? Qt::Checked : Qt::Unchecked;
+            case Qt::TextAlignmentRole:
+                if (c.centred) return QVariant::fromValue(Qt::AlignCenter);
+                if (c.kind == CellKind::Integer)
+                    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+                return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            default:
+                return {};
         }
     }
 
@@ -102,7 +105,8 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(TDbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const DbGridColumn& c = grid_->Column(index.column());
         if (c.kind != CellKind::Button) return QStyledItemDelegate::paint(painter, option, index);
         if (!grid_->ButtonShown(index.row(), index.column())) return;
@@ -110,17 +114,20 @@ public:
         button.rect = option.rect.adjusted(2, 2, -2, -2);
         button.text = c.caption;
         button.state = QStyle::State_Raised;
-        if (grid_->ButtonEnabled(index.row(), index.column())) button.state |= QStyle::State_Enabled;
+        if (grid_->ButtonEnabled(index.row(), index.column()))
+            button.state |= QStyle::State_Enabled;
         QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         const DbGridColumn& c = grid_->Column(index.column());
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (c.kind == CellKind::Text && c.maxLength > 0) edit->setMaxLength(c.maxLength);
         if (c.kind == CellKind::Integer)
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d*")), edit));
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[+-]?\\d*")), edit));
         (void)option;
         return edit;
     }
@@ -129,10 +136,13 @@ private:
     TDbGrid* grid_;
 };
 
-} // namespace
+}  // namespace
 
-TDbGrid::TDbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<DbGridColumn> columns)
-    : QTableView(parent), dataset_(dataset), model_(std::make_unique<DbGridModel>(dataset, std::move(columns))),
+TDbGrid::TDbGrid(QWidget* parent, const char* name, Dataset& dataset,
+                 std::vector<DbGridColumn> columns)
+    : QTableView(parent),
+      dataset_(dataset),
+      model_(std::make_unique<DbGridModel>(dataset, std::move(columns))),
       link_(dataset, [this](DataChange change, int fieldIndex) { Changed(change, fieldIndex); }) {
     setObjectName(QString::fromLatin1(name));
     model_->write = [this](int row, int column, const QVariant& value, int role) {
@@ -206,14 +216,15 @@ namespace {
 // A box shown from inside a cell's commit would run while the editor is being closed; it waits
 // until the events run.
 void ShowLater(QObject* context, std::string message) {
-    QTimer::singleShot(0, context, [message = std::move(message)] { Dialogs::ShowMessage(message); });
+    QTimer::singleShot(0, context,
+                       [message = std::move(message)] { Dialogs::ShowMessage(message); });
 }
 
 void ReportLater(QObject* context, std::exception_ptr error) {
     QTimer::singleShot(0, context, [error] { HandleException(error); });
 }
 
-} // namespace
+}  // namespace
 
 bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
     if (column < 0 || column >= model_->columnCount({}) || !model_->Editable(column)) return false;
@@ -225,13 +236,22 @@ bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
         value = std::monostate{};
     } else if (c.kind == CellKind::Integer) {
         const auto checked = CheckInteger(text, c.minimum, c.maximum, 0, c.field);
-        if (checked.Ok()) value = *checked.value; else refusal = checked.refusal;
+        if (checked.Ok())
+            value = *checked.value;
+        else
+            refusal = checked.refusal;
     } else if (c.kind == CellKind::Date) {
         const auto checked = CheckDate(text);
-        if (checked.Ok()) value = *checked.value; else refusal = checked.refusal;
+        if (checked.Ok())
+            value = *checked.value;
+        else
+            refusal = checked.refusal;
     } else {
         const auto checked = CheckLength(text, c.maxLength);
-        if (checked.Ok()) value = checked.value->toStdString(); else refusal = checked.refusal;
+        if (checked.Ok())
+            value = checked.value->toStdString();
+        else
+            refusal = checked.refusal;
     }
     if (!refusal.empty()) {
         if (committing_)
@@ -275,7 +295,9 @@ bool TDbGrid::ToggleCheck(int recNo, int column) {
 bool TDbGrid::ButtonShown(int recNo, int column) const {
     if (column < 0 || column >= model_->columnCount({})) return false;
     const DbGridColumn& c = Column(column);
-    if (c.kind != CellKind::Button || !dataset_.Active() || recNo < 0 || recNo >= dataset_.RecordCount()) return false;
+    if (c.kind != CellKind::Button || !dataset_.Active() || recNo < 0 ||
+        recNo >= dataset_.RecordCount())
+        return false;
     return !c.shown || c.shown(dataset_, recNo);
 }
 
@@ -301,7 +323,8 @@ bool TDbGrid::ClickButton(int recNo, int column) {
 void TDbGrid::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    if (index.isValid() && event->button() == Qt::LeftButton && Column(index.column()).kind == CellKind::Button)
+    if (index.isValid() && event->button() == Qt::LeftButton &&
+        Column(index.column()).kind == CellKind::Button)
         ClickButton(index.row(), index.column());
 }
 
@@ -309,7 +332,8 @@ void TDbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && Column(index.column()).kind == CellKind::Button) return;
     QTableView::mouseDoubleClickEvent(event);
-    if (OnDoubleClick && (!index.isValid() || !model_->Editable(index.column()) || model_->readOnly))
+    if (OnDoubleClick &&
+        (!index.isValid() || !model_->Editable(index.column()) || model_->readOnly))
         Guard([this] { OnDoubleClick(); });
 }
 
@@ -342,39 +366,40 @@ void TDbGrid::FollowCurrentRow() {
 void TDbGrid::Changed(DataChange change, int fieldIndex) {
     (void)fieldIndex;
     switch (change) {
-    case DataChange::UpdateRecord: {
-        // A cell still being typed in goes into the row before it is posted; a refused one stops it.
-        if (state() != QAbstractItemView::EditingState) return;
-        QWidget* editor = QApplication::focusWidget();
-        if (!editor || !viewport()->isAncestorOf(editor)) return;
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        const QModelIndex index = currentIndex();
-        if (!line || !index.isValid()) return;
-        const QString text = line->text();
-        committing_ = true;
-        lastRefusal_.clear();
-        const bool taken = SetCellText(index.row(), index.column(), text);
-        committing_ = false;
-        if (!taken && !lastRefusal_.empty()) throw RefusedValue(lastRefusal_);
-        return;
-    }
-    case DataChange::FieldChanged:
-        model_->RowsChanged(dataset_.RecNo(), dataset_.RecNo());
-        return;
-    case DataChange::Scrolled:
-        FollowCurrentRow();
-        return;
-    case DataChange::StateChanged:
-    case DataChange::Posted:
-        if (model_->rowCount({}) == rowsShown_) {
-            model_->RowsChanged(0, rowsShown_ - 1);
+        case DataChange::UpdateRecord: {
+            // A cell still being typed in goes into the row before it is posted; a refused one
+            // stops it.
+            if (state() != QAbstractItemView::EditingState) return;
+            QWidget* editor = QApplication::focusWidget();
+            if (!editor || !viewport()->isAncestorOf(editor)) return;
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            const QModelIndex index = currentIndex();
+            if (!line || !index.isValid()) return;
+            const QString text = line->text();
+            committing_ = true;
+            lastRefusal_.clear();
+            const bool taken = SetCellText(index.row(), index.column(), text);
+            committing_ = false;
+            if (!taken && !lastRefusal_.empty()) throw RefusedValue(lastRefusal_);
             return;
         }
-        break;
-    case DataChange::Opened:
-    case DataChange::Closed:
-    case DataChange::Deleted:
-        break;
+        case DataChange::FieldChanged:
+            model_->RowsChanged(dataset_.RecNo(), dataset_.RecNo());
+            return;
+        case DataChange::Scrolled:
+            FollowCurrentRow();
+            return;
+        case DataChange::StateChanged:
+        case DataChange::Posted:
+            if (model_->rowCount({}) == rowsShown_) {
+                model_->RowsChanged(0, rowsShown_ - 1);
+                return;
+            }
+            break;
+        case DataChange::Opened:
+        case DataChange::Closed:
+        case DataChange::Deleted:
+            break;
     }
     model_->Reset();
     rowsShown_ = model_->rowCount({});
@@ -382,4 +407,4 @@ void TDbGrid::Changed(DataChange change, int fieldIndex) {
     FollowCurrentRow();
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

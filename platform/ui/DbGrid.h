@@ -84,4 +84,4 @@ private:
     DataLink link_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -16,7 +16,7 @@ DialogButton DefaultAnswer(const DialogButtons& buttons) {
     return buttons.front();
 }
 
-} // namespace
+}  // namespace
 
 DialogRecorder::~DialogRecorder() {
     Dialogs::InstallService(previous_);
@@ -42,8 +42,8 @@ void DialogRecorder::Clear() {
 }
 
 DialogButton DialogRecorder::Show(const DialogRequest& request) {
-    RecordedDialog shown{request.caption, request.text, request.type, request.buttons,
-                         DialogButton::None, request.closeAtOnce};
+    RecordedDialog shown{request.caption, request.text,       request.type,
+                         request.buttons, DialogButton::None, request.closeAtOnce};
     if (!request.closeAtOnce) {
         if (script_.empty()) {
             shown.answer = DefaultAnswer(request.buttons);
@@ -57,4 +57,4 @@ DialogButton DialogRecorder::Show(const DialogRequest& request) {
     return shown.answer;
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

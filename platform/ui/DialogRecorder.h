@@ -48,4 +48,4 @@ private:
     std::vector<RecordedDialog> dialogs_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

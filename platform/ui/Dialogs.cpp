@@ -16,23 +16,32 @@ namespace {
 
 QMessageBox::StandardButton StandardButtonFor(DialogButton button) {
     switch (button) {
-        case DialogButton::OK: return QMessageBox::Ok;
-        case DialogButton::Cancel: return QMessageBox::Cancel;
-        case DialogButton::Abort: return QMessageBox::Abort;
-        case DialogButton::Retry: return QMessageBox::Retry;
-        case DialogButton::Ignore: return QMessageBox::Ignore;
-        case DialogButton::Yes: return QMessageBox::Yes;
-        case DialogButton::No: return QMessageBox::No;
-        case DialogButton::Close: return QMessageBox::Close;
-        case DialogButton::None: break;
+        case DialogButton::OK:
+            return QMessageBox::Ok;
+        case DialogButton::Cancel:
+            return QMessageBox::Cancel;
+        case DialogButton::Abort:
+            return QMessageBox::Abort;
+        case DialogButton::Retry:
+            return QMessageBox::Retry;
+        case DialogButton::Ignore:
+            return QMessageBox::Ignore;
+        case DialogButton::Yes:
+            return QMessageBox::Yes;
+        case DialogButton::No:
+            return QMessageBox::No;
+        case DialogButton::Close:
+            return QMessageBox::Close;
+        case DialogButton::None:
+            break;
     }
     return QMessageBox::NoButton;
 }
 
 DialogButton DialogButtonFor(QMessageBox::StandardButton button) {
-    for (DialogButton b : {DialogButton::OK, DialogButton::Cancel, DialogButton::Abort,
-                           DialogButton::Retry, DialogButton::Ignore, DialogButton::Yes,
-                           DialogButton::No, DialogButton::Close}) {
+    for (DialogButton b :
+         {DialogButton::OK, DialogButton::Cancel, DialogButton::Abort, DialogButton::Retry,
+          DialogButton::Ignore, DialogButton::Yes, DialogButton::No, DialogButton::Close}) {
         if (StandardButtonFor(b) == button) return b;
     }
     return DialogButton::None;
@@ -40,11 +49,16 @@ DialogButton DialogButtonFor(QMessageBox::StandardButton button) {
 
 QMessageBox::Icon IconFor(DialogType type) {
     switch (type) {
-        case DialogType::Warning: return QMessageBox::Warning;
-        case DialogType::Error: return QMessageBox::Critical;
-        case DialogType::Information: return QMessageBox::Information;
-        case DialogType::Confirmation: return QMessageBox::Question;
-        case DialogType::Custom: break;
+        case DialogType::Warning:
+            return QMessageBox::Warning;
+        case DialogType::Error:
+            return QMessageBox::Critical;
+        case DialogType::Information:
+            return QMessageBox::Information;
+        case DialogType::Confirmation:
+            return QMessageBox::Question;
+        case DialogType::Custom:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -78,20 +92,27 @@ MessageBoxService& ProgramService() {
 
 DialogService* installed = nullptr;  // user-interface thread only
 
-std::string ApplicationTitle() { return Application::Title(); }
+std::string ApplicationTitle() {
+    return Application::Title();
+}
 
 std::string CaptionFor(DialogType type) {
     switch (type) {
-        case DialogType::Warning: return "Warning";
-        case DialogType::Error: return "Error";
-        case DialogType::Information: return "Information";
-        case DialogType::Confirmation: return "Confirm";
-        case DialogType::Custom: break;
+        case DialogType::Warning:
+            return "Warning";
+        case DialogType::Error:
+            return "Error";
+        case DialogType::Information:
+            return "Information";
+        case DialogType::Confirmation:
+            return "Confirm";
+        case DialogType::Custom:
+            break;
     }
     return ApplicationTitle();
 }
 
-} // namespace
+}  // namespace
 
 std::string BoundedMessageText(const std::string& text) {
     const QString whole = QString::fromStdString(text);
@@ -135,6 +156,6 @@ std::unique_ptr<DialogRecorder> InstallRecorder() {
     return recorder;
 }
 
-} // namespace Dialogs
+}  // namespace Dialogs
 
-} // namespace platform::ui
+}  // namespace platform::ui

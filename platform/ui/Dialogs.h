@@ -9,7 +9,17 @@
 namespace platform::ui {
 
 // Numbered like the original framework's modal results, so stored or compared numbers still hold.
-enum class DialogButton { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7, Close = 8 };
+enum class DialogButton {
+    None = 0,
+    OK = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+    Close = 8
+};
 using DialogButtons = std::vector<DialogButton>;  // in the order they are offered
 
 enum class DialogType { Warning, Error, Information, Confirmation, Custom };
@@ -55,6 +65,6 @@ DialogService* InstallService(DialogService* service);
 // Installs a recorder that stays in use until it is destroyed; see DialogRecorder.h.
 std::unique_ptr<DialogRecorder> InstallRecorder();
 
-} // namespace Dialogs
+}  // namespace Dialogs
 
-} // namespace platform::ui
+}  // namespace platform::ui

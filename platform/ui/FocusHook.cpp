@@ -32,10 +32,10 @@ private:
     std::function<void()> handler_;
 };
 
-} // namespace
+}  // namespace
 
 void OnFocusIn(QWidget* control, std::function<void()> handler) {
     new FocusInHook(control, std::move(handler));
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -12,4 +12,4 @@ namespace platform::ui {
 // The hook lives as long as the control; the handler runs guarded.
 void OnFocusIn(QWidget* control, std::function<void()> handler);
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -96,4 +96,4 @@ void Form::PlaceForShowing() {
     move(CentredTopLeft(target->availableGeometry(), outer));
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

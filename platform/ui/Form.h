@@ -40,7 +40,7 @@ public:
     virtual void FormCreate() {}  // once, right after construction by CreateForm
     virtual void FormShow() {}    // on every showing by Show (not when the window system shows it)
     virtual void FormHide() {}
-    virtual void FormClose() {}   // the form hides afterwards; the handler decides what else
+    virtual void FormClose() {}  // the form hides afterwards; the handler decides what else
     // key: a code of Keys.h (keys::Return, keys::HardwareBack, ...).
     virtual void FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
         (void)key;
@@ -61,4 +61,4 @@ private:
     bool closing_ = false;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -27,4 +27,4 @@ T* CreateForm(T*& instance) {
     return instance;
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

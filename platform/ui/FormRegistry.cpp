@@ -22,10 +22,11 @@ std::vector<Adoption>& Adopted() {
 
 std::vector<Adoption>::iterator Find(const Form* form) {
     auto& forms = Adopted();
-    return std::find_if(forms.begin(), forms.end(), [form](const Adoption& a) { return a.form == form; });
+    return std::find_if(forms.begin(), forms.end(),
+                        [form](const Adoption& a) { return a.form == form; });
 }
 
-} // namespace
+}  // namespace
 
 void FormRegistry::Adopt(Form* form, std::function<void()> clearGlobal) {
     Adopted().push_back({form, std::move(clearGlobal)});
@@ -39,7 +40,9 @@ void FormRegistry::Forget(Form* form) {
     if (clearGlobal) clearGlobal();
 }
 
-bool FormRegistry::Owns(const Form* form) { return Find(form) != Adopted().end(); }
+bool FormRegistry::Owns(const Form* form) {
+    return Find(form) != Adopted().end();
+}
 
 void FormRegistry::RunCreate(Form& form) {
     Guard([&] { form.FormCreate(); });
@@ -56,4 +59,4 @@ void FormRegistry::DestroyAll() {
     }
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

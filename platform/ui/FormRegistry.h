@@ -29,4 +29,4 @@ public:
     static void DestroyAll();
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

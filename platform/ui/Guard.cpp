@@ -38,4 +38,4 @@ void Guard(const std::function<void()>& fn) noexcept {
     }
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -29,4 +29,4 @@ auto GuardedSlot(std::function<void(Args...)> fn) {
     return [fn = std::move(fn)](Args... args) { Guard([&] { fn(args...); }); };
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -44,7 +44,8 @@ Checked<db::Date> CheckDate(const QString& typed) {
     } else if (!text.isEmpty()) {
         const QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
         date = ParseWith(text, shortFormat);
-        if (!date && shortFormat.contains(QLatin1String("yy")) && !shortFormat.contains(QLatin1String("yyyy"))) {
+        if (!date && shortFormat.contains(QLatin1String("yy")) &&
+            !shortFormat.contains(QLatin1String("yyyy"))) {
             QString longYear = shortFormat;
             longYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
             date = ParseWith(text, longYear);
@@ -54,7 +55,8 @@ Checked<db::Date> CheckDate(const QString& typed) {
         result.refusal = Quoted(typed) + " is not a valid date";
         return result;
     }
-    result.value = db::Date{std::chrono::year{date->year()}, std::chrono::month{static_cast<unsigned>(date->month())},
+    result.value = db::Date{std::chrono::year{date->year()},
+                            std::chrono::month{static_cast<unsigned>(date->month())},
                             std::chrono::day{static_cast<unsigned>(date->day())}};
     return result;
 }
@@ -70,15 +72,17 @@ Checked<int64_t> CheckInteger(const QString& typed, int64_t minimum, int64_t max
     }
     const qsizetype digits = text.size() - ((text[0] == '+' || text[0] == '-') ? 1 : 0);
     if (maxDigits > 0 && digits > maxDigits) {
-        result.refusal = Quoted(typed) + " is too long: at most " + std::to_string(maxDigits) + " digits";
+        result.refusal =
+            Quoted(typed) + " is too long: at most " + std::to_string(maxDigits) + " digits";
         return result;
     }
     bool ok = false;
     const qlonglong number = text.toLongLong(&ok);
     if (!ok || number < minimum || number > maximum) {
         result.refusal = Quoted(typed) + " is not a valid value" +
-                         (field.empty() ? std::string() : " for field '" + field + "'") + ". The allowed range is " +
-                         std::to_string(minimum) + " to " + std::to_string(maximum);
+                         (field.empty() ? std::string() : " for field '" + field + "'") +
+                         ". The allowed range is " + std::to_string(minimum) + " to " +
+                         std::to_string(maximum);
         return result;
     }
     result.value = number;
@@ -129,7 +133,8 @@ QString DisplayText(const db::Value& value, int decimals) {
             } else if constexpr (std::is_same_v<T, db::Date>) {
                 return QLocale().toString(ToQDate(v), QLocale::ShortFormat);
             } else if constexpr (std::is_same_v<T, db::DateTime>) {
-                const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(v.time).count();
+                const auto minutes =
+                    std::chrono::duration_cast<std::chrono::minutes>(v.time).count();
                 return QLocale().toString(ToQDate(v.date), QLocale::ShortFormat) +
                        QString::asprintf(" %02lld:%02lld", static_cast<long long>(minutes / 60),
                                          static_cast<long long>(minutes % 60));
@@ -138,7 +143,8 @@ QString DisplayText(const db::Value& value, int decimals) {
                 return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes / 60),
                                          static_cast<long long>(minutes % 60));
             } else if constexpr (std::is_same_v<T, double>) {
-                return decimals >= 0 ? QString::number(v, 'f', decimals) : QString::number(v, 'g', 15);
+                return decimals >= 0 ? QString::number(v, 'f', decimals)
+                                     : QString::number(v, 'g', 15);
             } else if constexpr (std::is_same_v<T, db::Currency>) {
                 if (decimals >= 0) return QString::number(db::ValueToDouble(v), 'f', decimals);
                 return QString::fromStdString(db::FormatCurrencyPlain(v));
@@ -149,4 +155,4 @@ QString DisplayText(const db::Value& value, int decimals) {
         value);
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -36,4 +36,4 @@ Checked<QString> CheckLength(const QString& text, int maxLength);
 // currency and floats with `decimals` places when >= 0, booleans "True"/"False".
 QString DisplayText(const platform::db::Value& value, int decimals = -1);
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -29,11 +29,11 @@ private:
     KeyDownHandler handler_;
 };
 
-} // namespace
+}  // namespace
 
 void OnKeyDown(QWidget* widget, KeyDownHandler handler) {
     if (!widget || !handler) return;
     widget->installEventFilter(new KeyDownFilter(widget, std::move(handler)));
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -15,4 +15,4 @@ using KeyDownHandler = std::function<void(int& key, Qt::KeyboardModifiers modifi
 // widget. Keys without a code reach the widget untouched.
 void OnKeyDown(QWidget* widget, KeyDownHandler handler);
 
-} // namespace platform::ui
+}  // namespace platform::ui

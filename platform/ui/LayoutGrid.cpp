@@ -16,7 +16,10 @@
 namespace platform::ui {
 
 TLayoutGrid::TLayoutGrid(QWidget* parent, const char* name, Dataset& dataset)
-    : QWidget(parent), dataset_(dataset), area_(new QWidget(this)), column_(new QVBoxLayout(area_)),
+    : QWidget(parent),
+      dataset_(dataset),
+      area_(new QWidget(this)),
+      column_(new QVBoxLayout(area_)),
       bar_(new QScrollBar(Qt::Vertical, this)),
       link_(dataset, [this](DataChange change, int) { Changed(change); }) {
     setObjectName(QString::fromLatin1(name));
@@ -160,14 +163,14 @@ void TLayoutGrid::KeepCurrentInView() {
 
 void TLayoutGrid::Changed(DataChange change) {
     switch (change) {
-    case DataChange::UpdateRecord:
-        return;
-    case DataChange::Opened:
-    case DataChange::Closed:
-        top_ = 0;
-        break;
-    default:
-        break;
+        case DataChange::UpdateRecord:
+            return;
+        case DataChange::Opened:
+        case DataChange::Closed:
+            top_ = 0;
+            break;
+        default:
+            break;
     }
     KeepCurrentInView();
     Refill();
@@ -188,4 +191,4 @@ void TLayoutGrid::ClickRow(int recNo) {
     PanelClicked(SlotOf(recNo));
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -73,4 +73,4 @@ private:
     DataLink link_;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

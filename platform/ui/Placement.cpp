@@ -10,4 +10,4 @@ QPoint CentredTopLeft(const QRect& available, const QSize& window) {
     return {x, y};
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

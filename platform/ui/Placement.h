@@ -14,4 +14,4 @@ inline constexpr QSize kFullWindowSize{800, 600};
 // larger than the area starts at the area's corner, so its title bar stays reachable.
 QPoint CentredTopLeft(const QRect& available, const QSize& window);
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -9,12 +9,14 @@ std::function<void()>& Handler() {
     return handler;
 }
 
-} // namespace
+}  // namespace
 
-void SetProgramEndHandler(std::function<void()> handler) { Handler() = std::move(handler); }
+void SetProgramEndHandler(std::function<void()> handler) {
+    Handler() = std::move(handler);
+}
 
 void RequestProgramEnd() {
     if (Handler()) Handler()();
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

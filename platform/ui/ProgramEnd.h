@@ -9,4 +9,4 @@ namespace platform::ui {
 void SetProgramEndHandler(std::function<void()> handler);
 void RequestProgramEnd();
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -4,9 +4,9 @@
 
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace platform::ui {
 
@@ -20,12 +20,13 @@ void OnSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(wakeFds[1], &byte, 1);
 }
 
-} // namespace
+}  // namespace
 
 void TerminateOnSignals() {
     if (wakeFds[0] < 0) {
         if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-        auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, Application::Instance());
+        auto* notifier =
+            new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, Application::Instance());
         QObject::connect(notifier, &QSocketNotifier::activated, [] {
             char buffer[16];
             while (::read(wakeFds[0], buffer, sizeof buffer) > 0) {
@@ -41,4 +42,4 @@ void TerminateOnSignals() {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -8,4 +8,4 @@ namespace platform::ui {
 // database client does so on its first connection); calling it again puts the handlers back.
 void TerminateOnSignals();
 
-} // namespace platform::ui
+}  // namespace platform::ui

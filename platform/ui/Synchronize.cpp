@@ -106,7 +106,8 @@ private:
 
     static void WakeUiThread() {
         if (auto* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(app, [] { RunPendingHandOffs(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [] { RunPendingHandOffs(); }, Qt::QueuedConnection);
         }
     }
 
@@ -120,7 +121,7 @@ HandOffQueue& Queue() {
     return queue;
 }
 
-} // namespace
+}  // namespace
 
 bool IsUiThread() {
     auto* app = QCoreApplication::instance();
@@ -153,4 +154,4 @@ void JoinServing(std::thread& worker) {
     Queue().JoinServing(worker);
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -25,4 +25,4 @@ void RunPendingHandOffs();
 // Runs the hand-offs waiting now that come from the thread `from`, and no others.
 void RunPendingHandOffsFrom(std::thread::id from);
 
-} // namespace platform::ui
+}  // namespace platform::ui

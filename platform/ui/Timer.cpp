@@ -41,4 +41,4 @@ void Timer::Tick() {
     inHandler_ = false;
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

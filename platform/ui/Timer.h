@@ -38,4 +38,4 @@ private:
     bool inHandler_ = false;
 };
 
-} // namespace platform::ui
+}  // namespace platform::ui

@@ -36,7 +36,7 @@ private:
 
 constexpr auto kRepaintEvery = std::chrono::milliseconds(20);
 
-} // namespace
+}  // namespace
 
 // No event loop runs here: a timer, a queued call or another thread's hand-off would run a
 // handler in the middle of the caller's. Only the widgets' pending repaints are delivered, and
@@ -76,4 +76,4 @@ void RunWithoutFreezing(const std::function<void()>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

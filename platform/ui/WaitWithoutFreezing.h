@@ -29,4 +29,4 @@ auto WaitWithoutFreezing(F work) -> std::invoke_result_t<F&> {
     }
 }
 
-} // namespace platform::ui
+}  // namespace platform::ui

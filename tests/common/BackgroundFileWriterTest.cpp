@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -16,7 +16,8 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes ReadFile(const fs::path& path) {
     Bytes bytes(fs::file_size(path));
-    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
 
@@ -45,8 +46,9 @@ TEST_F(BackgroundFileWriterTest, BytesMadeInPlaceAndCopiedBytesLandInOrderAndAre
     const Bytes payload = Payload();
     Bytes observed;
     const fs::path path = folder_ / "out";
-    BackgroundFileWriter out(path.string(),
-                             [&](const unsigned char* bytes, std::size_t n) { observed.insert(observed.end(), bytes, bytes + n); });
+    BackgroundFileWriter out(path.string(), [&](const unsigned char* bytes, std::size_t n) {
+        observed.insert(observed.end(), bytes, bytes + n);
+    });
     std::size_t done = 0;
     for (std::size_t piece = 1; done < payload.size(); piece = piece * 5 % 3000001 + 1) {
         std::size_t n = std::min(piece, payload.size() - done);
@@ -64,7 +66,8 @@ TEST_F(BackgroundFileWriterTest, BytesMadeInPlaceAndCopiedBytesLandInOrderAndAre
     out.Close(true);
     EXPECT_TRUE(ReadFile(path) == payload);
     EXPECT_TRUE(observed == payload);
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(BackgroundFileWriterTest, MoreBytesThanTheirRoomAreRefused) {
@@ -81,13 +84,15 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteOrObserverIsReportedByClose) {
         EXPECT_THROW(out.Close(false), std::runtime_error);
     }
     {
-        BackgroundFileWriter out((folder_ / "out").string(),
-                                 [](const unsigned char*, std::size_t) { throw std::runtime_error("observer"); });
+        BackgroundFileWriter out((folder_ / "out").string(), [](const unsigned char*, std::size_t) {
+            throw std::runtime_error("observer");
+        });
         const Bytes payload(100, 1);
         out.Write(payload.data(), payload.size());
         EXPECT_THROW(out.Close(false), std::runtime_error);
     }
-    EXPECT_THROW(BackgroundFileWriter((folder_ / "none" / "out").string(), nullptr), std::runtime_error);
+    EXPECT_THROW(BackgroundFileWriter((folder_ / "none" / "out").string(), nullptr),
+                 std::runtime_error);
 }
 
 // Inflation straight into the writer's room gives the same file as inflation through a copy.
@@ -99,14 +104,15 @@ TEST_F(BackgroundFileWriterTest, InflationIntoTheRoomGivesTheInflatedBytes) {
     compressed.resize(size);
     const fs::path path = folder_ / "out";
     BackgroundFileWriter out(path.string(), nullptr);
-    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); }, kMaxInflatedBytes,
-                            [&] { return out.Room(); });
+    StreamInflater inflater([&](const unsigned char* bytes, std::size_t n) { out.Write(bytes, n); },
+                            kMaxInflatedBytes, [&] { return out.Room(); });
     for (std::size_t done = 0; done < compressed.size(); done += 65536) {
-        inflater.Feed(compressed.data() + done, std::min<std::size_t>(65536, compressed.size() - done));
+        inflater.Feed(compressed.data() + done,
+                      std::min<std::size_t>(65536, compressed.size() - done));
     }
     inflater.Finish();
     out.Close(false);
     EXPECT_TRUE(ReadFile(path) == payload);
 }
 
-} // namespace
+}  // namespace

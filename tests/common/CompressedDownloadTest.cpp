@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,8 +44,9 @@ Bytes ReadFile(const fs::path& path) {
 }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 struct RuleCase {
@@ -61,14 +62,16 @@ TEST_P(CompressedSourceRule, OnlyLowerCaseZipAnywhereMeansCompressed) {
 
 INSTANTIATE_TEST_SUITE_P(Names, CompressedSourceRule,
                          testing::Values(RuleCase{"upd.zip", true}, RuleCase{"upd.Zip", false},
-                                         RuleCase{"gazipper.exe", true}, RuleCase{"TVRUpdate", false},
-                                         RuleCase{"UPD.ZIP", false}));
+                                         RuleCase{"gazipper.exe", true},
+                                         RuleCase{"TVRUpdate", false}, RuleCase{"UPD.ZIP", false}));
 
 TEST(BareFileName, RefusesFoldersAndParentSteps) {
-    for (const char* bad : {"", ".", "..", "../TVRUpdate", "a/b", "/usr/bin/env", "x..y", "updates/"}) {
+    for (const char* bad :
+         {"", ".", "..", "../TVRUpdate", "a/b", "/usr/bin/env", "x..y", "updates/"}) {
         EXPECT_FALSE(IsBareFileName(bad)) << bad;
     }
-    for (const char* good : {"TVRUpdate", "upd.zip", "TVRUpdate.sig"}) EXPECT_TRUE(IsBareFileName(good)) << good;
+    for (const char* good : {"TVRUpdate", "upd.zip", "TVRUpdate.sig"})
+        EXPECT_TRUE(IsBareFileName(good)) << good;
 }
 
 TEST(InflateStream, ZlibGzipAndRawGiveTheSameBytes) {
@@ -163,7 +166,8 @@ struct DownloadCase {
     int windowBits;  // 0: the file is stored as it is
 };
 
-class DownloadByRuleTable : public DownloadByRuleTest, public testing::WithParamInterface<DownloadCase> {};
+class DownloadByRuleTable : public DownloadByRuleTest,
+                            public testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(DownloadByRuleTable, ProducesTheDestinationBytes) {
     const Bytes plain = Payload();
@@ -180,13 +184,16 @@ TEST_P(DownloadByRuleTable, ProducesTheDestinationBytes) {
     if (c.windowBits != 0) {
         EXPECT_EQ(ReadFile(local_ / c.source), stored);  // the compressed copy stays
     } else {
-        EXPECT_FALSE(fs::exists(local_ / c.source));  // removed, fetched straight into the destination
+        EXPECT_FALSE(
+            fs::exists(local_ / c.source));  // removed, fetched straight into the destination
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DownloadByRuleTable,
-                         testing::Values(DownloadCase{"upd.zip", 15}, DownloadCase{"upd.zip", 15 + 16},
-                                         DownloadCase{"upd.zip", -15}, DownloadCase{"gazipper.exe", 15 + 16},
+                         testing::Values(DownloadCase{"upd.zip", 15},
+                                         DownloadCase{"upd.zip", 15 + 16},
+                                         DownloadCase{"upd.zip", -15},
+                                         DownloadCase{"gazipper.exe", 15 + 16},
                                          DownloadCase{"upd.Zip", 0}));
 
 TEST_F(DownloadByRuleTest, CorruptCompressedDataIsAnErrorAndKeepsTheOldFile) {
@@ -217,7 +224,8 @@ TEST_F(DownloadByRuleTest, InflationIsBoundedAndReplacesTheFileOnlyWhenComplete)
     EXPECT_THROW(DownloadByRule(Request(server_->Port(), "cut.zip", "TVRUpdate")), DamagedDownload);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
     for (const auto& entry : fs::directory_iterator(local_)) {
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+            << entry.path();
     }
 
     DownloadRequest exact = Request(server_->Port(), "big.zip", "TVRUpdate");
@@ -228,10 +236,12 @@ TEST_F(DownloadByRuleTest, InflationIsBoundedAndReplacesTheFileOnlyWhenComplete)
 
 TEST_F(DownloadByRuleTest, AMissingRemoteFileIsANetworkErrorAndKeepsTheOldFile) {
     WriteFile(local_ / "TVRUpdate", {0xEE});
-    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "absent", "TVRUpdate")), platform::net::NetError);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "absent", "TVRUpdate")),
+                 platform::net::NetError);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
     // Source and destination of the same name: the old file is the one to keep.
-    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "TVRUpdate")), platform::net::NetError);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "TVRUpdate")),
+                 platform::net::NetError);
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
 }
 
@@ -249,14 +259,18 @@ TEST_F(DownloadByRuleTest, AShortTransferIsANetworkErrorAndKeepsTheOldFile) {
         EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
     }
     for (const auto& entry : fs::directory_iterator(local_)) {
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+            << entry.path();
     }
 }
 
 TEST_F(DownloadByRuleTest, NamesThatAreNotBareAreRefusedBeforeConnecting) {
-    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "../x", "TVRUpdate")), std::invalid_argument);
-    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "/tmp/TVRUpdate")), std::invalid_argument);
-    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "../TVRUpdate")), std::invalid_argument);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "../x", "TVRUpdate")),
+                 std::invalid_argument);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "/tmp/TVRUpdate")),
+                 std::invalid_argument);
+    EXPECT_THROW(DownloadByRule(Request(server_->Port(), "TVRUpdate", "../TVRUpdate")),
+                 std::invalid_argument);
 }
 
 TEST_F(DownloadByRuleTest, FetchesTheSignatureBesideTheDestination) {
@@ -281,7 +295,8 @@ TEST(DownloadByRuleFolders, AbsoluteFromTheServersRootRelativeFromTheLoginFolder
     const Bytes plain = Payload();
     WriteFile(served / "upd.zip", Deflate(plain, 15 + 16));
     WriteFile(served / "TVRUpdate", plain);
-    for (const fs::path& decoy : {fs::path(server.Home()) / served.relative_path(), fs::path(server.Home()) / "updates"}) {
+    for (const fs::path& decoy :
+         {fs::path(server.Home()) / served.relative_path(), fs::path(server.Home()) / "updates"}) {
         WriteFile(decoy / "upd.zip", Deflate({0xDE, 0xC0}, 15 + 16));
         WriteFile(decoy / "TVRUpdate", {0xDE, 0xC0});
     }
@@ -332,4 +347,4 @@ TEST(DownloadByRuleLogin, ARefusedLoginIsANetworkErrorAndTouchesNoLocalFile) {
     fs::remove_all(root);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "tests/support/TestDatabase.h"
 #include "common/EchoServer.h"
+#include "tests/support/TestDatabase.h"
 
 #include "tests/os/LoopbackServer.h"
 
@@ -11,7 +11,8 @@ using testenv::LoopbackServer;
 using testenv::PeerConnection;
 
 constexpr int kShortMs = 300;
-const std::vector<unsigned char> kHelloBytes = {0x48, 0x00, 0x65, 0x00, 0x6C, 0x00, 0x6C, 0x00, 0x6F, 0x00};
+const std::vector<unsigned char> kHelloBytes = {0x48, 0x00, 0x65, 0x00, 0x6C,
+                                                0x00, 0x6C, 0x00, 0x6F, 0x00};
 
 TEST(Utf16Le, HelloIsTheTenBytesOnTheWire) {
     EXPECT_EQ(EncodeUtf16Le("Hello"), kHelloBytes);
@@ -34,10 +35,13 @@ TEST_P(Utf16RoundTrip, EncodesAndDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf16RoundTrip,
     testing::Values(Utf16Case{"Empty", "", {}},
-                    Utf16Case{"TwoByteUtf8", "\xc3\xa9", {0xE9, 0x00}},                  // é
-                    Utf16Case{"ThreeByteUtf8", "\xe2\x82\xac", {0xAC, 0x20}},            // €
-                    Utf16Case{"SurrogatePair", "\xf0\x9f\x90\x8e", {0x3D, 0xD8, 0x0E, 0xDC}}),  // U+1F40E
-    [](const testing::TestParamInfo<Utf16Case>& testCase) { return std::string(testCase.param.name); });
+                    Utf16Case{"TwoByteUtf8", "\xc3\xa9", {0xE9, 0x00}},        // é
+                    Utf16Case{"ThreeByteUtf8", "\xe2\x82\xac", {0xAC, 0x20}},  // €
+                    Utf16Case{
+                        "SurrogatePair", "\xf0\x9f\x90\x8e", {0x3D, 0xD8, 0x0E, 0xDC}}),  // U+1F40E
+    [](const testing::TestParamInfo<Utf16Case>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 struct MalformedCase {
     const char* name;
@@ -56,13 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MalformedCase{"OddLastByte", {0x48, 0x00, 0x65}, "H\xef\xbf\xbd"},
                     MalformedCase{"LoneHighSurrogate", {0x3D, 0xD8, 0x48, 0x00}, "\xef\xbf\xbdH"},
                     MalformedCase{"LoneLowSurrogate", {0x0E, 0xDC}, "\xef\xbf\xbd"},
-                    MalformedCase{"HelloBigEndian", {0x00, 0x48, 0x00, 0x65}, "\xe4\xa0\x80\xe6\x94\x80"}),
-    [](const testing::TestParamInfo<MalformedCase>& testCase) { return std::string(testCase.param.name); });
+                    MalformedCase{
+                        "HelloBigEndian", {0x00, 0x48, 0x00, 0x65}, "\xe4\xa0\x80\xe6\x94\x80"}),
+    [](const testing::TestParamInfo<MalformedCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST(Utf16Le, MalformedUtf8EncodesAsReplacement) {
     EXPECT_EQ(EncodeUtf16Le("a\xff"), (std::vector<unsigned char>{0x61, 0x00, 0xFD, 0xFF}));
-    EXPECT_EQ(EncodeUtf16Le("\xc3"), (std::vector<unsigned char>{0xFD, 0xFF}));     // cut short
-    EXPECT_EQ(EncodeUtf16Le("\xc0\xaf"), (std::vector<unsigned char>{0xFD, 0xFF, 0xFD, 0xFF}));  // overlong
+    EXPECT_EQ(EncodeUtf16Le("\xc3"), (std::vector<unsigned char>{0xFD, 0xFF}));  // cut short
+    EXPECT_EQ(EncodeUtf16Le("\xc0\xaf"),
+              (std::vector<unsigned char>{0xFD, 0xFF, 0xFD, 0xFF}));  // overlong
 }
 
 // Counts the calls of the network-error callback.
@@ -123,10 +131,14 @@ TEST_P(EchoServerOtherAnswer, IsFalseWithoutNetworkError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, EchoServerOtherAnswer,
-    testing::Values(AnswerCase{"LowerCase", {0x68, 0x00, 0x65, 0x00, 0x6C, 0x00, 0x6C, 0x00, 0x6F, 0x00}},  // "hello"
+    testing::Values(AnswerCase{"LowerCase",
+                               {0x68, 0x00, 0x65, 0x00, 0x6C, 0x00, 0x6C, 0x00, 0x6F,
+                                0x00}},  // "hello"
                     AnswerCase{"Ascii", {'H', 'e', 'l', 'l', 'o', 'W', 'o', 'r', 'l', 'd'}},
                     AnswerCase{"Zeros", std::vector<unsigned char>(10, 0)}),
-    [](const testing::TestParamInfo<AnswerCase>& testCase) { return std::string(testCase.param.name); });
+    [](const testing::TestParamInfo<AnswerCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST(EchoServer, OnlyTheFirstTenBytesCount) {
     LoopbackServer server([](PeerConnection& peer) {
@@ -156,8 +168,9 @@ TEST(EchoServer, ShortAnswerThenCloseIsANetworkError) {
 }
 
 TEST(EchoServer, CallbackExceptionReachesTheCaller) {
-    EXPECT_THROW(EchoServer("127.0.0.1", testenv::UnusedLoopbackPort(), [] { throw std::logic_error("shown"); }),
+    EXPECT_THROW(EchoServer("127.0.0.1", testenv::UnusedLoopbackPort(),
+                            [] { throw std::logic_error("shown"); }),
                  std::logic_error);
 }
 
-} // namespace
+}  // namespace

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -59,4 +59,4 @@ TEST(CommandLineText, JoinsWithSingleBlanksAndFormsTheMessage) {
     EXPECT_EQ(UnableToRunMessage(line), "Unable to run /u/TVRUpdate TVRapp 100129");
 }
 
-} // namespace
+}  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -34,7 +34,9 @@ protected:
         ASSERT_EQ(Run("openssl genpkey -algorithm ed25519 -out '" + base + ".key'"), 0);
         ASSERT_EQ(Run("openssl pkey -in '" + base + ".key' -pubout -out '" + base + ".pub'"), 0);
     }
-    static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+    static int Run(const std::string& command) {
+        return std::system((command + " >/dev/null 2>&1").c_str());
+    }
     int Sign(const std::string& keyName) {
         return Run(std::string("bash '") + TAVROLAN_SOURCE_DIR + "/scripts/sign-release.sh' '" +
                    (folder_ / (keyName + ".key")).string() + "' '" + program_ + "'");
@@ -69,7 +71,8 @@ std::vector<unsigned char> Bytes(const std::string& path) {
 }
 
 // The check over passing bytes, fed in uneven pieces.
-bool CheckedWhileStreamed(const std::vector<unsigned char>& data, const std::vector<unsigned char>& signature,
+bool CheckedWhileStreamed(const std::vector<unsigned char>& data,
+                          const std::vector<unsigned char>& signature,
                           const std::vector<std::string>& keys) {
     SignatureCheck check(signature, keys);
     std::size_t done = 0;
@@ -85,21 +88,26 @@ bool CheckedWhileStreamed(const std::vector<unsigned char>& data, const std::vec
 // (the openssl tool signs no empty file).
 TEST_F(SignatureTest, TheStreamedCheckAgreesWithTheFileCheck) {
     std::mt19937 random(42);
-    for (const std::size_t size : {std::size_t{1}, std::size_t{64}, std::size_t{1000}, std::size_t{3} << 20}) {
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{64}, std::size_t{1000}, std::size_t{3} << 20}) {
         SCOPED_TRACE(size);
         std::vector<unsigned char> data(size);
         for (unsigned char& byte : data) byte = static_cast<unsigned char>(random());
         std::ofstream(program_, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            .write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
         ASSERT_EQ(Sign("release"), 0);
         const std::vector<unsigned char> signature = Bytes(program_ + ".sig");
         ASSERT_EQ(signature.size(), 64u);
-        const auto both = [&](const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& sig,
+        const auto both = [&](const std::vector<unsigned char>& bytes,
+                              const std::vector<unsigned char>& sig,
                               const std::vector<std::string>& keys) {
             std::ofstream(program_, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
             std::ofstream(program_ + ".sig", std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(sig.data()), static_cast<std::streamsize>(sig.size()));
+                .write(reinterpret_cast<const char*>(sig.data()),
+                       static_cast<std::streamsize>(sig.size()));
             const bool streamed = CheckedWhileStreamed(bytes, sig, keys);
             EXPECT_EQ(streamed, SignatureTrusted(program_, keys));
             return streamed;
@@ -117,15 +125,17 @@ TEST_F(SignatureTest, TheStreamedCheckAgreesWithTheFileCheck) {
         std::vector<unsigned char> longer = data;
         longer.push_back(0);
         EXPECT_FALSE(both(longer, signature, {Pub("release")})) << "one byte more";
-        for (const std::size_t bit : {std::size_t{3}, std::size_t{255}, std::size_t{256 + 7}, std::size_t{511}}) {
+        for (const std::size_t bit :
+             {std::size_t{3}, std::size_t{255}, std::size_t{256 + 7}, std::size_t{511}}) {
             std::vector<unsigned char> bent = signature;
             bent[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
             EXPECT_FALSE(both(data, bent, {Pub("release")})) << "signature bit " << bit;
         }
         // S + L is the same number modulo the group order, but another spelling: refused.
-        static const unsigned char kOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
-                                                 0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
-                                                 0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+        static const unsigned char kOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58,
+                                                 0xd6, 0x9c, 0xf7, 0xa2, 0xde, 0xf9, 0xde, 0x14,
+                                                 0,    0,    0,    0,    0,    0,    0,    0,
+                                                 0,    0,    0,    0,    0,    0,    0,    0x10};
         std::vector<unsigned char> respelled = signature;
         unsigned carry = 0;
         for (int i = 0; i < 32; ++i) {
@@ -141,8 +151,9 @@ TEST_F(SignatureTest, TheStreamedCheckAgreesWithTheFileCheck) {
 }
 
 TEST(SplitTrustedKeys, SeparatesBySemicolonAndDropsEmptyEntries) {
-    EXPECT_EQ(SplitTrustedKeys(" /k/a.pub ; ;/k/b.pub;"), (std::vector<std::string>{"/k/a.pub", "/k/b.pub"}));
+    EXPECT_EQ(SplitTrustedKeys(" /k/a.pub ; ;/k/b.pub;"),
+              (std::vector<std::string>{"/k/a.pub", "/k/b.pub"}));
     EXPECT_TRUE(SplitTrustedKeys("").empty());
 }
 
-} // namespace
+}  // namespace

@@ -50,7 +50,8 @@ protected:
 };
 
 TEST_F(AccountEdits, AddressIsOneUpdateOfTheAccountsRowAndReloads) {
-    AccountNames names{"Dana D. Demo", "1 New Road", "Unit 2", "Canyon", "TX", "79015", "USA", "555-0199"};
+    AccountNames names{"Dana D. Demo", "1 New Road", "Unit 2", "Canyon",
+                       "TX",           "79015",      "USA",    "555-0199"};
     AppObj->SaveAccountNames(names);
     EXPECT_EQ(Stored("City"), "Canyon");
     EXPECT_EQ(Stored("Address2"), "Unit 2");
@@ -112,7 +113,8 @@ TEST_F(AccountEdits, BankDetailsKeepAnUntouchedNumberAndRefuseBadOnes) {
     ASSERT_EQ(masked, "****3456");
 
     // Savings alone: all five columns written, the untouched mask keeps the stored number.
-    EXPECT_EQ(AppObj->SaveBankDetails({"Demo Savings Bank", "000000000", "Dana Demo", masked, true}), "");
+    EXPECT_EQ(
+        AppObj->SaveBankDetails({"Demo Savings Bank", "000000000", "Dana Demo", masked, true}), "");
     EXPECT_EQ(Stored("Account_Number"), "0000123456");
     EXPECT_EQ(Stored("case when Savings then 'yes' else 'no' end"), "yes");
     EXPECT_TRUE(AppObj->Savings);
@@ -138,7 +140,8 @@ TEST_F(AccountEdits, BankDetailsKeepAnUntouchedNumberAndRefuseBadOnes) {
     }
 
     // A typed number replaces the stored one; all four empty clear the details.
-    EXPECT_EQ(AppObj->SaveBankDetails({"Other Bank", "123456789", "Dana Demo", "987654321", false}), "");
+    EXPECT_EQ(AppObj->SaveBankDetails({"Other Bank", "123456789", "Dana Demo", "987654321", false}),
+              "");
     EXPECT_EQ(Stored("Account_Number"), "987654321");
     EXPECT_EQ(Stored("Bank_Route"), "123456789");
     EXPECT_EQ(AppObj->SaveBankDetails({"", "", "", "", false}), "");
@@ -147,8 +150,10 @@ TEST_F(AccountEdits, BankDetailsKeepAnUntouchedNumberAndRefuseBadOnes) {
 }
 
 TEST_F(AccountEdits, MembershipDeletionGoesByRecAndTheAccount) {
-    fx->Execute("insert into wMembers (REC, CUSTID, ASSOCIATION, MEMBER) values (500, 2, 'HDS', 'HDS-7')");
-    fx->Execute("insert into wMembers (REC, CUSTID, ASSOCIATION, MEMBER) values (501, 1, 'HDS', 'HDS-8')");
+    fx->Execute(
+        "insert into wMembers (REC, CUSTID, ASSOCIATION, MEMBER) values (500, 2, 'HDS', 'HDS-7')");
+    fx->Execute(
+        "insert into wMembers (REC, CUSTID, ASSOCIATION, MEMBER) values (501, 1, 'HDS', 'HDS-8')");
     const int before = fx->CountRows("select * from wMembers");
     for (const int rec : {0, -1, 500}) {  // never posted, nonsense, another account's
         AppObj->DeleteMembership(rec);
@@ -159,4 +164,4 @@ TEST_F(AccountEdits, MembershipDeletionGoesByRecAndTheAccount) {
     EXPECT_EQ(fx->CountRows("select * from wMembers where REC = 501"), 0);
 }
 
-} // namespace
+}  // namespace

@@ -44,12 +44,12 @@ TEST_F(AccountServices, SignInFollowsTheCaseRulesAndNeedsExactlyOneMatchingRow) 
     };
     const Case cases[] = {
         {kDemoEmail, kDemoPassword, true, ""},
-        {"DEMO@Tavrolan.TEST", kDemoPassword, true, ""},   // e-mail compared lower-cased
-        {kDemoEmail, "DEMO2026", false, ""},               // password exact
+        {"DEMO@Tavrolan.TEST", kDemoPassword, true, ""},  // e-mail compared lower-cased
+        {kDemoEmail, "DEMO2026", false, ""},              // password exact
         {kDemoEmail, "", false, ""},
         {"", kDemoPassword, false, ""},
         {"nobody@tavrolan.test", kDemoPassword, false, ""},
-        {"twin@tavrolan.test", "twins-pass", false, ""},   // two matching rows
+        {"twin@tavrolan.test", "twins-pass", false, ""},  // two matching rows
         {"shared@tavrolan.test", "second", true, "Shared Second"},
         // Text the e-mail column cannot take matches nobody and reaches no server.
         {std::string(90, 'a') + "@tavrolan.test", kDemoPassword, false, ""},
@@ -85,7 +85,8 @@ TEST_F(AccountServices, SignInFollowsTheCaseRulesAndNeedsExactlyOneMatchingRow) 
 
 TEST_F(AccountServices, SignInRenewsAnOlderHashInTheSameStep) {
     const std::string older = platform::os::HashPassword("old-pass", 100000);
-    fx->Execute("insert into wNames (EMail, UPassword, RName) values ('old@tavrolan.test', '" + older + "', 'Old')");
+    fx->Execute("insert into wNames (EMail, UPassword, RName) values ('old@tavrolan.test', '" +
+                older + "', 'Old')");
     auto storedHash = [&] {
         platform::db::Connection other(fx->db);
         other.Open();
@@ -103,7 +104,10 @@ TEST_F(AccountServices, SignInRenewsAnOlderHashInTheSameStep) {
     AppObj->UPassword = "old-pass";
     ASSERT_TRUE(AppObj->SignIn());
     const std::string renewed = storedHash();
-    EXPECT_EQ(renewed.rfind("pbkdf2_sha256$" + std::to_string(platform::os::kPasswordHashIterations) + "$", 0), 0u)
+    EXPECT_EQ(
+        renewed.rfind(
+            "pbkdf2_sha256$" + std::to_string(platform::os::kPasswordHashIterations) + "$", 0),
+        0u)
         << renewed;
     EXPECT_TRUE(platform::os::VerifyPassword("old-pass", renewed));
 
@@ -145,8 +149,10 @@ TEST_F(AccountServices, GetAccountReloadsTheProfileButNotTheSessionFields) {
     AppObj->UPassword = kDemoPassword;
     ASSERT_TRUE(AppObj->SignIn());
     const int custID = AppObj->CustID;
-    fx->Execute("update wNames set RName = 'Renamed', ECity = 'Ocala', EAssociation = 'XYZ', "
-                "Priv = 'Admin' where CustID = " + std::to_string(custID));
+    fx->Execute(
+        "update wNames set RName = 'Renamed', ECity = 'Ocala', EAssociation = 'XYZ', "
+        "Priv = 'Admin' where CustID = " +
+        std::to_string(custID));
     AppObj->Email = "kept@tavrolan.test";
     const std::string association = AppObj->EAssociation;
     const std::string priv = AppObj->Priv;
@@ -178,7 +184,7 @@ TEST_F(AccountServices, EmailExistsComparesTheStoredAddressExactly) {
         {"nobody@tavrolan.test", true, false},
         {"", true, false},
         {kDemoEmail, false, false},
-        {std::string(101, 'd'), true, false},  // longer than the column: no server error
+        {std::string(101, 'd'), true, false},     // longer than the column: no server error
         {"demo\xFF@tavrolan.test", true, false},  // not UTF-8
     };
     DoruMod->wChildren.Open();

@@ -4,7 +4,9 @@
 
 namespace {
 
-BankDetails Complete() { return {"First Prairie", "123456789", "Dana Demo", "000123456789", false}; }
+BankDetails Complete() {
+    return {"First Prairie", "123456789", "Dana Demo", "000123456789", false};
+}
 
 struct ProblemCase {
     const char* what;
@@ -33,7 +35,8 @@ TEST(BankCheck, OneRuleForTheBankScreenAndThePayment) {
         {"letter in route", letterRoute, BankDetailsUse::Paying, kBankRouteNot9Digits},
         {"dash in account", dashedAccount, BankDetailsUse::Paying, kAccountNumberNotDigits},
     };
-    for (const auto& c : cases) EXPECT_EQ(BankDetailsProblem(c.details, c.use), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(BankDetailsProblem(c.details, c.use), c.expected) << c.what;
 }
 
 TEST(BankCheck, TheAccountNumberShowsItsLastFourDigitsAndAnUntouchedMaskKeepsIt) {
@@ -78,4 +81,4 @@ TEST(BankCheck, TypingIntoTheMaskStartsTheNumberAnew) {
     EXPECT_EQ(TypedOverMask("****", "****5"), "5");
 }
 
-} // namespace
+}  // namespace

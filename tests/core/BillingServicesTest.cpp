@@ -14,15 +14,19 @@
 #include <set>
 
 namespace platform::db {
-inline void PrintTo(const Currency& value, std::ostream* os) { *os << value.ToString(); }
-} // namespace platform::db
+inline void PrintTo(const Currency& value, std::ostream* os) {
+    *os << value.ToString();
+}
+}  // namespace platform::db
 
 using platform::db::Currency;
 using platform::db::Dataset;
 
 namespace {
 
-Currency Money(const char* text) { return Currency::Parse(text); }
+Currency Money(const char* text) {
+    return Currency::Parse(text);
+}
 
 // --- the pairing rule -------------------------------------------------------------------------
 
@@ -77,7 +81,8 @@ TEST(ChequeTexts, TheAccountNumberIsTheStoredOneOnlyWhileTheMaskIsUntouched) {
         {"****6789", "", "****6789"},              // nothing stored: what is there is checked
         {"", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ChequeAccountNumber(c.edit, c.stored), c.used) << c.edit << " / " << c.stored;
+    for (const Case& c : cases)
+        EXPECT_EQ(ChequeAccountNumber(c.edit, c.stored), c.used) << c.edit << " / " << c.stored;
 }
 
 // --- against the server -----------------------------------------------------------------------
@@ -118,11 +123,13 @@ protected:
         const char* association = "TBRA";
     };
     void Add(const Line& l) const {
-        fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, EOrder, "
-                    "Race, Child, Credit) values (" +
-                    std::to_string(l.rec) + ", " + std::to_string(l.custID) + ", 1, '" + l.association + "', " +
-                    std::to_string(l.event) + ", " + std::to_string(l.invoice) + ", " + std::to_string(l.eOrder) +
-                    ", " + (l.race ? "TRUE" : "FALSE") + ", " + (l.child ? "TRUE" : "FALSE") + ", " + l.credit + ")");
+        fx->Execute(
+            "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, EOrder, "
+            "Race, Child, Credit) values (" +
+            std::to_string(l.rec) + ", " + std::to_string(l.custID) + ", 1, '" + l.association +
+            "', " + std::to_string(l.event) + ", " + std::to_string(l.invoice) + ", " +
+            std::to_string(l.eOrder) + ", " + (l.race ? "TRUE" : "FALSE") + ", " +
+            (l.child ? "TRUE" : "FALSE") + ", " + l.credit + ")");
     }
     std::set<int> RecsOf(const std::string& where) const {
         platform::db::Connection other(fx->db);
@@ -176,17 +183,29 @@ TEST_F(BillingServices, DeletingALineTakesItsPairOnlyFromTheSameAccountEventAndI
     };
     const std::vector<Case> cases = {
         {"entry with one line of order 200",
-         {{.rec = 1001, .race = true}, {.rec = 1002, .eOrder = 200}}, 1001, {1001}},
+         {{.rec = 1001, .race = true}, {.rec = 1002, .eOrder = 200}},
+         1001,
+         {1001}},
         {"entry with two lines, neither of its kind",
-         {{.rec = 1101, .race = true}, {.rec = 1102, .eOrder = 200, .child = true}, {.rec = 1103, .eOrder = 200, .child = true}},
-         1101, {1101}},
+         {{.rec = 1101, .race = true},
+          {.rec = 1102, .eOrder = 200, .child = true},
+          {.rec = 1103, .eOrder = 200, .child = true}},
+         1101,
+         {1101}},
         {"entry with two lines, one of its kind",
-         {{.rec = 1201, .race = true, .child = true}, {.rec = 1203, .eOrder = 200}, {.rec = 1202, .eOrder = 200, .child = true}},
-         1201, {1201, 1202}},
+         {{.rec = 1201, .race = true, .child = true},
+          {.rec = 1203, .eOrder = 200},
+          {.rec = 1202, .eOrder = 200, .child = true}},
+         1201,
+         {1201, 1202}},
         {"entry with two of its kind: the lowest goes",
-         {{.rec = 1301, .race = true}, {.rec = 1304, .eOrder = 200}, {.rec = 1303, .eOrder = 200}}, 1301, {1301, 1303}},
+         {{.rec = 1301, .race = true}, {.rec = 1304, .eOrder = 200}, {.rec = 1303, .eOrder = 200}},
+         1301,
+         {1301, 1303}},
         {"not an entry",
-         {{.rec = 1401, .eOrder = 100}, {.rec = 1402, .eOrder = 200}, {.rec = 1403, .eOrder = 200}}, 1401, {1401}},
+         {{.rec = 1401, .eOrder = 100}, {.rec = 1402, .eOrder = 200}, {.rec = 1403, .eOrder = 200}},
+         1401,
+         {1401}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const int event = 20 + static_cast<int>(i);
@@ -207,10 +226,11 @@ TEST_F(BillingServices, DeletingALineTakesItsPairOnlyFromTheSameAccountEventAndI
         std::set<int> expected;
         for (const Line& line : cases[i].lines)
             if (!cases[i].gone.count(line.rec)) expected.insert(line.rec);
-        EXPECT_EQ(RecsOf("Event = " + std::to_string(event) + " and CustID = 1 and Invoice = -1"), expected)
+        EXPECT_EQ(RecsOf("Event = " + std::to_string(event) + " and CustID = 1 and Invoice = -1"),
+                  expected)
             << cases[i].what;
-        EXPECT_EQ(RecsOf("Rec in (" + std::to_string(base + 1) + ", " + std::to_string(base + 2) + ", " +
-                         std::to_string(base + 3) + ")")
+        EXPECT_EQ(RecsOf("Rec in (" + std::to_string(base + 1) + ", " + std::to_string(base + 2) +
+                         ", " + std::to_string(base + 3) + ")")
                       .size(),
                   3u)
             << cases[i].what;
@@ -220,8 +240,9 @@ TEST_F(BillingServices, DeletingALineTakesItsPairOnlyFromTheSameAccountEventAndI
 TEST_F(BillingServices, AFailingPairDeleteKeepsTheEntryAndAnotherAccountsLineIsNeverDeleted) {
     // Open lines of event 1: 6 is a race entry, 8 its pair once a second line of order 200 exists.
     Add({.rec = 1501, .eOrder = 200, .child = true});
-    fx->Execute("create trigger refuse_pair for wJournal before delete as declare i integer; "
-                "begin if (old.Rec = 8) then i = cast('refused' as integer); end");
+    fx->Execute(
+        "create trigger refuse_pair for wJournal before delete as declare i integer; "
+        "begin if (old.Rec = 8) then i = cast('refused' as integer); end");
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
     ASSERT_TRUE(DoruMod->wJournal.Locate({"REC"}, {6}));
     const JournalLineRef entry = AppObj->CurrentJournalLine();
@@ -235,9 +256,9 @@ TEST_F(BillingServices, AFailingPairDeleteKeepsTheEntryAndAnotherAccountsLineIsN
 }
 
 TEST_F(BillingServices, DeletingAnEventsOpenLinesLeavesItsInvoicesAndOtherEvents) {
-    Add({.rec = 1601, .event = 1, .invoice = 7});   // a numbered invoice's line of the event
-    Add({.rec = 1602, .event = 2});                 // open line of another event
-    Add({.rec = 1603, .custID = 2, .event = 1});    // another account's open line of the event
+    Add({.rec = 1601, .event = 1, .invoice = 7});  // a numbered invoice's line of the event
+    Add({.rec = 1602, .event = 2});                // open line of another event
+    Add({.rec = 1603, .custID = 2, .event = 1});   // another account's open line of the event
     Add({.rec = 1604, .event = 1, .association = "PYSL"});  // same numbers, other association
     const std::set<int> before = RecsOf("1 = 1");
 
@@ -252,7 +273,9 @@ TEST_F(BillingServices, APaymentCreatesExactlyOneInvoiceAndRecordsTheCheque) {
     UseEvent(1, "TBRA", 50);
     Add({.rec = 1701, .event = 50, .eOrder = 1, .credit = "30"});
     Add({.rec = 1702, .event = 50, .eOrder = 100, .credit = "10"});
-    fx->Execute("insert into WCOMMENTS (PRODUCERID, ASSOCIATION, EVENT, CUSTID, INVOICE) values (1, 'TBRA', 50, 1, -1)");
+    fx->Execute(
+        "insert into WCOMMENTS (PRODUCERID, ASSOCIATION, EVENT, CUSTID, INVOICE) values (1, "
+        "'TBRA', 50, 1, -1)");
     const int invoicesBefore = Count("select Invoice from wInvoices");
 
     const PaymentOutcome outcome = AppObj->PayByCheck(Cheque("40.00"));
@@ -263,21 +286,34 @@ TEST_F(BillingServices, APaymentCreatesExactlyOneInvoiceAndRecordsTheCheque) {
     ASSERT_GT(invoice, 2);
     const std::string inv = std::to_string(invoice);
     EXPECT_EQ(Count("select Invoice from wInvoices where Invoice = " + inv +
-                    " and CustID = 1 and ProducerID = 1 and Association = 'TBRA' and Event = 50 and Paid = true "
-                    "and Balance = 0 and Payment = 40 and Charges = 40 and PmtType = 'CH' and Terms = 'Cash' "
+                    " and CustID = 1 and ProducerID = 1 and Association = 'TBRA' and Event = 50 "
+                    "and Paid = true "
+                    "and Balance = 0 and Payment = 40 and Charges = 40 and PmtType = 'CH' and "
+                    "Terms = 'Cash' "
                     "and CustName = 'Dana Demo'"),
               1);
-    EXPECT_EQ(RecsOf("Invoice = " + inv + " and Paid = true").size(), 3u);  // two charges, one payment
+    EXPECT_EQ(RecsOf("Invoice = " + inv + " and Paid = true").size(),
+              3u);  // two charges, one payment
     EXPECT_EQ(Count("select REC from WCOMMENTS where Event = 50 and Invoice = " + inv), 1);
-    EXPECT_EQ(StoredMoney("select Debit from wJournal where Invoice = " + inv + " and Memo = 'ACH Payment'"), Money("40"));
-    EXPECT_EQ(StoredMoney("select PDebit from wJournal where Invoice = " + inv + " and Memo = 'ACH Payment'"), Money("37.50"));
-    EXPECT_EQ(Count("select j.Rec from wJournal j join wChecks c on c.JOURNALREC = j.Rec where c.INVOICE = " + inv +
-                    " and c.CUSTID = 1 and c.Amount = 40 and c.Bank_Name = 'Prairie Bank' and c.Bank_Route = "
-                    "'123456789' and c.Account_Number = '0000987654' and c.Savings = true and j.Account = "
-                    "'CPayments' and j.PmtType = 'CH' and j.RName = 'Dana Demo'"),
-              1);
+    EXPECT_EQ(StoredMoney("select Debit from wJournal where Invoice = " + inv +
+                          " and Memo = 'ACH Payment'"),
+              Money("40"));
+    EXPECT_EQ(StoredMoney("select PDebit from wJournal where Invoice = " + inv +
+                          " and Memo = 'ACH Payment'"),
+              Money("37.50"));
+    EXPECT_EQ(
+        Count(
+            "select j.Rec from wJournal j join wChecks c on c.JOURNALREC = j.Rec where c.INVOICE "
+            "= " +
+            inv +
+            " and c.CUSTID = 1 and c.Amount = 40 and c.Bank_Name = 'Prairie Bank' and c.Bank_Route "
+            "= "
+            "'123456789' and c.Account_Number = '0000987654' and c.Savings = true and j.Account = "
+            "'CPayments' and j.PmtType = 'CH' and j.RName = 'Dana Demo'"),
+        1);
     EXPECT_EQ(AppObj->IBalance, Currency{});
-    EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(), invoice);  // the ledger, newest first
+    EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(),
+              invoice);  // the ledger, newest first
 }
 
 // The second memo is the paid invoice's own, never the memo of an invoice viewed before.
@@ -297,12 +333,15 @@ TEST_F(BillingServices, TheChequesSecondMemoNamesTheInvoicesOwnEvent) {
         UseEvent(1, "TBRA", c.event);
         AppObj->IMemo = "Winter Barrel Finals";  // the invoice viewed last
         if (c.storedMemo)
-            fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IMEMO) values (" +
-                        std::to_string(900 + c.event) + ", 1, 'TBRA', " + std::to_string(c.event) + ", 1, false, " +
-                        c.storedMemo + ")");
+            fx->Execute(
+                "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, "
+                "IMEMO) values (" +
+                std::to_string(900 + c.event) + ", 1, 'TBRA', " + std::to_string(c.event) +
+                ", 1, false, " + c.storedMemo + ")");
         Add({.rec = 1900 + c.event, .event = c.event, .credit = "5"});
         ASSERT_EQ(AppObj->PayByCheck(Cheque("5")).Result, PaymentResult::Paid) << c.what;
-        EXPECT_EQ(std::get<std::string>(Stored("select Memo2 from wChecks where INVOICE = " + std::to_string(AppObj->Invoice))),
+        EXPECT_EQ(std::get<std::string>(Stored("select Memo2 from wChecks where INVOICE = " +
+                                               std::to_string(AppObj->Invoice))),
                   c.memo2)
             << c.what;
     }
@@ -310,8 +349,12 @@ TEST_F(BillingServices, TheChequesSecondMemoNamesTheInvoicesOwnEvent) {
 
 TEST_F(BillingServices, AnOpenInvoiceOfTheWholeEventKeyIsReusedAndTotalledWithAllItsLines) {
     UseEvent(1, "TBRA", 51);
-    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values (60, 1, 'PYSL', 51, 1, false)");
-    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values (61, 1, 'TBRA', 51, 1, false)");
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values (60, "
+        "1, 'PYSL', 51, 1, false)");
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values (61, "
+        "1, 'TBRA', 51, 1, false)");
     Add({.rec = 1801, .event = 51, .invoice = 61, .credit = "15"});
     Add({.rec = 1802, .event = 51, .credit = "25"});
     Add({.rec = 1803, .event = 51, .invoice = 60, .credit = "99", .association = "PYSL"});
@@ -334,15 +377,22 @@ TEST_F(BillingServices, ANothingBalanceStillPaysAndTheDefaultPaymentIsSavedOnlyW
         const PaymentOutcome outcome = AppObj->PayByCheck(Cheque("0", save));
         ASSERT_EQ(outcome.Result, PaymentResult::Paid) << outcome.Message;
         const std::string inv = std::to_string(AppObj->Invoice);
-        EXPECT_EQ(Count("select Invoice from wInvoices where Invoice = " + inv + " and Paid = true and Balance = 0"), 1);
-        EXPECT_EQ(StoredMoney("select Debit from wJournal where Invoice = " + inv + " and Memo = 'ACH Payment'"), Currency{});
+        EXPECT_EQ(Count("select Invoice from wInvoices where Invoice = " + inv +
+                        " and Paid = true and Balance = 0"),
+                  1);
+        EXPECT_EQ(StoredMoney("select Debit from wJournal where Invoice = " + inv +
+                              " and Memo = 'ACH Payment'"),
+                  Currency{});
         EXPECT_EQ(Count("select REC from wChecks where INVOICE = " + inv), 1);
 
-        const std::string stored = std::get<std::string>(Stored("select Bank_Name from wNames where CustID = 1"));
+        const std::string stored =
+            std::get<std::string>(Stored("select Bank_Name from wNames where CustID = 1"));
         EXPECT_EQ(stored == "Prairie Bank", save) << "save " << save;
         EXPECT_EQ(AppObj->Bank_Name, save ? "Prairie Bank" : "Old Bank");
         if (save) {
-            EXPECT_EQ(std::get<std::string>(Stored("select Account_Number from wNames where CustID = 1")), "0000987654");
+            EXPECT_EQ(
+                std::get<std::string>(Stored("select Account_Number from wNames where CustID = 1")),
+                "0000987654");
             EXPECT_TRUE(AppObj->Savings);
         }
     }
@@ -374,12 +424,12 @@ TEST_F(BillingServices, ARefusedPaymentWritesNothing) {
     ChequePayment shortRoute = Cheque("101.50");
     shortRoute.Bank.Bank_Route = "12345678";
     const std::vector<Case> cases = {
-        {"empty bank field", noBank, "", PaymentResult::BankProblem, "Unable to process, payment information incomplete!"},
+        {"empty bank field", noBank, "", PaymentResult::BankProblem,
+         "Unable to process, payment information incomplete!"},
         {"short route", shortRoute, "", PaymentResult::BankProblem, "Bank Route must be 9 digits."},
         {"amount changed", Cheque("100.00"), "", PaymentResult::AmountChanged,
          "The amount due is now $101.50. Press Make Payment to pay it."},
-        {"paid update fails",
-         Cheque("101.50"),
+        {"paid update fails", Cheque("101.50"),
          "create trigger refuse_paid for wInvoices before update as declare i integer; "
          "begin if (new.Paid and not old.Paid) then i = cast('refused' as integer); end",
          PaymentResult::Paid, nullptr},
@@ -404,13 +454,16 @@ TEST_F(BillingServices, ARefusedPaymentWritesNothing) {
         EXPECT_EQ(Count("select Invoice from wInvoices"), invoicesBefore) << c.what;
         EXPECT_EQ(Count("select Invoice from wInvoices where Paid = false"), 0) << c.what;
         EXPECT_EQ(Count("select REC from wChecks"), checksBefore) << c.what;
-        EXPECT_EQ(Count("select Rec from wJournal where Memo = 'ACH Payment' and Event = 1 and ProducerID = 1"), 0)
+        EXPECT_EQ(Count("select Rec from wJournal where Memo = 'ACH Payment' and Event = 1 and "
+                        "ProducerID = 1"),
+                  0)
             << c.what;
-        EXPECT_EQ(RecsOf("Invoice = -1 and CustID = 1 and Event = 1 and Paid = false"), (std::set<int>{6, 7, 8, 9, 10}))
+        EXPECT_EQ(RecsOf("Invoice = -1 and CustID = 1 and Event = 1 and Paid = false"),
+                  (std::set<int>{6, 7, 8, 9, 10}))
             << c.what;
         EXPECT_EQ(Count("select REC from WCOMMENTS where Invoice = -1 and Event = 1"), 1) << c.what;
         EXPECT_EQ(AppObj->Invoice, 0) << c.what;
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // The data module against the real database and echo service: connecting, the after-insert
 // handlers and the invoice scroll handler.
 
-#include "tests/support/client/CoreFixture.h"
 #include "tests/os/LoopbackServer.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "platform/db/Dataset.h"
 
@@ -70,10 +70,8 @@ TEST_F(DataModule, NewFamilyMembersAnimalsMembershipsAndTeamsBelongToTheAccount)
         const char* table;
     };
     const Case cases[] = {
-        {&DoruMod->wChildren, "RName", "wChildren"},
-        {&DoruMod->wAnimals, "Horse", "wHorses"},
-        {&DoruMod->wMembers, "Member", "wMembers"},
-        {&DoruMod->wTeams, "TName", "wTeams"},
+        {&DoruMod->wChildren, "RName", "wChildren"}, {&DoruMod->wAnimals, "Horse", "wHorses"},
+        {&DoruMod->wMembers, "Member", "wMembers"},  {&DoruMod->wTeams, "TName", "wTeams"},
         {&DoruMod->wRosters, "Player", "wRosters"},
     };
     for (const auto& c : cases) {
@@ -153,8 +151,10 @@ std::string OneValue(platform::db::Connection& c, const std::string& sql) {
 TEST(ClientLogin, UsesTheDataOverAnEncryptedWireButCreatesAndDropsNothing) {
     coretest::DataModuleFixture fx("clientlogin");
     platform::db::Connection& db = DoruMod->Corvella;
-    EXPECT_NE(fx.settings.dbUser, testsupport::OwnerParams(fx.db).user) << "the settings file holds the owner's login";
-    EXPECT_EQ(OneValue(db, "select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database"), "TRUE");
+    EXPECT_NE(fx.settings.dbUser, testsupport::OwnerParams(fx.db).user)
+        << "the settings file holds the owner's login";
+    EXPECT_EQ(OneValue(db, "select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database"),
+              "TRUE");
 
     EXPECT_NE(OneValue(db, "select count(*) from wNames"), "0");
     db.ExecuteImmediate("update wNames set RName = RName where CustID = 1");
@@ -163,9 +163,10 @@ TEST(ClientLogin, UsesTheDataOverAnEncryptedWireButCreatesAndDropsNothing) {
     procedure.Open();
     EXPECT_FALSE(procedure.IsEmpty());
 
-    for (const char* ddl : {"create table INTRUDER (A integer)", "drop table wNames", "alter table wNames drop RName",
-                            "create procedure INTRUDER_P as begin end", "drop procedure CHECK_EMAIL_INUSE",
-                            "create user INTRUDER_U password 'x'", "grant select on wNames to public"}) {
+    for (const char* ddl :
+         {"create table INTRUDER (A integer)", "drop table wNames", "alter table wNames drop RName",
+          "create procedure INTRUDER_P as begin end", "drop procedure CHECK_EMAIL_INUSE",
+          "create user INTRUDER_U password 'x'", "grant select on wNames to public"}) {
         SCOPED_TRACE(ddl);
         EXPECT_THROW(db.ExecuteImmediate(ddl), platform::db::DbError);
         db.Close();

@@ -47,7 +47,8 @@ TEST_F(EventLoading, GetEventCopiesEveryColumnUnderItsFieldName) {
         "Standings, Results, TIMED, GAMES, JUDGED, PayWatch, PayAll, PayAllAmt, PayDaily, "
         "PayDailyAmt, PayDown, PayDownAmt, PWText, Arena, Approved, Contact, Dress, Eligibility, "
         "MemberDues, Rules, WebSite) values (3, 'HDS', 7, 'Name 7', 'Type 7', 'Memo 7', "
-        "'Address 7', 'City 7', 'State 7', DATE '2031-05-06', DATE '2031-05-09', DATE '2031-05-01', "
+        "'Address 7', 'City 7', 'State 7', DATE '2031-05-06', DATE '2031-05-09', DATE "
+        "'2031-05-01', "
         "TRUE, FALSE, TRUE, 11, 12, TRUE, FALSE, TRUE, FALSE, TRUE, FALSE, TRUE, FALSE, TRUE, "
         "FALSE, TRUE, FALSE, TRUE, FALSE, TRUE, TRUE, 12.5, FALSE, 3.25, TRUE, 0.0001, "
         "'Watch text 7', 'Arena 7', 'Approved 7', 'Contact 7', 'Dress 7', 'Eligibility 7', "
@@ -175,12 +176,14 @@ TEST_F(EventLoading, AfterBlockOneTheCachedProducerBringsBackItsOwnBlock) {
 
 TEST_F(EventLoading, AMissingProducerIsCachedAndKeepsThePreviousBlockValues) {
     ASSERT_TRUE(SelectEvent(1, "TBRA", 1));
-    fx->Execute("insert into wEvents (ProducerID, Association, Event, EName) values (77, 'X', 1, 'Orphan')");
+    fx->Execute(
+        "insert into wEvents (ProducerID, Association, Event, EName) values (77, 'X', 1, "
+        "'Orphan')");
     log->Clear();
     ASSERT_TRUE(SelectEvent(77, "X", 1));
     EXPECT_EQ(AppObj->ProducerIDLoaded, 77);  // set although no producer row exists
     EXPECT_EQ(AppObj->Block, 0);
-    EXPECT_EQ(AppObj->BlockLoaded, 1);        // no block 0: nothing changes
+    EXPECT_EQ(AppObj->BlockLoaded, 1);  // no block 0: nothing changes
     EXPECT_EQ(AppObj->Media_Port, 1935);
     EXPECT_EQ(log->Count("from wProducers"), 1);
     EXPECT_EQ(log->Count("from wBlocks"), 1);
@@ -243,4 +246,4 @@ TEST_F(EventLoading, ViewingAnEventSetsTheTypeOfTheSearchProfile) {
     EXPECT_EQ(AppObj->EType, "Dressage");
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,8 @@ using Params = std::vector<std::pair<std::string, Value>>;
 // --- the statement ------------------------------------------------------------------------------
 
 const std::string kSelect =
-    "select ProducerID, Association, Event, EName, BDate, BTIME, Address, City, State, BANNER_URL from wEvents "
+    "select ProducerID, Association, Event, EName, BDate, BTIME, Address, City, State, BANNER_URL "
+    "from wEvents "
     "where\n";
 const std::string kOrdinaryBase =
     "Association <> :Association and TestMode = :TestMode and Schedule = :Schedule and "
@@ -32,10 +33,15 @@ const std::string kProducerBase =
     "((Tournament = :Tournament and THeader = :THeader) or Tournament = :Tourney) and "
     "Association <> :DEMO\n";
 const std::string kOrder = "order by BDate desc, EName\n";
-const Params kOrdinaryParams = {{"Association", std::string("DEMO1")}, {"TestMode", false}, {"Schedule", true},
-                                {"Tournament", true},                  {"THeader", true},   {"Tourney", false}};
-const Params kProducerParams = {{"Schedule", true}, {"TestMode", true}, {"Tournament", true},
-                                {"THeader", true},  {"Tourney", false}, {"DEMO", std::string("DEMO1")}};
+const Params kOrdinaryParams = {{"Association", std::string("DEMO1")},
+                                {"TestMode", false},
+                                {"Schedule", true},
+                                {"Tournament", true},
+                                {"THeader", true},
+                                {"Tourney", false}};
+const Params kProducerParams = {{"Schedule", true},   {"TestMode", true},
+                                {"Tournament", true}, {"THeader", true},
+                                {"Tourney", false},   {"DEMO", std::string("DEMO1")}};
 
 Params Plus(Params base, const Params& more) {
     base.insert(base.end(), more.begin(), more.end());
@@ -68,16 +74,27 @@ TEST(EventSearchStatement, ProfileDecidesTheFragmentsAndParameters) {
         "and EType = :EType\n"
         "and upper(City) = upper(cast(:City as varchar(8191)))\n"
         "and upper(State) = upper(cast(:State as varchar(8191)))\n";
-    const Params allValues = {{"EName", std::string("%Cup%")}, {"ECategory", std::string("Equine")},
-                              {"EType", std::string("Dressage")}, {"City", std::string("topeka")},
+    const Params allValues = {{"EName", std::string("%Cup%")},
+                              {"ECategory", std::string("Equine")},
+                              {"EType", std::string("Dressage")},
+                              {"City", std::string("topeka")},
                               {"State", std::string("ks")}};
 
     const Case cases[] = {
         {"ordinary, empty profile", {}, kSelect + kOrdinaryBase + kOrder, kOrdinaryParams},
-        {"producer, empty profile", {.producer = true}, kSelect + kProducerBase + kOrder, kProducerParams},
+        {"producer, empty profile",
+         {.producer = true},
+         kSelect + kProducerBase + kOrder,
+         kProducerParams},
         {"switched-off groups add nothing although filled",
-         {.useCategory = false, .category = "Equine", .type = "Soccer", .useLocation = false, .city = "x",
-          .state = "y", .useAssociation = false, .association = "HDS"},
+         {.useCategory = false,
+          .category = "Equine",
+          .type = "Soccer",
+          .useLocation = false,
+          .city = "x",
+          .state = "y",
+          .useAssociation = false,
+          .association = "HDS"},
          kSelect + kOrdinaryBase + kOrder,
          kOrdinaryParams},
         {"switched-on groups with empty values add nothing",
@@ -90,14 +107,13 @@ TEST(EventSearchStatement, ProfileDecidesTheFragmentsAndParameters) {
          Plus(kOrdinaryParams, {{"EType", std::string("Soccer")}})},
         {"state without city",
          {.useLocation = true, .state = "ks"},
-         kSelect + kOrdinaryBase + "and upper(State) = upper(cast(:State as varchar(8191)))\n" + kOrder,
+         kSelect + kOrdinaryBase + "and upper(State) = upper(cast(:State as varchar(8191)))\n" +
+             kOrder,
          Plus(kOrdinaryParams, {{"State", std::string("ks")}})},
-        {"ordinary, every condition",
-         everything,
+        {"ordinary, every condition", everything,
          kSelect + kOrdinaryBase + allConditions + "and Association = :Association1\n" + kOrder,
          Plus(Plus(kOrdinaryParams, allValues), {{"Association1", std::string("HDS")}})},
-        {"producer, every condition",
-         everythingProducer,
+        {"producer, every condition", everythingProducer,
          kSelect + kProducerBase + allConditions + "and Association = :Association\n" + kOrder,
          Plus(Plus(kProducerParams, allValues), {{"Association", std::string("HDS")}})},
     };
@@ -112,11 +128,13 @@ TEST(EventSearchStatement, ProfileDecidesTheFragmentsAndParameters) {
 TEST(EventSearchStatement, SearchTextTravelsAsAParameterOnly) {
     const EventSearchStatement statement = BuildEventSearch({.lookupText = "x' or 1=1 --"});
     EXPECT_EQ(statement.sql.find("1=1"), std::string::npos);
-    EXPECT_EQ(statement.params.back(), (std::pair<std::string, Value>{"EName", std::string("%x' or 1=1 --%")}));
+    EXPECT_EQ(statement.params.back(),
+              (std::pair<std::string, Value>{"EName", std::string("%x' or 1=1 --%")}));
 }
 
 TEST(EventSearchStatement, ProfileWritesOnlyTheEightProfileColumns) {
-    EXPECT_EQ(ProfileColumnUpdateSql("ECity"), "update wNames set ECity = :ECity where CustID = :CustID");
+    EXPECT_EQ(ProfileColumnUpdateSql("ECity"),
+              "update wNames set ECity = :ECity where CustID = :CustID");
     EXPECT_THROW(ProfileColumnUpdateSql("UPassword"), std::invalid_argument);
     EXPECT_THROW(ProfileColumnUpdateSql("ECity = 'x', Priv"), std::invalid_argument);
 }
@@ -150,7 +168,8 @@ protected:
     static std::vector<std::string> Found() {
         std::vector<std::string> names;
         auto& events = DoruMod->wEvents;
-        for (events.First(); !events.Eof(); events.Next()) names.push_back(events.FieldByName("EName").AsString());
+        for (events.First(); !events.Eof(); events.Next())
+            names.push_back(events.FieldByName("EName").AsString());
         return names;
     }
 
@@ -160,9 +179,9 @@ protected:
 coretest::DataModuleFixture* EventSearchDemo::fx = nullptr;
 
 const std::vector<std::string> kOrdinaryAll = {
-    "Dressage Clinic Day",     "Summer Barrel Futurity", "Heartland Dressage Open", "Dana's Practice Runs",
-    "Spring Barrel Classic",   "Prairie Cup Tournament", "Youth Soccer Clinic",     "Panhandle Soccer Festival",
-    "Winter Barrel Finals"};
+    "Dressage Clinic Day",  "Summer Barrel Futurity",    "Heartland Dressage Open",
+    "Dana's Practice Runs", "Spring Barrel Classic",     "Prairie Cup Tournament",
+    "Youth Soccer Clinic",  "Panhandle Soccer Festival", "Winter Barrel Finals"};
 
 TEST_F(EventSearchDemo, OrdinaryAccountsSeeScheduledEventsNewestFirst) {
     AppObj->ShowEvents();
@@ -174,7 +193,8 @@ TEST_F(EventSearchDemo, OrdinaryAccountsSeeScheduledEventsNewestFirst) {
 TEST_F(EventSearchDemo, ProducersAlsoSeeTestEventsButNeverDemoOrTournamentMembers) {
     AppObj->ShowTestEvents();
     std::vector<std::string> expected = kOrdinaryAll;
-    expected.insert(expected.begin() + 3, "Arena Camera Test");  // today, like "Dana's ...": by name
+    expected.insert(expected.begin() + 3,
+                    "Arena Camera Test");  // today, like "Dana's ...": by name
     EXPECT_EQ(Found(), expected);
 }
 
@@ -186,47 +206,112 @@ TEST_F(EventSearchDemo, ProfileAndSearchTextFilter) {
         void (*profile)();
         std::set<std::string> expected;
     };
-    const std::set<std::string> amarillo = {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals"};
+    const std::set<std::string> amarillo = {"Spring Barrel Classic", "Summer Barrel Futurity",
+                                            "Winter Barrel Finals"};
     const Case cases[] = {
         {"name in any case, anywhere", false, "cUP", [] {}, {"Prairie Cup Tournament"}},
         {"name of members and the showcase only", false, "demo", [] {}, {}},
         {"name of members and the showcase only, producer", true, "Demo", [] {}, {}},
         {"city typed in lower case", false, "",
-         [] { AppObj->Use_Location = true; AppObj->ECity = "amarillo"; }, amarillo},
-        {"city in lower case, producer", true, "",
-         [] { AppObj->Use_Location = true; AppObj->ECity = "AMARILLO"; },
-         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals", "Arena Camera Test"}},
-        {"state only", false, "",
-         [] { AppObj->Use_Location = true; AppObj->EState = "ks"; },
-         {"Prairie Cup Tournament", "Youth Soccer Clinic", "Heartland Dressage Open", "Dressage Clinic Day"}},
-        {"city and state", false, "",
-         [] { AppObj->Use_Location = true; AppObj->ECity = "Dodge City"; AppObj->EState = "Ks"; },
+         [] {
+             AppObj->Use_Location = true;
+             AppObj->ECity = "amarillo";
+         },
+         amarillo},
+        {"city in lower case, producer",
+         true,
+         "",
+         [] {
+             AppObj->Use_Location = true;
+             AppObj->ECity = "AMARILLO";
+         },
+         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals",
+          "Arena Camera Test"}},
+        {"state only",
+         false,
+         "",
+         [] {
+             AppObj->Use_Location = true;
+             AppObj->EState = "ks";
+         },
+         {"Prairie Cup Tournament", "Youth Soccer Clinic", "Heartland Dressage Open",
+          "Dressage Clinic Day"}},
+        {"city and state",
+         false,
+         "",
+         [] {
+             AppObj->Use_Location = true;
+             AppObj->ECity = "Dodge City";
+             AppObj->EState = "Ks";
+         },
          {"Prairie Cup Tournament", "Youth Soccer Clinic"}},
         {"location switched off", false, "",
-         [] { AppObj->ECity = "amarillo"; AppObj->EState = "tx"; },
+         [] {
+             AppObj->ECity = "amarillo";
+             AppObj->EState = "tx";
+         },
          std::set<std::string>(kOrdinaryAll.begin(), kOrdinaryAll.end())},
-        {"category only", false, "",
-         [] { AppObj->Use_Category = true; AppObj->ECategory = "Equine"; },
-         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals", "Heartland Dressage Open",
-          "Dressage Clinic Day"}},
-        {"type only (e.g. left by the last opened event)", false, "",
-         [] { AppObj->Use_Category = true; AppObj->EType = "Barrel Racing"; },
-         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals", "Dana's Practice Runs"}},
-        {"category and type must match exactly", false, "",
-         [] { AppObj->Use_Category = true; AppObj->ECategory = "team sports"; AppObj->EType = "Soccer"; }, {}},
-        {"hidden association filter", false, "",
-         [] { AppObj->Use_Association = true; AppObj->EAssociation = "HDS"; },
+        {"category only",
+         false,
+         "",
+         [] {
+             AppObj->Use_Category = true;
+             AppObj->ECategory = "Equine";
+         },
+         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals",
+          "Heartland Dressage Open", "Dressage Clinic Day"}},
+        {"type only (e.g. left by the last opened event)",
+         false,
+         "",
+         [] {
+             AppObj->Use_Category = true;
+             AppObj->EType = "Barrel Racing";
+         },
+         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals",
+          "Dana's Practice Runs"}},
+        {"category and type must match exactly",
+         false,
+         "",
+         [] {
+             AppObj->Use_Category = true;
+             AppObj->ECategory = "team sports";
+             AppObj->EType = "Soccer";
+         },
+         {}},
+        {"hidden association filter",
+         false,
+         "",
+         [] {
+             AppObj->Use_Association = true;
+             AppObj->EAssociation = "HDS";
+         },
          {"Heartland Dressage Open", "Dressage Clinic Day"}},
-        {"hidden association filter, producer", true, "",
-         [] { AppObj->Use_Association = true; AppObj->EAssociation = "TBRA"; },
-         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals", "Arena Camera Test"}},
-        {"the showcase association chosen, producer", true, "",
-         [] { AppObj->Use_Association = true; AppObj->EAssociation = "DEMO1"; }, {}},
+        {"hidden association filter, producer",
+         true,
+         "",
+         [] {
+             AppObj->Use_Association = true;
+             AppObj->EAssociation = "TBRA";
+         },
+         {"Spring Barrel Classic", "Summer Barrel Futurity", "Winter Barrel Finals",
+          "Arena Camera Test"}},
+        {"the showcase association chosen, producer",
+         true,
+         "",
+         [] {
+             AppObj->Use_Association = true;
+             AppObj->EAssociation = "DEMO1";
+         },
+         {}},
         {"everything at once", false, "barrel",
          [] {
-             AppObj->Use_Location = true; AppObj->ECity = "amarillo";
-             AppObj->Use_Category = true; AppObj->ECategory = "Equine"; AppObj->EType = "Barrel Racing";
-             AppObj->Use_Association = true; AppObj->EAssociation = "TBRA";
+             AppObj->Use_Location = true;
+             AppObj->ECity = "amarillo";
+             AppObj->Use_Category = true;
+             AppObj->ECategory = "Equine";
+             AppObj->EType = "Barrel Racing";
+             AppObj->Use_Association = true;
+             AppObj->EAssociation = "TBRA";
          },
          amarillo},
     };
@@ -247,8 +332,9 @@ TEST_F(EventSearchDemo, ProfileAndSearchTextFilter) {
 // A parameter inside UPPER() takes the column's length: the pattern of a full-length name (two
 // longer) and texts longer than the column must still work.
 TEST_F(EventSearchDemo, LongSearchValuesWork) {
-    fx->Execute("update wEvents set EName = '" + std::string(95, 'N') + "-long', City = '" + std::string(60, 'c') +
-                "', State = '" + std::string(30, 's') + "' where ProducerID = 3 and Event = 2");
+    fx->Execute("update wEvents set EName = '" + std::string(95, 'N') + "-long', City = '" +
+                std::string(60, 'c') + "', State = '" + std::string(30, 's') +
+                "' where ProducerID = 3 and Event = 2");
     AppObj->Use_Location = true;
     AppObj->ECity = std::string(60, 'C');
     AppObj->EState = std::string(30, 'S');
@@ -258,8 +344,9 @@ TEST_F(EventSearchDemo, LongSearchValuesWork) {
     AppObj->ECity = std::string(70, 'c');
     ASSERT_NO_THROW(AppObj->ShowEvents(std::string(100, 'n')));
     EXPECT_TRUE(Found().empty());
-    fx->Execute("update wEvents set EName = 'Dressage Clinic Day', City = 'Topeka', State = 'KS' "
-                "where ProducerID = 3 and Event = 2");
+    fx->Execute(
+        "update wEvents set EName = 'Dressage Clinic Day', City = 'Topeka', State = 'KS' "
+        "where ProducerID = 3 and Event = 2");
 }
 
 TEST_F(EventSearchDemo, NotConnectedKeepsThePreviousResult) {
@@ -276,11 +363,11 @@ TEST_F(EventSearchDemo, ResultHoldsWhatTheTilesReadAndNoBlobs) {
     AppObj->ShowEvents();
     auto& events = DoruMod->wEvents;
     ASSERT_FALSE(events.IsEmpty());
-    for (const char* column : {"ProducerID", "Association", "Event", "EName", "BDATE", "BTIME", "ADDRESS", "CITY",
-                               "STATE", "BANNER_URL"})
+    for (const char* column : {"ProducerID", "Association", "Event", "EName", "BDATE", "BTIME",
+                               "ADDRESS", "CITY", "STATE", "BANNER_URL"})
         EXPECT_TRUE(events.HasField(column)) << column;
     for (const char* column : {"Memo", "BANNER", "DISCLAIMER", "PWText", "Rules"})
         EXPECT_FALSE(events.HasField(column)) << column;
 }
 
-} // namespace
+}  // namespace

@@ -47,8 +47,9 @@ TEST_F(ListRefresh, EachListHoldsTheAccountsRowsInItsOrderAndStandsOnTheFirst) {
     fx->Execute("insert into wRosters (CUSTID, TEAMID, PLAYER) values (1, 20, 'Abe')");
     fx->Execute("insert into wRosters (CUSTID, TEAMID, PLAYER) values (1, 21, 'Aaron')");
     fx->Execute("insert into wRosters (CUSTID, TEAMID, PLAYER) values (2, 20, 'Aardvark')");
-    fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, BDate) values "
-                "(5, 'ME', 2, 'Newest own', CURRENT_DATE + 5)");
+    fx->Execute(
+        "insert into wEvents (ProducerID, Association, Event, EName, BDate) values "
+        "(5, 'ME', 2, 'Newest own', CURRENT_DATE + 5)");
     AppObj->TeamID = 20;
 
     struct Case {
@@ -59,17 +60,36 @@ TEST_F(ListRefresh, EachListHoldsTheAccountsRowsInItsOrderAndStandsOnTheFirst) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"associations", [] { AppObj->RefreshAssocs(); }, DoruMod->wAssociations, "Association",
+        {"associations",
+         [] { AppObj->RefreshAssocs(); },
+         DoruMod->wAssociations,
+         "Association",
          {"HDS", "PYSL", "TBRA"}},
-        {"children", [] { AppObj->RefreshChildren(); }, DoruMod->wChildren, "RName",
+        {"children",
+         [] { AppObj->RefreshChildren(); },
+         DoruMod->wChildren,
+         "RName",
          {"Ava Demo", "Casey Demo", "Robin Demo"}},
-        {"animals", [] { AppObj->RefreshAnimals(); }, DoruMod->wAnimals, "Horse",
+        {"animals",
+         [] { AppObj->RefreshAnimals(); },
+         DoruMod->wAnimals,
+         "Horse",
          {"Zephyr", "Dusty", "Blaze", "Pepper"}},
-        {"members", [] { AppObj->RefreshMembers(); }, DoruMod->wMembers, "Association",
+        {"members",
+         [] { AppObj->RefreshMembers(); },
+         DoruMod->wMembers,
+         "Association",
          {"HDS", "TBRA"}},
-        {"teams", [] { AppObj->RefreshTeams(); }, DoruMod->wTeams, "TName", {"Antelopes", "Zebras"}},
+        {"teams",
+         [] { AppObj->RefreshTeams(); },
+         DoruMod->wTeams,
+         "TName",
+         {"Antelopes", "Zebras"}},
         {"roster", [] { AppObj->RefreshRoster(); }, DoruMod->wRosters, "Player", {"Abe", "Zoe"}},
-        {"own events", [] { AppObj->RefreshMyEvents(); }, DoruMod->wMyEvents, "EName",
+        {"own events",
+         [] { AppObj->RefreshMyEvents(); },
+         DoruMod->wMyEvents,
+         "EName",
          {"Newest own", "Dana's Practice Runs", "Dana Demo"}},  // no date: last
     };
     for (const auto& c : cases) {
@@ -115,4 +135,4 @@ TEST_F(ListRefresh, ARefreshReplacesThePreviousAccountsRows) {
     EXPECT_EQ(DoruMod->wAnimals.RecNo(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -23,28 +23,17 @@ TEST(MediaHost, TakesHostNamesAndAddressesOnly) {
         bool taken;
     };
     const Case cases[] = {
-        {"127.0.0.1", true},
-        {"media.tavrolan.test", true},
-        {"localhost", true},
-        {"media-2.example", true},
-        {"[::1]", true},
-        {"[2001:db8::7]", true},
-        {"", false},
-        {"host/#", false},
-        {"host#", false},
-        {"host/other", false},
-        {"user@host", false},
-        {"host:8080", false},
-        {"host?x=1", false},
-        {"host name", false},
-        {"host\n", false},
-        {"-host", false},
-        {"host..test", false},
-        {"::1", false},
-        {"[::1", false},
-        {"[not-an-address]", false},
-        {"[::1]/x", false},
-        {std::string(300, 'a'), false},
+        {"127.0.0.1", true},   {"media.tavrolan.test", true},
+        {"localhost", true},   {"media-2.example", true},
+        {"[::1]", true},       {"[2001:db8::7]", true},
+        {"", false},           {"host/#", false},
+        {"host#", false},      {"host/other", false},
+        {"user@host", false},  {"host:8080", false},
+        {"host?x=1", false},   {"host name", false},
+        {"host\n", false},     {"-host", false},
+        {"host..test", false}, {"::1", false},
+        {"[::1", false},       {"[not-an-address]", false},
+        {"[::1]/x", false},    {std::string(300, 'a'), false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsMediaHost(c.host), c.taken) << c.host;
 }
@@ -63,7 +52,8 @@ TEST(MediaHost, EveryAddressBuiltFromABadHostIsRefusedNamingTheSetting) {
         {"live", [&] { LiveStreamAddress(bad, 1935, "TEST", 5); }},
         {"own live", [&] { LiveStreamAddress(bad, 1935, "ME", 5); }},
         {"on demand", [&] { VodAddress(bad, 1935, "a.mp4"); }},
-        {"start recording", [&] { RecordingControlRequest(app, settings, RecordingAction::Start); }},
+        {"start recording",
+         [&] { RecordingControlRequest(app, settings, RecordingAction::Start); }},
         {"stop recording", [&] { RecordingControlRequest(app, settings, RecordingAction::Stop); }},
     };
     for (const auto& [what, build] : builders) {
@@ -78,4 +68,4 @@ TEST(MediaHost, EveryAddressBuiltFromABadHostIsRefusedNamingTheSetting) {
     EXPECT_EQ(LiveStreamAddress("[::1]", 1935, "ME", 5), "rtmp://[::1]:1935/Phone/PID_5");
 }
 
-} // namespace
+}  // namespace

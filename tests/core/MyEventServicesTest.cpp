@@ -19,7 +19,9 @@ using namespace std::chrono;
 TEST(MyEventRules, NameAmountAndOrderOfTheDates) {
     const platform::db::Date day{year{2026}, month{12}, std::chrono::day{17}};
     const platform::db::Date nextDay{year{2026}, month{12}, std::chrono::day{18}};
-    const auto at = [](int h, int m) { return duration_cast<platform::db::TimeOfDay>(hours(h) + minutes(m)); };
+    const auto at = [](int h, int m) {
+        return duration_cast<platform::db::TimeOfDay>(hours(h) + minutes(m));
+    };
     struct Case {
         MyEventInput input;
         const char* refusal;
@@ -31,9 +33,11 @@ TEST(MyEventRules, NameAmountAndOrderOfTheDates) {
         {{"Open", std::nullopt, std::nullopt, day, std::nullopt, std::nullopt}, ""},
         {{"", {}, {}, {}, {}, {}}, "Enter an event name."},
         {{"   ", {}, {}, {}, {}, {}}, "Enter an event name."},
-        {{"Open", platform::db::Currency::FromUnits(-1), {}, {}, {}, {}}, "The amount cannot be negative."},
+        {{"Open", platform::db::Currency::FromUnits(-1), {}, {}, {}, {}},
+         "The amount cannot be negative."},
         {{"Open", std::nullopt, nextDay, day, {}, {}}, "The event cannot end before it begins."},
-        {{"Open", std::nullopt, day, day, at(9, 0), at(8, 59)}, "The event cannot end before it begins."},
+        {{"Open", std::nullopt, day, day, at(9, 0), at(8, 59)},
+         "The event cannot end before it begins."},
     };
     for (const Case& c : cases) EXPECT_EQ(MyEventRefusal(c.input), c.refusal) << c.input.EName;
 }
@@ -64,12 +68,15 @@ protected:
 std::unique_ptr<coretest::DataModuleFixture> MyEventServices::fx;
 
 TEST_F(MyEventServices, NewEventsMakeTheProducerRowOnceNumberOnAndTakeTheTypesBanner) {
-    fx->Execute("insert into wApps (ECategory, App, AppImage) values ('Team Sports', 'Soccer', 'http://x/2.png')");
+    fx->Execute(
+        "insert into wApps (ECategory, App, AppImage) values ('Team Sports', 'Soccer', "
+        "'http://x/2.png')");
     struct Case {
         const char* type;
         const char* banner;
     };
-    const Case cases[] = {{"Dressage", "http://127.0.0.1:8080/pictures/102.png"}, {"Soccer", ""}, {"Curling", ""}};
+    const Case cases[] = {
+        {"Dressage", "http://127.0.0.1:8080/pictures/102.png"}, {"Soccer", ""}, {"Curling", ""}};
     int event = 0;
     for (const Case& c : cases) {
         Dataset& row = NewEvent(4);
@@ -82,9 +89,13 @@ TEST_F(MyEventServices, NewEventsMakeTheProducerRowOnceNumberOnAndTakeTheTypesBa
         EXPECT_EQ(row.State(), DatasetState::Browse);
         const std::string key = " where ProducerID = " + std::to_string(AppObj->ProducerID) +
                                 " and Association = 'ME' and Event = " + std::to_string(event);
-        EXPECT_EQ(Count("select * from wEvents" + key + " and coalesce(BANNER_URL, '') = '" + c.banner + "'"), 1)
+        EXPECT_EQ(Count("select * from wEvents" + key + " and coalesce(BANNER_URL, '') = '" +
+                        c.banner + "'"),
+                  1)
             << c.type;
-        EXPECT_EQ(Count("select * from wEvents" + key + " and PAYALL = " + (event == 1 ? "true" : "false")), 1)
+        EXPECT_EQ(Count("select * from wEvents" + key +
+                        " and PAYALL = " + (event == 1 ? "true" : "false")),
+                  1)
             << "the pass follows Charge Amount";
     }
     EXPECT_EQ(Count("select * from wProducers where CustID = 4 and Association = 'ME'"), 1);
@@ -132,22 +143,31 @@ TEST_F(MyEventServices, JoinsAreSavedOnceEachAndGoWithTheirEvent) {
     AppObj->Event = 1;
     EXPECT_THAT(AppObj->MyEventJoins(), ::testing::ElementsAre("guest@tavrolan.test"));
     AppObj->SaveMyEventJoins({"a@x.test", "a@x.test", "guest@tavrolan.test", "b@x.test"});
-    EXPECT_THAT(AppObj->MyEventJoins(), ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test", "b@x.test"));
+    EXPECT_THAT(AppObj->MyEventJoins(),
+                ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test", "b@x.test"));
     AppObj->DeleteMyEventJoin("b@x.test");
-    EXPECT_THAT(AppObj->MyEventJoins(), ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test"));
+    EXPECT_THAT(AppObj->MyEventJoins(),
+                ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test"));
 
-    fx->Execute("insert into wJoins (ProducerID, Association, Event, EMail) values (5, 'ME', 2, 'other@x.test')");
+    fx->Execute(
+        "insert into wJoins (ProducerID, Association, Event, EMail) values (5, 'ME', 2, "
+        "'other@x.test')");
     AppObj->DeleteMyEvent();
-    EXPECT_EQ(Count("select * from wEvents where ProducerID = 5 and Association = 'ME' and Event = 1"), 0);
+    EXPECT_EQ(
+        Count("select * from wEvents where ProducerID = 5 and Association = 'ME' and Event = 1"),
+        0);
     EXPECT_EQ(Count("select * from wJoins where ProducerID = 5 and Event = 1"), 0);
-    EXPECT_EQ(Count("select * from wJoins where ProducerID = 5 and Event = 2"), 1) << "another event's";
+    EXPECT_EQ(Count("select * from wJoins where ProducerID = 5 and Event = 2"), 1)
+        << "another event's";
 
     // A real event of a producer is not deleted here.
     AppObj->ProducerID = 1;
     AppObj->Association = "TBRA";
     AppObj->Event = 1;
     EXPECT_THROW(AppObj->DeleteMyEvent(), std::runtime_error);
-    EXPECT_EQ(Count("select * from wEvents where ProducerID = 1 and Association = 'TBRA' and Event = 1"), 1);
+    EXPECT_EQ(
+        Count("select * from wEvents where ProducerID = 1 and Association = 'TBRA' and Event = 1"),
+        1);
 }
 
-} // namespace
+}  // namespace

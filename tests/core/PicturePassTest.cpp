@@ -22,7 +22,8 @@ class PictureWindowTable : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(PictureWindowTable, GivesTheRowsOfOnePass) {
     const WindowCase& c = GetParam();
-    const PictureWindow window = VisiblePictureWindow(c.containerHeight, c.scrollOffset, c.tileHeight);
+    const PictureWindow window =
+        VisiblePictureWindow(c.containerHeight, c.scrollOffset, c.tileHeight);
     EXPECT_EQ(window.firstRow, c.firstRow);
     EXPECT_EQ(window.LastRow(), c.lastRow);
 }
@@ -48,7 +49,7 @@ TEST(PictureWindow, RepaintsOnlyTheRowsReallyInView) {
 }
 
 TEST(PictureWindow, RoundHalfEvenTable) {
-    const std::vector<std::pair<double, int>> cases = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4},
+    const std::vector<std::pair<double, int>> cases = {{0.5, 0},  {1.5, 2},  {2.5, 2}, {3.5, 4},
                                                        {2.51, 3}, {2.49, 2}, {3.0, 3}, {-0.5, 0}};
     for (const auto& [value, expected] : cases) EXPECT_EQ(RoundHalfEven(value), expected) << value;
 }
@@ -60,7 +61,7 @@ struct FakeView {
     std::map<std::string, bool> answers;  // address -> download succeeds (default: succeeds)
     std::string notAPicture;              // showPicture throws for this address
     int stopAfterDownloads = -1;
-    int scrollAfterPauses = -1;           // the user scrolls one slot after this many pauses
+    int scrollAfterPauses = -1;  // the user scrolls one slot after this many pauses
 
     std::vector<std::string> fetched;
     std::vector<int> shown, repainted;
@@ -68,7 +69,8 @@ struct FakeView {
     int pauses = 0;
 
     explicit FakeView(int count) : dirty(count, true) {
-        for (int i = 0; i < count; ++i) locations.push_back("http://pictures/" + std::to_string(i) + ".png");
+        for (int i = 0; i < count; ++i)
+            locations.push_back("http://pictures/" + std::to_string(i) + ".png");
     }
 
     PicturePassHooks Hooks() {
@@ -83,20 +85,26 @@ struct FakeView {
             return answer == answers.end() || answer->second;
         };
         h.showPicture = [this](int row, const std::vector<unsigned char>& bytes, bool repaint) {
-            if (std::string(bytes.begin(), bytes.end()) == notAPicture) throw std::runtime_error("not a picture");
+            if (std::string(bytes.begin(), bytes.end()) == notAPicture)
+                throw std::runtime_error("not a picture");
             shown.push_back(row);
             dirty[row] = false;
             if (repaint) repainted.push_back(row);
         };
         h.showFailure = [this](int, const std::string& text) { failures.push_back(text); };
         h.stopRequested = [this] {
-            return stopAfterDownloads >= 0 && static_cast<int>(fetched.size()) >= stopAfterDownloads;
+            return stopAfterDownloads >= 0 &&
+                   static_cast<int>(fetched.size()) >= stopAfterDownloads;
         };
         h.pause = [this] { ++pauses; };
-        h.scrollOffset = [this] { return scrollAfterPauses >= 0 && pauses > scrollAfterPauses ? 100.0 : 0.0; };
+        h.scrollOffset = [this] {
+            return scrollAfterPauses >= 0 && pauses > scrollAfterPauses ? 100.0 : 0.0;
+        };
         return h;
     }
-    bool Run(double height = 300, double tileHeight = 100) { return RunPicturePass(height, tileHeight, Hooks()); }
+    bool Run(double height = 300, double tileHeight = 100) {
+        return RunPicturePass(height, tileHeight, Hooks());
+    }
 };
 
 TEST(PicturePass, FetchesTheFiveRowsOfAThreeSlotViewAndPausesAfterEach) {
@@ -134,7 +142,8 @@ TEST(PicturePass, AFailedDownloadSaysSoAndThePassGoesOn) {
     FakeView view(3);
     view.answers["http://pictures/1.png"] = false;
     view.Run();
-    EXPECT_EQ(view.failures, (std::vector<std::string>{"Unable to Load Image:http://pictures/1.png"}));
+    EXPECT_EQ(view.failures,
+              (std::vector<std::string>{"Unable to Load Image:http://pictures/1.png"}));
     EXPECT_EQ(view.shown, (std::vector<int>{0, 2}));
     EXPECT_TRUE(view.dirty[1]);
     EXPECT_EQ(view.pauses, 3);
@@ -174,4 +183,4 @@ TEST(PicturePass, StartsAtTheRowScrolledTo) {
     EXPECT_EQ(view.repainted, (std::vector<int>{5, 6, 7, 8}));
 }
 
-} // namespace
+}  // namespace

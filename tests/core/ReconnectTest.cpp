@@ -1,8 +1,8 @@
 // The data module's answer to database errors: close everything, reopen, let the error through.
 
-#include "tests/support/client/CoreFixture.h"
 #include "tests/os/LoopbackServer.h"
 #include "tests/support/TcpProxy.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "platform/db/Dataset.h"
 
@@ -101,7 +101,8 @@ TEST(Reconnect, AFailedOpenMakesExactlyThreeMoreAttempts) {
 // installation's connect time-out (a few seconds by default), not for half a minute.
 TEST(Reconnect, AHungServerHoldsEachAttemptOnlyForTheConnectTimeOut) {
     coretest::DataModuleFixture fx("reconnect_hung");
-    testenv::LoopbackServer hung([](testenv::PeerConnection& peer) { peer.StaySilentUntilStopped(); });
+    testenv::LoopbackServer hung(
+        [](testenv::PeerConnection& peer) { peer.StaySilentUntilStopped(); });
     auto there = fx.settings;
     there.dbPort = hung.Port();
     there.dbConnectTimeoutSeconds = 1;

@@ -4,9 +4,9 @@
 
 #include "tests/support/client/CoreFixture.h"
 
+#include "client/core/RecordColumns.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
-#include "client/core/RecordColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ protected:
 
 TEST_F(RecordServices, FamilyAndAnimalDeletesNeedAPostedRowOfTheSignedInAccount) {
     fx->Execute("insert into wChildren (REC, CUSTID, RNAME) values (500, 2, 'Other Child')");
-    fx->Execute("insert into wHorses (REC, CUSTID, HORSE, HORDER) values (500, 2, 'Other Horse', 1)");
+    fx->Execute(
+        "insert into wHorses (REC, CUSTID, HORSE, HORDER) values (500, 2, 'Other Horse', 1)");
     fx->Execute("insert into wChildren (REC, CUSTID, RNAME) values (501, 1, 'Own Child')");
     fx->Execute("insert into wHorses (REC, CUSTID, HORSE, HORDER) values (501, 1, 'Own Horse', 9)");
     AppObj->CustID = kDemo;
@@ -47,10 +48,12 @@ TEST_F(RecordServices, FamilyAndAnimalDeletesNeedAPostedRowOfTheSignedInAccount)
     const Case cases[] = {
         {"child never posted", [](int r) { return AppObj->DeleteChild(r); }, "wChildren", 0, 0},
         {"child negative", [](int r) { return AppObj->DeleteChild(r); }, "wChildren", -501, 0},
-        {"another account's child", [](int r) { return AppObj->DeleteChild(r); }, "wChildren", 500, 0},
+        {"another account's child", [](int r) { return AppObj->DeleteChild(r); }, "wChildren", 500,
+         0},
         {"own child", [](int r) { return AppObj->DeleteChild(r); }, "wChildren", 501, 1},
         {"animal never posted", [](int r) { return AppObj->DeleteAnimal(r); }, "wHorses", 0, 0},
-        {"another account's animal", [](int r) { return AppObj->DeleteAnimal(r); }, "wHorses", 500, 0},
+        {"another account's animal", [](int r) { return AppObj->DeleteAnimal(r); }, "wHorses", 500,
+         0},
         {"own animal", [](int r) { return AppObj->DeleteAnimal(r); }, "wHorses", 501, 1},
     };
     for (const Case& c : cases) {
@@ -98,7 +101,8 @@ TEST_F(RecordServices, NewTeamsAndRosterRowsCarryTheAccountAndTheTeam) {
         roster.FieldByName("PLAYER").SetString(player);
         roster.Post();
     }
-    EXPECT_EQ(Count("select * from wRosters where CUSTID = 1 and TEAMID = " + std::to_string(teamId)), 2);
+    EXPECT_EQ(
+        Count("select * from wRosters where CUSTID = 1 and TEAMID = " + std::to_string(teamId)), 2);
     AppObj->RefreshRoster();
     ASSERT_EQ(roster.RecordCount(), 2);
     EXPECT_EQ(roster.FieldByName("PLAYER").AsString(), "Abe");
@@ -125,13 +129,14 @@ TEST_F(RecordServices, ARosterDeleteIsKeyedByRecAndTheAccount) {
 
 TEST_F(RecordServices, TheSportsAndTheClassesOfOneSportAreListedInOrder) {
     EXPECT_EQ(AppObj->SportNames(),
-              (std::vector<std::string>{"Barrel Racing", "Baseball", "Dressage", "Home Video", "Soccer", "Team Roping"}));
+              (std::vector<std::string>{"Barrel Racing", "Baseball", "Dressage", "Home Video",
+                                        "Soccer", "Team Roping"}));
     EXPECT_EQ(AppObj->SportClasses("Soccer"), (std::vector<std::string>{"U10", "U12", "U14"}));
     EXPECT_TRUE(AppObj->SportClasses("Home Video").empty());
     EXPECT_TRUE(AppObj->SportClasses("").empty());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -145,23 +150,24 @@ TEST_F(RecordServices, TheScreensTextLimitsMatchTheColumnWidths) {
         int width;
     };
     const Case cases[] = {
-        {"WCHILDREN", "RNAME", rc::kRName},     {"WCHILDREN", "CLUBNAME", rc::kClubName},
+        {"WCHILDREN", "RNAME", rc::kRName},       {"WCHILDREN", "CLUBNAME", rc::kClubName},
         {"WCHILDREN", "TEAMNAME", rc::kTeamName}, {"WHORSES", "HORSE", rc::kHorse},
-        {"WTEAMS", "TNAME", rc::kTName},        {"WTEAMS", "NICKNAME", rc::kNickName},
-        {"WTEAMS", "MANAGER", rc::kManager},    {"WTEAMS", "COACH", rc::kCoach},
-        {"WTEAMS", "EMAIL", rc::kTeamEmail},    {"WTEAMS", "TMOM", rc::kTMom},
-        {"WTEAMS", "MEMAIL", rc::kMEmail},      {"WTEAMS", "TCITY", rc::kTCity},
-        {"WTEAMS", "TSTATE", rc::kTState},      {"WTEAMS", "TCLASS", rc::kTClass},
-        {"WTEAMS", "TSPORT", rc::kTSport},      {"WROSTERS", "PLAYER", rc::kPlayer},
-        {"WROSTERS", "RANK", rc::kRank},        {"WROSTERS", "POS", rc::kPos},
-        {"WROSTERS", "EMAIL", rc::kPlayerEmail}, {"WROSTERS", "TCLASS", rc::kRosterClass},
+        {"WTEAMS", "TNAME", rc::kTName},          {"WTEAMS", "NICKNAME", rc::kNickName},
+        {"WTEAMS", "MANAGER", rc::kManager},      {"WTEAMS", "COACH", rc::kCoach},
+        {"WTEAMS", "EMAIL", rc::kTeamEmail},      {"WTEAMS", "TMOM", rc::kTMom},
+        {"WTEAMS", "MEMAIL", rc::kMEmail},        {"WTEAMS", "TCITY", rc::kTCity},
+        {"WTEAMS", "TSTATE", rc::kTState},        {"WTEAMS", "TCLASS", rc::kTClass},
+        {"WTEAMS", "TSPORT", rc::kTSport},        {"WROSTERS", "PLAYER", rc::kPlayer},
+        {"WROSTERS", "RANK", rc::kRank},          {"WROSTERS", "POS", rc::kPos},
+        {"WROSTERS", "EMAIL", rc::kPlayerEmail},  {"WROSTERS", "TCLASS", rc::kRosterClass},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
         platform::db::Dataset q(DoruMod->Corvella);
-        q.SetSQL("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
-                 "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = :T and "
-                 "r.RDB$FIELD_NAME = :C");
+        q.SetSQL(
+            "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+            "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = :T and "
+            "r.RDB$FIELD_NAME = :C");
         q.ParamByName("T").SetString(c.table);
         q.ParamByName("C").SetString(c.column);
         q.Open();
@@ -170,4 +176,4 @@ TEST_F(RecordServices, TheScreensTextLimitsMatchTheColumnWidths) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,8 @@
 
 namespace {
 
-const std::string kOutputFile = "&outputFile=${SourceStreamName}_${RecordingStartTime}_${SegmentNumber}.mp4";
+const std::string kOutputFile =
+    "&outputFile=${SourceStreamName}_${RecordingStartTime}_${SegmentNumber}.mp4";
 
 TEST(RecordingControlRequest, NamesTheOwnStreamOnTheMediaServerWithTheLoginApart) {
     TAppObj app;
@@ -27,13 +28,17 @@ TEST(RecordingControlRequest, NamesTheOwnStreamOnTheMediaServerWithTheLoginApart
     };
     const Case cases[] = {
         {"start", "rec", "secret", "8086", RecordingAction::Start,
-         "http://127.0.0.1:8086/livestreamrecord?app=Phone&streamname=PID_17" + kOutputFile + "&action=startRecording"},
+         "http://127.0.0.1:8086/livestreamrecord?app=Phone&streamname=PID_17" + kOutputFile +
+             "&action=startRecording"},
         {"stop", "rec", "secret", "8086", RecordingAction::Stop,
          "http://127.0.0.1:8086/livestreamrecord?app=Phone&streamname=PID_17&action=stopRecording"},
-        {"login with address characters, other port", "r@c:1", "p@ss/w?rd#", "18086", RecordingAction::Stop,
-         "http://127.0.0.1:18086/livestreamrecord?app=Phone&streamname=PID_17&action=stopRecording"},
+        {"login with address characters, other port", "r@c:1", "p@ss/w?rd#", "18086",
+         RecordingAction::Stop,
+         "http://127.0.0.1:18086/"
+         "livestreamrecord?app=Phone&streamname=PID_17&action=stopRecording"},
         {"no login", "", "", "8086", RecordingAction::Start,
-         "http://127.0.0.1:8086/livestreamrecord?app=Phone&streamname=PID_17" + kOutputFile + "&action=startRecording"},
+         "http://127.0.0.1:8086/livestreamrecord?app=Phone&streamname=PID_17" + kOutputFile +
+             "&action=startRecording"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,4 +52,4 @@ TEST(RecordingControlRequest, NamesTheOwnStreamOnTheMediaServerWithTheLoginApart
     }
 }
 
-} // namespace
+}  // namespace

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/support/client/TempUserFolders.h"
 #include "client/core/AppUnits.h"
 #include "platform/os/Folders.h"
+#include "tests/support/client/TempUserFolders.h"
 
 namespace {
 
@@ -22,16 +22,21 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 Bytes Counted(const std::string& s) {  // for texts shorter than 128 bytes
     return Concat({{static_cast<uint8_t>(s.size())}, Text(s)});
 }
 
 // The record of a signed-in account on the main screen and its 37 bytes.
-SavedStateRecord MainScreenRecord() { return {"TVRapp", "PC1", true, 42, 0, "MainFrm", "MainFrm", false}; }
-const Bytes kMainScreenBytes = {0x06, 0x54, 0x56, 0x52, 0x61, 0x70, 0x70, 0x03, 0x50, 0x43, 0x31, 0x01, 0x2A,
-                                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x4D, 0x61, 0x69, 0x6E, 0x46,
-                                0x72, 0x6D, 0x07, 0x4D, 0x61, 0x69, 0x6E, 0x46, 0x72, 0x6D, 0x00};
+SavedStateRecord MainScreenRecord() {
+    return {"TVRapp", "PC1", true, 42, 0, "MainFrm", "MainFrm", false};
+}
+const Bytes kMainScreenBytes = {0x06, 0x54, 0x56, 0x52, 0x61, 0x70, 0x70, 0x03, 0x50, 0x43,
+                                0x31, 0x01, 0x2A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                0x07, 0x4D, 0x61, 0x69, 0x6E, 0x46, 0x72, 0x6D, 0x07, 0x4D,
+                                0x61, 0x69, 0x6E, 0x46, 0x72, 0x6D, 0x00};
 
 struct CodecCase {
     const char* name;
@@ -41,30 +46,67 @@ struct CodecCase {
 
 TEST(SavedStateCodec, EncodesAndDecodesEachCase) {
     const std::string path200(200, 'p');
-    const std::string umlautName = "K\xC3\xBC" "che";  // "Küche": 5 letters, 6 UTF-8 bytes
+    const std::string umlautName =
+        "K\xC3\xBC"
+        "che";  // "Küche": 5 letters, 6 UTF-8 bytes
     const CodecCase cases[] = {
         {"main screen example", MainScreenRecord(), kMainScreenBytes},
         {"200-byte path takes a two-byte count",
          {"TVRapp", "PC1", true, 42, 0, path200, "MainFrm", false},
-         Concat({Counted("TVRapp"), Counted("PC1"), {0x01}, {0x2A, 0, 0, 0}, {0, 0, 0, 0}, {0xC8, 0x01},
-                 Text(path200), Counted("MainFrm"), {0x00}})},
+         Concat({Counted("TVRapp"),
+                 Counted("PC1"),
+                 {0x01},
+                 {0x2A, 0, 0, 0},
+                 {0, 0, 0, 0},
+                 {0xC8, 0x01},
+                 Text(path200),
+                 Counted("MainFrm"),
+                 {0x00}})},
         {"non-ASCII machine name counted in UTF-8 bytes",
          {"TVRapp", umlautName, false, 7, 3, "", "", true},
-         Concat({Counted("TVRapp"), {0x06}, Text(umlautName), {0x00}, {7, 0, 0, 0}, {3, 0, 0, 0}, {0x00}, {0x00},
+         Concat({Counted("TVRapp"),
+                 {0x06},
+                 Text(umlautName),
+                 {0x00},
+                 {7, 0, 0, 0},
+                 {3, 0, 0, 0},
+                 {0x00},
+                 {0x00},
                  {0x01}})},
         // The count takes 7 bits a byte: the next byte starts at exactly 128 and at 16 384.
         {"127-byte path: the last one-byte count",
          {"TVRapp", "PC1", true, 42, 0, std::string(127, 'p'), "MainFrm", false},
-         Concat({Counted("TVRapp"), Counted("PC1"), {0x01}, {0x2A, 0, 0, 0}, {0, 0, 0, 0}, {0x7F},
-                 Text(std::string(127, 'p')), Counted("MainFrm"), {0x00}})},
+         Concat({Counted("TVRapp"),
+                 Counted("PC1"),
+                 {0x01},
+                 {0x2A, 0, 0, 0},
+                 {0, 0, 0, 0},
+                 {0x7F},
+                 Text(std::string(127, 'p')),
+                 Counted("MainFrm"),
+                 {0x00}})},
         {"128-byte path: the first two-byte count",
          {"TVRapp", "PC1", true, 42, 0, std::string(128, 'p'), "MainFrm", false},
-         Concat({Counted("TVRapp"), Counted("PC1"), {0x01}, {0x2A, 0, 0, 0}, {0, 0, 0, 0}, {0x80, 0x01},
-                 Text(std::string(128, 'p')), Counted("MainFrm"), {0x00}})},
+         Concat({Counted("TVRapp"),
+                 Counted("PC1"),
+                 {0x01},
+                 {0x2A, 0, 0, 0},
+                 {0, 0, 0, 0},
+                 {0x80, 0x01},
+                 Text(std::string(128, 'p')),
+                 Counted("MainFrm"),
+                 {0x00}})},
         {"16 384-byte path: the first three-byte count",
          {"TVRapp", "PC1", true, 42, 0, std::string(16384, 'p'), "MainFrm", false},
-         Concat({Counted("TVRapp"), Counted("PC1"), {0x01}, {0x2A, 0, 0, 0}, {0, 0, 0, 0}, {0x80, 0x80, 0x01},
-                 Text(std::string(16384, 'p')), Counted("MainFrm"), {0x00}})},
+         Concat({Counted("TVRapp"),
+                 Counted("PC1"),
+                 {0x01},
+                 {0x2A, 0, 0, 0},
+                 {0, 0, 0, 0},
+                 {0x80, 0x80, 0x01},
+                 Text(std::string(16384, 'p')),
+                 Counted("MainFrm"),
+                 {0x00}})},
         {"all empty", {}, Bytes{0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00}},
         {"negative keys in two's complement",
          {"", "", false, -1, -2147483647 - 1, "", "", false},
@@ -82,7 +124,7 @@ TEST(SavedStateCodec, EncodesAndDecodesEachCase) {
 
 TEST(SavedStateCodec, AnyNonZeroBooleanByteReadsTrue) {
     Bytes bytes = kMainScreenBytes;
-    bytes[11] = 0x02;    // LoggedIn
+    bytes[11] = 0x02;     // LoggedIn
     bytes.back() = 0xFF;  // Producer
     const auto decoded = DecodeSavedState(bytes);
     ASSERT_TRUE(decoded.has_value());
@@ -98,8 +140,13 @@ TEST(SavedStateCodec, RejectsRecordTruncatedAtEveryOffset) {
 }
 
 TEST(SavedStateCodec, RejectsDamagedRecords) {
-    const Bytes tail = Concat({Counted("PC1"), {0x01}, {0x2A, 0, 0, 0}, {0, 0, 0, 0}, Counted("MainFrm"),
-                               Counted("MainFrm"), {0x00}});
+    const Bytes tail = Concat({Counted("PC1"),
+                               {0x01},
+                               {0x2A, 0, 0, 0},
+                               {0, 0, 0, 0},
+                               Counted("MainFrm"),
+                               Counted("MainFrm"),
+                               {0x00}});
     struct Case {
         const char* name;
         Bytes bytes;
@@ -147,7 +194,8 @@ TEST(SavedStateOfAppObj, DamagedRecordAssignsNothing) {
     app.MachineName = "HERE";
     app.CustID = 0;
     // Cut inside CurrentScreen: the fields before it would change if assigned while reading.
-    const Bytes full = EncodeSavedState({"OTHER", "THERE", true, 99, 5, "MainFrm", "MainFrm", true});
+    const Bytes full =
+        EncodeSavedState({"OTHER", "THERE", true, 99, 5, "MainFrm", "MainFrm", true});
     const Bytes damaged(full.begin(), full.end() - 3);
     EXPECT_FALSE(app.ReadState(damaged));
     EXPECT_EQ(app.App, "TVRapp");
@@ -177,15 +225,15 @@ protected:
 TEST_F(SavedStateStoreTest, FileLivesInTheStateFolderUnderTheDataModuleName) {
     const std::string program = platform::os::ProgramName();  // "core_tests" here
     ASSERT_FALSE(program.empty());
-    EXPECT_EQ(SavedStateStore::FilePath(),
-              folders.Root() + "/home/.local/state/tavrolan/~" + program + "_FM_TDoruMod_DoruMod.TMP");
+    EXPECT_EQ(SavedStateStore::FilePath(), folders.Root() + "/home/.local/state/tavrolan/~" +
+                                               program + "_FM_TDoruMod_DoruMod.TMP");
 }
 
 TEST_F(SavedStateStoreTest, SavesPrivateFileAndLoadsItBack) {
     EXPECT_TRUE(store.Load().empty());  // nothing saved yet
     store.Save(kMainScreenBytes);
     EXPECT_EQ(store.Load(), kMainScreenBytes);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(SavedStateStore::FilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
@@ -212,4 +260,4 @@ TEST_F(SavedStateStoreTest, EmptyRecordRemovesTheFile) {
     EXPECT_TRUE(store.Load().empty());
 }
 
-} // namespace
+}  // namespace

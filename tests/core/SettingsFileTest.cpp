@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/client/TempUserFolders.h"
 #include "client/core/AppUnits.h"
 #include "client/core/TimingLog.h"
 #include "platform/os/IniFile.h"
+#include "tests/support/client/TempUserFolders.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST_F(SettingsFileTest, ReadsBooleanKeysAsNumbers) {
         const char* text;
         bool expected;
     };
-    const Case cases[] = {{"0", false}, {"1", true}, {"2", true}, {"-1", true}, {"yes", false}, {"", false}};
+    const Case cases[] = {{"0", false}, {"1", true},    {"2", true},
+                          {"-1", true}, {"yes", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("value '") + c.text + "'");
         WriteIni(std::string("[User]\nStayLoggedIn=") + c.text + "\nProducer=" + c.text + "\n");
@@ -134,7 +135,7 @@ TEST_F(SettingsFileTest, KeepsOtherKeysAndWritesPrivateFile) {
     EXPECT_EQ(ini.ReadString("User", "Theme"), "dark");
     EXPECT_EQ(ini.ReadString("User", "Email"), "new@example.com");
     EXPECT_EQ(ini.ReadString("User", "StayLoggedIn"), "0");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(IniPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
@@ -146,4 +147,4 @@ TEST_F(SettingsFileTest, WriteFailureReachesTheCaller) {
     EXPECT_THROW(app.SaveIni(), std::exception);
 }
 
-} // namespace
+}  // namespace

@@ -51,7 +51,8 @@ TEST(SmartCursor, NestedHoldersUnwindLastInFirstOut) {
             const auto inner = TSmartCursor::HourGlass(&service);
             EXPECT_EQ(service.Cursor(), crHourGlass);
         }
-        EXPECT_EQ(service.Cursor(), crHourGlass) << "the inner holder puts back the outer's hourglass";
+        EXPECT_EQ(service.Cursor(), crHourGlass)
+            << "the inner holder puts back the outer's hourglass";
     }
     EXPECT_EQ(service.Cursor(), crArrow) << "the outer holder puts back what was there before";
     EXPECT_EQ(service.set, (std::vector<int>{crHourGlass, crHourGlass, crHourGlass, crArrow}));
@@ -80,4 +81,4 @@ TEST(SmartCursor, OverTheApplicationCursorShowsTheWaitCursorAndLeavesNoOverrideB
     EXPECT_EQ(service->Cursor(), crDefault);
 }
 
-} // namespace
+}  // namespace

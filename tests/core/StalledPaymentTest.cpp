@@ -2,8 +2,8 @@
 // its commit it left nothing; with the commit sent and its answer lost, the invoice is read again
 // on the reopened connection and a recorded payment counts as made.
 
-#include "tests/support/client/CoreFixture.h"
 #include "tests/support/TcpProxy.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "client/core/BillingRules.h"
 #include "platform/db/Dataset.h"
@@ -95,10 +95,12 @@ TEST(StalledPayment, TheUserIsToldWhatBecameOfThePayment) {
             EXPECT_FALSE(error.has_value()) << *error;
             EXPECT_EQ(outcome.Result, PaymentResult::Paid);
         }
-        const int paid = fx.CountRows("select Invoice from wInvoices where CustID = 1 and ProducerID = 1 and "
-                                      "Association = 'TBRA' and Event = 1 and Paid = true and Balance = 0");
-        const int cheques = fx.CountRows("select c.Rec from wChecks c join wInvoices i on i.Invoice = c.Invoice "
-                                         "where i.CustID = 1 and i.Event = 1 and i.Association = 'TBRA'");
+        const int paid = fx.CountRows(
+            "select Invoice from wInvoices where CustID = 1 and ProducerID = 1 and "
+            "Association = 'TBRA' and Event = 1 and Paid = true and Balance = 0");
+        const int cheques = fx.CountRows(
+            "select c.Rec from wChecks c join wInvoices i on i.Invoice = c.Invoice "
+            "where i.CustID = 1 and i.Event = 1 and i.Association = 'TBRA'");
         EXPECT_EQ(paid, c.recorded ? 1 : 0);
         EXPECT_EQ(cheques, c.recorded ? 1 : 0) << "invoice and cheque go together";
         // The connection works again for the next action (or waits for the server to be back).

@@ -18,11 +18,14 @@ struct RowsCase {
 
 class TileRowsTable : public ::testing::TestWithParam<RowsCase> {};
 
-std::string CaseName(const ::testing::TestParamInfo<RowsCase>& param) { return param.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<RowsCase>& param) {
+    return param.param.name;
+}
 
 TEST_P(TileRowsTable, GivesTheRowsThatGetWidgets) {
     const RowsCase& c = GetParam();
-    EXPECT_EQ(BoundTileRows(c.scrollOffset, c.viewHeight, c.tileHeight, c.rowCount), (TileRowRange{c.first, c.count}));
+    EXPECT_EQ(BoundTileRows(c.scrollOffset, c.viewHeight, c.tileHeight, c.rowCount),
+              (TileRowRange{c.first, c.count}));
 }
 
 // A view of 300 with slots of 100: a page is 4 rows (3, and one cut by the offset), 12 widgets.
@@ -40,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"OffsetPastTheEnd", 200000, 300, 100, 1000, 988, 12},
                       RowsCase{"NegativeOffsetIsTheTop", -40, 300, 100, 1000, 0, 12},
                       RowsCase{"ThirdOfAnUnevenHeight", 0, 481, 481 / 3.0, 1000, 0, 12},
-                      RowsCase{"ThirdKeptAsAFloat", 0, 476, static_cast<float>(476 / 3.0), 1000, 0, 12},
+                      RowsCase{"ThirdKeptAsAFloat", 0, 476, static_cast<float>(476 / 3.0), 1000, 0,
+                               12},
                       RowsCase{"TallerViewMoreWidgets", 0, 600, 100, 1000, 0, 21},
                       RowsCase{"NotLaidOutYet", 0, 0, 0, 1000, 0, 0},
                       RowsCase{"NoHeightYet", 0, 0, 100, 1000, 0, 0}),
@@ -60,4 +64,4 @@ TEST(TileRows, EveryRowInViewHasAWidget) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,8 @@ TEST(TimingLine, FormatsDifferencePreviousAndReading) {
         {"DoruMod.FormCreate", 150, 120, "******** DoruMod.FormCreate: 30 ms 120 150"},
         {"same millisecond", 77, 77, "******** same millisecond: 0 ms 77 77"},
         {"first line", 5, 0, "******** first line: 5 ms 0 5"},
-        {"past 24.8 days", INT32_MIN + 5, INT32_MAX - 5, "******** past 24.8 days: 11 ms 2147483642 -2147483643"},
+        {"past 24.8 days", INT32_MIN + 5, INT32_MAX - 5,
+         "******** past 24.8 days: 11 ms 2147483642 -2147483643"},
         {"both negative", -100, -300, "******** both negative: 200 ms -300 -100"},
         {"%d %s%n", 2, 1, "******** %d %s%n: 1 ms 1 2"},
     };
@@ -70,4 +71,4 @@ TEST(TimingLogSink, DefaultSinkWritesLineToStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "******** x: 1 ms 0 1\n");
 }
 
-} // namespace
+}  // namespace

@@ -1,23 +1,23 @@
 // The update hand-over against a real FTP server: the signed updater starts with exactly the
 // application identifier and version; failures say so and nothing runs.
 
-#include "tests/support/client/CoreFixture.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/VsftpdServer.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include "client/core/FTPunitU.h"
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -30,7 +30,9 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 class UpdateHandOver : public ::testing::Test {
 protected:
@@ -44,33 +46,40 @@ protected:
         ASSERT_EQ(Shell("openssl genpkey -algorithm ed25519 -out '" + key + "'"), 0);
         ASSERT_EQ(Shell("openssl pkey -in '" + key + "' -pubout -out '" + pub_ + "'"), 0);
         updater_ = base_ / "ftp" / "updates" / "tavrolan-updater";
-        std::ofstream(updater_) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '"
-                                << record_.string() << ".part'\nmv '" << record_.string() << ".part' '"
-                                << record_.string() << "'\n";
+        std::ofstream(updater_)
+            << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '"
+            << record_.string() << ".part'\nmv '" << record_.string() << ".part' '"
+            << record_.string() << "'\n";
         chmod(updater_.c_str(), 0700);
         std::ofstream(base_ / "ftp" / "updates" / "damaged.zip") << "not a deflate stream at all";
-        ASSERT_EQ(Shell(std::string("bash '") + TAVROLAN_SOURCE_DIR + "/scripts/sign-release.sh' '" + key + "' '" +
-                      updater_.string() + "'"),
+        ASSERT_EQ(Shell(std::string("bash '") + TAVROLAN_SOURCE_DIR +
+                        "/scripts/sign-release.sh' '" + key + "' '" + updater_.string() + "'"),
                   0);
 
         // Installation settings that trust the release key.
         const char* previous = std::getenv("TAVROLAN_CONF");
         if (previous != nullptr) previousConf_ = previous;
         const fs::path conf = base_ / "tavrolan.conf";
-        fs::copy_file(previousConf_.empty() ? fs::path(TAVROLAN_SOURCE_DIR) / ".run/tavrolan.conf" : fs::path(previousConf_), conf);
+        fs::copy_file(previousConf_.empty() ? fs::path(TAVROLAN_SOURCE_DIR) / ".run/tavrolan.conf"
+                                            : fs::path(previousConf_),
+                      conf);
         std::ofstream(conf, std::ios::app) << "\n[Signing]\nTrustedKeys=" << pub_ << "\n";
         setenv("TAVROLAN_CONF", conf.c_str(), 1);
 
-        server_ = std::make_unique<testenv::FtpTestServer>((base_ / "ftp").string(), "tavuser", "ftp-secret");
+        server_ = std::make_unique<testenv::FtpTestServer>((base_ / "ftp").string(), "tavuser",
+                                                           "ftp-secret");
         ASSERT_TRUE(server_->Running());
         fx_ = std::make_unique<coretest::DataModuleFixture>("handover");
         DoruMod->CVConnected = true;
-        fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " + std::to_string(server_->Port()) +
-                     ", FTP_Username = 'tavuser', FTP_Password = 'ftp-secret', FTP_UpdatesDir = '/updates' "
-                     "where Block = 1");
+        fx_->Execute(
+            "update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
+            std::to_string(server_->Port()) +
+            ", FTP_Username = 'tavuser', FTP_Password = 'ftp-secret', FTP_UpdatesDir = '/updates' "
+            "where Block = 1");
         // The hand-over of an updater published uncompressed under its own name.
-        fx_->Execute("update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
-                     "where App = 'TVRapp'");
+        fx_->Execute(
+            "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
+            "where App = 'TVRapp'");
         AppObj->App = "TVRapp";
         AppObj->AppVersion = "100129";
         platform::ui::Application::ResetTerminatedForTesting();
@@ -78,8 +87,10 @@ protected:
     void TearDown() override {
         fx_.reset();
         server_.reset();
-        if (previousConf_.empty()) unsetenv("TAVROLAN_CONF");
-        else setenv("TAVROLAN_CONF", previousConf_.c_str(), 1);
+        if (previousConf_.empty())
+            unsetenv("TAVROLAN_CONF");
+        else
+            setenv("TAVROLAN_CONF", previousConf_.c_str(), 1);
         platform::ui::Application::ResetTerminatedForTesting();
         fs::remove_all(base_);
     }
@@ -121,8 +132,8 @@ TEST_F(UpdateHandOver, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
     fs::copy_file(updater_, served / "tavrolan-updater");
     fs::copy_file(updater_.string() + ".sig", served / "tavrolan-updater.sig");
     fx_->Execute("update wBlocks set FTP_Port = " + std::to_string(server.Port()) +
-                 ", FTP_Username = 'anonymous', FTP_Password = '', FTP_UpdatesDir = '" + served.string() +
-                 "' where Block = 1");
+                 ", FTP_Username = 'anonymous', FTP_Password = '', FTP_UpdatesDir = '" +
+                 served.string() + "' where Block = 1");
     HandOver();
     ASSERT_TRUE(WaitForRecord()) << fx_->dialogs->LastText();
     EXPECT_EQ(ReadText(record_), "2\nTVRapp\n100129\n");
@@ -132,7 +143,8 @@ TEST_F(UpdateHandOver, AnUnsignedUpdaterIsNotStartedButTheClientEnds) {
     fs::remove(updater_.string() + ".sig");
     HandOver();
     const std::string program = FtpObj->LocalPath();
-    ASSERT_EQ(fx_->dialogs->Texts(), (std::vector<std::string>{"Unable to run " + program + " TVRapp 100129"}));
+    ASSERT_EQ(fx_->dialogs->Texts(),
+              (std::vector<std::string>{"Unable to run " + program + " TVRapp 100129"}));
     EXPECT_FALSE(fs::exists(record_));
     EXPECT_TRUE(platform::ui::Application::Terminated());
     EXPECT_FALSE(fs::exists(program)) << "a program that failed its check is not kept";
@@ -152,22 +164,25 @@ struct FailureCase {
     const char* blockChange;
 };
 
-class UpdateHandOverFailure : public UpdateHandOver, public ::testing::WithParamInterface<FailureCase> {};
+class UpdateHandOverFailure : public UpdateHandOver,
+                              public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(UpdateHandOverFailure, SaysTheFileDidNotDownloadAndKeepsRunning) {
     fx_->Execute(GetParam().blockChange);
     HandOver();
-    EXPECT_EQ(fx_->dialogs->Texts(), (std::vector<std::string>{"The tavrolan-updater file did not download."}));
+    EXPECT_EQ(fx_->dialogs->Texts(),
+              (std::vector<std::string>{"The tavrolan-updater file did not download."}));
     EXPECT_FALSE(platform::ui::Application::Terminated());
     EXPECT_FALSE(fs::exists(record_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateHandOverFailure,
-    ::testing::Values(FailureCase{"BadLogin", "update wBlocks set FTP_Password = 'wrong' where Block = 1"},
-                      FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'"},
-                      FailureCase{"DamagedCompressedFile",
-                                  "update wVersion set fSource = 'damaged.zip' where App = 'TVRapp'"}),
+    ::testing::Values(
+        FailureCase{"BadLogin", "update wBlocks set FTP_Password = 'wrong' where Block = 1"},
+        FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'"},
+        FailureCase{"DamagedCompressedFile",
+                    "update wVersion set fSource = 'damaged.zip' where App = 'TVRapp'"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {
@@ -181,4 +196,4 @@ TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {
     EXPECT_FALSE(fs::exists(record_));
 }
 
-} // namespace
+}  // namespace

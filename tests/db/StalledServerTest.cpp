@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -101,7 +101,8 @@ std::unique_ptr<testsupport::OwnFirebird> StalledServer::server_;
 TEST_F(StalledServer, StatementCutInsideATransactionLeavesNothingAndTheNextOneWorks) {
     db_->StartTransaction();
     db_->ExecuteImmediate("insert into Pairs values (1, 1)");
-    const DbError error = Stalled([&] { db_->ExecuteImmediate("insert into Pairs values (1, 2)"); });
+    const DbError error =
+        Stalled([&] { db_->ExecuteImmediate("insert into Pairs values (1, 2)"); });
     ExpectCutWithinBound(error, "did not answer within 2 seconds: the action did not complete");
     EXPECT_FALSE(db_->InTransaction());
 
@@ -117,8 +118,9 @@ TEST_F(StalledServer, CommitCutSaysItMayHaveBeenRecordedAndTheDataIsWhole) {
     db_->StartTransaction();
     InsertPair(*db_, 1);
     const DbError error = Stalled([&] { db_->Commit(); });
-    ExpectCutWithinBound(error, "did not answer within 2 seconds: the change may or may not have "
-                                "been recorded");
+    ExpectCutWithinBound(error,
+                         "did not answer within 2 seconds: the change may or may not have "
+                         "been recorded");
 
     server_->Resume();
     const int64_t seen = PairsSeen();

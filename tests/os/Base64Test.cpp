@@ -24,9 +24,11 @@ TEST_P(Base64KnownPairs, EncodesAndDecodes) {
 
 // RFC 4648 test vectors, plus bytes that use the last two alphabet characters and a zero byte.
 INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64KnownPairs,
-                         testing::Values(KnownPair{"", ""}, KnownPair{"f", "Zg=="}, KnownPair{"fo", "Zm8="},
-                                         KnownPair{"foo", "Zm9v"}, KnownPair{"foob", "Zm9vYg=="},
-                                         KnownPair{"fooba", "Zm9vYmE="}, KnownPair{"foobar", "Zm9vYmFy"},
+                         testing::Values(KnownPair{"", ""}, KnownPair{"f", "Zg=="},
+                                         KnownPair{"fo", "Zm8="}, KnownPair{"foo", "Zm9v"},
+                                         KnownPair{"foob", "Zm9vYg=="},
+                                         KnownPair{"fooba", "Zm9vYmE="},
+                                         KnownPair{"foobar", "Zm9vYmFy"},
                                          KnownPair{std::string("\xfb\xff\x00", 3), "+/8A"}));
 
 class Base64Invalid : public testing::TestWithParam<std::string> {};
@@ -36,10 +38,10 @@ TEST_P(Base64Invalid, IsRejected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, Base64Invalid,
-                         testing::Values("Zg", "Zg=", "Zm9vY", "Zm9v\n", "Zm 9", "Zm9-", "Zm9_", "Z===", "====",
-                                         "Zg==Zg==", "=Zm9", "Zm=v",
-                                         "Zh==",    // spare bits set
-                                         "Zm9=",    // spare bits set
+                         testing::Values("Zg", "Zg=", "Zm9vY", "Zm9v\n", "Zm 9", "Zm9-", "Zm9_",
+                                         "Z===", "====", "Zg==Zg==", "=Zm9", "Zm=v",
+                                         "Zh==",  // spare bits set
+                                         "Zm9=",  // spare bits set
                                          "Zm9vYmF\xc3"));
 
-} // namespace
+}  // namespace

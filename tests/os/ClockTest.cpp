@@ -19,9 +19,7 @@ protected:
         env.Set("TZ", "UTC");
         tzset();
     }
-    void TearDown() override {
-        SetNowForTesting({});
-    }
+    void TearDown() override { SetNowForTesting({}); }
     // Declared before env, so it runs after env has put TZ back.
     struct ReloadZone {
         ~ReloadZone() { tzset(); }
@@ -49,4 +47,4 @@ TEST_F(ClockTest, EmptyFunctionRestoresTheRealClock) {
     EXPECT_GT(Now(), system_clock::time_point(sys_days{2020y / January / 1}));
 }
 
-} // namespace
+}  // namespace

@@ -5,20 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sys/stat.h>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 namespace {
 
 // The key location the client uses, looked up again on every call as the client does.
-std::string ProtectionKeyPath() { return platform::os::ProtectionKeyPath("TAVROLAN_KEY_FILE", "tavrolan/protect.key"); }
-std::string Protect(const std::string& plain) { return platform::os::Protect(plain, ProtectionKeyPath()); }
-std::string Unprotect(const std::string& text) { return platform::os::Unprotect(text, ProtectionKeyPath()); }
+std::string ProtectionKeyPath() {
+    return platform::os::ProtectionKeyPath("TAVROLAN_KEY_FILE", "tavrolan/protect.key");
+}
+std::string Protect(const std::string& plain) {
+    return platform::os::Protect(plain, ProtectionKeyPath());
+}
+std::string Unprotect(const std::string& text) {
+    return platform::os::Unprotect(text, ProtectionKeyPath());
+}
 
 unsigned ModeOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return 0;
     return info.st_mode & 07777;
 }
@@ -36,7 +42,8 @@ protected:
     testenv::ScopedEnv env;
 };
 
-class ProtectRoundTrip : public DataProtectionTest, public testing::WithParamInterface<std::string> {};
+class ProtectRoundTrip : public DataProtectionTest,
+                         public testing::WithParamInterface<std::string> {};
 
 TEST_P(ProtectRoundTrip, UnprotectGivesBackThePlainText) {
     const std::string protectedText = Protect(GetParam());
@@ -76,8 +83,14 @@ TEST_F(DataProtectionTest, WithoutAKeyNothingUnprotectsAndNoKeyIsMade) {
 
 TEST_F(DataProtectionTest, DamagedTextReadsAsEmpty) {
     const std::string good = Protect("secret");
-    std::vector<std::string> damaged = {"", "secret", "v1:", "v1:not base64!", good.substr(3), "v2" + good.substr(2),
-                                        good.substr(0, good.size() - 4), good + "AAAA"};
+    std::vector<std::string> damaged = {"",
+                                        "secret",
+                                        "v1:",
+                                        "v1:not base64!",
+                                        good.substr(3),
+                                        "v2" + good.substr(2),
+                                        good.substr(0, good.size() - 4),
+                                        good + "AAAA"};
     // Every byte of nonce, ciphertext and tag is covered by the tag: flip one of each.
     const auto sealed = *platform::os::Base64Decode(good.substr(3));
     for (std::size_t at : {std::size_t{0}, std::size_t{12}, sealed.size() - 1}) {
@@ -120,4 +133,4 @@ TEST_F(DataProtectionTest, ConcurrentFirstUseMakesOneKey) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "keys"), {}), 1);
 }
 
-} // namespace
+}  // namespace

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <fstream>
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using namespace platform::os;
 
 unsigned ModeOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return 0;
     return info.st_mode & 07777;
 }
@@ -30,7 +30,8 @@ class FoldersTest : public testing::Test {
 protected:
     void SetUp() override {
         env.Set("HOME", home.path());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR", "COMPUTERNAME"}) {
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR", "COMPUTERNAME"}) {
             env.Unset(name);
         }
     }
@@ -62,8 +63,9 @@ TEST_F(FoldersTest, DocumentsFromTheEnvironmentIsCreated) {
 }
 
 TEST_F(FoldersTest, DocumentsFromUserDirsFile) {
-    WriteUserDirs(home / ".config", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                    "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    WriteUserDirs(home / ".config",
+                  "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     EXPECT_EQ(DocumentsFolder(), home / "Dokumente");
     EXPECT_TRUE(fs::is_directory(home / "Dokumente"));
 }
@@ -88,25 +90,30 @@ struct UserDirsCase {
 class UserDirsParsing : public testing::TestWithParam<UserDirsCase> {};
 
 TEST_P(UserDirsParsing, FindsTheDocumentsEntry) {
-    EXPECT_EQ(ParseUserDirsEntry(GetParam().text, "XDG_DOCUMENTS_DIR", "/home/ann"), GetParam().expected);
+    EXPECT_EQ(ParseUserDirsEntry(GetParam().text, "XDG_DOCUMENTS_DIR", "/home/ann"),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserDirsParsing,
-    testing::Values(UserDirsCase{"UnderHome", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", "/home/ann/Docs"},
-                    UserDirsCase{"HomeItself", "XDG_DOCUMENTS_DIR=\"$HOME/\"", "/home/ann/"},
-                    UserDirsCase{"Absolute", "XDG_DOCUMENTS_DIR=\"/data/docs\"\n", "/data/docs"},
-                    UserDirsCase{"EscapedQuote", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"", "/home/ann/My \"Docs\""},
-                    UserDirsCase{"LaterLineWins", "XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"",
-                                 "/home/ann/b"},
-                    UserDirsCase{"RelativeIgnored", "XDG_DOCUMENTS_DIR=\"Docs\"", std::nullopt},
-                    UserDirsCase{"OtherVariableIgnored", "XDG_DOCUMENTS_DIRS=\"/x\"\n$HOMEX=1", std::nullopt},
-                    UserDirsCase{"HomeLookalikeIgnored", "XDG_DOCUMENTS_DIR=\"$HOMEDIR/x\"", std::nullopt},
-                    UserDirsCase{"CommentIgnored", "# XDG_DOCUMENTS_DIR=\"/x\"", std::nullopt},
-                    UserDirsCase{"UnquotedIgnored", "XDG_DOCUMENTS_DIR=/x", std::nullopt},
-                    UserDirsCase{"UnterminatedIgnored", "XDG_DOCUMENTS_DIR=\"/x", std::nullopt},
-                    UserDirsCase{"Empty", "", std::nullopt}),
-    [](const testing::TestParamInfo<UserDirsCase>& testCase) { return std::string(testCase.param.name); });
+    testing::Values(
+        UserDirsCase{"UnderHome", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", "/home/ann/Docs"},
+        UserDirsCase{"HomeItself", "XDG_DOCUMENTS_DIR=\"$HOME/\"", "/home/ann/"},
+        UserDirsCase{"Absolute", "XDG_DOCUMENTS_DIR=\"/data/docs\"\n", "/data/docs"},
+        UserDirsCase{"EscapedQuote", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"",
+                     "/home/ann/My \"Docs\""},
+        UserDirsCase{"LaterLineWins",
+                     "XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"", "/home/ann/b"},
+        UserDirsCase{"RelativeIgnored", "XDG_DOCUMENTS_DIR=\"Docs\"", std::nullopt},
+        UserDirsCase{"OtherVariableIgnored", "XDG_DOCUMENTS_DIRS=\"/x\"\n$HOMEX=1", std::nullopt},
+        UserDirsCase{"HomeLookalikeIgnored", "XDG_DOCUMENTS_DIR=\"$HOMEDIR/x\"", std::nullopt},
+        UserDirsCase{"CommentIgnored", "# XDG_DOCUMENTS_DIR=\"/x\"", std::nullopt},
+        UserDirsCase{"UnquotedIgnored", "XDG_DOCUMENTS_DIR=/x", std::nullopt},
+        UserDirsCase{"UnterminatedIgnored", "XDG_DOCUMENTS_DIR=\"/x", std::nullopt},
+        UserDirsCase{"Empty", "", std::nullopt}),
+    [](const testing::TestParamInfo<UserDirsCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(FoldersTest, StateFolderDefaultsUnderHomeWithMode0700) {
     EXPECT_EQ(StateFolder("tavrolan"), home / ".local/state/tavrolan");
@@ -141,4 +148,4 @@ TEST_F(FoldersTest, ProgramNameIsTheExecutablesName) {
     EXPECT_EQ(ProgramName(), "os_tests");
 }
 
-} // namespace
+}  // namespace

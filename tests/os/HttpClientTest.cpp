@@ -42,7 +42,8 @@ class HttpClientOnWebServer : public ::testing::Test {
 protected:
     void SetUp() override {
         settings = testsupport::Settings();
-        if (settings.picturesUrl.empty() || settings.securePicturesUrl.empty() || settings.caFile.empty()) {
+        if (settings.picturesUrl.empty() || settings.securePicturesUrl.empty() ||
+            settings.caFile.empty()) {
             GTEST_SKIP() << "no web server in the settings file; run services/start.sh";
         }
     }
@@ -62,10 +63,11 @@ TEST_F(HttpClientOnWebServer, FetchesPngAndJpegOverHttpAndHttps) {
         std::string url;
         const std::vector<unsigned char>* signature;
     };
-    const std::vector<Case> cases = {{settings.picturesUrl + "/pattern.png", &kPngSignature},
-                                     {settings.picturesUrl + "/pattern.jpg", &kJpegSignature},
-                                     {settings.securePicturesUrl + "/pattern.png", &kPngSignature},
-                                     {settings.securePicturesUrl + "/pattern.jpg", &kJpegSignature}};
+    const std::vector<Case> cases = {
+        {settings.picturesUrl + "/pattern.png", &kPngSignature},
+        {settings.picturesUrl + "/pattern.jpg", &kJpegSignature},
+        {settings.securePicturesUrl + "/pattern.png", &kPngSignature},
+        {settings.securePicturesUrl + "/pattern.jpg", &kJpegSignature}};
     for (const Case& c : cases) {
         HttpClient client(Trusting());
         const std::vector<unsigned char> body = client.Get(c.url);
@@ -76,7 +78,8 @@ TEST_F(HttpClientOnWebServer, FetchesPngAndJpegOverHttpAndHttps) {
 
 TEST_F(HttpClientOnWebServer, AnAnswerOutside2xxIsAFailure) {
     HttpClient client(Trusting());
-    const std::string failure = FailureOf([&] { client.Get(settings.picturesUrl + "/missing.png"); });
+    const std::string failure =
+        FailureOf([&] { client.Get(settings.picturesUrl + "/missing.png"); });
     EXPECT_NE(failure.find("status 404"), std::string::npos) << failure;
     EXPECT_EQ(client.LastStatus(), 404);
 }
@@ -102,7 +105,8 @@ TEST_F(HttpClientOnWebServer, FollowsRedirectsOnlyToHttpAndHttps) {
 }
 
 TEST(HttpClient, RefusesOtherProtocols) {
-    for (const char* url : {"ftp://127.0.0.1/pictures/1.png", "file:///etc/hostname", "gopher://127.0.0.1/"}) {
+    for (const char* url :
+         {"ftp://127.0.0.1/pictures/1.png", "file:///etc/hostname", "gopher://127.0.0.1/"}) {
         HttpClient client;
         EXPECT_NE(FailureOf([&] { client.Get(url); }), "") << url;
     }
@@ -110,15 +114,17 @@ TEST(HttpClient, RefusesOtherProtocols) {
 
 TEST(HttpClient, AClosedPortIsAFailure) {
     HttpClient client;
-    const std::string failure =
-        FailureOf([&] { client.Get("http://127.0.0.1:" + std::to_string(testenv::UnusedLoopbackPort()) + "/x.png"); });
+    const std::string failure = FailureOf([&] {
+        client.Get("http://127.0.0.1:" + std::to_string(testenv::UnusedLoopbackPort()) + "/x.png");
+    });
     EXPECT_NE(failure, "");
 }
 
 TEST(HttpClient, NoPasswordInTheFailureText) {
     HttpClient client;
     const std::string failure = FailureOf([&] {
-        client.Get("http://user:secret@127.0.0.1:" + std::to_string(testenv::UnusedLoopbackPort()) + "/x.png");
+        client.Get("http://user:secret@127.0.0.1:" + std::to_string(testenv::UnusedLoopbackPort()) +
+                   "/x.png");
     });
     EXPECT_NE(failure, "");
     EXPECT_EQ(failure.find("secret"), std::string::npos) << failure;
@@ -129,8 +135,8 @@ TEST(HttpClient, ASilentServerEndsWithTheInactivityTimeOut) {
     HttpSettings s;
     s.stallTimeoutSeconds = 1;
     HttpClient client(s);
-    const std::string failure =
-        FailureOf([&] { client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/stall.png"); });
+    const std::string failure = FailureOf(
+        [&] { client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/stall.png"); });
     EXPECT_NE(failure, "");
 }
 
@@ -146,8 +152,8 @@ TEST(HttpClient, AnAbortEndsAHangingDownloadAtOnce) {
     });
     HttpClient client(s);
     const auto started = std::chrono::steady_clock::now();
-    const std::string failure =
-        FailureOf([&] { client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/stall.png"); });
+    const std::string failure = FailureOf(
+        [&] { client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/stall.png"); });
     stopper.join();
     EXPECT_NE(failure.find("aborted"), std::string::npos) << failure;
     // Well inside the 60 s the time-out would take.
@@ -176,7 +182,8 @@ testenv::LoopbackServer::Script Answering(std::string head, std::size_t total) {
         ReadRequest(peer);
         if (!peer.SendText(head)) return;
         const std::vector<unsigned char> piece(64 * 1024, 'x');
-        for (std::size_t sent = 0; (total == 0 || sent < total) && !peer.Stopping(); sent += piece.size()) {
+        for (std::size_t sent = 0; (total == 0 || sent < total) && !peer.Stopping();
+             sent += piece.size()) {
             if (!peer.Send(piece)) return;
         }
     };
@@ -201,7 +208,8 @@ TEST(HttpClient, ABodyOverItsLimitIsAFailure) {
         EXPECT_NE(failure.find("larger than 1048576 bytes"), std::string::npos) << failure;
     }
     // At the limit exactly the body is taken.
-    testenv::LoopbackServer server(Answering("HTTP/1.1 200 OK\r\nContent-Length: 131072\r\n\r\n", 131072));
+    testenv::LoopbackServer server(
+        Answering("HTTP/1.1 200 OK\r\nContent-Length: 131072\r\n\r\n", 131072));
     HttpSettings s;
     s.maxBodyBytes = 131072;
     HttpClient client(s);
@@ -215,8 +223,8 @@ TEST(HttpClient, TheBodyIsKeptAsSentWithoutDecoding) {
     std::string request;
     testenv::LoopbackServer server([&](testenv::PeerConnection& peer) {
         request = ReadRequest(peer);
-        peer.SendText("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
-                  "\r\n\r\n" + body);
+        peer.SendText("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n" + body);
     });
     HttpClient client;
     const std::vector<unsigned char> got = client.Get(LocalUrl(server));
@@ -268,4 +276,4 @@ TEST(HttpClient, LoggableUrlDropsTheLogin) {
     EXPECT_EQ(platform::net::LoggableUrl("https://host/path"), "https://host/path");
 }
 
-} // namespace
+}  // namespace

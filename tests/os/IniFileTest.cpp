@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,7 +37,8 @@ protected:
 };
 
 TEST(IniFile, NamesCompareWithoutCaseAndARepeatedKeyKeepsItsLastValue) {
-    const IniFile ini = IniFile::Parse("[User]\nEmail=a@b.c\n[Other]\nX=1\n[user]\nEMAIL=second@b.c\r\nStay=1\n");
+    const IniFile ini =
+        IniFile::Parse("[User]\nEmail=a@b.c\n[Other]\nX=1\n[user]\nEMAIL=second@b.c\r\nStay=1\n");
     EXPECT_EQ(ini.ReadString("USER", "email"), "second@b.c");
     EXPECT_TRUE(ini.ReadBool("User", "Stay"));
     EXPECT_EQ(ini.ReadInteger("other", "x"), 1);
@@ -50,7 +51,8 @@ TEST(IniFile, NamesCompareWithoutCaseAndARepeatedKeyKeepsItsLastValue) {
 TEST(IniFile, ReadingGrowsLinearlyWithTheNumberOfKeys) {
     auto fileOf = [](int keys) {
         std::string text = "[Big]\n";
-        for (int i = 0; i < keys; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+        for (int i = 0; i < keys; ++i)
+            text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
         return text;
     };
     auto bestSeconds = [](const std::string& text) {
@@ -68,8 +70,8 @@ TEST(IniFile, ReadingGrowsLinearlyWithTheNumberOfKeys) {
     const std::string large = fileOf(40000);
     const double smallSeconds = bestSeconds(small);
     const double largeSeconds = bestSeconds(large);
-    EXPECT_LT(largeSeconds, 8 * smallSeconds + 0.05) << smallSeconds << " s for 10 000 keys, " << largeSeconds
-                                                      << " s for 40 000";
+    EXPECT_LT(largeSeconds, 8 * smallSeconds + 0.05)
+        << smallSeconds << " s for 10 000 keys, " << largeSeconds << " s for 40 000";
     EXPECT_EQ(IniFile::Parse(large).ReadString("Big", "Key39999"), "value 39999");
 }
 
@@ -78,8 +80,9 @@ TEST_F(IniFileOnDisk, SavingFollowsNoPlantedLinkAndLeavesNoTemporary) {
     const fs::path victim = folder_ / "victim";
     std::ofstream(victim) << "keep me";
     // Every name a predictable scheme could use: beside the target, with or without the pid.
-    for (const std::string& suffix : {std::string(".tmp"), ".tmp" + std::to_string(getpid()), std::string(".part"),
-                                      std::string("~"), std::string(".new")}) {
+    for (const std::string& suffix :
+         {std::string(".tmp"), ".tmp" + std::to_string(getpid()), std::string(".part"),
+          std::string("~"), std::string(".new")}) {
         fs::create_symlink(victim, target.string() + suffix);
     }
     IniFile ini;
@@ -111,4 +114,4 @@ TEST_F(IniFileOnDisk, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink(target));
 }
 
-} // namespace
+}  // namespace

@@ -15,8 +15,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,9 +40,12 @@ public:
     }
     // False when the client has gone.
     bool Send(const std::vector<unsigned char>& bytes) {
-        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
     }
-    bool SendText(const std::string& text) { return Send(std::vector<unsigned char>(text.begin(), text.end())); }
+    bool SendText(const std::string& text) {
+        return Send(std::vector<unsigned char>(text.begin(), text.end()));
+    }
     // True once the server is being stopped: a script that runs long checks it.
     bool Stopping() const {
         pollfd entry{stopFd_, POLLIN, 0};
@@ -88,8 +91,10 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        if (stopFd_ < 0 || listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(listenFd_, 8) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (stopFd_ < 0 || listenFd_ < 0 ||
+            bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(listenFd_, 8) != 0 ||
+            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
             Close();
             throw std::runtime_error("cannot start the loopback server");
         }
@@ -137,4 +142,4 @@ private:
 
 using testsupport::UnusedLoopbackPort;
 
-} // namespace testenv
+}  // namespace testenv

@@ -8,7 +8,8 @@ namespace {
 using platform::os::HashPassword;
 using platform::os::VerifyPassword;
 
-// Computed independently (Python hashlib.pbkdf2_hmac, SHA-256, salt "TavrolanSalt16By", 1000 rounds).
+// Computed independently (Python hashlib.pbkdf2_hmac, SHA-256, salt "TavrolanSalt16By", 1000
+// rounds).
 const std::string kKnownHash =
     "pbkdf2_sha256$1000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=";
 const std::string kKnownUtf8Hash =
@@ -37,36 +38,53 @@ INSTANTIATE_TEST_SUITE_P(
         VerifyCase{"PlainTextStored", "correct horse", "correct horse", false},
         VerifyCase{"EmptyStored", "", "", false},
         VerifyCase{"OtherScheme", "correct horse",
-                   "pbkdf2_sha1$1000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
+                   "pbkdf2_sha1$1000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   false},
         VerifyCase{"OtherRounds", "correct horse",
-                   "pbkdf2_sha256$1001$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
+                   "pbkdf2_sha256$1001$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   false},
         VerifyCase{"TooFewRounds", "correct horse",
-                   "pbkdf2_sha256$999$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
+                   "pbkdf2_sha256$999$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   false},
         VerifyCase{"AbsurdRounds", "correct horse",
-                   "pbkdf2_sha256$2000000000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   "pbkdf2_sha256$2000000000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
                    false},
         VerifyCase{"SignedRounds", "correct horse",
-                   "pbkdf2_sha256$+1000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
+                   "pbkdf2_sha256$+1000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   false},
         VerifyCase{"LeadingZeroRounds", "correct horse",
-                   "pbkdf2_sha256$01000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
+                   "pbkdf2_sha256$01000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   false},
         VerifyCase{"SaltNotBase64", "correct horse",
-                   "pbkdf2_sha256$1000$VGF2cm9sYW5TYWx0MTZCeQ$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
+                   "pbkdf2_sha256$1000$VGF2cm9sYW5TYWx0MTZCeQ$JnA+uC/"
+                   "9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
+                   false},
         VerifyCase{"EmptySalt", "correct horse",
                    "pbkdf2_sha256$1000$$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false},
         VerifyCase{"TruncatedHash", "correct horse",
                    "pbkdf2_sha256$1000$VGF2cm9sYW5TYWx0MTZCeQ==$JnA+uC/9+YTGl2Lq", false},
-        VerifyCase{"EmptyHash", "correct horse", "pbkdf2_sha256$1000$VGF2cm9sYW5TYWx0MTZCeQ==$", false},
+        VerifyCase{"EmptyHash", "correct horse", "pbkdf2_sha256$1000$VGF2cm9sYW5TYWx0MTZCeQ==$",
+                   false},
         VerifyCase{"ExtraField", "correct horse", kKnownHash + "$", false},
-        VerifyCase{"MissingField", "correct horse", "pbkdf2_sha256$1000$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=",
-                   false}),
-    [](const testing::TestParamInfo<VerifyCase>& testCase) { return std::string(testCase.param.name); });
+        VerifyCase{"MissingField", "correct horse",
+                   "pbkdf2_sha256$1000$JnA+uC/9+YTGl2Lqg6ITPP9azp7XURn3NHU2B8wkxEI=", false}),
+    [](const testing::TestParamInfo<VerifyCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST(PasswordHash, NewHashVerifiesAndHasTheStoredForm) {
     const std::string stored = HashPassword("s3cret pässword", 1000);
     EXPECT_TRUE(VerifyPassword("s3cret pässword", stored));
     EXPECT_FALSE(VerifyPassword("s3cret password", stored));
     // scheme, rounds, 16-byte salt (24 Base64 characters), 32-byte hash (44 characters)
-    EXPECT_THAT(stored, testing::MatchesRegex(R"(pbkdf2_sha256\$1000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=)"));
+    EXPECT_THAT(stored, testing::MatchesRegex(
+                            R"(pbkdf2_sha256\$1000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=)"));
 }
 
 TEST(PasswordHash, DefaultRoundsAreStored) {
@@ -100,4 +118,4 @@ TEST(PasswordHash, RoundsOutsideTheRangeAreRefused) {
     EXPECT_THROW(HashPassword("pw", -5), std::invalid_argument);
 }
 
-} // namespace
+}  // namespace

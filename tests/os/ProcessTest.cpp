@@ -29,7 +29,9 @@ TEST(StartProcess, EndBySignalIsReportedAbove128) {
 }
 
 TEST(StartProcess, ArgumentsArriveVerbatimWithoutAShell) {
-    EXPECT_EQ(RunShell(R"([ "$#" = 2 ] && [ "$1" = 'a b;c $(x)' ] && [ "$2" = '' ])", {"a b;c $(x)", ""}), 0);
+    EXPECT_EQ(
+        RunShell(R"([ "$#" = 2 ] && [ "$1" = 'a b;c $(x)' ] && [ "$2" = '' ])", {"a b;c $(x)", ""}),
+        0);
 }
 
 TEST(StartProcess, CallerEnvironmentIsPassed) {
@@ -78,4 +80,4 @@ TEST(StartProcess, MissingProgramThrows) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -115,4 +115,4 @@ TEST(TcpClient, UseBeforeConnectIsANetError) {
     client.Disconnect();  // harmless when not connected
 }
 
-} // namespace
+}  // namespace

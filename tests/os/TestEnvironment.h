@@ -14,7 +14,8 @@ namespace testenv {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrolan-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavrolan-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -38,8 +39,10 @@ public:
     ScopedEnv() = default;
     ~ScopedEnv() {
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
     ScopedEnv(const ScopedEnv&) = delete;
@@ -63,4 +66,4 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-} // namespace testenv
+}  // namespace testenv

@@ -11,7 +11,8 @@ namespace {
 
 // A picture whose every byte differs from its neighbours, plus guard bytes behind it.
 struct Picture {
-    Picture(int w, int h) : width(w), height(h), bytes(static_cast<std::size_t>(w * h * 4 + kGuard), 0xEE) {
+    Picture(int w, int h)
+        : width(w), height(h), bytes(static_cast<std::size_t>(w * h * 4 + kGuard), 0xEE) {
         for (int i = 0; i < w * h * 4; ++i) {
             bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + 1);
         }
@@ -58,7 +59,11 @@ TEST(AVBitmapTest, CopyFromABitmapOfAnotherSizeIsRefused) {
     Picture picture(6, 4);
     const std::vector<std::uint8_t> before = picture.bytes;
     TAVBitmap bitmap(picture.bytes.data(), 6, 4);
-    struct Case { int width; int height; const char* message; };
+    struct Case {
+        int width;
+        int height;
+        const char* message;
+    };
     const Case cases[] = {{5, 4, "Bitmap Width incorrect"},
                           {6, 3, "Bitmap Height incorrect"},
                           {5, 3, "Bitmap Width incorrect"}};
@@ -107,9 +112,10 @@ TEST(SetOpaqueAlphaTest, NegativeStepChangesTheSameRowsFromTheOtherEnd) {
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kStep; ++x) {
             const bool alpha = x < kWidth * 4 && x % 4 == 3;
-            EXPECT_EQ(forward[static_cast<std::size_t>(y * kStep + x)], alpha ? 255 : 0) << y << "," << x;
+            EXPECT_EQ(forward[static_cast<std::size_t>(y * kStep + x)], alpha ? 255 : 0)
+                << y << "," << x;
         }
     }
 }
 
-} // namespace
+}  // namespace

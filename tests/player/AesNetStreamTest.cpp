@@ -80,12 +80,13 @@ protected:
         plain_ = FileBytes(plainPath_);
         ASSERT_EQ(plain_.size() % 256, 0u);
         const std::string command = "openssl enc -aes-128-ecb -nopad -K " +
-                                    Hex(TAVAESNetStream::TransformKey(kKeyText)) + " -in '" + plainPath_ +
-                                    "' -out '" + folder_ + "/chunked.enc'";
+                                    Hex(TAVAESNetStream::TransformKey(kKeyText)) + " -in '" +
+                                    plainPath_ + "' -out '" + folder_ + "/chunked.enc'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         chmod(folder_.c_str(), 0755);
         chmod((folder_ + "/chunked.enc").c_str(), 0644);
-        url_ = "http://127.0.0.1:" + std::string(port && *port ? port : "8080") + "/pictures/" + name + "/chunked.enc";
+        url_ = "http://127.0.0.1:" + std::string(port && *port ? port : "8080") + "/pictures/" +
+               name + "/chunked.enc";
     }
     void TearDown() override {
         if (!folder_.empty()) {
@@ -126,7 +127,8 @@ TEST_F(AesNetStream, ReadsDecryptWholeChunksAroundThePosition) {
         {250, 300, 262},  // to the end of the second chunk
         {0, 512, 512},    // whole chunks from a chunk's start
         {256, 10, 10},
-        {static_cast<std::int64_t>(plain_.size()) - 100, 300, 100},  // the resource's end is delivered
+        {static_cast<std::int64_t>(plain_.size()) - 100, 300,
+         100},  // the resource's end is delivered
         {static_cast<std::int64_t>(plain_.size()), 300, AVERROR_EOF},
     };
     for (const auto& c : cases) {
@@ -134,7 +136,8 @@ TEST_F(AesNetStream, ReadsDecryptWholeChunksAroundThePosition) {
         std::vector<std::uint8_t> read(static_cast<std::size_t>(c.count));
         EXPECT_EQ(stream->Read(read.data(), c.count), c.expected) << c.position << " " << c.count;
         if (c.expected > 0) {
-            EXPECT_TRUE(std::equal(read.begin(), read.begin() + c.expected, plain_.begin() + c.position));
+            EXPECT_TRUE(
+                std::equal(read.begin(), read.begin() + c.expected, plain_.begin() + c.position));
             EXPECT_EQ(stream->Position(), c.position + c.expected);
         }
     }
@@ -169,7 +172,8 @@ TEST_F(AesNetStream, PlayerPlaysTheEncryptedStreamToItsEnd) {
     std::atomic<int> finished{0};
     player.OnPlaybackFinished = [&](TAVPlayer*) { ++finished; };
     playertest::AtScopeEnd close([&] { player.CloseMovie(); });
-    player.Options().push_back("protocol_whitelist=rtmp,http,https,tcp,tls,udp,rtp,download,buffer,stream");
+    player.Options().push_back(
+        "protocol_whitelist=rtmp,http,https,tcp,tls,udp,rtp,download,buffer,stream");
     ASSERT_NO_THROW(player.OpenMovie("stream:" + std::to_string(handle) + ".ts", false, true));
     EXPECT_TRUE(playertest::PumpUntil([&] { return finished > 0; }, 15000ms));
 }
@@ -184,4 +188,4 @@ TEST_F(AesNetStream, NestedOpenOutsideTheStreamListIsRefused) {
     EXPECT_EQ(pb, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -150,4 +150,4 @@ TEST(ClockTest, ReadersNeverMixTwoUpdates) {
     EXPECT_EQ(mixed, 0);
 }
 
-} // namespace
+}  // namespace

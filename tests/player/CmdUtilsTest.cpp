@@ -84,7 +84,8 @@ TEST(FindFlaggedOptionTest, OptionWithoutFlagsCountsAsNotFound) {
     ASSERT_NE(av_opt_find(fake, "time_base", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ), nullptr);
     EXPECT_EQ(FindFlaggedOption(fake, "time_base", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ), nullptr);
     EXPECT_NE(FindFlaggedOption(fake, "threads", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ), nullptr);
-    EXPECT_EQ(FindFlaggedOption(fake, "no_such_option", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ), nullptr);
+    EXPECT_EQ(FindFlaggedOption(fake, "no_such_option", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ),
+              nullptr);
 }
 
 TEST(SetupStreamInfoOptionsTest, OneFilteredDictionaryPerStream) {
@@ -140,4 +141,4 @@ TEST(AVStreamPropertiesTest, StreamWithoutDecoderHasNoNameAndNoLines) {
     avformat_free_context(ic);
 }
 
-} // namespace
+}  // namespace

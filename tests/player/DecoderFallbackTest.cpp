@@ -80,7 +80,10 @@ TEST_P(DecoderFallbackTest, PicturesComeFromTheFirstPacketOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, DecoderFallbackTest,
-                         testing::Values(FallbackCase{"FailingHandsOver", true}, FallbackCase{"WorkingKeepsIt", false}),
-                         [](const testing::TestParamInfo<FallbackCase>& c) { return std::string(c.param.name); });
+                         testing::Values(FallbackCase{"FailingHandsOver", true},
+                                         FallbackCase{"WorkingKeepsIt", false}),
+                         [](const testing::TestParamInfo<FallbackCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
-} // namespace
+}  // namespace

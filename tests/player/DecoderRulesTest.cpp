@@ -63,7 +63,8 @@ enum class Stamps { Keep, DtsOnly };
 struct Feed {
     Feed(const std::string& movie, AVMediaType type) : input(movie) {
         stream = input.BestStream(type);
-        decoder = std::make_unique<TDecoder>(&owner, input.OpenDecoder(stream), &packets, &emptyQueue);
+        decoder =
+            std::make_unique<TDecoder>(&owner, input.OpenDecoder(stream), &packets, &emptyQueue);
     }
     ~Feed() {
         packets.Abort();
@@ -77,7 +78,8 @@ struct Feed {
         while (queued < count) {
             AVPacket pkt = BlankPacket();
             if (!input.ReadPacket(stream, &pkt)) break;
-            if (skipToKeyAfter >= 0 && (skipped < skipToKeyAfter || !(pkt.flags & AV_PKT_FLAG_KEY))) {
+            if (skipToKeyAfter >= 0 &&
+                (skipped < skipToKeyAfter || !(pkt.flags & AV_PKT_FLAG_KEY))) {
                 ++skipped;
                 av_packet_unref(&pkt);
                 continue;
@@ -97,7 +99,9 @@ struct Feed {
         }
         return pts;
     }
-    double Seconds(std::int64_t ts) const { return ts * av_q2d(input.context()->streams[stream]->time_base); }
+    double Seconds(std::int64_t ts) const {
+        return ts * av_q2d(input.context()->streams[stream]->time_base);
+    }
 
     playertest::TestInput input;
     int stream = -1;
@@ -119,7 +123,8 @@ TEST(DecoderRulesTest, FlushMarkerEmptiesTheCodec) {
     Feed f("bframes.mp4", AVMEDIA_TYPE_VIDEO);
     f.decoder->start(nullptr);
     f.Queue(6);
-    ASSERT_EQ(f.decoder->decode_frame(f.frame, nullptr), 1);  // the codec now holds reordered frames
+    ASSERT_EQ(f.decoder->decode_frame(f.frame, nullptr),
+              1);  // the codec now holds reordered frames
     av_frame_unref(f.frame);
     f.packets.Put(&f.markers.flush);
     f.Queue(1000, Stamps::Keep, 12);
@@ -381,4 +386,4 @@ TEST(PacketQueueSeamTest, PutTakesThePayloadAndLeavesTheRecordBlank) {
     EXPECT_EQ(queue.Serial(), serial + 1);
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,8 @@ public:
         if (stream < 0) {
             throw std::runtime_error("no stream of the type in " + movie);
         }
-        decoder = std::make_unique<TDecoder>(&player, input.OpenDecoder(stream), &packets, &emptyQueue);
+        decoder =
+            std::make_unique<TDecoder>(&player, input.OpenDecoder(stream), &packets, &emptyQueue);
     }
     ~DecoderFixture() {
         packets.Abort();
@@ -197,7 +198,8 @@ TEST(DecoderTest, SubtitlesComeOutOneByOneAndTheDrainEnds) {
         AVSubtitle sub{};
         ASSERT_EQ(f.decoder->decode_frame(nullptr, &sub), 1) << text;
         ASSERT_EQ(sub.num_rects, 1u);
-        EXPECT_NE(std::string(sub.rects[0]->ass).find(text), std::string::npos) << sub.rects[0]->ass;
+        EXPECT_NE(std::string(sub.rects[0]->ass).find(text), std::string::npos)
+            << sub.rects[0]->ass;
         avsubtitle_free(&sub);
     }
     AVSubtitle sub{};
@@ -261,4 +263,4 @@ TEST(PlayerThreadTest, ThreadNeverStartedEndsWithoutRunning) {
     EXPECT_FALSE(ran);
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,9 @@ public:
     Fixture(const std::string& movie, bool frameThreads, bool quick) : input(movie) {
         stream = input.BestStream(AVMEDIA_TYPE_VIDEO);
         if (stream < 0) throw std::runtime_error("no picture stream in " + movie);
-        decoder = std::make_unique<TDecoder>(&player, OpenThreaded(input, stream, frameThreads ? FF_THREAD_FRAME : 0),
-                                             &packets, nullptr);
+        decoder = std::make_unique<TDecoder>(
+            &player, OpenThreaded(input, stream, frameThreads ? FF_THREAD_FRAME : 0), &packets,
+            nullptr);
         if (quick) decoder->SetFirstPicture(input.OpenDecoder(stream));
         decoder->start(nullptr);
     }
@@ -78,7 +79,8 @@ public:
     // The next picture's time stamp, or nothing when none came within the wait (the queue is
     // then aborted, which ends the decoder's wait for packets).
     std::optional<std::int64_t> NextWithin(std::chrono::milliseconds wait) {
-        auto result = std::async(std::launch::async, [this] { return decoder->decode_frame(frame, nullptr); });
+        auto result = std::async(std::launch::async,
+                                 [this] { return decoder->decode_frame(frame, nullptr); });
         if (result.wait_for(wait) != std::future_status::ready) {
             packets.Abort();
             result.wait();
@@ -138,12 +140,14 @@ TEST(FirstPictureTest, EveryPictureOnceAndInOrderAcrossASeek) {
 }
 
 TEST(OpenChoicesTest, RtmpAddressesAreReadAsFlvWithoutMeasuringTheFrameRate) {
-    for (const char* address : {"rtmp://h/app/name", "RTMPS://h/app/name", "rtmpt://h/a/n", "rtmpte://h/a/n"}) {
+    for (const char* address :
+         {"rtmp://h/app/name", "RTMPS://h/app/name", "rtmpt://h/a/n", "rtmpte://h/a/n"}) {
         EXPECT_TRUE(openchoices::IsRtmpAddress(address)) << address;
         ASSERT_NE(openchoices::ImpliedFormat(address), nullptr) << address;
         EXPECT_STREQ(openchoices::ImpliedFormat(address)->name, "flv");
     }
-    for (const char* address : {"/media/rtmp.flv", "http://h/rtmp://x", "rtmpx://h/a/n", "file:rtmp"}) {
+    for (const char* address :
+         {"/media/rtmp.flv", "http://h/rtmp://x", "rtmpx://h/a/n", "file:rtmp"}) {
         EXPECT_FALSE(openchoices::IsRtmpAddress(address)) << address;
         EXPECT_EQ(openchoices::ImpliedFormat(address), nullptr) << address;
     }

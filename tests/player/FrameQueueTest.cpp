@@ -68,8 +68,8 @@ TEST_P(FrameQueueRingTest, SizeAndKeepLastRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FrameQueueRingTest,
-                         testing::Values(RingCase{20, 0, 16}, RingCase{16, 0, 16}, RingCase{4, 1, 4},
-                                         RingCase{9, 1, 9}, RingCase{3, 0, 3}));
+                         testing::Values(RingCase{20, 0, 16}, RingCase{16, 0, 16},
+                                         RingCase{4, 1, 4}, RingCase{9, 1, 9}, RingCase{3, 0, 3}));
 
 TEST_F(FrameQueueTest, NonBlockingPeekOnAnEmptyRingGivesNothing) {
     TFrameQueue ring(&packets, 9, 1);
@@ -145,4 +145,4 @@ TEST_F(FrameQueueTest, OneWriterAndOneReaderPassFramesInOrder) {
     EXPECT_TRUE(inOrder);
 }
 
-} // namespace
+}  // namespace

@@ -5,8 +5,8 @@
 #include "client/player/PlayerDispatcher.h"
 #include "client/player/view/UiDispatcher.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <atomic>
 #include <chrono>

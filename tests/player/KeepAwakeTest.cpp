@@ -3,8 +3,8 @@
 #include "client/player/view/UiDispatcher.h"
 #include "platform/os/KeepAwake.h"
 
-#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
+#include "tests/player/Waits.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -49,8 +49,8 @@ public:
             const int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", addressArg.c_str(),
-                   static_cast<char*>(nullptr));
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   addressArg.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string socket = folder_ + "/bus";
@@ -110,8 +110,10 @@ class KeepAwakeTest : public testing::Test {
 protected:
     void SetUp() override {
         if (kThreadSanitizer) GTEST_SKIP() << "Qt D-Bus is not instrumented for ThreadSanitizer";
-        if (access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "dbus-daemon is not installed";
-        service = QDBusConnection::connectToBus(QString::fromStdString(Bus().address()), "stand-in");
+        if (access("/usr/bin/dbus-daemon", X_OK) != 0)
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        service =
+            QDBusConnection::connectToBus(QString::fromStdString(Bus().address()), "stand-in");
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/ScreenSaver", &screenSaver));
@@ -169,4 +171,4 @@ TEST(KeepAwakeWithoutBusTest, NothingHappens) {
     EXPECT_EQ(platform::os::KeepAwake::Hold("Tavrolan", "Playing a video"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -46,4 +46,4 @@ TEST(LibraryLoadTest, SecondLoadDoesNotInitialiseAgain) {
     EXPECT_EQ(logger.count, 1);
 }
 
-} // namespace
+}  // namespace

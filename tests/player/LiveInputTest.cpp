@@ -3,17 +3,17 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
+#include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
 #include "tests/support/LoopbackPort.h"
-#include "tests/player/TestMedia.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -109,7 +109,8 @@ public:
              << "  application Phone { live on; idle_streams off; }\n"
              << "  application vod { play " << folder_ << "; } } }\n";
         conf.close();
-        pid_ = Spawn({"nginx", "-p", folder_, "-e", folder_ + "/error.log", "-c", folder_ + "/nginx.conf"});
+        pid_ = Spawn(
+            {"nginx", "-p", folder_, "-e", folder_ + "/error.log", "-c", folder_ + "/nginx.conf"});
         for (int i = 0; i < 200 && !PortOpen(port_); ++i) std::this_thread::sleep_for(10ms);
     }
     ~PrivateStreamingServer() {
@@ -124,11 +125,20 @@ public:
     // An on-demand file of pictures and sound with a key frame every half second.
     bool MakeOnDemandFile(const std::string& name, int seconds) const {
         const std::string d = std::to_string(seconds);
-        const pid_t pid = Spawn({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                                 "testsrc=size=160x120:rate=24:duration=" + d, "-f", "lavfi", "-i",
-                                 "sine=frequency=440:sample_rate=44100:duration=" + d, "-c:v", "libx264", "-preset",
-                                 "ultrafast", "-g", "12", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags",
-                                 "+faststart", "-shortest", folder_ + "/" + name});
+        const pid_t pid = Spawn({"ffmpeg",    "-hide_banner",
+                                 "-loglevel", "error",
+                                 "-nostdin",  "-y",
+                                 "-f",        "lavfi",
+                                 "-i",        "testsrc=size=160x120:rate=24:duration=" + d,
+                                 "-f",        "lavfi",
+                                 "-i",        "sine=frequency=440:sample_rate=44100:duration=" + d,
+                                 "-c:v",      "libx264",
+                                 "-preset",   "ultrafast",
+                                 "-g",        "12",
+                                 "-pix_fmt",  "yuv420p",
+                                 "-c:a",      "aac",
+                                 "-movflags", "+faststart",
+                                 "-shortest", folder_ + "/" + name});
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -138,10 +148,20 @@ public:
     }
     // A live stream with a key frame every second, 20 s long.
     void Publish(const std::string& address) {
-        publisher_ = Spawn({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-re", "-f", "lavfi", "-i",
-                            "testsrc=size=160x120:rate=25:duration=20", "-f", "lavfi", "-i",
-                            "sine=frequency=440:sample_rate=44100:duration=20", "-c:v", "libx264", "-preset",
-                            "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "flv", address});
+        publisher_ = Spawn({"ffmpeg",    "-hide_banner",
+                            "-loglevel", "error",
+                            "-nostdin",  "-re",
+                            "-f",        "lavfi",
+                            "-i",        "testsrc=size=160x120:rate=25:duration=20",
+                            "-f",        "lavfi",
+                            "-i",        "sine=frequency=440:sample_rate=44100:duration=20",
+                            "-c:v",      "libx264",
+                            "-preset",   "ultrafast",
+                            "-g",        "25",
+                            "-pix_fmt",  "yuv420p",
+                            "-c:a",      "aac",
+                            "-f",        "flv",
+                            address});
     }
 
 private:
@@ -211,7 +231,8 @@ TEST_F(LiveInputTest, OnDemandRtmpPlaysOnAfterASeekMadeWhilePaused) {
     PumpUntil([] { return false; }, 1500ms);
     const int framesWhilePaused = view.frames;
     player.Play();
-    EXPECT_TRUE(PumpUntil([&] { return view.frames > framesWhilePaused + 10 && player.Position() > 5.2; }, 10000ms))
+    EXPECT_TRUE(PumpUntil(
+        [&] { return view.frames > framesWhilePaused + 10 && player.Position() > 5.2; }, 10000ms))
         << "position " << player.Position() << ", frames " << view.frames - framesWhilePaused;
 
     // The screens' way of jumping while playing: pause, seek and play at once.
@@ -220,8 +241,9 @@ TEST_F(LiveInputTest, OnDemandRtmpPlaysOnAfterASeekMadeWhilePaused) {
         player.SetPosition(target);
         player.Play();
         const int before = view.frames;
-        EXPECT_TRUE(PumpUntil([&] { return view.frames > before + 10 && std::abs(player.Position() - target) < 2.0; },
-                              10000ms))
+        EXPECT_TRUE(PumpUntil(
+            [&] { return view.frames > before + 10 && std::abs(player.Position() - target) < 2.0; },
+            10000ms))
             << "to " << target << ": position " << player.Position();
     }
 
@@ -249,12 +271,14 @@ TEST_F(LiveInputTest, OnDemandRtmpSeekBackAfterTheServerSentAllOfTheFilePlaysFro
         int finished = 0;
         player.OnPlaybackFinished = [&](TAVPlayer*) { ++finished; };
         player.OpenMovie(server.OnDemandAddress("four.mp4"), false, true);
-        // Twice: the second seek comes after the server answered the first one with all of the rest.
+        // Twice: the second seek comes after the server answered the first one with all of the
+        // rest.
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             const int finishedBefore = finished;
-            const bool there = c.toTheEnd ? PumpUntil([&] { return finished > finishedBefore; }, 20000ms)
-                                          : PumpUntil([&] { return player.Position() > 3.1; }, 20000ms);
+            const bool there = c.toTheEnd
+                                   ? PumpUntil([&] { return finished > finishedBefore; }, 20000ms)
+                                   : PumpUntil([&] { return player.Position() > 3.1; }, 20000ms);
             if (!there) {
                 ADD_FAILURE() << "never got there: position " << player.Position();
                 break;
@@ -264,7 +288,8 @@ TEST_F(LiveInputTest, OnDemandRtmpSeekBackAfterTheServerSentAllOfTheFilePlaysFro
             EXPECT_TRUE(PumpUntil([&] { return player.Position() < 2.0; }, 10000ms))
                 << "position " << player.Position();
             const int before = view.frames;
-            EXPECT_TRUE(PumpUntil([&] { return view.frames > before + 10 && player.Position() > 1.5; }, 10000ms))
+            EXPECT_TRUE(PumpUntil(
+                [&] { return view.frames > before + 10 && player.Position() > 1.5; }, 10000ms))
                 << "position " << player.Position() << ", frames " << view.frames - before;
         }
         player.CloseMovie();
@@ -278,7 +303,8 @@ TEST_F(LiveInputTest, UnpublishedRtmpNameFailsTheOpen) {
     ASSERT_TRUE(server.Running());
     TAVPlayer player;
     player.SetTimeout(5);
-    EXPECT_THROW(player.OpenMovie(server.Address("Phone", "PID_404"), false, true), std::runtime_error);
+    EXPECT_THROW(player.OpenMovie(server.Address("Phone", "PID_404"), false, true),
+                 std::runtime_error);
     EXPECT_FALSE(player.Playing());
 }
 
@@ -315,7 +341,8 @@ private:
         if (client < 0) return;
         std::string request;
         char c;
-        while (request.find("\r\n\r\n") == std::string::npos && read(client, &c, 1) == 1) request += c;
+        while (request.find("\r\n\r\n") == std::string::npos && read(client, &c, 1) == 1)
+            request += c;
         const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nContent-Length: " +
                                  std::to_string(body_.size()) + "\r\n\r\n";
         const std::string half = body_.substr(0, (body_.size() / 2 / 188) * 188);
@@ -362,4 +389,4 @@ TEST_F(LiveInputTest, SoundPlaysToTheEndWhenTheVideoGraphCannotBeBuilt) {
     EXPECT_EQ(finished, 1);
 }
 
-} // namespace
+}  // namespace

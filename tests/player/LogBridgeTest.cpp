@@ -15,7 +15,9 @@ namespace {
 class RecordingLogger : public IAVLogger {
 public:
     explicit RecordingLogger(int threshold) : threshold_(threshold) {}
-    void LogMessage(int level, const std::string& text) override { messages.emplace_back(level, text); }
+    void LogMessage(int level, const std::string& text) override {
+        messages.emplace_back(level, text);
+    }
     int GetLogLevel() override { return threshold_; }
     std::vector<std::pair<int, std::string>> messages;
 
@@ -35,9 +37,9 @@ protected:
 };
 
 TEST(LogLevelToAVLevelTest, MapsEveryLevelAndTreatsOthersAsDebug) {
-    const std::pair<int, int> cases[] = {{llPanic, 0},   {llFatal, 8},   {llError, 16}, {llWarning, 24},
-                                         {llInfo, 32},   {llVerbose, 40}, {llDebug, 48}, {7, 48},
-                                         {-1, 48}};
+    const std::pair<int, int> cases[] = {{llPanic, 0},    {llFatal, 8}, {llError, 16},
+                                         {llWarning, 24}, {llInfo, 32}, {llVerbose, 40},
+                                         {llDebug, 48},   {7, 48},      {-1, 48}};
     for (const auto& [level, expected] : cases) {
         EXPECT_EQ(LogLevelToAVLevel(static_cast<TAVLogLevel>(level)), expected) << level;
     }
@@ -73,9 +75,7 @@ TEST_F(LogBridgeTest, EachThreadReachesItsOwnSink) {
 
 TEST_F(LogBridgeTest, UnregisteredThreadsAreDropped) {
     RecordingLogger logger(AV_LOG_DEBUG);
-    {
-        TScopedThreadLogger registration(&logger);
-    }
+    { TScopedThreadLogger registration(&logger); }
     av_log(nullptr, AV_LOG_PANIC, "nobody listens");
     std::thread worker([] { av_log(nullptr, AV_LOG_PANIC, "library worker"); });
     worker.join();
@@ -106,4 +106,4 @@ TEST_F(LogBridgeTest, NullSinkRemovesTheEntry) {
     EXPECT_TRUE(logger.messages.empty());
 }
 
-} // namespace
+}  // namespace

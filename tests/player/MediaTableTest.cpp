@@ -34,7 +34,9 @@ struct MediaCase {
     const char* refusal;  // the open's message, for Refused
 };
 
-void PrintTo(const MediaCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const MediaCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 // The brightest channel over a grid of the picture's area: 0 for a black picture.
 int Brightest(const AVFrame* frame, int width, int height) {
@@ -76,26 +78,28 @@ TEST_P(MediaTableTest, OpensOrRefusesAndCloses) {
         refusal = e.what();
     }
     switch (c.outcome) {
-    case Outcome::Refused:
-        EXPECT_EQ(refusal.rfind("Failed to open the file:", 0), 0u) << refusal;
-        EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        EXPECT_FALSE(player.Playing());
-        return;
-    case Outcome::Picture:
-        ASSERT_TRUE(refusal.empty()) << refusal;
-        EXPECT_GE(player.VideoStreamIndex(), 0);
-        EXPECT_TRUE(PumpUntil([&] { return pictures >= 3 && bright > 40; }, 10000ms * kSlowdown))
-            << pictures << " pictures, brightest " << bright;
-        EXPECT_EQ(player.VideoWidth() % 16, 0);
-        EXPECT_GE(player.VideoWidth(), 16);
-        EXPECT_GE(player.VideoHeight(), 16);
-        break;
-    case Outcome::SoundOnly:
-        ASSERT_TRUE(refusal.empty()) << refusal;
-        EXPECT_EQ(player.VideoStreamIndex(), -1);
-        EXPECT_GE(player.AudioStreamIndex(), 0);
-        EXPECT_TRUE(PumpUntil([&] { return player.Position() > 0.2; }, 10000ms * kSlowdown)) << player.Position();
-        break;
+        case Outcome::Refused:
+            EXPECT_EQ(refusal.rfind("Failed to open the file:", 0), 0u) << refusal;
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            EXPECT_FALSE(player.Playing());
+            return;
+        case Outcome::Picture:
+            ASSERT_TRUE(refusal.empty()) << refusal;
+            EXPECT_GE(player.VideoStreamIndex(), 0);
+            EXPECT_TRUE(
+                PumpUntil([&] { return pictures >= 3 && bright > 40; }, 10000ms * kSlowdown))
+                << pictures << " pictures, brightest " << bright;
+            EXPECT_EQ(player.VideoWidth() % 16, 0);
+            EXPECT_GE(player.VideoWidth(), 16);
+            EXPECT_GE(player.VideoHeight(), 16);
+            break;
+        case Outcome::SoundOnly:
+            ASSERT_TRUE(refusal.empty()) << refusal;
+            EXPECT_EQ(player.VideoStreamIndex(), -1);
+            EXPECT_GE(player.AudioStreamIndex(), 0);
+            EXPECT_TRUE(PumpUntil([&] { return player.Position() > 0.2; }, 10000ms * kSlowdown))
+                << player.Position();
+            break;
     }
     const auto began = std::chrono::steady_clock::now();
     player.CloseMovie();
@@ -126,4 +130,4 @@ INSTANTIATE_TEST_SUITE_P(
                     MediaCase{"RandomBytes", "random.mp4", Outcome::Refused, "Can not open file"}),
     [](const testing::TestParamInfo<MediaCase>& c) { return std::string(c.param.name); });
 
-} // namespace
+}  // namespace

@@ -33,7 +33,8 @@ public:
         ic = avformat_alloc_context();
         ic->interrupt_callback.callback = &FormatInput::PastDeadline;
         ic->interrupt_callback.opaque = this;
-        opened = avformat_open_input(&ic, std::to_string(handle).c_str(), FindOwnFormat(format), nullptr);
+        opened = avformat_open_input(&ic, std::to_string(handle).c_str(), FindOwnFormat(format),
+                                     nullptr);
     }
     ~FormatInput() { avformat_close_input(&ic); }
     FormatInput(const FormatInput&) = delete;
@@ -54,8 +55,8 @@ AVFrame* DecodeOne(const AVCodecParameters* par, AVPacket* pkt) {
     AVCodecContext* avctx = avcodec_alloc_context3(nullptr);
     avcodec_parameters_to_context(avctx, par);
     AVFrame* frame = av_frame_alloc();
-    if (avcodec_open2(avctx, avcodec_find_decoder(par->codec_id), nullptr) < 0 || avcodec_send_packet(avctx, pkt) < 0 ||
-        avcodec_receive_frame(avctx, frame) < 0) {
+    if (avcodec_open2(avctx, avcodec_find_decoder(par->codec_id), nullptr) < 0 ||
+        avcodec_send_packet(avctx, pkt) < 0 || avcodec_receive_frame(avctx, frame) < 0) {
         av_frame_free(&frame);
     }
     avcodec_free_context(&avctx);
@@ -73,7 +74,8 @@ std::shared_ptr<QImage> Pattern(int width, int height) {
 }
 
 bool FrameEqualsImage(const AVFrame* frame, const QImage& image) {
-    if (!frame || frame->format != AV_PIX_FMT_BGRA || frame->width != image.width() || frame->height != image.height()) {
+    if (!frame || frame->format != AV_PIX_FMT_BGRA || frame->width != image.width() ||
+        frame->height != image.height()) {
         return false;
     }
     for (int y = 0; y < image.height(); ++y) {
@@ -141,7 +143,8 @@ TEST_F(OwnFormats, BitmapResizedSinceTheHeaderIsRefused) {
 
 TEST_F(OwnFormats, BitmapFormatsRefuseAddressesOfNoLiveSource) {
     const int region = Register(TSourceKind::Region, std::make_shared<int>(0));
-    const int indexed = Register(TSourceKind::Bitmap, std::make_shared<QImage>(8, 8, QImage::Format_Indexed8));
+    const int indexed =
+        Register(TSourceKind::Bitmap, std::make_shared<QImage>(8, 8, QImage::Format_Indexed8));
     for (const char* format : {"bmpcap", "bmpcap2"}) {
         EXPECT_EQ(FormatInput(format, 999999).opened, AVERROR(EIO)) << format;
         EXPECT_EQ(FormatInput(format, region).opened, AVERROR(EIO)) << format;
@@ -196,9 +199,10 @@ TEST_F(OwnFormats, BitmapSourceWaitsForItsPictureAndChecksItsSize) {
 std::string ParametersOf(const std::uint8_t* cookie, int payloadType, int bitDepth = -1) {
     const std::uint8_t* c = cookie + 12;  // after size, tag and version
     const auto n = [](std::uint32_t v) { return std::to_string(v); };
-    return n(payloadType) + " " + n(AV_RB32(c)) + " " + n(c[4]) + " " + n(bitDepth < 0 ? c[5] : bitDepth) + " " +
-           n(c[6]) + " " + n(c[7]) + " " + n(c[8]) + " " + n(c[9]) + " " + n(AV_RB16(c + 10)) + " " +
-           n(AV_RB32(c + 12)) + " " + n(AV_RB32(c + 16)) + " " + n(AV_RB32(c + 20));
+    return n(payloadType) + " " + n(AV_RB32(c)) + " " + n(c[4]) + " " +
+           n(bitDepth < 0 ? c[5] : bitDepth) + " " + n(c[6]) + " " + n(c[7]) + " " + n(c[8]) + " " +
+           n(c[9]) + " " + n(AV_RB16(c + 10)) + " " + n(AV_RB32(c + 12)) + " " +
+           n(AV_RB32(c + 16)) + " " + n(AV_RB32(c + 20));
 }
 
 // Interleaved 16-bit samples of a planar 16-bit frame.
@@ -264,9 +268,11 @@ TEST_F(AirFormat, ConfigurationMatchesTheEncodersOwn) {
     const auto parsed = ParseAlacParameters(ParametersOf(cookie, 96));
     ASSERT_TRUE(parsed.has_value());
     auto made = AlacExtradata(*parsed);
-    EXPECT_EQ(std::vector<std::uint8_t>(made.begin(), made.end()), std::vector<std::uint8_t>(cookie, cookie + 36));
-    for (const char* text : {"", "96 4096 0 16 40 10 14 2 255 0 0", "96 4096 0 16 40 10 14 2 255 0 0 44100 1",
-                             "96 4096 0 16 40 10 14 2 255 0 0 x", "96 4096 0 16 40 10 14 2 255 0 0 4294967296"}) {
+    EXPECT_EQ(std::vector<std::uint8_t>(made.begin(), made.end()),
+              std::vector<std::uint8_t>(cookie, cookie + 36));
+    for (const char* text :
+         {"", "96 4096 0 16 40 10 14 2 255 0 0", "96 4096 0 16 40 10 14 2 255 0 0 44100 1",
+          "96 4096 0 16 40 10 14 2 255 0 0 x", "96 4096 0 16 40 10 14 2 255 0 0 4294967296"}) {
         EXPECT_FALSE(ParseAlacParameters(text).has_value()) << text;
     }
 }
@@ -353,4 +359,4 @@ TEST_F(AirFormat, PlayerPlaysTheQueuedSoundBitExact) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
 }
 
-} // namespace
+}  // namespace

@@ -64,7 +64,8 @@ TEST_F(OwnInputsPlayer, PlaysAStreamFedByAnotherThreadToItsEnd) {
     const int handle = TSourceRegistry::Instance().Add(TSourceKind::Stream, stream);
     std::thread writer([&] {
         for (std::size_t at = 0; at < bytes.size(); at += 4096) {
-            stream->Write(bytes.data() + at, static_cast<int>(std::min<std::size_t>(4096, bytes.size() - at)));
+            stream->Write(bytes.data() + at,
+                          static_cast<int>(std::min<std::size_t>(4096, bytes.size() - at)));
             std::this_thread::sleep_for(5ms);
         }
         stream->SetEndOfStream(true);
@@ -85,18 +86,24 @@ TEST_F(OwnInputsPlayer, PlaysAStreamFedByAnotherThreadToItsEnd) {
 }
 
 TEST_F(OwnInputsPlayer, AddressesThatNameNoLiveStreamAreRefused) {
-    const int bitmap = TSourceRegistry::Instance().Add(TSourceKind::Bitmap, std::make_shared<QImage>(8, 8, QImage::Format_RGB32));
-    const int gone = TSourceRegistry::Instance().Add(TSourceKind::Stream, std::make_shared<TAVMemoryStream>());
+    const int bitmap = TSourceRegistry::Instance().Add(
+        TSourceKind::Bitmap, std::make_shared<QImage>(8, 8, QImage::Format_RGB32));
+    const int gone =
+        TSourceRegistry::Instance().Add(TSourceKind::Stream, std::make_shared<TAVMemoryStream>());
     TSourceRegistry::Instance().Unregister(gone);
     const std::string addresses[] = {
         "stream:" + std::to_string(gone) + ".ts",  // unregistered
         "stream:" + std::to_string(bitmap),        // another kind of source
-        "stream:12x", "stream:-1", "stream:4294967297", "stream:",
+        "stream:12x",
+        "stream:-1",
+        "stream:4294967297",
+        "stream:",
     };
     for (const auto& address : addresses) {
         TAVPlayer player;
         const std::string error = OpenError(player, address);
-        EXPECT_NE(error.find("Can not open file " + address + " with error!"), std::string::npos) << error;
+        EXPECT_NE(error.find("Can not open file " + address + " with error!"), std::string::npos)
+            << error;
         EXPECT_FALSE(player.Playing());
     }
     TSourceRegistry::Instance().Unregister(bitmap);
@@ -106,7 +113,8 @@ TEST_F(OwnInputsPlayer, WhitelistCountsOurNamesAndBoundsNestedOpens) {
     const std::string copy = testing::TempDir() + "own_player_" + std::to_string(getpid()) + ".mp4";
     SetDownloadFileName(copy);
     const std::string movie = "file:" + playertest::MediaPath("av.mp4");
-    const std::string database = "protocol_whitelist=rtmp,rtmps,rtmpt,http,https,tcp,tls,udp,rtp,download,buffer,stream";
+    const std::string database =
+        "protocol_whitelist=rtmp,rtmps,rtmpt,http,https,tcp,tls,udp,rtp,download,buffer,stream";
     struct Case {
         std::string address;
         std::string option;
@@ -138,7 +146,8 @@ public:
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 4) != 0) {
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(fd_, 4) != 0) {
             throw std::runtime_error("cannot listen");
         }
         socklen_t len = sizeof addr;
@@ -168,7 +177,9 @@ private:
             char request[4096];
             if (recv(client, request, sizeof request, 0) <= 0) break;
             if (!sent_) {
-                const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nContent-Length: 10000000\r\n\r\n";
+                const std::string head =
+                    "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nContent-Length: "
+                    "10000000\r\n\r\n";
                 send(client, head.data(), head.size(), MSG_NOSIGNAL);
                 send(client, start_.data(), start_.size(), MSG_NOSIGNAL);
                 sent_ = true;
@@ -195,7 +206,9 @@ TEST_F(OwnInputsPlayer, CloseEndsQuicklyWhileANestedConnectionStalls) {
         SetDownloadFileName(testing::TempDir() + "own_stall_" + std::to_string(getpid()));
         StallingServer server(bytes);
         TAVPlayer player;
-        player.OpenMovie(std::string(scheme) + "http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false, false);
+        player.OpenMovie(
+            std::string(scheme) + "http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts",
+            false, false);
         ASSERT_TRUE(PumpUntil([&] { return server.sent(); }, 30000ms)) << scheme;
         PumpUntil([] { return false; }, 500ms);  // the reader waits for bytes that never come
         double took = 0;
@@ -216,4 +229,4 @@ TEST_F(OwnInputsPlayer, CloseEndsQuicklyWhileANestedConnectionStalls) {
     PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
 }
 
-} // namespace
+}  // namespace

@@ -54,10 +54,22 @@ struct HandleCase {
 
 TEST_F(OwnInputs, SourceHandlesAreStrictPositiveDecimals) {
     const HandleCase cases[] = {
-        {"5", 5},           {"5.ts", 5},      {"2147483647", 2147483647}, {"007.flv", 7},
-        {"0", -1},          {"-1", -1},       {"+5", -1},                 {" 5", -1},
-        {"12x", -1},        {"12x.ts", -1},   {"5.a.ts", -1},             {"", -1},
-        {".ts", -1},        {"2147483648", -1}, {"4294967297", -1},       {"99999999999999999999", -1},
+        {"5", 5},
+        {"5.ts", 5},
+        {"2147483647", 2147483647},
+        {"007.flv", 7},
+        {"0", -1},
+        {"-1", -1},
+        {"+5", -1},
+        {" 5", -1},
+        {"12x", -1},
+        {"12x.ts", -1},
+        {"5.a.ts", -1},
+        {"", -1},
+        {".ts", -1},
+        {"2147483648", -1},
+        {"4294967297", -1},
+        {"99999999999999999999", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseSourceHandle(c.text), c.handle) << c.text;
@@ -137,7 +149,8 @@ TEST_F(OwnInputs, AesMatchesTheStandardVectorBothWays) {
     for (int block = 0; block < 2; ++block) {
         EXPECT_TRUE(std::equal(cipher, cipher + 16, buffer.begin() + block * 16)) << block;
     }
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer.end() - 3, buffer.end()), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.end() - 3, buffer.end()),
+              (std::vector<std::uint8_t>{1, 2, 3}));
     AesEcbCrypt(decrypt, buffer.data(), static_cast<int>(buffer.size()), false);
     EXPECT_TRUE(std::equal(plain, plain + 16, buffer.begin()));
     EXPECT_TRUE(std::equal(plain, plain + 16, buffer.begin() + 16));
@@ -189,7 +202,8 @@ TEST_F(OwnInputs, AsyncStreamEndsAfterTwelveEmptyWaitsInARow) {
         stream.SetRetry(c.retry);
         int result = 0;
         if (c.dataAfterWaits >= 0) {
-            EXPECT_EQ(EmptyWaitsUntil(stream, &result, c.dataAfterWaits), c.dataAfterWaits) << c.name;
+            EXPECT_EQ(EmptyWaitsUntil(stream, &result, c.dataAfterWaits), c.dataAfterWaits)
+                << c.name;
             const std::uint8_t data[3] = {1, 2, 3};
             stream.Write(data, 3);
             std::uint8_t read[8];
@@ -305,7 +319,9 @@ TEST_F(OwnInputs, DownloadCopyEqualsTheSourceAlsoWhenTheDemuxerSeeks) {
 TEST_F(OwnInputs, DownloadRefusesTheOpenWithoutAFileName) {
     SetDownloadFileName("");
     AVIOContext* pb = nullptr;
-    EXPECT_EQ(OpenOwnProtocol("download:file:" + playertest::MediaPath("av.mp4"), TNestedOpen{}, &pb), AVERROR(EINVAL));
+    EXPECT_EQ(
+        OpenOwnProtocol("download:file:" + playertest::MediaPath("av.mp4"), TNestedOpen{}, &pb),
+        AVERROR(EINVAL));
     EXPECT_EQ(pb, nullptr);
 }
 
@@ -369,7 +385,8 @@ TEST_F(OwnInputs, BufferFillsWholeReadsAndKeepsBytesBeforeAnError) {
     EXPECT_EQ(pb->read_packet(pb->opaque, read.data(), 65536), AVERROR_EOF);
     CloseOwnInput(&pb);
 
-    const int handle = TSourceRegistry::Instance().Add(TSourceKind::Stream, std::make_shared<FailingStream>(1000));
+    const int handle =
+        TSourceRegistry::Instance().Add(TSourceKind::Stream, std::make_shared<FailingStream>(1000));
     ASSERT_EQ(OpenOwnProtocol("buffer:stream:" + std::to_string(handle), TNestedOpen{}, &pb), 0);
     EXPECT_EQ(pb->read_packet(pb->opaque, read.data(), 4096), 1000);
     EXPECT_EQ(pb->read_packet(pb->opaque, read.data(), 4096), AVERROR(ECONNRESET));
@@ -387,7 +404,8 @@ TEST_F(OwnInputs, StreamWrittenInPiecesByAnotherThreadReadsLikeTheFile) {
     const int handle = TSourceRegistry::Instance().Add(TSourceKind::Stream, stream);
     std::thread writer([&] {
         for (std::size_t at = 0; at < bytes.size(); at += 4096) {
-            stream->Write(bytes.data() + at, static_cast<int>(std::min<std::size_t>(4096, bytes.size() - at)));
+            stream->Write(bytes.data() + at,
+                          static_cast<int>(std::min<std::size_t>(4096, bytes.size() - at)));
             std::this_thread::sleep_for(3ms);
         }
         stream->SetEndOfStream(true);
@@ -412,11 +430,13 @@ TEST_F(OwnInputs, AStreamWhoseAddressNamesItselfIsRefused) {
     // Handles count up: the next one is the stream's own.
     const int probe = registry.Add(TSourceKind::Stream, std::make_shared<TAVMemoryStream>());
     registry.Unregister(probe);
-    auto stream = std::make_shared<TAVAESNetStream>("stream:" + std::to_string(probe + 1), "1234567890123456");
+    auto stream = std::make_shared<TAVAESNetStream>("stream:" + std::to_string(probe + 1),
+                                                    "1234567890123456");
     const int handle = registry.Add(TSourceKind::Stream, stream);
     ASSERT_EQ(handle, probe + 1);
     AVIOContext* pb = nullptr;
-    EXPECT_EQ(OpenOwnProtocol("stream:" + std::to_string(handle), TNestedOpen{}, &pb), AVERROR(ELOOP));
+    EXPECT_EQ(OpenOwnProtocol("stream:" + std::to_string(handle), TNestedOpen{}, &pb),
+              AVERROR(ELOOP));
     EXPECT_EQ(pb, nullptr);
     registry.Unregister(handle);
 }
@@ -438,12 +458,14 @@ TEST_F(OwnInputs, StreamSeeksFollowTheKindOfStream) {
         int whence;
         std::int64_t memoryResult, asyncResult;
     } cases[] = {
-        {40, SEEK_SET, 40, 40},   {10, SEEK_CUR, 50, 50},     {200, SEEK_SET, 200, -1},
-        {-10, SEEK_END, 90, -1},  {0, AVSEEK_SIZE, 100, -1},
+        {40, SEEK_SET, 40, 40},  {10, SEEK_CUR, 50, 50},    {200, SEEK_SET, 200, -1},
+        {-10, SEEK_END, 90, -1}, {0, AVSEEK_SIZE, 100, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(mpb->seek(mpb->opaque, c.position, c.whence), c.memoryResult) << c.whence << " " << c.position;
-        EXPECT_EQ(apb->seek(apb->opaque, c.position, c.whence), c.asyncResult) << c.whence << " " << c.position;
+        EXPECT_EQ(mpb->seek(mpb->opaque, c.position, c.whence), c.memoryResult)
+            << c.whence << " " << c.position;
+        EXPECT_EQ(apb->seek(apb->opaque, c.position, c.whence), c.asyncResult)
+            << c.whence << " " << c.position;
     }
     CloseOwnInput(&mpb);
     CloseOwnInput(&apb);
@@ -451,4 +473,4 @@ TEST_F(OwnInputs, StreamSeeksFollowTheKindOfStream) {
     TSourceRegistry::Instance().Unregister(a);
 }
 
-} // namespace
+}  // namespace

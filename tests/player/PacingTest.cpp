@@ -3,9 +3,9 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/SoundDevice.h"
 
-#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
+#include "tests/player/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ protected:
     void TearDown() override { sounddevice::CloseSoundDevice(); }
 
     // pace.mp4 (2 s, 25 pictures a second) on a display that takes 60 ms per picture.
-    void PlaySlowly(bool frameDrop, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    void PlaySlowly(bool frameDrop, const std::function<bool()>& done,
+                    std::chrono::milliseconds limit) {
         player.SetFrameDrop(frameDrop);
         player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame*) {
             {
@@ -60,7 +61,8 @@ TEST_F(PacingTest, FrameDropKeepsPicturesNearTheSoundClock) {
     double late = 0;
     {
         const playertest::LatenessMeter lateness;
-        PlaySlowly(true, [&] { return player.FPlaybackFinished.load(); }, 30000ms);
+        PlaySlowly(
+            true, [&] { return player.FPlaybackFinished.load(); }, 30000ms);
         late = lateness.Worst();
     }
     std::lock_guard lock(mutex);
@@ -80,7 +82,8 @@ TEST_F(PacingTest, FrameDropKeepsPicturesNearTheSoundClock) {
     PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
     for (const Shown& s : compared) {
         EXPECT_LE(std::fabs(s.picture - s.sound), 0.1 + late)
-            << "picture " << s.picture << " at sound " << s.sound << ", worst scheduling delay " << late << " s";
+            << "picture " << s.picture << " at sound " << s.sound << ", worst scheduling delay "
+            << late << " s";
     }
 }
 
@@ -93,7 +96,8 @@ TEST_F(PacingTest, WithoutFrameDropEveryPictureIsShown) {
         }
         return pictures.size();
     };
-    PlaySlowly(false, [&] { return distinct() >= 50; }, 30000ms);
+    PlaySlowly(
+        false, [&] { return distinct() >= 50; }, 30000ms);
     EXPECT_EQ(distinct(), 50u);
 }
 
@@ -113,7 +117,8 @@ TEST_F(PacingTest, OnePassPerPictureWhileThePicturesComeOnTime) {
     ASSERT_GT(pictures.load(), 40);
     // Each picture takes one pass; a few more come from pictures that arrive late on a busy
     // machine. Passes 5 ms apart between pictures would be more than twice as many.
-    EXPECT_LT(passes, pictures.load() * 3 / 2) << passes << " passes for " << pictures.load() << " pictures";
+    EXPECT_LT(passes, pictures.load() * 3 / 2)
+        << passes << " passes for " << pictures.load() << " pictures";
 }
 
-} // namespace
+}  // namespace

@@ -60,7 +60,8 @@ const QueueCase kQueueCases[] = {
          EXPECT_EQ(pkt.buf, nullptr);  // released by the refusal
      },
      0, 0, 0},
-    {"StartQueuesTheFlushMarker", [](TAVPacketQueue& q, TAVMarkerPackets&) { q.Start(); }, 1, 96, 1},
+    {"StartQueuesTheFlushMarker", [](TAVPacketQueue& q, TAVMarkerPackets&) { q.Start(); }, 1, 96,
+     1},
     {"RestartGivesTheNextSerial",
      [](TAVPacketQueue& q, TAVMarkerPackets&) {
          q.Start();
@@ -147,7 +148,11 @@ TEST_F(PacketQueueTest, PacketsCarryTheSerialOfTheirTime) {
     after.stream_index = 2;
     queue.Put(&after);
 
-    struct Expected { int serial; int stream; bool flushMarker; };
+    struct Expected {
+        int serial;
+        int stream;
+        bool flushMarker;
+    };
     const Expected expected[] = {{1, 0, true}, {1, 1, false}, {2, 0, true}, {2, 2, false}};
     for (const auto& e : expected) {
         AVPacket pkt = BlankPacket();
@@ -249,4 +254,4 @@ TEST_F(PacketQueueTest, OneProducerAndOneConsumerMovePacketsInOrder) {
     EXPECT_EQ(queue.Size(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,8 @@ struct FrameDeleter {
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 // A planar YUV (or grey) picture of one colour: luma y, chroma u and v.
-FramePtr Solid(AVPixelFormat format, int width, int height, std::uint8_t y, std::uint8_t u, std::uint8_t v) {
+FramePtr Solid(AVPixelFormat format, int width, int height, std::uint8_t y, std::uint8_t u,
+               std::uint8_t v) {
     FramePtr frame(av_frame_alloc());
     frame->format = format;
     frame->width = width;
@@ -33,7 +34,8 @@ FramePtr Solid(AVPixelFormat format, int width, int height, std::uint8_t y, std:
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
     const int cw = AV_CEIL_RSHIFT(width, desc->log2_chroma_w);
     const int ch = AV_CEIL_RSHIFT(height, desc->log2_chroma_h);
-    for (int row = 0; row < height; ++row) std::memset(frame->data[0] + row * frame->linesize[0], y, width);
+    for (int row = 0; row < height; ++row)
+        std::memset(frame->data[0] + row * frame->linesize[0], y, width);
     if (desc->nb_components >= 3) {
         for (int row = 0; row < ch; ++row) {
             std::memset(frame->data[1] + row * frame->linesize[1], u, cw);
@@ -94,7 +96,8 @@ TEST_P(PictureSizeTest, LeavesTheGraphRoundedAndInItsColour) {
     if (grey) {
         EXPECT_GT(px[1], 150);
     } else {
-        EXPECT_GT(px[2], 200) << "red " << int(px[2]) << " green " << int(px[1]) << " blue " << int(px[0]);
+        EXPECT_GT(px[2], 200) << "red " << int(px[2]) << " green " << int(px[1]) << " blue "
+                              << int(px[0]);
         EXPECT_LT(px[1], 60);
     }
     graph.Free();
@@ -105,13 +108,15 @@ constexpr AVPixelFormat kJpeg420 = AV_PIX_FMT_YUVJ420P;
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PictureSizeTest,
-    testing::Values(SizeCase{1, 1, kYuv420}, SizeCase{2, 2, kYuv420}, SizeCase{1, 1, kJpeg420}, SizeCase{3, 5, kYuv420},
-                    SizeCase{1, 90, kYuv420}, SizeCase{7, 7, AV_PIX_FMT_YUV444P}, SizeCase{17, 17, kYuv420},
-                    SizeCase{725, 1080, kYuv420}, SizeCase{1080, 725, kYuv420}, SizeCase{725, 1081, kJpeg420},
-                    SizeCase{1081, 725, kJpeg420}, SizeCase{725, 1081, AV_PIX_FMT_YUV422P},
-                    SizeCase{725, 1081, AV_PIX_FMT_YUV444P}, SizeCase{1367, 769, AV_PIX_FMT_YUVJ422P},
-                    SizeCase{641, 361, AV_PIX_FMT_GRAY8}, SizeCase{1920, 1080, kYuv420},
-                    SizeCase{4000, 3001, kYuv420}));
+    testing::Values(SizeCase{1, 1, kYuv420}, SizeCase{2, 2, kYuv420}, SizeCase{1, 1, kJpeg420},
+                    SizeCase{3, 5, kYuv420}, SizeCase{1, 90, kYuv420},
+                    SizeCase{7, 7, AV_PIX_FMT_YUV444P}, SizeCase{17, 17, kYuv420},
+                    SizeCase{725, 1080, kYuv420}, SizeCase{1080, 725, kYuv420},
+                    SizeCase{725, 1081, kJpeg420}, SizeCase{1081, 725, kJpeg420},
+                    SizeCase{725, 1081, AV_PIX_FMT_YUV422P},
+                    SizeCase{725, 1081, AV_PIX_FMT_YUV444P},
+                    SizeCase{1367, 769, AV_PIX_FMT_YUVJ422P}, SizeCase{641, 361, AV_PIX_FMT_GRAY8},
+                    SizeCase{1920, 1080, kYuv420}, SizeCase{4000, 3001, kYuv420}));
 
 TEST(TinyPictureFactor, BringsTheShorterSideToSixteen) {
     EXPECT_EQ(TinyPictureFactor(1, 1), 16);
@@ -123,4 +128,4 @@ TEST(TinyPictureFactor, BringsTheShorterSideToSixteen) {
     EXPECT_EQ(TinyPictureFactor(0, 0), 1);
 }
 
-} // namespace
+}  // namespace

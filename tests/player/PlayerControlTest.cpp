@@ -3,8 +3,8 @@
 #include "client/player/SeekRules.h"
 #include "client/player/SoundDevice.h"
 
-#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
+#include "tests/player/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +40,15 @@ TEST(SeekRulesTest, PositionFromTheMasterClock) {
         double duration;
         double expected;
     } cases[] = {
-        {50.0, 0, 100.0, 50.0},
-        {std::nan(""), 0, 100.0, 0.0},       // unknown clock
-        {120.0, 0, 100.0, 100.0},            // capped by the duration
-        {5.0, 10000000, 100.0, 0.0},         // before the start
-        {15.0, 10000000, 100.0, 5.0},
-        {5000.0, 0, -1.0, 5000.0},           // a live input: never capped
+        {50.0, 0, 100.0, 50.0},       {std::nan(""), 0, 100.0, 0.0},  // unknown clock
+        {120.0, 0, 100.0, 100.0},                                     // capped by the duration
+        {5.0, 10000000, 100.0, 0.0},                                  // before the start
+        {15.0, 10000000, 100.0, 5.0}, {5000.0, 0, -1.0, 5000.0},      // a live input: never capped
         {1e9, 0, -1.0, 1e9},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(seekrules::PlayPosition(c.clock, c.start, c.duration), c.expected) << c.clock;
+        EXPECT_DOUBLE_EQ(seekrules::PlayPosition(c.clock, c.start, c.duration), c.expected)
+            << c.clock;
     }
     EXPECT_EQ(seekrules::PlayStart(AV_NOPTS_VALUE, AV_NOPTS_VALUE), 0);
     EXPECT_EQ(seekrules::PlayStart(AV_NOPTS_VALUE, 1400000), 1400000);
@@ -62,14 +61,15 @@ TEST(SeekRulesTest, RequestForANewPosition) {
         std::int64_t startTime, inputStart;
         std::int64_t target, rel;
     } cases[] = {
-        {30.0, 50.0, AV_NOPTS_VALUE, 0, 30000000, -20000000},           // back from 50 s
-        {60.0, 50.0, AV_NOPTS_VALUE, 0, 60000000, 10000000},            // forward by 10 s
-        {0.0, 9.5, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0, -9500000},        // a loop's restart
-        {2.0, 1.0, AV_NOPTS_VALUE, 1400000, 3400000, 600000},           // input starting at 1.4 s
-        {2.0, 1.0, 5000000, 0, 7000000, 1000000},                       // a set start time
+        {30.0, 50.0, AV_NOPTS_VALUE, 0, 30000000, -20000000},     // back from 50 s
+        {60.0, 50.0, AV_NOPTS_VALUE, 0, 60000000, 10000000},      // forward by 10 s
+        {0.0, 9.5, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0, -9500000},  // a loop's restart
+        {2.0, 1.0, AV_NOPTS_VALUE, 1400000, 3400000, 600000},     // input starting at 1.4 s
+        {2.0, 1.0, 5000000, 0, 7000000, 1000000},                 // a set start time
     };
     for (const Case& c : cases) {
-        const seekrules::TSeekRequest r = seekrules::SeekRequestFor(c.x, c.cur, c.startTime, c.inputStart);
+        const seekrules::TSeekRequest r =
+            seekrules::SeekRequestFor(c.x, c.cur, c.startTime, c.inputStart);
         EXPECT_EQ(r.target, c.target) << c.x << " from " << c.cur;
         EXPECT_EQ(r.rel, c.rel) << c.x << " from " << c.cur;
     }
@@ -101,7 +101,8 @@ protected:
         if (!frame || !frame->data[0]) {
             return 0;
         }
-        const std::uint8_t* px = frame->data[0] + (frame->height / 2) * frame->linesize[0] + (frame->width / 2) * 4;
+        const std::uint8_t* px =
+            frame->data[0] + (frame->height / 2) * frame->linesize[0] + (frame->width / 2) * 4;
         return (std::uint32_t{px[2]} << 16) | (std::uint32_t{px[1]} << 8) | px[0];
     }
     std::size_t ShownCount() {
@@ -110,7 +111,8 @@ protected:
     }
     std::vector<Shown> ShownSince(std::size_t from) {
         std::lock_guard lock(mutex);
-        return std::vector<Shown>(shown.begin() + static_cast<long>(std::min(from, shown.size())), shown.end());
+        return std::vector<Shown>(shown.begin() + static_cast<long>(std::min(from, shown.size())),
+                                  shown.end());
     }
     void Open(const std::string& movie, bool paused = false) {
         player.OpenMovie(playertest::MediaPath(movie), paused, true);
@@ -127,19 +129,24 @@ TEST_F(PlayerControlTest, SeekShowsThePictureAtTheKeyFrameBeforeTheTarget) {
     ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
     const std::size_t before = ShownCount();
     player.SetPosition(6.5);
-    ASSERT_TRUE(WaitFor([&] {
-        const auto after = ShownSince(before);
-        return std::any_of(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
-    }, kEventLimit));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto after = ShownSince(before);
+            return std::any_of(after.begin(), after.end(),
+                               [](const Shown& s) { return s.pts >= 5.9; });
+        },
+        kEventLimit));
     std::this_thread::sleep_for(300ms);
     const std::vector<Shown> after = ShownSince(before);
-    const auto first = std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
+    const auto first =
+        std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
     EXPECT_GE(first->pts, 6.0);
     EXPECT_LE(first->pts, 6.5);
     // Nothing from before the seek once the new pictures come, and no picture skipped at the
     // flush is shown (it would come with the video clock unknown).
     EXPECT_TRUE(std::all_of(first, after.end(), [](const Shown& s) { return s.pts >= 5.9; }));
-    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Shown& s) { return std::isnan(s.pts); }));
+    EXPECT_TRUE(
+        std::none_of(after.begin(), after.end(), [](const Shown& s) { return std::isnan(s.pts); }));
     // The position goes on from the picture shown, by no more than the time since it was shown
     // (less on a busy machine), give or take the pacing's threshold of a picture and more.
     const double since = PlayerNow() - first->at;
@@ -154,12 +161,16 @@ TEST_F(PlayerControlTest, ForwardRequestLandsAtOrAfterTheTarget) {
     ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
     const std::size_t before = ShownCount();
     player.SetPosition(6.5);
-    ASSERT_TRUE(WaitFor([&] {
-        const auto after = ShownSince(before);
-        return std::any_of(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
-    }, kEventLimit));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto after = ShownSince(before);
+            return std::any_of(after.begin(), after.end(),
+                               [](const Shown& s) { return s.pts >= 5.9; });
+        },
+        kEventLimit));
     const std::vector<Shown> after = ShownSince(before);
-    const auto first = std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
+    const auto first =
+        std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 5.9; });
     EXPECT_GE(first->pts, 6.5);
 }
 
@@ -205,7 +216,8 @@ TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
     EXPECT_NEAR(resumed, held, 0.030);
     player.Play();  // playing already: nothing
     EXPECT_FALSE(player.Paused());
-    EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.1; }, kEventLimit));  // it plays again
+    EXPECT_TRUE(
+        WaitFor([&] { return player.Position() > held + 0.1; }, kEventLimit));  // it plays again
 }
 
 // A pause asked for while no movie is open is not carried into the next open: opened not paused,
@@ -221,7 +233,8 @@ TEST_F(PlayerControlTest, PauseWithNothingOpenDoesNotHoldTheNextMovie) {
         const std::size_t before = ShownCount();
         Open("seek10.mp4");
         EXPECT_FALSE(player.Paused());
-        EXPECT_TRUE(WaitFor([&] { return player.Position() > 0.5 && ShownCount() > before + 5; }, kEventLimit))
+        EXPECT_TRUE(WaitFor([&] { return player.Position() > 0.5 && ShownCount() > before + 5; },
+                            kEventLimit))
             << "position " << player.Position() << ", pictures " << ShownCount() - before;
         player.CloseMovie();
     }
@@ -244,7 +257,8 @@ TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     const StepCase& c = GetParam();
     player.SetDisableAudio(c.disableAudio);
     Open(c.movie, true);
-    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() >= c.pictures; }, kEventLimit));
+    EXPECT_TRUE(
+        WaitFor([&] { return player.FStep == 0 && ShownCount() >= c.pictures; }, kEventLimit));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(player.Paused());
     EXPECT_EQ(player.FStep, 0);
@@ -256,7 +270,8 @@ TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     // A step from there shows one more picture and pauses again.
     if (c.pictures > 0) {
         player.StepForward();
-        EXPECT_TRUE(WaitFor([&] { return player.FStep == 0 && ShownCount() > c.pictures; }, kEventLimit));
+        EXPECT_TRUE(
+            WaitFor([&] { return player.FStep == 0 && ShownCount() > c.pictures; }, kEventLimit));
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(player.Paused());
         EXPECT_EQ(ShownCount(), c.pictures + 1);
@@ -289,7 +304,8 @@ void PrintTo(const SetterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class InvalidSetterTest : public PlayerControlTest, public testing::WithParamInterface<SetterCase> {};
+class InvalidSetterTest : public PlayerControlTest,
+                          public testing::WithParamInterface<SetterCase> {};
 
 TEST_P(InvalidSetterTest, RefusesAndChangesNothing) {
     const SetterCase& c = GetParam();
@@ -306,16 +322,23 @@ TEST_P(InvalidSetterTest, RefusesAndChangesNothing) {
     EXPECT_EQ(player.VideoStreamIndex(), video);
     EXPECT_EQ(player.AudioStreamIndex(), sound);
     EXPECT_EQ(player.SubtitleStreamIndex(), subtitle);
-    EXPECT_FALSE(player.FVideoStreamChanged || player.FAudioStreamChanged || player.FSubtitleStreamChanged);
+    EXPECT_FALSE(player.FVideoStreamChanged || player.FAudioStreamChanged ||
+                 player.FSubtitleStreamChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, InvalidSetterTest,
-    testing::Values(SetterCase{"SoundBeyondTheList", [](TAVPlayer& p) { p.SetAudioStreamIndex(5); }, "Invalid Audio Stream Index"},
-                    SetterCase{"SoundNegative", [](TAVPlayer& p) { p.SetAudioStreamIndex(-1); }, "Invalid Audio Stream Index"},
-                    SetterCase{"VideoBeyondTheList", [](TAVPlayer& p) { p.SetVideoStreamIndex(1); }, "Invalid Video Stream Index"},
-                    SetterCase{"SubtitleWithoutSubtitles", [](TAVPlayer& p) { p.SetSubtitleStreamIndex(0); }, "Invalid Subtitle Stream Index"},
-                    SetterCase{"ProgramWithoutPrograms", [](TAVPlayer& p) { p.SetProgramIndex(0); }, "Invalid Program Index"}),
+    testing::Values(SetterCase{"SoundBeyondTheList", [](TAVPlayer& p) { p.SetAudioStreamIndex(5); },
+                               "Invalid Audio Stream Index"},
+                    SetterCase{"SoundNegative", [](TAVPlayer& p) { p.SetAudioStreamIndex(-1); },
+                               "Invalid Audio Stream Index"},
+                    SetterCase{"VideoBeyondTheList", [](TAVPlayer& p) { p.SetVideoStreamIndex(1); },
+                               "Invalid Video Stream Index"},
+                    SetterCase{"SubtitleWithoutSubtitles",
+                               [](TAVPlayer& p) { p.SetSubtitleStreamIndex(0); },
+                               "Invalid Subtitle Stream Index"},
+                    SetterCase{"ProgramWithoutPrograms", [](TAVPlayer& p) { p.SetProgramIndex(0); },
+                               "Invalid Program Index"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PlayerControlTest, SoundSetterWithoutSoundStreamRefuses) {
@@ -360,11 +383,13 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
     ASSERT_TRUE(WaitFor([&] { return !player.FAudioStreamChanged; }, kEventLimit));
     const auto is880 = [](const auto& t) { return std::fabs(t.second - 880) < 40; };
     // The new tone, and twenty blocks (0.46 s) of sound after it.
-    EXPECT_TRUE(WaitFor([&] {
-        std::lock_guard lock(toneMutex);
-        const auto first = std::find_if(tones.begin(), tones.end(), is880);
-        return first != tones.end() && tones.end() - first > 20;
-    }, kEventLimit));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard lock(toneMutex);
+            const auto first = std::find_if(tones.begin(), tones.end(), is880);
+            return first != tones.end() && tones.end() - first > 20;
+        },
+        kEventLimit));
     std::lock_guard lock(toneMutex);
     const auto first880 = std::find_if(tones.begin(), tones.end(), is880);
     ASSERT_NE(first880, tones.end());
@@ -373,9 +398,11 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
     const auto oldAfterSwitch = std::count_if(tones.begin(), first880, [switched](const auto& t) {
         return t.first >= switched && std::fabs(t.second - 440) < 40;
     });
-    EXPECT_LT(static_cast<double>(oldAfterSwitch) * 1024 / 44100, 0.5) << oldAfterSwitch << " blocks of 440 Hz";
-    EXPECT_TRUE(std::none_of(first880, tones.end(), [](const auto& t) { return std::fabs(t.second - 440) < 40; }))
-        << "440 Hz after the switch";
+    EXPECT_LT(static_cast<double>(oldAfterSwitch) * 1024 / 44100, 0.5)
+        << oldAfterSwitch << " blocks of 440 Hz";
+    EXPECT_TRUE(std::none_of(first880, tones.end(), [](const auto& t) {
+        return std::fabs(t.second - 440) < 40;
+    })) << "440 Hz after the switch";
     const std::vector<std::string> metadata = player.Metadatas();
     EXPECT_NE(std::find(metadata.begin(), metadata.end(), "language=ger"), metadata.end());
     EXPECT_EQ(std::find(metadata.begin(), metadata.end(), "language=eng"), metadata.end());
@@ -388,11 +415,15 @@ TEST_F(PlayerControlTest, VideoTrackSwitchChangesTheColourAndKeepsThePosition) {
     const double at = player.Position();
     const std::size_t before = ShownCount();
     player.SetVideoStreamIndex(1);
-    const auto blue = [](const Shown& s) { return (s.colour & 0xff) > 200 && (s.colour >> 16) < 50; };
-    ASSERT_TRUE(WaitFor([&] {
-        const auto after = ShownSince(before);
-        return std::any_of(after.begin(), after.end(), blue);
-    }, kEventLimit));
+    const auto blue = [](const Shown& s) {
+        return (s.colour & 0xff) > 200 && (s.colour >> 16) < 50;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto after = ShownSince(before);
+            return std::any_of(after.begin(), after.end(), blue);
+        },
+        kEventLimit));
     const auto after = ShownSince(before);
     const auto firstBlue = std::find_if(after.begin(), after.end(), blue);
     EXPECT_NEAR(firstBlue->pts, at, 1.0);  // within one GOP
@@ -425,10 +456,12 @@ TEST_F(PlayerControlTest, ProgramSwitchPlaysTheOtherProgram) {
         const int r = (s.colour >> 16) & 0xff, b = s.colour & 0xff;
         return wanted == 0x0000ff ? (b > 200 && r < 50) : (r > 200 && b < 50);
     };
-    EXPECT_TRUE(WaitFor([&] {
-        const auto after = ShownSince(before);
-        return std::any_of(after.begin(), after.end(), isWanted);
-    }, kEventLimit));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto after = ShownSince(before);
+            return std::any_of(after.begin(), after.end(), isWanted);
+        },
+        kEventLimit));
 }
 
 TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
@@ -437,10 +470,12 @@ TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
     player.SetLoop(true);
     Open("av.mp4");
     // The state timer's ticks, as the user-interface thread runs them.
-    WaitFor([&] {
-        player.StateTimerTick();
-        return finished >= 3;
-    }, kEventLimit);
+    WaitFor(
+        [&] {
+            player.StateTimerTick();
+            return finished >= 3;
+        },
+        kEventLimit);
     EXPECT_EQ(finished, 3);
 }
 
@@ -451,4 +486,4 @@ TEST_F(PlayerControlTest, WithoutInputThePositionIsZeroAndSeeksNothing) {
     player.SetProgramIndex(1);  // no input: nothing
 }
 
-} // namespace
+}  // namespace

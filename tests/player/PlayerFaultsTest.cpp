@@ -6,17 +6,17 @@
 #include "client/player/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 
-#include "tests/player/Timing.h"
-#include "tests/player/TestMedia.h"
 #include "tests/player/SilentServer.h"
+#include "tests/player/TestMedia.h"
+#include "tests/player/Timing.h"
 #include "tests/player/Waits.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,14 @@ constexpr int kSlowdown = 1;
 // ends with a message, which fails the test instead of leaving it to CTest's time-out.
 class Watchdog {
 public:
-    Watchdog(const char* what, std::chrono::seconds limit) : thread_([this, what, limit] {
-        std::unique_lock lock(mutex_);
-        if (!cond_.wait_for(lock, limit, [this] { return done_; })) {
-            std::fprintf(stderr, "hung: %s\n", what);
-            std::_Exit(3);
-        }
-    }) {}
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : thread_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!cond_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "hung: %s\n", what);
+                  std::_Exit(3);
+              }
+          }) {}
     ~Watchdog() {
         {
             std::lock_guard lock(mutex_);
@@ -108,7 +109,7 @@ TEST_F(PlayerFaultsTest, ClocksAfterACloseReadNoFreedQueue) {
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 0.1; }, 5000ms * kSlowdown));
     player.CloseMovie();
 
-    player.Pause();   // TogglePause re-bases every clock
+    player.Pause();  // TogglePause re-bases every clock
     player.Play();
     player.Pause();
     player.StepForward();
@@ -135,7 +136,8 @@ struct HandlerCase {
     HandlerAction action;
 };
 
-class ConnectionErrorHandlerTest : public PlayerFaultsTest, public testing::WithParamInterface<HandlerCase> {};
+class ConnectionErrorHandlerTest : public PlayerFaultsTest,
+                                   public testing::WithParamInterface<HandlerCase> {};
 
 TEST_P(ConnectionErrorHandlerTest, RunsWithoutHanging) {
     const HandlerCase c = GetParam();
@@ -149,36 +151,37 @@ TEST_P(ConnectionErrorHandlerTest, RunsWithoutHanging) {
         if (errors++ > 0) return;  // the reopened movie opens; a second error is not expected
         message = error;
         switch (c.action) {
-        case HandlerAction::Close:
-            p->CloseMovie();
-            break;
-        case HandlerAction::ReopenNonBlocking:
-            p->OpenMovie(playertest::MediaPath("av.mp4"), false, false);
-            break;
-        case HandlerAction::ReopenBlocking:
-            p->OpenMovie(playertest::MediaPath("av.mp4"), false, true);
-            break;
-        case HandlerAction::Free:
-            delete p;
-            player = nullptr;
-            break;
+            case HandlerAction::Close:
+                p->CloseMovie();
+                break;
+            case HandlerAction::ReopenNonBlocking:
+                p->OpenMovie(playertest::MediaPath("av.mp4"), false, false);
+                break;
+            case HandlerAction::ReopenBlocking:
+                p->OpenMovie(playertest::MediaPath("av.mp4"), false, true);
+                break;
+            case HandlerAction::Free:
+                delete p;
+                player = nullptr;
+                break;
         }
     };
     player->OpenMovie(playertest::MediaPath("no-such-movie.mp4"), false, false);
     ASSERT_TRUE(PumpUntil([&] { return errors > 0; }, 10000ms * kSlowdown));
     EXPECT_NE(message.find("Can not open file"), std::string::npos) << message;
     switch (c.action) {
-    case HandlerAction::Close:
-        EXPECT_FALSE(player->Playing());
-        break;
-    case HandlerAction::ReopenNonBlocking:
-    case HandlerAction::ReopenBlocking:
-        EXPECT_TRUE(PumpUntil([&] { return started > 0 && player->Playing(); }, 10000ms * kSlowdown));
-        EXPECT_EQ(errors, 1);
-        break;
-    case HandlerAction::Free:
-        EXPECT_EQ(player, nullptr);
-        break;
+        case HandlerAction::Close:
+            EXPECT_FALSE(player->Playing());
+            break;
+        case HandlerAction::ReopenNonBlocking:
+        case HandlerAction::ReopenBlocking:
+            EXPECT_TRUE(
+                PumpUntil([&] { return started > 0 && player->Playing(); }, 10000ms * kSlowdown));
+            EXPECT_EQ(errors, 1);
+            break;
+        case HandlerAction::Free:
+            EXPECT_EQ(player, nullptr);
+            break;
     }
     if (player) {
         player->CloseMovie();
@@ -187,12 +190,13 @@ TEST_P(ConnectionErrorHandlerTest, RunsWithoutHanging) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, ConnectionErrorHandlerTest,
-                         testing::Values(HandlerCase{"Close", HandlerAction::Close},
-                                         HandlerCase{"ReopenNonBlocking", HandlerAction::ReopenNonBlocking},
-                                         HandlerCase{"ReopenBlocking", HandlerAction::ReopenBlocking},
-                                         HandlerCase{"Free", HandlerAction::Free}),
-                         [](const testing::TestParamInfo<HandlerCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ConnectionErrorHandlerTest,
+    testing::Values(HandlerCase{"Close", HandlerAction::Close},
+                    HandlerCase{"ReopenNonBlocking", HandlerAction::ReopenNonBlocking},
+                    HandlerCase{"ReopenBlocking", HandlerAction::ReopenBlocking},
+                    HandlerCase{"Free", HandlerAction::Free}),
+    [](const testing::TestParamInfo<HandlerCase>& c) { return std::string(c.param.name); });
 
 // ---- a stream switch that fails ----
 
@@ -207,8 +211,9 @@ TEST_F(PlayerFaultsTest, FailedSoundSwitchDropsTheTrackAndPlaysOn) {
     ASSERT_TRUE(PumpUntil([&] { return shown.count > 2; }, 5000ms * kSlowdown));
     player.SetAudioFilters("no_such_filter_at_all");
     player.SetAudioStreamIndex(1);
-    ASSERT_TRUE(PumpUntil([&] { return !player.FAudioStreamChanged && player.AudioStreamIndex() < 0; },
-                          5000ms * kSlowdown));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !player.FAudioStreamChanged && player.AudioStreamIndex() < 0; },
+                  5000ms * kSlowdown));
     EXPECT_EQ(player.AudioStreamCount(), 1);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     EXPECT_TRUE(player.Playing());
@@ -282,7 +287,8 @@ struct NoDeviceCase {
     const char* expected;  // in the log
 };
 
-class NoSoundDeviceTest : public PlayerFaultsTest, public testing::WithParamInterface<NoDeviceCase> {};
+class NoSoundDeviceTest : public PlayerFaultsTest,
+                          public testing::WithParamInterface<NoDeviceCase> {};
 
 TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
     const NoDeviceCase c = GetParam();
@@ -303,12 +309,14 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
     EXPECT_EQ(player.VideoStreamIndex(), 0);
     EXPECT_EQ(player.GetMasterSyncType(), TAVPlayer::kSyncExternal);
     // The pictures play on at their own pace.
-    EXPECT_TRUE(PumpUntil([&] { return shown.highest > 0.5; }, 10000ms * kSlowdown)) << shown.highest;
+    EXPECT_TRUE(PumpUntil([&] { return shown.highest > 0.5; }, 10000ms * kSlowdown))
+        << shown.highest;
     EXPECT_GT(player.Position(), 0.3);
     {
         std::lock_guard lock(mutex);
         bool found = false;
-        for (const std::string& line : log) found = found || line.find(c.expected) != std::string::npos;
+        for (const std::string& line : log)
+            found = found || line.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << "no log line with " << c.expected;
     }
     player.CloseMovie();
@@ -318,7 +326,8 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
         player.OpenMovie(playertest::MediaPath("mono22k.mp3"), false, true);
         FAIL() << "the open succeeded";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << "[" << e.what() << "]";
+        EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+            << "[" << e.what() << "]";
     }
 
     // Where a device exists again, the next open has sound.
@@ -329,10 +338,11 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
     EXPECT_EQ(player.AudioStreamIndex(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, NoSoundDeviceTest,
-                         testing::Values(NoDeviceCase{"MixerOpensNoRate", true, "dummy", "SDL_OpenAudio:no sound card"},
-                                         NoDeviceCase{"NoSoundDriver", false, "no_such_driver", "SDL_OpenAudio:"}),
-                         [](const testing::TestParamInfo<NoDeviceCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Machines, NoSoundDeviceTest,
+    testing::Values(NoDeviceCase{"MixerOpensNoRate", true, "dummy", "SDL_OpenAudio:no sound card"},
+                    NoDeviceCase{"NoSoundDriver", false, "no_such_driver", "SDL_OpenAudio:"}),
+    [](const testing::TestParamInfo<NoDeviceCase>& c) { return std::string(c.param.name); });
 
 // ---- a close that fails half way ----
 
@@ -346,7 +356,8 @@ TEST_F(PlayerFaultsTest, CloseReleasesEverythingWhenTheMixerChannelFails) {
         player.CloseMovie();
         FAIL() << "the close succeeded";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("Can not unregister audio mixer:"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Can not unregister audio mixer:"), std::string::npos)
+            << e.what();
     }
     EXPECT_FALSE(player.Playing());
     EXPECT_EQ(player.FIc, nullptr);
@@ -398,7 +409,8 @@ TEST_F(PlayerFaultsTest, PauseBetweenStepEndAndItsPauseStaysPaused) {
     player.SetLoop(true);
     player.OpenMovie(playertest::MediaPath("pace.mp4"), true, true);
     // The open's own step (its first picture) ends first.
-    ASSERT_TRUE(PumpUntil([&] { return player.Paused() && player.FStep == 0; }, 10000ms * kSlowdown));
+    ASSERT_TRUE(
+        PumpUntil([&] { return player.Paused() && player.FStep == 0; }, 10000ms * kSlowdown));
     player.FStepEndHook = [&] {
         if (hookRan.exchange(true)) return;
         pauser = std::thread([&] {
@@ -465,7 +477,8 @@ TEST(FrameQueueFlushTest, DroppedPicturesAreNotLeftAsTheLastShown) {
     ASSERT_EQ(ring.peek_last()->pos, 0);
     ring.flush();  // a filter change drops the rest
     EXPECT_EQ(ring.nb_remaining(), 0);
-    EXPECT_EQ(ring.peek_last()->bmp, nullptr) << "picture " << ring.peek_last()->pos << " of before the flush";
+    EXPECT_EQ(ring.peek_last()->bmp, nullptr)
+        << "picture " << ring.peek_last()->pos << " of before the flush";
 }
 
 // ---- planar sound without a resampler ----
@@ -524,7 +537,8 @@ TEST(PlayRangeTest, APacketWithoutTimeStampPlays) {
         {INT64_MAX - 5, AV_NOPTS_VALUE, -900000, false},  // no wrap-around into the range
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PacketInPlayRange(c.pts, c.dts, c.streamStart, AVRational{1, 90000}, AV_NOPTS_VALUE, 2000000, 2.0),
+        EXPECT_EQ(PacketInPlayRange(c.pts, c.dts, c.streamStart, AVRational{1, 90000},
+                                    AV_NOPTS_VALUE, 2000000, 2.0),
                   c.inRange)
             << c.pts << " " << c.dts << " " << c.streamStart;
     }
@@ -615,7 +629,8 @@ TEST_F(PlayerFaultsTest, CloseDuringAStalledNonBlockingOpenEndsPromptly) {
     SilentServer server;
     TAVPlayer player;
     player.SetTimeout(60);
-    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false, false);
+    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false,
+                     false);
     PumpUntil([] { return false; }, 200ms);
     const auto began = std::chrono::steady_clock::now();
     player.CloseMovie();
@@ -652,7 +667,8 @@ class MasterClockTest : public PlayerFaultsTest, public testing::WithParamInterf
 TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
     PLAYERTEST_RUNS_ALONE();
     const MasterCase c = GetParam();
-    const playertest::LatenessMeter lateness;  // what the machine took from the player's threads too
+    const playertest::LatenessMeter
+        lateness;  // what the machine took from the player's threads too
     TAVPlayer player;
     player.SetClockType(c.clock);
     player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
@@ -661,23 +677,29 @@ TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
     // tenth of each frame, then brings it nearer and never lets it drift further away.
     const auto gaps = [&] {
         const double master = player.GetMasterClock();
-        return std::make_pair(std::fabs(player.audclk.GetClock() - master), std::fabs(player.vidclk.GetClock() - master));
+        return std::make_pair(std::fabs(player.audclk.GetClock() - master),
+                              std::fabs(player.vidclk.GetClock() - master));
     };
-    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.0; }, 15000ms * kSlowdown)) << player.Position();
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.0; }, 15000ms * kSlowdown))
+        << player.Position();
     const auto early = gaps();
-    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 4.0; }, 20000ms * kSlowdown)) << player.Position();
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 4.0; }, 20000ms * kSlowdown))
+        << player.Position();
     const auto late = gaps();
     EXPECT_NE(player.FSwrCtx, nullptr);  // the sound went through the resampler it corrects with
     PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
     const double allowed = 0.05 + lateness.Worst();
-    EXPECT_LE(late.first, std::max(early.first, 0.1) + allowed) << "sound " << early.first << " then " << late.first;
-    EXPECT_LE(late.second, std::max(early.second, 0.1) + allowed) << "pictures " << early.second << " then " << late.second;
+    EXPECT_LE(late.first, std::max(early.first, 0.1) + allowed)
+        << "sound " << early.first << " then " << late.first;
+    EXPECT_LE(late.second, std::max(early.second, 0.1) + allowed)
+        << "pictures " << early.second << " then " << late.second;
 }
 
-INSTANTIATE_TEST_SUITE_P(Masters, MasterClockTest,
-                         testing::Values(MasterCase{"Video", clVideo, TAVPlayer::kSyncVideo},
-                                         MasterCase{"External", clExternal, TAVPlayer::kSyncExternal}),
-                         [](const testing::TestParamInfo<MasterCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Masters, MasterClockTest,
+    testing::Values(MasterCase{"Video", clVideo, TAVPlayer::kSyncVideo},
+                    MasterCase{"External", clExternal, TAVPlayer::kSyncExternal}),
+    [](const testing::TestParamInfo<MasterCase>& c) { return std::string(c.param.name); });
 
 // The display statistics count the passes since the open and start again with the next one.
 TEST_F(PlayerFaultsTest, FpsCountsDisplayPassesSinceTheOpen) {
@@ -685,7 +707,8 @@ TEST_F(PlayerFaultsTest, FpsCountsDisplayPassesSinceTheOpen) {
     EXPECT_EQ(player.FPS(), 0.0);
     player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.5; }, 10000ms * kSlowdown));
-    EXPECT_GT(player.FPS(), 5.0);  // at least the 25 pictures a second less what a busy machine drops
+    EXPECT_GT(player.FPS(),
+              5.0);  // at least the 25 pictures a second less what a busy machine drops
     EXPECT_GT(player.FFrameNumber, 10);
     player.CloseMovie();
     EXPECT_EQ(player.FPS(), 0.0);
@@ -705,8 +728,9 @@ TEST_F(PlayerFaultsTest, GettersWhileTheSoundTrackSwitches) {
             [&] {
                 lines += player.Metadatas().size();
                 width = std::max(width, player.VideoWidth() + player.VideoHeight());
-                return player.Playing() && !player.FAudioStreamChanged && player.ProgramCount() >= 0 &&
-                       !player.IsStreamed() && player.GetProtocol() != nullptr;
+                return player.Playing() && !player.FAudioStreamChanged &&
+                       player.ProgramCount() >= 0 && !player.IsStreamed() &&
+                       player.GetProtocol() != nullptr;
             },
             5000ms * kSlowdown));
     }
@@ -715,4 +739,4 @@ TEST_F(PlayerFaultsTest, GettersWhileTheSoundTrackSwitches) {
     EXPECT_EQ(player.AudioStreamIndex(), 0);
 }
 
-} // namespace
+}  // namespace

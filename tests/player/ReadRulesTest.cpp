@@ -77,15 +77,16 @@ constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SeekBoundsTest,
-    testing::Values(
-        SeekCase{"BackTo30From50", 30000000, -20000000, 100000000, TSeekPosition::Default, kMin, 49999998},
-        SeekCase{"Forward10To60", 60000000, 10000000, 100000000, TSeekPosition::Default, 50000002, 100000000},
-        SeekCase{"ForwardRequestLowerIsTarget", 60000000, 10000000, 100000000, TSeekPosition::Forward,
-                 60000000, 100000000},
-        SeekCase{"BackwardRequestUpperIsTarget", 30000000, -20000000, 100000000, TSeekPosition::Backward, kMin,
-                 30000000},
-        SeekCase{"LiveInputHasNoUpperBound", 5000000, 1000000, AV_NOPTS_VALUE, TSeekPosition::Default, 4000002,
-                 AV_NOPTS_VALUE}),
+    testing::Values(SeekCase{"BackTo30From50", 30000000, -20000000, 100000000,
+                             TSeekPosition::Default, kMin, 49999998},
+                    SeekCase{"Forward10To60", 60000000, 10000000, 100000000, TSeekPosition::Default,
+                             50000002, 100000000},
+                    SeekCase{"ForwardRequestLowerIsTarget", 60000000, 10000000, 100000000,
+                             TSeekPosition::Forward, 60000000, 100000000},
+                    SeekCase{"BackwardRequestUpperIsTarget", 30000000, -20000000, 100000000,
+                             TSeekPosition::Backward, kMin, 30000000},
+                    SeekCase{"LiveInputHasNoUpperBound", 5000000, 1000000, AV_NOPTS_VALUE,
+                             TSeekPosition::Default, 4000002, AV_NOPTS_VALUE}),
     [](const testing::TestParamInfo<SeekCase>& c) { return std::string(c.param.name); });
 
 TEST(PlayRangeTest, EndTimeBoundsThePlayRange) {
@@ -97,12 +98,15 @@ TEST(PlayRangeTest, EndTimeBoundsThePlayRange) {
     EXPECT_FALSE(PacketInPlayRange(3501, AV_NOPTS_VALUE, 500, ms, 2000000, 3000000, 1.0));
     // Without a pts the dts counts; an unknown stream start counts as 0.
     EXPECT_TRUE(PacketInPlayRange(AV_NOPTS_VALUE, 3000, AV_NOPTS_VALUE, ms, 2000000, 3000000, 1.0));
-    EXPECT_FALSE(PacketInPlayRange(AV_NOPTS_VALUE, 3001, AV_NOPTS_VALUE, ms, 2000000, 3000000, 1.0));
+    EXPECT_FALSE(
+        PacketInPlayRange(AV_NOPTS_VALUE, 3001, AV_NOPTS_VALUE, ms, 2000000, 3000000, 1.0));
 }
 
 TEST(PausedReadTest, OnlyASourceThatStoppedSendingIsLeftUnread) {
-    EXPECT_TRUE(ReadHeldWhilePaused("flv", false, true)) << "an RTMP stream that took the pause request";
-    EXPECT_FALSE(ReadHeldWhilePaused("mov,mp4,m4a,3gp,3g2,mj2", false, false)) << "a file is read on";
+    EXPECT_TRUE(ReadHeldWhilePaused("flv", false, true))
+        << "an RTMP stream that took the pause request";
+    EXPECT_FALSE(ReadHeldWhilePaused("mov,mp4,m4a,3gp,3g2,mj2", false, false))
+        << "a file is read on";
     EXPECT_TRUE(ReadHeldWhilePaused("rtsp", false, false));
     EXPECT_TRUE(ReadHeldWhilePaused("asf", true, false));
     EXPECT_FALSE(ReadHeldWhilePaused(nullptr, false, false));
@@ -117,4 +121,4 @@ TEST(EofMarkerTest, FollowsTheLastPacketRead) {
     EXPECT_EQ(EofMarkerQueue(false, false, 2), TMarkerQueue::None);
 }
 
-} // namespace
+}  // namespace

@@ -44,12 +44,15 @@ public:
         if (access("/tmp/.X66-lock", F_OK) == 0 || access("/usr/bin/Xvfb", X_OK) != 0) {
             return;
         }
-        const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        const char* argv[] = {"Xvfb", ":66", "-screen", "0", size.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
+        const std::string size =
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        const char* argv[] = {"Xvfb",      ":66", "-screen",  "0",    size.c_str(),
+                              "-nolisten", "tcp", "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+        if (posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv),
+                        environ) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -87,9 +90,10 @@ public:
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
         const std::uint32_t values[] = {rgb, 1};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, static_cast<std::int16_t>(x),
-                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root,
+                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(connection_, window_);
         xcb_flush(connection_);
@@ -113,10 +117,11 @@ void RecordLog(void*, int level, const char* format, va_list arguments) {
 }
 
 int OpenRegion(int left, int top, int width, int height, AVFormatContext** ic) {
-    const int handle =
-        TSourceRegistry::Instance().Add(TSourceKind::Region, std::make_shared<TAVFixedRegion>(left, top, width, height));
+    const int handle = TSourceRegistry::Instance().Add(
+        TSourceKind::Region, std::make_shared<TAVFixedRegion>(left, top, width, height));
     *ic = nullptr;
-    const int opened = avformat_open_input(ic, std::to_string(handle).c_str(), FindOwnFormat("gdi2"), nullptr);
+    const int opened =
+        avformat_open_input(ic, std::to_string(handle).c_str(), FindOwnFormat("gdi2"), nullptr);
     TSourceRegistry::Instance().Unregister(handle);  // the open input keeps its copy of the numbers
     return opened;
 }
@@ -165,7 +170,8 @@ TEST(ScreenCap, CapturesRegionsOfItsOwnXServer) {
         }
         std::lock_guard lock(logMutex);
         bool found = false;
-        for (const auto& line : logLines) found = found || line == "Specified size greater than Desktop size.\n";
+        for (const auto& line : logLines)
+            found = found || line == "Specified size greater than Desktop size.\n";
         EXPECT_EQ(found, c.desktopLine) << c.name << " " << (logLines.empty() ? "" : logLines[0]);
     }
     av_log_set_callback(FFmpegLogCallback);
@@ -190,7 +196,8 @@ TEST(ScreenCap, CapturesRegionsOfItsOwnXServer) {
 
     // The player shows the region.
     UsePlatformUiDispatcher();
-    const int handle = TSourceRegistry::Instance().Add(TSourceKind::Region, std::make_shared<TAVFixedRegion>(0, 0, 160, 120));
+    const int handle = TSourceRegistry::Instance().Add(
+        TSourceKind::Region, std::make_shared<TAVFixedRegion>(0, 0, 160, 120));
     TAVPlayer player;
     std::atomic<int> pictures{0};
     player.OnVideoDisplay = [&](TAVPlayer*, AVFrame*) { ++pictures; };
@@ -202,4 +209,4 @@ TEST(ScreenCap, CapturesRegionsOfItsOwnXServer) {
     TSourceRegistry::Instance().Unregister(handle);
 }
 
-} // namespace
+}  // namespace

@@ -3,15 +3,16 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/SoundDevice.h"
 
-#include "tests/player/Waits.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
+#include "tests/player/Waits.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,7 +28,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -66,7 +66,8 @@ protected:
     // The disk driver writes what the device plays; 23 ms per chunk keeps it near real time.
     void CaptureSound() {
         capture = (std::filesystem::temp_directory_path() /
-                   ("tavrolan-sound-" + std::to_string(getpid()) + ".raw")).string();
+                   ("tavrolan-sound-" + std::to_string(getpid()) + ".raw"))
+                      .string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "23", 1);
@@ -76,14 +77,17 @@ protected:
     void PlayToEnd(TAVPlayer& player, const std::string& movie, std::chrono::milliseconds limit) {
         std::atomic<double> lastHeard{PlayerNow()};
         TAVOnAudioBufferEvent handler = player.OnAudioBuffer;
-        player.OnAudioBuffer = [&lastHeard, handler](TAVPlayer* sender, std::uint8_t* buf, int size) {
+        player.OnAudioBuffer = [&lastHeard, handler](TAVPlayer* sender, std::uint8_t* buf,
+                                                     int size) {
             lastHeard = PlayerNow();
             if (handler) {
                 handler(sender, buf, size);
             }
         };
         player.OpenMovie(playertest::MediaPath(movie), false, true);
-        EXPECT_TRUE(WaitFor([&] { return player.FPlaybackFinished.load() && PlayerNow() - lastHeard > 0.3; }, limit));
+        EXPECT_TRUE(WaitFor(
+            [&] { return player.FPlaybackFinished.load() && PlayerNow() - lastHeard > 0.3; },
+            limit));
         player.CloseMovie();
         player.OnAudioBuffer = handler;
     }
@@ -149,7 +153,8 @@ TEST_F(SoundPathTest, NoRateOpensFailsTheOpen) {
         player.OpenMovie(playertest::MediaPath("pcm44k.wav"), false, true);
         FAIL() << "the open succeeded";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("SDL_OpenAudio:no sound card"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("SDL_OpenAudio:no sound card"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(sounddevice::ChosenRate(), 0);
     EXPECT_FALSE(sounddevice::DeviceOpen());
@@ -163,7 +168,8 @@ TEST_F(SoundPathTest, NoFreeMixerChannelFailsTheOpen) {
         player.OpenMovie(playertest::MediaPath("pcm44k.wav"), false, true);
         FAIL() << "the open succeeded";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("no free channel available"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no free channel available"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(player.mix_movie_channel, -1);
     EXPECT_EQ(player.chunk_movie, nullptr);
@@ -196,8 +202,8 @@ std::size_t LongestSilenceInside(const std::vector<std::uint8_t>& bytes) {
 TEST_F(SoundPathTest, PausedPlayerIsSilent) {
     PLAYERTEST_RUNS_ALONE();
     CaptureSound();
-    double paused = 0;   // seconds from Pause to Play
-    double silent = 0;   // seconds from Pause to the sound heard after Play
+    double paused = 0;  // seconds from Pause to Play
+    double silent = 0;  // seconds from Pause to the sound heard after Play
     double late = 0;
     const double opened = PlayerNow();
     {
@@ -230,7 +236,8 @@ TEST_F(SoundPathTest, PausedPlayerIsSilent) {
     // and the wake-ups of its thread; the machine's own delay of a thread on top.
     EXPECT_GE(silence, std::min(pace, 1.0) * paused - 0.05 - late)
         << "paused " << paused << " s, driver pace " << pace << ", worst delay " << late << " s";
-    EXPECT_LE(silence, silent + 0.05 + late) << "silent until " << silent << " s, worst delay " << late << " s";
+    EXPECT_LE(silence, silent + 0.05 + late)
+        << "silent until " << silent << " s, worst delay " << late << " s";
 }
 
 struct VolumeCase {
@@ -279,7 +286,8 @@ TEST_P(SoundCaptureTest, PlaysTheSamplesAtTheVolume) {
         EXPECT_TRUE(heard == raw) << heard.size() << " bytes heard of " << raw.size();
     }
     if (c.volume == 0.0) {
-        EXPECT_TRUE(std::all_of(captured.begin(), captured.end(), [](std::uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(captured.begin(), captured.end(), [](std::uint8_t b) { return b == 0; }));
         return;
     }
     const std::vector<std::uint8_t> expected = c.volume == 1.0 ? raw : Scaled(raw, 64);
@@ -290,13 +298,16 @@ TEST_P(SoundCaptureTest, PlaysTheSamplesAtTheVolume) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, SoundCaptureTest,
-                         testing::Values(VolumeCase{"Full", 1.0}, VolumeCase{"Half", 0.5}, VolumeCase{"Silent", 0.0}),
+                         testing::Values(VolumeCase{"Full", 1.0}, VolumeCase{"Half", 0.5},
+                                         VolumeCase{"Silent", 0.0}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Bytes from the first to the last sound that is not silence.
 std::size_t SoundSpan(const std::vector<std::uint8_t>& bytes) {
-    const auto first = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; });
-    const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](std::uint8_t b) { return b != 0; });
+    const auto first =
+        std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; });
+    const auto last =
+        std::find_if(bytes.rbegin(), bytes.rend(), [](std::uint8_t b) { return b != 0; });
     if (first == bytes.end()) {
         return 0;
     }
@@ -314,11 +325,12 @@ TEST_F(SoundPathTest, OtherRatesAndLayoutsLastTheirLength) {
         }
         const std::vector<std::uint8_t> captured = StopCapture();
         const std::size_t span = SoundSpan(captured);
-        EXPECT_LE(std::max(span, kSecond) - std::min(span, kSecond), kChunk) << movie << ": " << span << " bytes";
+        EXPECT_LE(std::max(span, kSecond) - std::min(span, kSecond), kChunk)
+            << movie << ": " << span << " bytes";
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -327,7 +339,8 @@ bool WhitePicture(const AVFrame* frame) {
     if (!frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0) {
         return false;
     }
-    const std::uint8_t* px = frame->data[0] + (frame->height / 2) * frame->linesize[0] + (frame->width / 2) * 4;
+    const std::uint8_t* px =
+        frame->data[0] + (frame->height / 2) * frame->linesize[0] + (frame->width / 2) * 4;
     return px[0] > 200 && px[1] > 200 && px[2] > 200;
 }
 
@@ -400,8 +413,10 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
             bytesInCallback = 0;
         }
         const double bytesPerSecond = sender->audio_tgt.bytes_per_sec;
-        for (std::size_t frame : heard.Scan(reinterpret_cast<const std::int16_t*>(buf), static_cast<std::size_t>(size) / 4)) {
-            const double offset = static_cast<double>(bytesInCallback + static_cast<std::int64_t>(frame) * 4);
+        for (std::size_t frame : heard.Scan(reinterpret_cast<const std::int16_t*>(buf),
+                                            static_cast<std::size_t>(size) / 4)) {
+            const double offset =
+                static_cast<double>(bytesInCallback + static_cast<std::int64_t>(frame) * 4);
             std::lock_guard lock(mutex);
             beepTimes.push_back(static_cast<double>(callbackTime) / 1e6 + offset / bytesPerSecond);
         }
@@ -424,17 +439,20 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
     }
     std::string listing;
     for (std::size_t i = 0; i < 20; ++i) {
-        listing += std::to_string(i) + ": beep " + std::to_string(beepTimes[i] - beepTimes[0]) + " picture " +
-                   std::to_string(pictureTimes[i] - beepTimes[0]) + "\n";
+        listing += std::to_string(i) + ": beep " + std::to_string(beepTimes[i] - beepTimes[0]) +
+                   " picture " + std::to_string(pictureTimes[i] - beepTimes[0]) + "\n";
     }
     const auto [low, high] = std::minmax_element(differences.begin(), differences.end());
     // The machine's own delay of a thread meanwhile is not the player's drift.
     listing += "worst scheduling delay " + std::to_string(late) + " s\n";
-    EXPECT_LE(*high - *low, 0.045 + late) << "picture minus beep from " << *low << " to " << *high << "\n" << listing;
+    EXPECT_LE(*high - *low, 0.045 + late)
+        << "picture minus beep from " << *low << " to " << *high << "\n"
+        << listing;
     // The pacing holds pictures within its threshold of the sound (0.04 s at 25 pictures a
     // second): a picture shown late once on a busy machine may leave the rest one picture behind,
     // and the pacing rightly lets that stand. A drift beyond it is a fault.
-    EXPECT_LE(std::fabs(Mean(differences, 15, 5) - Mean(differences, 0, 5)), 0.045 + late) << listing;
+    EXPECT_LE(std::fabs(Mean(differences, 15, 5) - Mean(differences, 0, 5)), 0.045 + late)
+        << listing;
 
     // What the device played: 20 beeps, one second apart to the sample frame's 2 ms.
     BeepFinder played(44100);
@@ -447,4 +465,4 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
     }
 }
 
-} // namespace
+}  // namespace

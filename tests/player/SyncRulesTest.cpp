@@ -29,7 +29,8 @@ class ComputeTargetDelayTest : public testing::TestWithParam<DelayCase> {};
 
 TEST_P(ComputeTargetDelayTest, CorrectsTowardsTheMaster) {
     const DelayCase& c = GetParam();
-    EXPECT_NEAR(ComputeTargetDelay(c.delay, c.diff, c.videoIsMaster, kMaxFrameDuration), c.expected, 1e-12);
+    EXPECT_NEAR(ComputeTargetDelay(c.delay, c.diff, c.videoIsMaster, kMaxFrameDuration), c.expected,
+                1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,13 +53,13 @@ TEST(FrameDurationTest, TakesTheDistanceOrTheOwnDuration) {
         TPictureTiming vp, next;
         double expected;
     } cases[] = {
-        {{1, 1.0, 0.04}, {1, 1.05, 0.04}, 0.05},    // distance to the next picture
-        {{1, 1.0, 0.04}, {2, 1.05, 0.04}, 0.0},     // another serial
-        {{1, 1.0, 0.04}, {1, 1.0, 0.04}, 0.04},     // same time stamp
-        {{1, 1.0, 0.04}, {1, 0.9, 0.04}, 0.04},     // backwards
-        {{1, kNaN, 0.04}, {1, 1.0, 0.04}, 0.04},    // unknown
-        {{1, 1.0, 0.04}, {1, 11.5, 0.04}, 0.04},    // implausibly long
-        {{1, 1.0, 0.04}, {1, 11.0, 0.04}, 10.0},    // exactly the maximum
+        {{1, 1.0, 0.04}, {1, 1.05, 0.04}, 0.05},  // distance to the next picture
+        {{1, 1.0, 0.04}, {2, 1.05, 0.04}, 0.0},   // another serial
+        {{1, 1.0, 0.04}, {1, 1.0, 0.04}, 0.04},   // same time stamp
+        {{1, 1.0, 0.04}, {1, 0.9, 0.04}, 0.04},   // backwards
+        {{1, kNaN, 0.04}, {1, 1.0, 0.04}, 0.04},  // unknown
+        {{1, 1.0, 0.04}, {1, 11.5, 0.04}, 0.04},  // implausibly long
+        {{1, 1.0, 0.04}, {1, 11.0, 0.04}, 10.0},  // exactly the maximum
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(FrameDuration(c.vp, c.next, kMaxFrameDuration), c.expected, 1e-9)
@@ -73,26 +74,27 @@ TEST(ExternalClockSpeedTest, FollowsTheWaterMarksWithinTheLimits) {
         TQueueFill video, sound;
         double expected;
     } cases[] = {
-        {1.0, {true, 2}, {true, 5}, 0.999},      // video runs dry
-        {1.0, {true, 5}, {true, 1}, 0.999},      // sound runs dry
-        {1.0, {false, 0}, {true, 2}, 0.999},     // only sound, dry
-        {0.900, {true, 0}, none, 0.900},         // lower limit
+        {1.0, {true, 2}, {true, 5}, 0.999},   // video runs dry
+        {1.0, {true, 5}, {true, 1}, 0.999},   // sound runs dry
+        {1.0, {false, 0}, {true, 2}, 0.999},  // only sound, dry
+        {0.900, {true, 0}, none, 0.900},      // lower limit
         {0.9005, {true, 0}, none, 0.900},
-        {1.0, {true, 11}, {true, 5}, 1.001},     // video fills up
+        {1.0, {true, 11}, {true, 5}, 1.001},  // video fills up
         {1.0, {true, 5}, {true, 11}, 1.001},
-        {1.010, {true, 20}, none, 1.010},        // upper limit
+        {1.010, {true, 20}, none, 1.010},  // upper limit
         {1.0095, {true, 20}, none, 1.010},
-        {1.0, {true, 2}, {true, 20}, 0.999},     // dry wins over full
-        {1.0, {true, 10}, {true, 3}, 1.0},       // between the marks at 1.0: nothing
-        {0.95, {true, 5}, {true, 5}, 0.951},     // a step back towards 1.0
+        {1.0, {true, 2}, {true, 20}, 0.999},  // dry wins over full
+        {1.0, {true, 10}, {true, 3}, 1.0},    // between the marks at 1.0: nothing
+        {0.95, {true, 5}, {true, 5}, 0.951},  // a step back towards 1.0
         {1.005, {true, 5}, {true, 5}, 1.004},
-        {0.9996, {true, 5}, none, 1.0},          // snaps within half a step
+        {0.9996, {true, 5}, none, 1.0},  // snaps within half a step
         {1.0004, {true, 5}, none, 1.0},
-        {1.0, none, none, 1.0},                  // nothing chosen
+        {1.0, none, none, 1.0},  // nothing chosen
         {1.0, {false, 0}, {false, 0}, 1.0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(NextExternalClockSpeed(c.speed, c.video, c.sound), c.expected, 1e-12) << c.speed;
+        EXPECT_NEAR(NextExternalClockSpeed(c.speed, c.video, c.sound), c.expected, 1e-12)
+            << c.speed;
     }
 }
 
@@ -215,8 +217,8 @@ TEST(SoundOutputRulesTest, HardwareBufferAndVolume) {
     EXPECT_EQ(MixerVolume(0.5), 64);
     EXPECT_EQ(MixerVolume(1.0), 128);
     EXPECT_EQ(MixerVolume(0.0), 0);
-    EXPECT_EQ(MixerVolume(2.5 / 128), 2);    // half rounds to even
+    EXPECT_EQ(MixerVolume(2.5 / 128), 2);  // half rounds to even
     EXPECT_EQ(MixerVolume(3.5 / 128), 4);
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,7 @@ public:
 [[maybe_unused]] testing::Environment* const soundEnvironment =
     testing::AddGlobalTestEnvironment(new SoundEnvironment);
 
-} // namespace
+}  // namespace
 
 std::string MediaPath(const std::string& name) {
     return std::string(TAVROLAN_PLAYER_MEDIA) + "/" + name;
@@ -88,4 +88,4 @@ AVCodecContext* TestInput::OpenDecoder(int stream, int threadCount, int threadTy
     return avctx;
 }
 
-} // namespace playertest
+}  // namespace playertest

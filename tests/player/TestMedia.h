@@ -31,10 +31,11 @@ public:
     bool ReadPacket(int stream, AVPacket* pkt);
     // A decoder context for the stream, opened with one thread unless told otherwise (threadCount
     // threads of threadType); the caller owns it.
-    AVCodecContext* OpenDecoder(int stream, int threadCount = 1, int threadType = FF_THREAD_FRAME) const;
+    AVCodecContext* OpenDecoder(int stream, int threadCount = 1,
+                                int threadType = FF_THREAD_FRAME) const;
 
 private:
     AVFormatContext* context_ = nullptr;
 };
 
-} // namespace playertest
+}  // namespace playertest

@@ -47,7 +47,8 @@ private:
         while (!stop_) {
             const auto before = steady_clock::now();
             std::this_thread::sleep_for(1ms);
-            const auto late = duration_cast<microseconds>(steady_clock::now() - before - 1ms).count();
+            const auto late =
+                duration_cast<microseconds>(steady_clock::now() - before - 1ms).count();
             if (late > worstMicros_.load()) {
                 worstMicros_ = late;
             }
@@ -59,23 +60,23 @@ private:
     std::thread thread_;
 };
 
-} // namespace playertest
+}  // namespace playertest
 
 // First line of a timed test: the parallel run skips it, its serial run (".Alone") runs it.
-#define PLAYERTEST_RUNS_ALONE()                                                                  \
-    do {                                                                                         \
-        if (!playertest::RunningAlone()) {                                                       \
-            GTEST_SKIP() << "measures real time: runs in its own serial test (label timed, "     \
-                            "name ending in .Alone)";                                            \
-        }                                                                                        \
+#define PLAYERTEST_RUNS_ALONE()                                                              \
+    do {                                                                                     \
+        if (!playertest::RunningAlone()) {                                                   \
+            GTEST_SKIP() << "measures real time: runs in its own serial test (label timed, " \
+                            "name ending in .Alone)";                                        \
+        }                                                                                    \
     } while (false)
 
 // Before a timed test's time checks: what came before (order, content, sanitizer findings) was
 // checked; the time checks need the plain build.
-#define PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED()                                               \
-    do {                                                                                         \
-        if (playertest::kSanitized) {                                                            \
+#define PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED()                                                \
+    do {                                                                                          \
+        if (playertest::kSanitized) {                                                             \
             GTEST_SKIP() << "time checks skipped: the sanitizer slows this code by an unbounded " \
-                            "factor (order and content were checked)";                           \
-        }                                                                                        \
+                            "factor (order and content were checked)";                            \
+        }                                                                                         \
     } while (false)

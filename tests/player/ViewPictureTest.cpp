@@ -91,4 +91,4 @@ TEST(RefreshWake, ANotifyEndsTheSleep) {
     SUCCEED();
 }
 
-} // namespace
+}  // namespace

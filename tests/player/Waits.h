@@ -46,4 +46,4 @@ private:
     F fn_;
 };
 
-} // namespace playertest
+}  // namespace playertest

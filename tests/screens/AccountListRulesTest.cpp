@@ -25,16 +25,44 @@ TEST(AccountListRules, EachStateAndEventLeadsToTheNextStateAndScreen) {
     };
     const Case cases[] = {
         {"registration's Add", kIdle, E::RegistrationAdd, "RegFrm", {kFromRegistration, S::List}},
-        {"Add after a stale flag starts afresh", kStaleSent, E::RegistrationAdd, "RegFrm", {kFromRegistration, S::List}},
-        {"Insert from registration", kFromRegistration, E::InsertButton, "RegFrm", {kSentToEditor, S::Editor}},
-        {"record panel from registration", kFromRegistration, E::RecordPanel, "RegFrm", {kFromRegistration, S::Editor}},
-        {"shown again after an insert from registration", kSentToEditor, E::ListShown, "RegFrm", {kIdle, S::Registration}},
-        {"shown again after editing from registration", kFromRegistration, E::ListShown, "RegFrm", {kFromRegistration, S::List}},
+        {"Add after a stale flag starts afresh",
+         kStaleSent,
+         E::RegistrationAdd,
+         "RegFrm",
+         {kFromRegistration, S::List}},
+        {"Insert from registration",
+         kFromRegistration,
+         E::InsertButton,
+         "RegFrm",
+         {kSentToEditor, S::Editor}},
+        {"record panel from registration",
+         kFromRegistration,
+         E::RecordPanel,
+         "RegFrm",
+         {kFromRegistration, S::Editor}},
+        {"shown again after an insert from registration",
+         kSentToEditor,
+         E::ListShown,
+         "RegFrm",
+         {kIdle, S::Registration}},
+        {"shown again after editing from registration",
+         kFromRegistration,
+         E::ListShown,
+         "RegFrm",
+         {kFromRegistration, S::List}},
         {"Back to registration", kFromRegistration, E::Back, "RegFrm", {kIdle, S::Registration}},
-        {"Back keeps the sent flag", kSentToEditor, E::Back, "RegFrm", {kStaleSent, S::Registration}},
+        {"Back keeps the sent flag",
+         kSentToEditor,
+         E::Back,
+         "RegFrm",
+         {kStaleSent, S::Registration}},
         {"Back from the menu", kIdle, E::Back, "MainFrm", {kIdle, S::MainScreen}},
         {"Insert from the menu", kIdle, E::InsertButton, "MainFrm", {kIdle, S::Editor}},
-        {"shown again after an insert from the menu", kIdle, E::ListShown, "MainFrm", {kIdle, S::List}},
+        {"shown again after an insert from the menu",
+         kIdle,
+         E::ListShown,
+         "MainFrm",
+         {kIdle, S::List}},
         {"record panel from the menu", kIdle, E::RecordPanel, "MainFrm", {kIdle, S::Editor}},
     };
     for (const Case& c : cases) {
@@ -69,9 +97,10 @@ TEST(AccountListRules, AFlagLeftByAnEarlierRegistrationVisitDoesNotSendTheNextOn
     flags = NextAccountListStep(flags, E::InsertButton, "RegFrm").next;
     flags = NextAccountListStep(flags, E::Back, "RegFrm").next;
     ASSERT_EQ(flags, kStaleSent);
-    for (const E event : {E::InsertButton, E::ListShown, E::Back}) flags = NextAccountListStep(flags, event, "MainFrm").next;
+    for (const E event : {E::InsertButton, E::ListShown, E::Back})
+        flags = NextAccountListStep(flags, event, "MainFrm").next;
     flags = NextAccountListStep(flags, E::RegistrationAdd, "RegFrm").next;
     EXPECT_EQ(NextAccountListStep(flags, E::ListShown, "RegFrm").shows, S::List);
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,9 @@ using logontest::DestroyForm;
 
 namespace {
 
-bool Shown(const QWidget* w) { return w != nullptr && w->isVisible(); }
+bool Shown(const QWidget* w) {
+    return w != nullptr && w->isVisible();
+}
 
 // What the user types at the end of an edit, as keystrokes.
 void Type(QLineEdit* edit, const QString& text) {
@@ -98,9 +100,9 @@ TEST_F(AccountScreens, AccountSaveAndCancelAppearAtTheFirstTypedChange) {
     const struct {
         QLineEdit* edit;
         int width;
-    } edits[] = {{AccountFrm->RName, 100},   {AccountFrm->Address, 100}, {AccountFrm->Address2, 100},
-                 {AccountFrm->City, 60},     {AccountFrm->State, 30},    {AccountFrm->Zip, 20},
-                 {AccountFrm->Country, 60},  {AccountFrm->Phone, 30}};
+    } edits[] = {{AccountFrm->RName, 100},  {AccountFrm->Address, 100}, {AccountFrm->Address2, 100},
+                 {AccountFrm->City, 60},    {AccountFrm->State, 30},    {AccountFrm->Zip, 20},
+                 {AccountFrm->Country, 60}, {AccountFrm->Phone, 30}};
     for (const auto& e : edits) {
         SCOPED_TRACE(e.edit->objectName().toStdString());
         EXPECT_EQ(e.edit->maxLength(), e.width);
@@ -129,7 +131,9 @@ TEST_F(AccountScreens, AccountSaveAndCancelAppearAtTheFirstTypedChange) {
 
     // A refused update: the box says why, the panel and the typed text stay, AppObj as stored.
     fx->Execute("create exception names_refused 'names refused'");
-    fx->Execute("create trigger wnames_refuse for wNames before update as begin exception names_refused; end");
+    fx->Execute(
+        "create trigger wnames_refuse for wNames before update as begin exception names_refused; "
+        "end");
     Retype(AccountFrm->City, "Borger");
     Click(AccountFrm->SaveAcctBtn);
     EXPECT_EQ(fx->dialogs->Shown().size(), 1u);
@@ -253,14 +257,18 @@ TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) 
     EXPECT_EQ(DeviceInfoFrm->Label2->text(), "Version 1.0.129");
     EXPECT_EQ(AppObj->CurrentScreen, "DeviceInfoFrm");
     EXPECT_EQ(std::count_if(timingLines.begin(), timingLines.end(),
-                            [](const std::string& l) { return l.find("TDeviceInfoFrm.FormCreate Begin") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("TDeviceInfoFrm.FormCreate Begin") !=
+                                       std::string::npos;
+                            }),
               1);
     Click(DeviceInfoFrm->BackBtn);
     EXPECT_TRUE(Shown(MainFrm));
     MainFrm->AboutDeviceBtnClick();
 
     const QStringList lines = DeviceInfoFrm->Memo1->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), 8) << DeviceInfoFrm->Memo1->toPlainText().toStdString();  // the offscreen platform has a screen
+    ASSERT_EQ(lines.size(), 8) << DeviceInfoFrm->Memo1->toPlainText()
+                                      .toStdString();  // the offscreen platform has a screen
     for (int block = 0; block < 2; ++block) {
         EXPECT_TRUE(lines[block * 4].startsWith("Physical: "));
         EXPECT_TRUE(lines[block * 4 + 1].startsWith("PPI: "));
@@ -274,4 +282,4 @@ TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) 
     EXPECT_EQ(restored.CurrentScreen, "DeviceInfoFrm");
 }
 
-} // namespace
+}  // namespace

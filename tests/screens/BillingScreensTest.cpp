@@ -51,7 +51,11 @@ TEST(LedgerRules, EachBoxUnchecksTheOthersAndDecidesTheLists) {
     const Case cases[] = {
         {LedgerBox::ShowAll, {true, true, true}, {true, false, false}, true, {true, true}},
         {LedgerBox::ShowAll, {true, false, false}, {true, false, false}, false, {true, false}},
-        {LedgerBox::ShowAll, {false, true, false}, {false, false, false}, true, {true, true}},  // unchecked by the click
+        {LedgerBox::ShowAll,
+         {false, true, false},
+         {false, false, false},
+         true,
+         {true, true}},  // unchecked by the click
         {LedgerBox::ShowUnpaid, {true, false, true}, {false, false, true}, true, {false, true}},
         {LedgerBox::ShowUnpaid, {false, true, true}, {false, false, true}, false, {false, false}},
         {LedgerBox::ShowPaid, {true, true, true}, {false, true, false}, true, {true, false}},
@@ -144,7 +148,8 @@ TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
     EXPECT_TRUE(ledger.InvoicesGrid->isVisibleTo(&ledger));
     ASSERT_EQ(DoruMod->wUnpaidInvoices.RecordCount(), 1);
     EXPECT_EQ(DoruMod->wInvoices.RecordCount(), 2);
-    auto* eventButton = ledger.UnPaidInvoicesLayoutGrid->Panel(0)->findChild<QPushButton*>("UnpaidGridButton");
+    auto* eventButton =
+        ledger.UnPaidInvoicesLayoutGrid->Panel(0)->findChild<QPushButton*>("UnpaidGridButton");
     ASSERT_NE(eventButton, nullptr);
     EXPECT_EQ(eventButton->text(), "Spring Barrel Classic");
 
@@ -167,8 +172,10 @@ TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
         EXPECT_EQ(ledger.ShowAllCk->isChecked(), s.all);
         EXPECT_EQ(ledger.ShowUnpaidCk->isChecked(), s.unpaid);
         EXPECT_EQ(ledger.ShowPaidCk->isChecked(), s.paid);
-        EXPECT_EQ(ledger.UnPaidInvoicesLayoutGrid->isVisibleTo(&ledger), s.eventsShown) << s.box->text().toStdString();
-        EXPECT_EQ(ledger.InvoicesGrid->isVisibleTo(&ledger), s.invoicesShown) << s.box->text().toStdString();
+        EXPECT_EQ(ledger.UnPaidInvoicesLayoutGrid->isVisibleTo(&ledger), s.eventsShown)
+            << s.box->text().toStdString();
+        EXPECT_EQ(ledger.InvoicesGrid->isVisibleTo(&ledger), s.invoicesShown)
+            << s.box->text().toStdString();
         EXPECT_EQ(DoruMod->wInvoices.RecordCount(), s.invoices);
     }
 
@@ -193,7 +200,8 @@ TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
 }
 
 TEST_F(BillingScreens, AnAccountWithNothingSeesNeitherListAndCannotOpenAnInvoice) {
-    fx->Execute("insert into wNames (CustID, EMail, RName) values (700, 'none@tavrolan.test', 'No One')");
+    fx->Execute(
+        "insert into wNames (CustID, EMail, RName) values (700, 'none@tavrolan.test', 'No One')");
     AppObj->CustID = 700;
     AppObj->Invoice = 5;
     TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
@@ -233,7 +241,8 @@ TEST_F(BillingScreens, TheOpenLinesOfferXOnlyOnLinesTheUserMayDeleteAndTakeCheck
     };
     for (const Edit& e : edits) {
         fx->dialogs->Clear();
-        EXPECT_EQ(grid.SetCellText(RowOf(6), grid.ColumnOf(e.column), e.text), e.taken) << e.column << " " << e.text.toStdString();
+        EXPECT_EQ(grid.SetCellText(RowOf(6), grid.ColumnOf(e.column), e.text), e.taken)
+            << e.column << " " << e.text.toStdString();
         RunEvents();
         EXPECT_EQ(fx->dialogs->Shown().empty(), e.taken) << e.column << " " << e.text.toStdString();
     }
@@ -264,15 +273,19 @@ TEST_F(BillingScreens, APaidStoredInvoiceShowsPaidReadOnlyWithoutDeleteOrButtons
     EXPECT_TRUE(grid.isColumnHidden(grid.ColumnOf("Delete")));
     EXPECT_FALSE(grid.isColumnHidden(grid.ColumnOf("DRAW")));
     EXPECT_FALSE(grid.isColumnHidden(grid.ColumnOf("LOC")));
-    for (const char* field : {"HORSE", "QTY", "CARRY"}) EXPECT_TRUE(grid.Column(grid.ColumnOf(field)).readOnly) << field;
-    for (QPushButton* button : {screen.PayBtn, screen.AddBtn, screen.DelInvoiceBtn}) EXPECT_TRUE(button->isHidden());
+    for (const char* field : {"HORSE", "QTY", "CARRY"})
+        EXPECT_TRUE(grid.Column(grid.ColumnOf(field)).readOnly) << field;
+    for (QPushButton* button : {screen.PayBtn, screen.AddBtn, screen.DelInvoiceBtn})
+        EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(screen.Event, 3);
     EXPECT_EQ(DoruMod->wJournal.RecordCount(), 4);
 }
 
 TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
-    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, EOrder, Child, Credit) "
-                "values (500, 1, 1, 'TBRA', 1, -1, 200, TRUE, 20)");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, EOrder, "
+        "Child, Credit) "
+        "values (500, 1, 1, 'TBRA', 1, -1, 200, TRUE, 20)");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     TDbGrid& grid = *screen.wJournalGrid;
 
@@ -297,12 +310,16 @@ TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
 // A stored invoice names its own event wherever the name shows, whichever event was loaded before,
 // and a numbered invoice offers no "Delete Invoice": only its lines go, one by one.
 TEST_F(BillingScreens, AStoredInvoiceNamesItsOwnEventAndIsNotDeletedWhole) {
-    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, IMEMO) "
-                "values (70, 1, 'TBRA', 3, 1, FALSE, CURRENT_DATE, 'Winter Barrel Finals')");
-    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
-                "values (501, 1, 1, 'TBRA', 3, 70, 12)");
-    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
-                "values (502, 1, 1, 'TBRA', 3, 70, 8)");
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, "
+        "IMEMO) "
+        "values (70, 1, 'TBRA', 3, 1, FALSE, CURRENT_DATE, 'Winter Barrel Finals')");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
+        "values (501, 1, 1, 'TBRA', 3, 70, 12)");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
+        "values (502, 1, 1, 'TBRA', 3, 70, 8)");
     AppObj->ProducerID = 1;  // the event loaded before: not the invoice's
     AppObj->Association = "TBRA";
     AppObj->Event = 1;
@@ -339,8 +356,10 @@ TEST_F(BillingScreens, AStoredInvoiceNamesItsOwnEventAndIsNotDeletedWhole) {
     EXPECT_FALSE(PaymentFrm->Visible());
 
     // An invoice whose event is gone is named by its memo.
-    fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, IMEMO) "
-                "values (71, 1, 'TBRA', 77, 1, FALSE, CURRENT_DATE, 'Gone Event')");
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, "
+        "IMEMO) "
+        "values (71, 1, 'TBRA', 77, 1, FALSE, CURRENT_DATE, 'Gone Event')");
     screen.Hide();
     AppObj->Invoice = 71;
     screen.Show();
@@ -423,11 +442,13 @@ TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
     EXPECT_TRUE(pay.Visible());
 
     // A charge added meanwhile: the new amount is shown, not paid.
-    fx->Execute("insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
-                "values (503, 1, 1, 'TBRA', 1, -1, 5)");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Credit) "
+        "values (503, 1, 1, 'TBRA', 1, -1, 5)");
     pay.Bank_Route->setText("123456789");
     pay.PayBtn->click();
-    EXPECT_EQ(fx->dialogs->LastText(), "The amount due is now $106.50. Press Make Payment to pay it.");
+    EXPECT_EQ(fx->dialogs->LastText(),
+              "The amount due is now $106.50. Press Make Payment to pay it.");
     EXPECT_EQ(pay.Amount->text(), "106.50");
     EXPECT_TRUE(pay.Visible());
     EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1").size(), 6u);
@@ -439,12 +460,17 @@ TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
     EXPECT_FALSE(pay.Visible());
     EXPECT_FALSE(screen.Visible());
     const int invoice = AppObj->Invoice;
-    EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(), invoice);  // first in the ledger
+    EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(),
+              invoice);  // first in the ledger
     EXPECT_TRUE(DoruMod->wInvoices.FieldByName("PAID").AsBoolean());
-    EXPECT_EQ(StoredText("select Account_Number from wChecks where INVOICE = " + std::to_string(invoice)), "0000123456");
-    EXPECT_EQ(StoredText("select Amount from wChecks where INVOICE = " + std::to_string(invoice)), "106.5");
+    EXPECT_EQ(
+        StoredText("select Account_Number from wChecks where INVOICE = " + std::to_string(invoice)),
+        "0000123456");
+    EXPECT_EQ(StoredText("select Amount from wChecks where INVOICE = " + std::to_string(invoice)),
+              "106.5");
     EXPECT_TRUE(RecsOf("CustID = 1 and Invoice = -1").empty());
-    EXPECT_EQ(StoredText("select Bank_Route from wNames where CustID = 1"), "000000000");  // not saved as default
+    EXPECT_EQ(StoredText("select Bank_Route from wNames where CustID = 1"),
+              "000000000");  // not saved as default
 }
 
 // The masked number typed over is the number typed; an emptied one is missing bank data; while not
@@ -497,7 +523,8 @@ TEST_F(BillingScreens, TheChequesAccountNumberIsTheStoredOneOnlyWhileItsMaskIsUn
 
     pay.PayBtn->click();
     ASSERT_FALSE(pay.Visible());
-    EXPECT_EQ(StoredText("select Account_Number from wChecks where INVOICE = " + std::to_string(AppObj->Invoice)),
+    EXPECT_EQ(StoredText("select Account_Number from wChecks where INVOICE = " +
+                         std::to_string(AppObj->Invoice)),
               "987654");
 }
 
@@ -514,7 +541,9 @@ TEST_F(BillingScreens, TheAmountPaidIsTheAmountShownToTheLastDecimal) {
     EXPECT_EQ(PaymentFrm->Amount->text(), "101.505");
     PaymentFrm->PayBtn->click();
     ASSERT_FALSE(PaymentFrm->Visible()) << fx->dialogs->LastText();
-    EXPECT_EQ(StoredText("select Amount from wChecks where INVOICE = " + std::to_string(AppObj->Invoice)), "101.505");
+    EXPECT_EQ(
+        StoredText("select Amount from wChecks where INVOICE = " + std::to_string(AppObj->Invoice)),
+        "101.505");
 }
 
-} // namespace
+}  // namespace

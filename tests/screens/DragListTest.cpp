@@ -27,7 +27,9 @@ std::vector<RoundEntry> Entries(int n, std::vector<int> dragsAt) {
     return entries;
 }
 
-std::string RunLine(int i) { return "  " + std::to_string(i) + "  R" + std::to_string(i) + " / H" + std::to_string(i); }
+std::string RunLine(int i) {
+    return "  " + std::to_string(i) + "  R" + std::to_string(i) + " / H" + std::to_string(i);
+}
 
 const std::string kCurrent = "  ---------Current Drag---------";
 const std::string kWarming = "  ---------Warming Up---------";
@@ -45,8 +47,9 @@ TEST(DragListTest, WalksTheCurrentDragThenGroupsOfFive) {
          Entries(12, {1, 5}),
          false,
          1,
-         {kCurrent, RunLine(1), RunLine(2), RunLine(3), RunLine(4), kWarming, RunLine(5), RunLine(6), RunLine(7),
-          RunLine(8), RunLine(9), "3rd Drag", RunLine(10), RunLine(11), RunLine(12)}},
+         {kCurrent, RunLine(1), RunLine(2), RunLine(3), RunLine(4), kWarming, RunLine(5),
+          RunLine(6), RunLine(7), RunLine(8), RunLine(9), "3rd Drag", RunLine(10), RunLine(11),
+          RunLine(12)}},
         {"arena past every entry", Entries(4, {1}), false, 9, {kCurrent}},
         {"entries before the arena's position are skipped",
          Entries(6, {}),
@@ -63,14 +66,15 @@ TEST(DragListTest, WalksTheCurrentDragThenGroupsOfFive) {
          0,
          {kCurrent, "  1  R3 / H3", kWarming, "  2  R2 / H2", "  3  R1 / H1"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(DragLines(c.entries, c.drawOrder, c.tPos), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(DragLines(c.entries, c.drawOrder, c.tPos), c.expected) << c.what;
 }
 
 TEST(DragListTest, HeadingsCountDragsWithEnglishOrdinals) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {5, "3rd Drag"},   {10, "4th Drag"},   {45, "11th Drag"},  {50, "12th Drag"},  {55, "13th Drag"},
-        {95, "21st Drag"}, {100, "22nd Drag"}, {105, "23rd Drag"}, {545, "111th Drag"}, {560, "114th Drag"},
-        {595, "121st Drag"}};
+        {5, "3rd Drag"},     {10, "4th Drag"},    {45, "11th Drag"},  {50, "12th Drag"},
+        {55, "13th Drag"},   {95, "21st Drag"},   {100, "22nd Drag"}, {105, "23rd Drag"},
+        {545, "111th Drag"}, {560, "114th Drag"}, {595, "121st Drag"}};
     for (const auto& [j, heading] : cases) EXPECT_EQ(GetDragLabel(j), heading) << "j = " << j;
 }
 
@@ -79,7 +83,8 @@ TEST(DragListTest, SixtyRowsAfterTheCurrentDragRunUpToThe13thDrag) {
     const Lines lines = DragLines(entries, false, 0);
     std::vector<std::string> headings;
     for (const std::string& l : lines)
-        if (l.find(" Drag") != std::string::npos && l.find("---") == std::string::npos) headings.push_back(l);
+        if (l.find(" Drag") != std::string::npos && l.find("---") == std::string::npos)
+            headings.push_back(l);
     ASSERT_EQ(headings.size(), 11u);
     EXPECT_EQ(headings.front(), "3rd Drag");
     EXPECT_EQ(headings[9], "12th Drag");
@@ -104,4 +109,4 @@ TEST(DragListTest, RoundItemsReadBackTheirNumber) {
     EXPECT_THROW(RoundNumberOf("2x Go"), std::invalid_argument);
 }
 
-} // namespace
+}  // namespace

@@ -101,7 +101,8 @@ TEST(EditWidths, EveryStoringEditStopsAtItsColumnsWidth) {
     };
     for (const Edit& e : edits) {
         platform::ui::Form* form = e.form();
-        SCOPED_TRACE(form->objectName().toStdString() + "." + e.edit + " -> " + e.table + "." + e.column);
+        SCOPED_TRACE(form->objectName().toStdString() + "." + e.edit + " -> " + e.table + "." +
+                     e.column);
         const auto* edit = form->findChild<QLineEdit*>(e.edit);
         ASSERT_NE(edit, nullptr);
         const int width = ColumnWidth(DoruMod->Corvella, e.table, e.column);
@@ -122,4 +123,4 @@ TEST(EditWidths, EveryStoringEditStopsAtItsColumnsWidth) {
     DestroyForm(LogonFrm);
 }
 
-} // namespace
+}  // namespace

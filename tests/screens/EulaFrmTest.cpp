@@ -38,7 +38,8 @@ TEST_F(Eula, TheAgreementOpensFromTheLinkAndBackReturnsWithTheEditsAsTheyWere) {
         Click(EulaFrm->BackBtn);
         EXPECT_FALSE(EulaFrm->Visible());
         EXPECT_TRUE(LogonFrm->Visible());
-        EXPECT_FALSE(LogonFrm->EulaCk->isChecked()) << "reading the agreement is not agreeing to it";
+        EXPECT_FALSE(LogonFrm->EulaCk->isChecked())
+            << "reading the agreement is not agreeing to it";
         EXPECT_EQ(LogonFrm->LoginControl->currentWidget(), LogonFrm->RegisterTab);
         EXPECT_EQ(LogonFrm->NameFld->text(), "Ann Example");
         EXPECT_EQ(LogonFrm->EmailFld->text(), "ann@tavrolan.test");
@@ -59,8 +60,9 @@ TEST(EulaText, IsAPlainAgreementOfSeveralParagraphs) {
     const std::string text = EulaText();
     EXPECT_EQ(text.rfind("Tavrolan End User License Agreement", 0), 0u);
     size_t paragraphs = 1;
-    for (size_t at = text.find("\n\n"); at != std::string::npos; at = text.find("\n\n", at + 2)) ++paragraphs;
+    for (size_t at = text.find("\n\n"); at != std::string::npos; at = text.find("\n\n", at + 2))
+        ++paragraphs;
     EXPECT_GE(paragraphs, 4u);
 }
 
-} // namespace
+}  // namespace

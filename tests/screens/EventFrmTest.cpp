@@ -1,7 +1,6 @@
 // The event hub: the panels it offers for an event (flags, dates against a pinned "today",
 // archives), the favourite box and its rows, where Back goes, and the screen each button opens.
 
-#include "client/shell/MainFrmU.h"
 #include "client/screens/event/ComingFrmU.h"
 #include "client/screens/event/DragFrmU.h"
 #include "client/screens/event/DrawFrmU.h"
@@ -13,6 +12,7 @@
 #include "client/screens/event/ResultsFrmU.h"
 #include "client/screens/event/ScheduleFrmU.h"
 #include "client/screens/event/StandingsFrmU.h"
+#include "client/shell/MainFrmU.h"
 #include "client/video/HighlightsFrmU.h"
 #include "client/video/LiveFrmU.h"
 #include "client/video/VODFrmU.h"
@@ -33,11 +33,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <sstream>
-#include <string_view>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -83,7 +83,9 @@ std::string SqlDate(int daysFromToday) {
     return text;
 }
 
-const char* Sql(bool b) { return b ? "TRUE" : "FALSE"; }
+const char* Sql(bool b) {
+    return b ? "TRUE" : "FALSE";
+}
 
 // Its global becomes null with it.
 template <class T>
@@ -103,8 +105,8 @@ OfferedPanels PanelsShown() {
 }
 
 std::string Describe(const OfferedPanels& p) {
-    return Format("registration={} standings={} draws={} liveStreams={} results={} drags={}", p.registration,
-                       p.standings, p.draws, p.liveStreams, p.results, p.drags);
+    return Format("registration={} standings={} draws={} liveStreams={} results={} drags={}",
+                  p.registration, p.standings, p.draws, p.liveStreams, p.results, p.drags);
 }
 
 class EventFrmTest : public ::testing::Test {
@@ -150,31 +152,38 @@ protected:
         bool broadcast = false;
     };
 
-    void InsertEvent(int event, const Flags& f, const std::string& association = kAssociation) const {
-        fx->Execute(Format(
-            "insert into wEvents (ProducerID, Association, Event, EName, Memo, City, State, BDate, EDate, TakeRegs, "
-            "Standings, Draws, Drags, Results, Broadcast) values ({}, '{}', {}, 'Hub Test {}', 'About the event', "
-            "'Amarillo', 'TX', {}, {}, {}, {}, {}, {}, {}, {})",
-            kProducer, association, event, event, SqlDate(f.firstDay), SqlDate(f.lastDay), Sql(f.takeRegs),
-            Sql(f.standings), Sql(f.draws), Sql(f.drags), Sql(f.results), Sql(f.broadcast)));
+    void InsertEvent(int event, const Flags& f,
+                     const std::string& association = kAssociation) const {
+        fx->Execute(
+            Format("insert into wEvents (ProducerID, Association, Event, EName, Memo, City, State, "
+                   "BDate, EDate, TakeRegs, "
+                   "Standings, Draws, Drags, Results, Broadcast) values ({}, '{}', {}, 'Hub Test "
+                   "{}', 'About the event', "
+                   "'Amarillo', 'TX', {}, {}, {}, {}, {}, {}, {}, {})",
+                   kProducer, association, event, event, SqlDate(f.firstDay), SqlDate(f.lastDay),
+                   Sql(f.takeRegs), Sql(f.standings), Sql(f.draws), Sql(f.drags), Sql(f.results),
+                   Sql(f.broadcast)));
     }
 
     void InsertArchive(int producer, int event, bool archived) const {
-        fx->Execute(Format("insert into wArchives (ProducerID, Event, Finished, Archived, EOrder, RndName) "
-                                "values ({}, {}, TRUE, {}, 1, 'r{}_{}')",
-                                producer, event, Sql(archived), producer, event));
+        fx->Execute(
+            Format("insert into wArchives (ProducerID, Event, Finished, Archived, EOrder, RndName) "
+                   "values ({}, {}, TRUE, {}, 1, 'r{}_{}')",
+                   producer, event, Sql(archived), producer, event));
     }
 
     void InsertFavorite(int event) const {
-        fx->Execute(Format("insert into wFavorites (UserName, CustID, ProducerID, Association, Event) "
-                                "values ('{}', 1, {}, '{}', {})",
-                                coretest::kDemoEmail, kProducer, kAssociation, event));
+        fx->Execute(
+            Format("insert into wFavorites (UserName, CustID, ProducerID, Association, Event) "
+                   "values ('{}', 1, {}, '{}', {})",
+                   coretest::kDemoEmail, kProducer, kAssociation, event));
     }
 
     int FavoriteRows(int event) const {
-        return fx->CountRows(Format("select * from wFavorites where CustID = 1 and ProducerID = {} and "
-                                         "Association = '{}' and Event = {}",
-                                         kProducer, kAssociation, event));
+        return fx->CountRows(
+            Format("select * from wFavorites where CustID = 1 and ProducerID = {} and "
+                   "Association = '{}' and Event = {}",
+                   kProducer, kAssociation, event));
     }
 
     // As the tile selection leaves things: the event loaded, then the hub shown.
@@ -209,7 +218,9 @@ TEST_F(EventFrmTest, OffersThePanelsOfTheEventsFlagsAndDates) {
         {"ended yesterday, broadcast", {.firstDay = -3, .lastDay = -1, .broadcast = true}, {}},
         {"starts tomorrow, broadcast", {.firstDay = 1, .lastDay = 2, .broadcast = true}, {}},
         {"takes registrations", {.takeRegs = true}, {.registration = true}},
-        {"standings and results", {.standings = true, .results = true}, {.standings = true, .results = true}},
+        {"standings and results",
+         {.standings = true, .results = true},
+         {.standings = true, .results = true}},
         {"draws and drags", {.draws = true, .drags = true}, {.draws = true, .drags = true}},
         {"everything, running",
          {-1, 1, true, true, true, true, true, true},
@@ -221,10 +232,11 @@ TEST_F(EventFrmTest, OffersThePanelsOfTheEventsFlagsAndDates) {
         InsertEvent(event, c.flags);
         ShowHub(event++);
         EXPECT_EQ(PanelsShown(), c.expected) << Describe(PanelsShown());
-        EXPECT_EQ(!EventFrm->BroadcastBtn->isHidden(), c.flags.broadcast) << "the Live button follows Broadcast alone";
+        EXPECT_EQ(!EventFrm->BroadcastBtn->isHidden(), c.flags.broadcast)
+            << "the Live button follows Broadcast alone";
         EXPECT_TRUE(EventFrm->ArchivesPanel->isHidden());
-        for (QFrame* always : {EventFrm->WhosComingPanel, EventFrm->SchedulePanel, EventFrm->ProducerInfoPanel,
-                               EventFrm->PoliciesPanel}) {
+        for (QFrame* always : {EventFrm->WhosComingPanel, EventFrm->SchedulePanel,
+                               EventFrm->ProducerInfoPanel, EventFrm->PoliciesPanel}) {
             EXPECT_FALSE(always->isHidden()) << always->objectName().toStdString();
         }
         EXPECT_EQ(EventFrm->MenuRegistrationBtn->text().toStdString(),
@@ -277,13 +289,24 @@ TEST_F(EventFrmTest, OffersTheRightPanelsForTheDemoEvents) {
         bool broadcast;
     };
     const Case cases[] = {
-        {1, "TBRA", 1, {true, true, true, true, true, true, false}, false, true},     // running classic
-        {1, "TBRA", 2, {.registration = true, .draws = true}, false, true},           // future futurity
-        {1, "TBRA", 3, {.standings = true, .results = true}, true, true},             // archived finals
-        {2, "PYSL", 1, {.standings = true, .liveStreams = true, .results = true}, true, true},  // tournament
-        {2, "PYSL", 4, {}, false, true},                                              // ended yesterday
-        {3, "HDS", 1, {.registration = true, .standings = true, .results = true}, false, true},  // starts tomorrow
-        {3, "HDS", 2, {}, false, false},                                              // every flag false
+        {1, "TBRA", 1, {true, true, true, true, true, true, false}, false, true},  // running
+                                                                                   // classic
+        {1, "TBRA", 2, {.registration = true, .draws = true}, false, true},  // future futurity
+        {1, "TBRA", 3, {.standings = true, .results = true}, true, true},    // archived finals
+        {2,
+         "PYSL",
+         1,
+         {.standings = true, .liveStreams = true, .results = true},
+         true,
+         true},                           // tournament
+        {2, "PYSL", 4, {}, false, true},  // ended yesterday
+        {3,
+         "HDS",
+         1,
+         {.registration = true, .standings = true, .results = true},
+         false,
+         true},                           // starts tomorrow
+        {3, "HDS", 2, {}, false, false},  // every flag false
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Format("{} {} {}", c.producer, c.association, c.event));
@@ -362,10 +385,11 @@ TEST_F(EventFrmTest, CheckingAddsOneRowAndUncheckingRemovesThemAll) {
     ShowHub(1);
     EventFrm->FavoriteCk->click();
     EXPECT_EQ(FavoriteRows(1), 1);
-    EXPECT_EQ(fx->CountRows(Format("select * from wFavorites where UserName = '{}' and CustID = 1 and "
-                                        "ProducerID = {} and Association = '{}' and Event = 1",
-                                        coretest::kDemoEmail, kProducer, kAssociation)),
-              1);
+    EXPECT_EQ(
+        fx->CountRows(Format("select * from wFavorites where UserName = '{}' and CustID = 1 and "
+                             "ProducerID = {} and Association = '{}' and Event = 1",
+                             coretest::kDemoEmail, kProducer, kAssociation)),
+        1);
 
     InsertFavorite(1);  // a duplicate, as another client might leave it
     EventFrm->FavoriteCk->click();
@@ -387,7 +411,8 @@ TEST_F(EventFrmTest, CheckingWhenTheRowExistsWritesNothing) {
     InsertFavorite(1);  // rows that appeared while the hub was open
     EventFrm->FavoriteCk->click();
     EXPECT_EQ(FavoriteRows(1), 2);
-    EXPECT_EQ(fx->CountRows("select * from wFavorites where CustID = 1"), 3 + 2) << "the demo's three stay";
+    EXPECT_EQ(fx->CountRows("select * from wFavorites where CustID = 1"), 3 + 2)
+        << "the demo's three stay";
 }
 
 // --- Back ---------------------------------------------------------------------------------------
@@ -399,12 +424,9 @@ TEST_F(EventFrmTest, BackGoesToLiveThenToTheArchivesThenToTheMainScreen) {
         const char* expected;
     };
     const Case cases[] = {
-        {true, "VODFrm", "Event Broadcasts"},
-        {true, "MainFrm", "Event Broadcasts"},
-        {false, "VODFrm", "Archived Broadcasts"},
-        {false, "EventFrm", "Tavrolan"},
-        {false, "LiveFrm", "Tavrolan"},
-        {false, "", "Tavrolan"},
+        {true, "VODFrm", "Event Broadcasts"},     {true, "MainFrm", "Event Broadcasts"},
+        {false, "VODFrm", "Archived Broadcasts"}, {false, "EventFrm", "Tavrolan"},
+        {false, "LiveFrm", "Tavrolan"},           {false, "", "Tavrolan"},
     };
     InsertEvent(1, {});
     for (const Case& c : cases) {
@@ -415,7 +437,8 @@ TEST_F(EventFrmTest, BackGoesToLiveThenToTheArchivesThenToTheMainScreen) {
         EventFrm->BackBtn->click();
         EXPECT_FALSE(EventFrm->isVisible());
         int visible = 0;
-        for (platform::ui::Form* f : std::initializer_list<platform::ui::Form*>{LiveFrm, VODFrm, MainFrm}) {
+        for (platform::ui::Form* f :
+             std::initializer_list<platform::ui::Form*>{LiveFrm, VODFrm, MainFrm}) {
             if (f == nullptr || !f->isVisible()) continue;
             ++visible;
             EXPECT_EQ(f->Caption(), c.expected);
@@ -440,17 +463,25 @@ TEST_F(EventFrmTest, EachButtonOpensItsScreenAndOnlyHighlightsWritesPath) {
     };
     const Case cases[] = {
         {"Live", [] { return EventFrm->BroadcastBtn; }, [] { return LiveFrm; }, "Event Broadcasts"},
-        {"Live Streams", [] { return EventFrm->LiveStreamsBtn; }, [] { return LiveFrm; }, "Event Broadcasts"},
-        {"Archives", [] { return EventFrm->ArchivesBtn; }, [] { return VODFrm; }, "Archived Broadcasts"},
-        {"Registration", [] { return EventFrm->RegistrationBtn; }, [] { return RegistrationFrm; }, "Registration"},
-        {"Results", [] { return EventFrm->ResultsBtn; }, [] { return ResultsFrm; }, "Event Results"},
-        {"Standings", [] { return EventFrm->StandingsBtn; }, [] { return StandingsFrm; }, "Standings"},
+        {"Live Streams", [] { return EventFrm->LiveStreamsBtn; }, [] { return LiveFrm; },
+         "Event Broadcasts"},
+        {"Archives", [] { return EventFrm->ArchivesBtn; }, [] { return VODFrm; },
+         "Archived Broadcasts"},
+        {"Registration", [] { return EventFrm->RegistrationBtn; }, [] { return RegistrationFrm; },
+         "Registration"},
+        {"Results", [] { return EventFrm->ResultsBtn; }, [] { return ResultsFrm; },
+         "Event Results"},
+        {"Standings", [] { return EventFrm->StandingsBtn; }, [] { return StandingsFrm; },
+         "Standings"},
         {"Drags", [] { return EventFrm->DragBtn; }, [] { return DragFrm; }, "The Drag"},
         {"Draws", [] { return EventFrm->DrawBtn; }, [] { return DrawFrm; }, "Draw Form"},
-        {"Who's Coming", [] { return EventFrm->WhosComingBtn; }, [] { return ComingFrm; }, "Who's Coming"},
+        {"Who's Coming", [] { return EventFrm->WhosComingBtn; }, [] { return ComingFrm; },
+         "Who's Coming"},
         {"Schedule", [] { return EventFrm->ScheduleBtn; }, [] { return ScheduleFrm; }, "Schedule"},
-        {"Producer Info", [] { return EventFrm->ProducerInfoBtn; }, [] { return ProducerInfoFrm; }, "Producer Info"},
-        {"Policies", [] { return EventFrm->PoliciesButton; }, [] { return EventDetailFrm1; }, "Event Details"},
+        {"Producer Info", [] { return EventFrm->ProducerInfoBtn; }, [] { return ProducerInfoFrm; },
+         "Producer Info"},
+        {"Policies", [] { return EventFrm->PoliciesButton; }, [] { return EventDetailFrm1; },
+         "Event Details"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -489,4 +520,4 @@ TEST_F(EventFrmTest, OpenedScreensAreKeptAndReturnToTheHub) {
     EXPECT_TRUE(ScheduleFrm->isVisible());
 }
 
-} // namespace
+}  // namespace

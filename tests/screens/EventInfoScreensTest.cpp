@@ -49,13 +49,16 @@ TEST(EventInfoRules, ProducerMemoSkipsEmptyValuesAndAlwaysEndsTheCityLine) {
         ProducerContact producer;
         const char* memo;
     };
-    ProducerContact full{"Lone Star", "1000 N Grand", "Suite 2", "Amarillo", "TX", "79107", "Pat", "555", "p@x.test"};
+    ProducerContact full{"Lone Star", "1000 N Grand", "Suite 2", "Amarillo", "TX",
+                         "79107",     "Pat",          "555",     "p@x.test"};
     for (const Case& c : std::vector<Case>{
              {{"Name"}, "Name\r\n\r\n"},
              {{"Name", "", "", "Amarillo", "TX"}, "Name\r\nAmarillo TX\r\n"},
              {{"Name", "", "", "Amarillo"}, "Name\r\nAmarillo\r\n"},
              {{"", "", "", "", "", "", "", "555", ""}, "\r\n555\r\n"},
-             {full, "Lone Star\r\n1000 N Grand\r\nSuite 2\r\nAmarillo TX\r\n79107\r\nPat\r\n555\r\np@x.test\r\n"},
+             {full,
+              "Lone Star\r\n1000 N Grand\r\nSuite 2\r\nAmarillo "
+              "TX\r\n79107\r\nPat\r\n555\r\np@x.test\r\n"},
          }) {
         EXPECT_EQ(ProducerMemoText(c.producer), c.memo);
     }
@@ -63,7 +66,9 @@ TEST(EventInfoRules, ProducerMemoSkipsEmptyValuesAndAlwaysEndsTheCityLine) {
 
 class EventInfoScreens : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fx = std::make_unique<coretest::DataModuleFixture>("eventinfo"); }
+    static void SetUpTestSuite() {
+        fx = std::make_unique<coretest::DataModuleFixture>("eventinfo");
+    }
     static void TearDownTestSuite() { fx.reset(); }
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -85,11 +90,13 @@ std::unique_ptr<coretest::DataModuleFixture> EventInfoScreens::fx;
 // Labels shown, in the column's order, by their object names.
 std::vector<std::string> ShownDetails() {
     std::vector<std::string> shown;
-    for (QLabel* label : {EventDetailFrm1->Arena, EventDetailFrm1->AddressLabel, EventDetailFrm1->CityState,
-                          EventDetailFrm1->Contact, EventDetailFrm1->WebSite, EventDetailFrm1->Approved,
-                          EventDetailFrm1->Dress, EventDetailFrm1->Eligibility, EventDetailFrm1->MemberDues,
-                          EventDetailFrm1->Rules}) {
-        if (!label->isHidden()) shown.push_back(label->objectName().toStdString() + "=" + label->text().toStdString());
+    for (QLabel* label :
+         {EventDetailFrm1->Arena, EventDetailFrm1->AddressLabel, EventDetailFrm1->CityState,
+          EventDetailFrm1->Contact, EventDetailFrm1->WebSite, EventDetailFrm1->Approved,
+          EventDetailFrm1->Dress, EventDetailFrm1->Eligibility, EventDetailFrm1->MemberDues,
+          EventDetailFrm1->Rules}) {
+        if (!label->isHidden())
+            shown.push_back(label->objectName().toStdString() + "=" + label->text().toStdString());
     }
     return shown;
 }
@@ -97,7 +104,8 @@ std::vector<std::string> ShownDetails() {
 TEST_F(EventInfoScreens, DetailsShowTheDayAndOnlyTheTextsTheEventHas) {
     platform::ui::CreateForm(EventDetailFrm1);
     AppObj->EName = "Spring Barrel Classic";
-    AppObj->BDate = platform::db::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{15}};
+    AppObj->BDate =
+        platform::db::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{15}};
     AppObj->Arena = "Main Arena";
     AppObj->EventCity = "Fort Worth";
     AppObj->EventState = "TX";
@@ -105,8 +113,9 @@ TEST_F(EventInfoScreens, DetailsShowTheDayAndOnlyTheTextsTheEventHas) {
     EventDetailFrm1->Show();
     EXPECT_EQ(EventDetailFrm1->EName->text(), "Spring Barrel Classic");
     EXPECT_EQ(EventDetailFrm1->BDate->text(), "12/15/26");
-    EXPECT_EQ(ShownDetails(), (std::vector<std::string>{"Arena=Main Arena", "CityState=Fort Worth, TX",
-                                                        "Rules=Bring a helmet"}));
+    EXPECT_EQ(ShownDetails(),
+              (std::vector<std::string>{"Arena=Main Arena", "CityState=Fort Worth, TX",
+                                        "Rules=Bring a helmet"}));
 
     // A sparser event next: what it lacks is hidden again.
     EventDetailFrm1->Hide();
@@ -122,7 +131,8 @@ TEST_F(EventInfoScreens, ProducerInfoShowsTheEventProducersBlockAndEventGoesBack
     AppObj->ProducerIDLoaded = 0;
     ShowScreen(screen_names::kProducerInfoFrm);
     EXPECT_EQ(ProducerInfoFrm->ProducerMemo->toPlainText().toStdString(),
-              "Lone Star Arena Productions\n1000 N Grand Street\nAmarillo TX\n79107\nPat Producer\n555-0101\n"
+              "Lone Star Arena Productions\n1000 N Grand Street\nAmarillo TX\n79107\nPat "
+              "Producer\n555-0101\n"
               "producer@tavrolan.test\n");
     ProducerInfoFrm->EventBtn->click();
     EXPECT_FALSE(ProducerInfoFrm->isVisible());
@@ -134,14 +144,21 @@ TEST_F(EventInfoScreens, ProducerInfoShowsTheEventProducersBlockAndEventGoesBack
 std::vector<std::string> ScheduleLines() {
     std::vector<std::string> lines;
     const QAbstractItemModel* model = ScheduleFrm->ScheduleGrid->model();
-    for (int row = 0; row < model->rowCount(); ++row) lines.push_back(model->index(row, 0).data().toString().toStdString());
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines.push_back(model->index(row, 0).data().toString().toStdString());
     return lines;
 }
 
 TEST_F(EventInfoScreens, ScheduleListsTheEventsLinesInTheirOrderAndEventGoesBack) {
-    fx->Execute("insert into wSchedule (Event, Association, EORDER, COMMENTS) values (77, 'ZZ', 2, 'Second: barrels')");
-    fx->Execute("insert into wSchedule (Event, Association, EORDER, COMMENTS) values (77, 'ZZ', 1, 'First: warm-up')");
-    fx->Execute("insert into wSchedule (Event, Association, EORDER, COMMENTS) values (78, 'ZZ', 1, 'Another event')");
+    fx->Execute(
+        "insert into wSchedule (Event, Association, EORDER, COMMENTS) values (77, 'ZZ', 2, "
+        "'Second: barrels')");
+    fx->Execute(
+        "insert into wSchedule (Event, Association, EORDER, COMMENTS) values (77, 'ZZ', 1, 'First: "
+        "warm-up')");
+    fx->Execute(
+        "insert into wSchedule (Event, Association, EORDER, COMMENTS) values (78, 'ZZ', 1, "
+        "'Another event')");
     AppObj->ProducerID = 1;
     AppObj->Association = "ZZ";
     AppObj->Event = 77;
@@ -210,7 +227,8 @@ TEST_F(EventInfoScreens, BannerFollowsTheListsRowAndBackShowsTheEventTabs) {
     EXPECT_EQ(BannerFrm->EName->text().toStdString(), "Spring Barrel Classic");
     AppObj->LoadEventRow(1, 2, "TBRA");  // an event without a picture becomes the row
     EXPECT_TRUE(BannerFrm->Picture().isNull());
-    EXPECT_EQ(BannerFrm->EName->text().toStdString(), "Summer Barrel Futurity") << "the title follows the row too";
+    EXPECT_EQ(BannerFrm->EName->text().toStdString(), "Summer Barrel Futurity")
+        << "the title follows the row too";
 
     platform::ui::CreateForm(MainFrm);
     MainFrm->MasterPanel->show();
@@ -222,4 +240,4 @@ TEST_F(EventInfoScreens, BannerFollowsTheListsRowAndBackShowsTheEventTabs) {
     MainFrm->Hide();
 }
 
-} // namespace
+}  // namespace

@@ -14,16 +14,20 @@ namespace {
 
 using namespace std::chrono;
 
-platform::db::TimeOfDay At(int hour, int minute) { return duration_cast<platform::db::TimeOfDay>(hours(hour) + minutes(minute)); }
+platform::db::TimeOfDay At(int hour, int minute) {
+    return duration_cast<platform::db::TimeOfDay>(hours(hour) + minutes(minute));
+}
 
 TEST(EventTileTexts, TimeIsTwelveHourLowerCase) {
     struct Case {
         int hour, minute;
         const char* text;
     };
-    const std::vector<Case> cases = {{14, 5, "02:05 pm"}, {0, 30, "12:30 am"}, {12, 0, "12:00 pm"},
-                                     {11, 59, "11:59 am"}, {23, 59, "11:59 pm"}, {8, 0, "08:00 am"}};
-    for (const Case& c : cases) EXPECT_EQ(EventTimeText(At(c.hour, c.minute)), c.text) << c.hour << ":" << c.minute;
+    const std::vector<Case> cases = {{14, 5, "02:05 pm"},  {0, 30, "12:30 am"},
+                                     {12, 0, "12:00 pm"},  {11, 59, "11:59 am"},
+                                     {23, 59, "11:59 pm"}, {8, 0, "08:00 am"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EventTimeText(At(c.hour, c.minute)), c.text) << c.hour << ":" << c.minute;
 }
 
 TEST(EventTileTexts, TimeDoesNotFollowTheLocale) {
@@ -59,4 +63,4 @@ TEST(EventTileTexts, DateUsesTheShortFormOfTheLocale) {
     QLocale::setDefault(saved);
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,9 @@ namespace {
 // Generated events in groups that the search field tells apart; the demo search finds them all.
 // Names "G<count> row <index>", the index zero-padded to four digits; the later the date, the
 // higher the index, so row r of a group of n shows index n - 1 - r.
-std::string GroupName(int count) { return "G" + std::to_string(count) + " row"; }
+std::string GroupName(int count) {
+    return "G" + std::to_string(count) + " row";
+}
 
 std::string RowName(int count, int index) {
     char digits[8];
@@ -70,14 +72,17 @@ protected:
     // `count` events of their own group; free to watch, each with its own picture address under
     // `pictureBase` (none when empty).
     void AddGroup(int count, const std::string& pictureBase = "") const {
-        const std::string picture = pictureBase.empty() ? "''" : "'" + pictureBase + "/row' || :i || '.png'";
-        fx->Execute("execute block as declare i integer = 0; begin while (i < " + std::to_string(count) +
-                    ") do begin insert into wEvents (ProducerID, Association, Event, EName, Address, City, State, "
-                    "BDate, BTIME, BANNER_URL, Schedule) values (1, 'TVIEW', " +
-                    std::to_string(count * 10000) + " + :i, '" + GroupName(count) +
-                    " ' || lpad(:i, 4, '0'), 'Street ' || :i, 'Wichita', 'KS', date '2030-01-01' + :i, "
-                    "time '14:05:00', " +
-                    picture + ", true); i = i + 1; end end");
+        const std::string picture =
+            pictureBase.empty() ? "''" : "'" + pictureBase + "/row' || :i || '.png'";
+        fx->Execute(
+            "execute block as declare i integer = 0; begin while (i < " + std::to_string(count) +
+            ") do begin insert into wEvents (ProducerID, Association, Event, EName, Address, City, "
+            "State, "
+            "BDate, BTIME, BANNER_URL, Schedule) values (1, 'TVIEW', " +
+            std::to_string(count * 10000) + " + :i, '" + GroupName(count) +
+            " ' || lpad(:i, 4, '0'), 'Street ' || :i, 'Wichita', 'KS', date '2030-01-01' + :i, "
+            "time '14:05:00', " +
+            picture + ", true); i = i + 1; end end");
     }
 
     static void SignInAndShow() {
@@ -95,7 +100,9 @@ protected:
     }
 
     static bool WaitForPass() {
-        return RunUntil([] { return MainFrm->LoadPictureThread != nullptr && MainFrm->LoadPictureThread->Finished(); });
+        return RunUntil([] {
+            return MainFrm->LoadPictureThread != nullptr && MainFrm->LoadPictureThread->Finished();
+        });
     }
 
     static QScrollBar* Bar() { return MainFrm->EventContainer->verticalScrollBar(); }
@@ -105,22 +112,22 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static int WidgetBound() {
-        return 3 * TileRowsPerPage(ViewHeight(), MainFrm->DefaultHeight);
-    }
+    static int WidgetBound() { return 3 * TileRowsPerPage(ViewHeight(), MainFrm->DefaultHeight); }
 
     // The rows the view shows now, a row cut at either edge included.
     static std::pair<int, int> RowsInView() {
         const double tile = MainFrm->DefaultHeight;
         const int count = static_cast<int>(EventImageBlocks.size());
         const int top = static_cast<int>(Bar()->value() / tile);
-        const int bottom = std::min(count - 1, static_cast<int>((Bar()->value() + ViewHeight() - 1) / tile));
+        const int bottom =
+            std::min(count - 1, static_cast<int>((Bar()->value() + ViewHeight() - 1) / tile));
         return {top, bottom};
     }
 
     static std::vector<TTileLayout*> VisibleTileWidgets() {
         std::vector<TTileLayout*> shown;
-        for (TTileLayout* layout : MainFrm->EventTilesHost->findChildren<TTileLayout*>(Qt::FindDirectChildrenOnly)) {
+        for (TTileLayout* layout :
+             MainFrm->EventTilesHost->findChildren<TTileLayout*>(Qt::FindDirectChildrenOnly)) {
             if (layout->isVisibleTo(MainFrm->EventTilesHost)) shown.push_back(layout);
         }
         return shown;
@@ -137,11 +144,13 @@ protected:
             ASSERT_NE(tile.Layout, nullptr);
             EXPECT_TRUE(tile.Layout->isVisibleTo(MainFrm->EventTilesHost));
             EXPECT_EQ(tile.Layout->Tag, row);
-            EXPECT_EQ(tile.Layout->y(), static_cast<int>(std::lround(row * MainFrm->DefaultHeight)));
+            EXPECT_EQ(tile.Layout->y(),
+                      static_cast<int>(std::lround(row * MainFrm->DefaultHeight)));
             EXPECT_EQ(tile.EventNameControl->text().toStdString(), tile.EventName);
             EXPECT_EQ(tile.EventLocationControl->text().toStdString(), tile.EventLocation);
             EXPECT_EQ(tile.EventTimeControl->text().toStdString(), "02:05 pm");
-            EXPECT_EQ(tile.InfoControl->text().toStdString(), tile.InfoText);  // name, or the failure text
+            EXPECT_EQ(tile.InfoControl->text().toStdString(),
+                      tile.InfoText);  // name, or the failure text
         }
         const std::vector<TTileLayout*> shown = VisibleTileWidgets();
         std::set<int> rows;
@@ -182,7 +191,8 @@ TEST_F(TileView, WidgetsShowTheRowsInViewAndAClickOpensThatRow) {
             EXPECT_TRUE(VisibleTileWidgets().empty());
             continue;
         }
-        EXPECT_EQ(MainFrm->EventTilesHost->height(), static_cast<int>(std::ceil(count * MainFrm->DefaultHeight)));
+        EXPECT_EQ(MainFrm->EventTilesHost->height(),
+                  static_cast<int>(std::ceil(count * MainFrm->DefaultHeight)));
         // The top, a row cut in half in the middle, and the bottom.
         const int middle = static_cast<int>((count / 2 + 0.5) * MainFrm->DefaultHeight);
         for (int offset : std::set<int>{0, std::min(middle, Bar()->maximum()), Bar()->maximum()}) {
@@ -248,8 +258,8 @@ private:
             const std::lock_guard lock(mutex_);
             ++requests_[path];
         }
-        peer.SendText("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(png_.size()) +
-                      "\r\nConnection: close\r\n\r\n");
+        peer.SendText("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                      std::to_string(png_.size()) + "\r\nConnection: close\r\n\r\n");
         peer.Send(png_);
     }
 
@@ -307,11 +317,11 @@ TEST(TilePictures, KeptNoLargerThanTwiceThePicturePanel) {
         QSize kept;
     };
     const std::vector<Case> cases = {
-        {{320, 180}, 156.33, {320, 180}},   // small enough already
+        {{320, 180}, 156.33, {320, 180}},    // small enough already
         {{1920, 1080}, 156.33, {400, 225}},  // wide: the panel's width decides
         {{400, 2000}, 156.33, {62, 314}},    // tall: the slot's height decides
         {{1920, 1080}, 300, {400, 225}},
-        {{1920, 1080}, 0, {1920, 1080}},     // no slot laid out yet: nothing to fit
+        {{1920, 1080}, 0, {1920, 1080}},  // no slot laid out yet: nothing to fit
     };
     for (const Case& c : cases) {
         QImage image(c.downloaded, QImage::Format_RGB32);
@@ -323,8 +333,9 @@ TEST(TilePictures, KeptNoLargerThanTwiceThePicturePanel) {
         EXPECT_EQ(DecodeTilePicture(bytes, TilePictureBound(c.tileHeight)).size(), c.kept)
             << c.downloaded.width() << "x" << c.downloaded.height();
     }
-    EXPECT_THROW(DecodeTilePicture({'n', 'o', 'p', 'e'}, TilePictureBound(100)), std::runtime_error);
+    EXPECT_THROW(DecodeTilePicture({'n', 'o', 'p', 'e'}, TilePictureBound(100)),
+                 std::runtime_error);
     EXPECT_THROW(DecodeTilePicture({}, TilePictureBound(100)), std::runtime_error);
 }
 
-} // namespace
+}  // namespace

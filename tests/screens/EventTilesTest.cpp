@@ -2,24 +2,24 @@
 // project's web server (nginx: HTTP and HTTPS with the set-up's test CA) or by a loopback peer
 // that accepts and never answers.
 
+#include "client/core/PicturePass.h"
+#include "client/core/TimingLog.h"
+#include "client/screens/billing/PayWatchFrmU.h"
+#include "client/screens/event/EventFrmU.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/FetchDataThread.h"
 #include "client/shell/MainFrmU.h"
-#include "client/core/PicturePass.h"
-#include "client/core/TimingLog.h"
-#include "client/screens/event/EventFrmU.h"
-#include "client/screens/billing/PayWatchFrmU.h"
 #include "platform/ui/FormFactory.h"
+#include "tests/os/LoopbackServer.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/LogonFixture.h"
-#include "tests/os/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -37,9 +37,10 @@ using logontest::RunUntil;
 namespace {
 
 // demo@'s search result, top to bottom (dates descending).
-const std::vector<std::string> kDemoRows = {"Dressage Clinic Day",  "Summer Barrel Futurity", "Heartland Dressage Open",
-                                            "Dana's Practice Runs", "Spring Barrel Classic",  "Prairie Cup Tournament",
-                                            "Youth Soccer Clinic",  "Panhandle Soccer Festival", "Winter Barrel Finals"};
+const std::vector<std::string> kDemoRows = {
+    "Dressage Clinic Day",  "Summer Barrel Futurity",    "Heartland Dressage Open",
+    "Dana's Practice Runs", "Spring Barrel Classic",     "Prairie Cup Tournament",
+    "Youth Soccer Clinic",  "Panhandle Soccer Festival", "Winter Barrel Finals"};
 
 class EventTiles : public ::testing::Test {
 protected:
@@ -64,7 +65,8 @@ protected:
     // The picture address of the event that shows in the given row.
     void SetPicture(int row, const std::string& url) const {
         std::string name = kDemoRows.at(static_cast<size_t>(row));
-        for (size_t at = name.find('\''); at != std::string::npos; at = name.find('\'', at + 2)) name.insert(at, "'");
+        for (size_t at = name.find('\''); at != std::string::npos; at = name.find('\'', at + 2))
+            name.insert(at, "'");
         fx->Execute("update wEvents set BANNER_URL = '" + url + "' where EName = '" + name + "'");
     }
 
@@ -77,10 +79,14 @@ protected:
 
     // Serves the thread's hand-offs until its one pass is over.
     static bool WaitForPass() {
-        return RunUntil([] { return MainFrm->LoadPictureThread != nullptr && MainFrm->LoadPictureThread->Finished(); });
+        return RunUntil([] {
+            return MainFrm->LoadPictureThread != nullptr && MainFrm->LoadPictureThread->Finished();
+        });
     }
 
-    static const TEventImageBlock& Tile(int row) { return *EventImageBlocks.at(static_cast<size_t>(row)); }
+    static const TEventImageBlock& Tile(int row) {
+        return *EventImageBlocks.at(static_cast<size_t>(row));
+    }
     static bool HasPicture(int row) { return !Tile(row).Image->Bitmap().isNull(); }
     static std::string Info(int row) { return Tile(row).InfoControl->text().toStdString(); }
 
@@ -157,9 +163,8 @@ TEST_F(EventTiles, BytesThatAreNoPictureEndThePassSilently) {
 class TimerGaps {
 public:
     TimerGaps() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, sinceLast_.restart());
-        });
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, sinceLast_.restart()); });
         sinceLast_.start();
         timer_.start(10);
     }
@@ -173,7 +178,8 @@ private:
 
 TEST_F(EventTiles, RefreshAndCloseDoNotWaitForAStalledPictureServer) {
     // The server never answers and never hangs up, however long the test waited.
-    testenv::LoopbackServer stalled([](testenv::PeerConnection& peer) { peer.StaySilentUntilStopped(); });
+    testenv::LoopbackServer stalled(
+        [](testenv::PeerConnection& peer) { peer.StaySilentUntilStopped(); });
     const std::string url = "http://127.0.0.1:" + std::to_string(stalled.Port()) + "/stall.png";
     SetPicture(0, url);
     SignInAndShow();
@@ -199,7 +205,8 @@ TEST_F(EventTiles, RefreshAndCloseDoNotWaitForAStalledPictureServer) {
     // A whole new set of tiles, none left half cleared.
     ASSERT_EQ(EventImageBlocks.size(), kDemoRows.size());
     int visibleTiles = 0;
-    for (TTileLayout* layout : MainFrm->EventTilesHost->findChildren<TTileLayout*>(Qt::FindDirectChildrenOnly)) {
+    for (TTileLayout* layout :
+         MainFrm->EventTilesHost->findChildren<TTileLayout*>(Qt::FindDirectChildrenOnly)) {
         if (layout->isVisibleTo(MainFrm->EventTilesHost)) ++visibleTiles;
     }
     EXPECT_EQ(visibleTiles, static_cast<int>(kDemoRows.size()));
@@ -233,4 +240,4 @@ TEST_F(EventTiles, AClickOnATileOpensItsEvent) {
     EXPECT_FALSE(MainFrm->isVisible());
 }
 
-} // namespace
+}  // namespace

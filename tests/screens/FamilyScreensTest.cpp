@@ -40,7 +40,9 @@ using platform::ui::NavButton;
 
 namespace {
 
-bool Shown(const platform::ui::Form* form) { return form != nullptr && form->isVisible(); }
+bool Shown(const platform::ui::Form* form) {
+    return form != nullptr && form->isVisible();
+}
 
 // Replaces the edit's text as typing would.
 void Type(QLineEdit* edit, const QString& text) {
@@ -91,7 +93,8 @@ protected:
 
     std::string Account() const { return std::to_string(custID_); }
     int Rows(const std::string& table, const std::string& condition = "1 = 1") const {
-        return fx->CountRows("select * from " + table + " where CUSTID = " + Account() + " and " + condition);
+        return fx->CountRows("select * from " + table + " where CUSTID = " + Account() + " and " +
+                             condition);
     }
 
     // What one list and its editor are, so that each behaviour is checked on both.
@@ -107,8 +110,9 @@ protected:
     };
     static std::vector<Pair> Pairs() {
         return {
-            {"family members", screen_names::kChildrenFrm, "wChildren", "RNAME", [] { return ChildrenFrm; },
-             [] { return ChildFrm; }, [] { return ChildFrm->Edit1; }, "Label2"},
+            {"family members", screen_names::kChildrenFrm, "wChildren", "RNAME",
+             [] { return ChildrenFrm; }, [] { return ChildFrm; }, [] { return ChildFrm->Edit1; },
+             "Label2"},
             {"animals", screen_names::kAnimalsFrm, "wHorses", "HORSE", [] { return AnimalsFrm; },
              [] { return AnimalFrm; }, [] { return AnimalFrm->Edit1; }, "NameLabel"},
         };
@@ -164,8 +168,10 @@ TEST_F(FamilyScreens, FromTheMenuInsertAndUpdateListTheNewRowInOrderAndBackGoesT
     }
     EXPECT_EQ(Rows("wHorses", "HORSE = 'Aaron Newcomer' and HORDER = 0 and GORIGHT"), 1);
     ShowScreen(screen_names::kAnimalsFrm);
-    EXPECT_TRUE(AnimalsFrm->wwLayoutGrid1->Panel(0)->findChild<QCheckBox*>("CheckBox1")->isChecked());
-    EXPECT_FALSE(AnimalsFrm->wwLayoutGrid1->Panel(0)->findChild<QCheckBox*>("CheckBox1")->isEnabled());
+    EXPECT_TRUE(
+        AnimalsFrm->wwLayoutGrid1->Panel(0)->findChild<QCheckBox*>("CheckBox1")->isChecked());
+    EXPECT_FALSE(
+        AnimalsFrm->wwLayoutGrid1->Panel(0)->findChild<QCheckBox*>("CheckBox1")->isEnabled());
     EXPECT_FALSE(AnimalsFrm->Button2->isVisible());
 }
 
@@ -181,12 +187,14 @@ TEST_F(FamilyScreens, CancelBackAndClosingTheWindowReturnToTheListAndStoreNothin
         {"a click on the family member's tool bar",
          [](TRecordEditorScreen* e) {
              QWidget* bar = e->BackBtn->parentWidget();  // the tool bar
-             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+             QTest::mouseClick(bar, Qt::LeftButton, {},
+                               QPoint(bar->width() - 5, bar->height() / 2));
          }},
     };
     for (const Pair& p : Pairs()) {
         for (const Exit& exit : exits) {
-            if (std::string(exit.name).find("family") != std::string::npos && std::string(p.name) != "family members") {
+            if (std::string(exit.name).find("family") != std::string::npos &&
+                std::string(p.name) != "family members") {
                 continue;  // the animal editor's tool bar is no button
             }
             SCOPED_TRACE(std::string(p.name) + ", " + exit.name);
@@ -233,7 +241,8 @@ TEST_F(FamilyScreens, DeleteRemovesThePostedRowAndNothingForANewOne) {
         p.editor()->DeleteButton->click();
         ASSERT_TRUE(Shown(list));
         EXPECT_EQ(Rows(p.table), before - 1);
-        EXPECT_EQ(Rows(p.table, std::string(p.nameColumn) + " = '" + second.toStdString() + "'"), 0);
+        EXPECT_EQ(Rows(p.table, std::string(p.nameColumn) + " = '" + second.toStdString() + "'"),
+                  0);
         EXPECT_EQ(list->wwLayoutGrid1->SlotOf(1), -1);
         list->Hide();
     }
@@ -247,7 +256,8 @@ TEST_F(FamilyScreens, RefusedInputPostsNothingSaysWhyAndKeepsTheEditor) {
         const char* why;
     };
     const Case cases[] = {
-        {"an order of ten digits", [] { Type(AnimalFrm->Edit2, "1234567890"); }, "wHorses", "at most 9 digits"},
+        {"an order of ten digits", [] { Type(AnimalFrm->Edit2, "1234567890"); }, "wHorses",
+         "at most 9 digits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +269,8 @@ TEST_F(FamilyScreens, RefusedInputPostsNothingSaysWhyAndKeepsTheEditor) {
         c.enter();
         AnimalFrm->UpdateButton->click();
         EXPECT_TRUE(Shown(AnimalFrm));
-        EXPECT_NE(fx->dialogs->LastText().find(c.why), std::string::npos) << fx->dialogs->LastText();
+        EXPECT_NE(fx->dialogs->LastText().find(c.why), std::string::npos)
+            << fx->dialogs->LastText();
         EXPECT_EQ(Rows(c.table), before);
         AnimalFrm->CancelButton->click();
         EXPECT_EQ(Rows(c.table), before);
@@ -276,8 +287,9 @@ TEST_F(FamilyScreens, RefusedInputPostsNothingSaysWhyAndKeepsTheEditor) {
             Type(p.nameEdit(), blank);
             p.editor()->UpdateButton->click();
             EXPECT_TRUE(Shown(p.editor()));
-            EXPECT_EQ(fx->dialogs->LastText(), p.name == std::string("animals") ? "Enter the animal's name."
-                                                                               : "Enter the family member's name.");
+            EXPECT_EQ(fx->dialogs->LastText(), p.name == std::string("animals")
+                                                   ? "Enter the animal's name."
+                                                   : "Enter the family member's name.");
             EXPECT_EQ(Rows(p.table), before);
             p.editor()->CancelButton->click();
 
@@ -288,7 +300,8 @@ TEST_F(FamilyScreens, RefusedInputPostsNothingSaysWhyAndKeepsTheEditor) {
             p.editor()->UpdateButton->click();
             EXPECT_TRUE(Shown(p.editor()));
             EXPECT_FALSE(fx->dialogs->LastText().empty());
-            EXPECT_EQ(Rows(p.table, std::string(p.nameColumn) + " = '" + stored.toStdString() + "'"), 1);
+            EXPECT_EQ(
+                Rows(p.table, std::string(p.nameColumn) + " = '" + stored.toStdString() + "'"), 1);
             p.editor()->CancelButton->click();
             list->Hide();
         }
@@ -349,4 +362,4 @@ TEST_F(FamilyScreens, FromRegistrationAnInsertReturnsThereAndTheNewEntryIsOffere
     EXPECT_FALSE(Shown(ChildrenFrm));
 }
 
-} // namespace
+}  // namespace

@@ -27,15 +27,19 @@
 
 namespace platform::db {
 // Readable money in failure messages.
-inline void PrintTo(const Currency& value, std::ostream* os) { *os << value.ToString(); }
-} // namespace platform::db
+inline void PrintTo(const Currency& value, std::ostream* os) {
+    *os << value.ToString();
+}
+}  // namespace platform::db
 
 using platform::db::Currency;
 using platform::db::Dataset;
 
 namespace {
 
-Currency Money(const char* text) { return Currency::Parse(text); }
+Currency Money(const char* text) {
+    return Currency::Parse(text);
+}
 
 class InvoiceServices : public ::testing::Test {
 protected:
@@ -50,11 +54,12 @@ protected:
 
     // An invoice of account 1 for event 1/TBRA/3, dated days before today.
     void AddInvoice(int number, int daysAgo, bool paid, const char* balance = "0") const {
-        fx->Execute("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, IMEMO, "
-                    "CHARGES, PAYMENT, BALANCE, PAID, IDATE) values (" +
-                    std::to_string(number) + ", 1, 'TBRA', 3, 1, 'Memo " + std::to_string(number) +
-                    "', 0, 0, " + balance + ", " + (paid ? "TRUE" : "FALSE") + ", CURRENT_DATE - " +
-                    std::to_string(daysAgo) + ")");
+        fx->Execute(
+            "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, IMEMO, "
+            "CHARGES, PAYMENT, BALANCE, PAID, IDATE) values (" +
+            std::to_string(number) + ", 1, 'TBRA', 3, 1, 'Memo " + std::to_string(number) +
+            "', 0, 0, " + balance + ", " + (paid ? "TRUE" : "FALSE") + ", CURRENT_DATE - " +
+            std::to_string(daysAgo) + ")");
     }
     void AddLine(int invoice, const char* credit, const char* debit) const {
         fx->Execute(std::string("insert into wJournal (CustID, ProducerID, Association, Event, "
@@ -112,7 +117,8 @@ TEST_F(InvoiceServices, AnEmptyListSetsInvoiceZeroAndKeepsTheOtherInvoiceFields)
 TEST_F(InvoiceServices, TheFilterListsAllPaidOrUnpaidInvoicesNewestFirst) {
     AddInvoice(60, 1, false);
     AddInvoice(61, 40, false);
-    fx->Execute("insert into wInvoices (INVOICE, CUSTID, PAID, IDATE) values (62, 2, FALSE, CURRENT_DATE)");
+    fx->Execute(
+        "insert into wInvoices (INVOICE, CUSTID, PAID, IDATE) values (62, 2, FALSE, CURRENT_DATE)");
     struct Case {
         bool all, paid, unpaid;
         std::vector<int> invoices;
@@ -130,7 +136,8 @@ TEST_F(InvoiceServices, TheFilterListsAllPaidOrUnpaidInvoicesNewestFirst) {
         AppObj->RefreshInvoices(c.all, c.paid, c.unpaid);
         std::vector<int> listed;
         Dataset& list = DoruMod->wInvoices;
-        for (list.First(); !list.Eof(); list.Next()) listed.push_back(list.FieldByName("Invoice").AsInteger());
+        for (list.First(); !list.Eof(); list.Next())
+            listed.push_back(list.FieldByName("Invoice").AsInteger());
         EXPECT_EQ(listed, c.invoices);
     }
 }
@@ -143,10 +150,12 @@ TEST_F(InvoiceServices, SameDayInvoicesAreOrderedByNumberDescending) {
 }
 
 TEST_F(InvoiceServices, TheEventsWithOpenLinesAreTheAccountsOnly) {
-    fx->Execute("insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) "
-                "values (2, 3, 'HDS', 2, -1, 5)");
-    fx->Execute("insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) "
-                "values (1, 3, 'HDS', 1, 2, 5)");  // on an invoice already
+    fx->Execute(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) "
+        "values (2, 3, 'HDS', 2, -1, 5)");
+    fx->Execute(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) "
+        "values (1, 3, 'HDS', 1, 2, 5)");  // on an invoice already
     AppObj->RefreshInvoices(true, false, false);
     Dataset& events = DoruMod->wUnpaidInvoices;
     ASSERT_EQ(events.RecordCount(), 1);
@@ -232,10 +241,13 @@ TEST_F(InvoiceServices, TheStoredTotalsAreWrittenBackOnlyWhenTheBalanceDiffers) 
         AppObj->RefreshJournal();
         EXPECT_EQ(log.Count("update wInvoices"), c.updates);
         EXPECT_EQ(log.Total(), 1 + c.updates);
-        EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 1"), Money(c.balanceAfter));
+        EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 1"),
+                  Money(c.balanceAfter));
         if (c.updates == 1) {
-            EXPECT_EQ(StoredMoney("select Charges from wInvoices where Invoice = 1"), Money("61.5"));
-            EXPECT_EQ(StoredMoney("select Payment from wInvoices where Invoice = 1"), Money("61.5"));
+            EXPECT_EQ(StoredMoney("select Charges from wInvoices where Invoice = 1"),
+                      Money("61.5"));
+            EXPECT_EQ(StoredMoney("select Payment from wInvoices where Invoice = 1"),
+                      Money("61.5"));
         }
         EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 2"), Money("0"));
     }
@@ -267,7 +279,8 @@ TEST_F(InvoiceServices, OpenLinesAreTotalledInTheirOrderAndNeverWrittenBack) {
     EXPECT_EQ(AppObj->IBalance, Money("101.5"));
     std::vector<int> recs;
     Dataset& journal = DoruMod->wJournal;
-    for (journal.First(); !journal.Eof(); journal.Next()) recs.push_back(journal.FieldByName("Rec").AsInteger());
+    for (journal.First(); !journal.Eof(); journal.Next())
+        recs.push_back(journal.FieldByName("Rec").AsInteger());
     EXPECT_EQ(recs, (std::vector<int>{6, 7, 10, 8, 9}));
 
     AppObj->RefreshUnpaidJournal(1, 1, "tbra");
@@ -296,7 +309,8 @@ protected:
         EXPECT_EQ(!screen->PayBtn->isHidden(), buttonsShown);
         EXPECT_EQ(!screen->AddBtn->isHidden(), buttonsShown);
         // A numbered invoice is never deleted whole: only the open lines offer it.
-        EXPECT_EQ(!screen->DelInvoiceBtn->isHidden(), (buttonsShown && std::is_same_v<Screen, TUnpaidInvoiceFrm>));
+        EXPECT_EQ(!screen->DelInvoiceBtn->isHidden(),
+                  (buttonsShown && std::is_same_v<Screen, TUnpaidInvoiceFrm>));
     }
 };
 
@@ -308,7 +322,8 @@ TEST_F(InvoiceScreenState, AStoredInvoiceShowsPaidOrOpenWithItsButtons) {
         bool paid;
         const char* status;
     };
-    const Case cases[] = {{1, true, "PAID"}, {90, false, "OPEN"}, {999, false, "OPEN"}, {2, true, "PAID"}};
+    const Case cases[] = {
+        {1, true, "PAID"}, {90, false, "OPEN"}, {999, false, "OPEN"}, {2, true, "PAID"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.invoice);
         AppObj->Invoice = c.invoice;
@@ -344,8 +359,8 @@ TEST(InvoiceMath, TheProducerShareIsThreeQuartersRoundedHalfToEven) {
         const char *price, *share;
     };
     const Case cases[] = {
-        {"9.99", "7.4925"}, {"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"0.0001", "0.0001"},
-        {"0.0003", "0.0002"}, {"12.5", "9.375"},   {"0", "0"},           {"-0.0006", "-0.0004"},
+        {"9.99", "7.4925"},   {"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"0.0001", "0.0001"},
+        {"0.0003", "0.0002"}, {"12.5", "9.375"},    {"0", "0"},           {"-0.0006", "-0.0004"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
@@ -473,7 +488,8 @@ TEST_F(PassPurchase, AClientSideFailureAfterTheInvoiceInsertRollsBack) {
     AppObj->Invoice = 2;
     AppObj->Paid = false;
     // The invoice column takes this amount; its producer share (times 0.75) overflows.
-    AppObj->PayAllAmt = platform::db::Currency::FromScaled(std::numeric_limits<int64_t>::max() / 50, 4);
+    AppObj->PayAllAmt =
+        platform::db::Currency::FromScaled(std::numeric_limits<int64_t>::max() / 50, 4);
     DoruMod->wChildren.Open();  // a reconnection would close it
     EXPECT_THROW(AppObj->PayAllPmt(), std::out_of_range);
     EXPECT_TRUE(DoruMod->wChildren.Active()) << "no server error was involved";
@@ -487,13 +503,16 @@ TEST_F(PassPurchase, AClientSideFailureAfterTheInvoiceInsertRollsBack) {
     AppObj->PayAllPmt();
     EXPECT_TRUE(AppObj->Paid);
     EXPECT_EQ(fx->CountRows("select * from wInvoices where ProducerID = 1 and Event = 2"), 1);
-    EXPECT_EQ(fx->CountRows("select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"), 1);
+    EXPECT_EQ(fx->CountRows(
+                  "select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"),
+              1);
 }
 
 TEST_F(PassPurchase, AFailingJournalInsertLeavesNeitherRowAndReachesTheCaller) {
     fx->Execute("create exception journal_refused 'journal refused'");
-    fx->Execute("create trigger wjournal_refuse for wJournal before insert as "
-                "begin exception journal_refused; end");
+    fx->Execute(
+        "create trigger wjournal_refuse for wJournal before insert as "
+        "begin exception journal_refused; end");
     const int invoicesBefore = fx->CountRows("select * from wInvoices");
     AppObj->Invoice = 2;
     AppObj->Paid = false;
@@ -508,7 +527,9 @@ TEST_F(PassPurchase, AFailingJournalInsertLeavesNeitherRowAndReachesTheCaller) {
     fx->Execute("drop trigger wjournal_refuse");
     AppObj->PayAllPmt();
     EXPECT_EQ(fx->CountRows("select * from wInvoices where ProducerID = 1 and Event = 2"), 1);
-    EXPECT_EQ(fx->CountRows("select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"), 1);
+    EXPECT_EQ(fx->CountRows(
+                  "select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"),
+              1);
 }
 
-} // namespace
+}  // namespace

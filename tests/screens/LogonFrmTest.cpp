@@ -31,12 +31,15 @@ using logontest::TypeText;
 
 namespace {
 
-const std::string kUnableToConnect = "Unable to connect to the Tavrolan server, app will terminate.";
+const std::string kUnableToConnect =
+    "Unable to connect to the Tavrolan server, app will terminate.";
 const std::string kEmailInUse = "Email already exists, please sign-in!";
 const std::string kEulaMissing = "Please check the EULA agreement.";
 const std::string kRequired = "Required fields not filled out.";
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
 
 class Logon : public logontest::LogonFormTest {};
 
@@ -53,13 +56,17 @@ TEST_F(Logon, FirstShowingChoosesThePageFromTheStoredEmailAndSignsInOnlyWhenAske
     };
     const Case cases[] = {
         {"nothing stored", "", "", false, Page::NewAccount, false},
-        {"e-mail without an account", "nobody@tavrolan.test", kDemoPassword, true, Page::NewAccount, false},
+        {"e-mail without an account", "nobody@tavrolan.test", kDemoPassword, true, Page::NewAccount,
+         false},
         {"account, not staying signed in", kDemoEmail, kDemoPassword, false, Page::SignIn, false},
         {"account, staying signed in", kDemoEmail, kDemoPassword, true, Page::SignIn, true},
-        {"account, stored password outdated", kDemoEmail, "changed-since", true, Page::SignIn, false},
+        {"account, stored password outdated", kDemoEmail, "changed-since", true, Page::SignIn,
+         false},
         // A stored e-mail the column cannot take has no account; no server error box.
-        {"stored e-mail too long", std::string(120, 'd') + "@tavrolan.test", kDemoPassword, true, Page::NewAccount, false},
-        {"stored e-mail not UTF-8", "demo\xC0\xAF@tavrolan.test", kDemoPassword, true, Page::NewAccount, false},
+        {"stored e-mail too long", std::string(120, 'd') + "@tavrolan.test", kDemoPassword, true,
+         Page::NewAccount, false},
+        {"stored e-mail not UTF-8", "demo\xC0\xAF@tavrolan.test", kDemoPassword, true,
+         Page::NewAccount, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +260,8 @@ TEST_F(Logon, RegistrationChecksRunInTheirOrderAndANewAccountKeepsOnlyAPasswordH
     };
     const Case cases[] = {
         {"agreement first, even with every edit empty", false, "", "", "", kEulaMissing},
-        {"agreement first, everything filled", false, "Ann", "ann@tavrolan.test", "pw", kEulaMissing},
+        {"agreement first, everything filled", false, "Ann", "ann@tavrolan.test", "pw",
+         kEulaMissing},
         {"name empty", true, "", "ann@tavrolan.test", "pw", kRequired},
         {"e-mail empty", true, "Ann", "", "pw", kRequired},
         {"password empty", true, "Ann", "ann@tavrolan.test", "", kRequired},
@@ -261,9 +269,10 @@ TEST_F(Logon, RegistrationChecksRunInTheirOrderAndANewAccountKeepsOnlyAPasswordH
         {"e-mail in use, typed in capitals", true, "Ann", "Demo@Tavrolan.TEST", "pw", kEmailInUse},
         {"a name of blanks is filled", true, "   ", "Blank.Name@Tavrolan.test", "x", std::nullopt,
          "blank.name@tavrolan.test"},
-        {"capitals in the e-mail, marks in the password", true, "Ann Example", "Ann.New@Tavrolan.TEST",
-         "Pa ss@:/W0rd", std::nullopt, "ann.new@tavrolan.test"},
-        {"the new e-mail is in use now", true, "Ann Again", "ann.new@tavrolan.test", "other", kEmailInUse},
+        {"capitals in the e-mail, marks in the password", true, "Ann Example",
+         "Ann.New@Tavrolan.TEST", "Pa ss@:/W0rd", std::nullopt, "ann.new@tavrolan.test"},
+        {"the new e-mail is in use now", true, "Ann Again", "ann.new@tavrolan.test", "other",
+         kEmailInUse},
     };
     LogonFrm->Show();
     AppObj->StayLoggedIn = true;
@@ -338,8 +347,11 @@ TEST_F(Logon, TheEditsTakeNoMoreThanTheirColumns) {
     const struct {
         QLineEdit* edit;
         int length;
-    } edits[] = {{LogonFrm->SigninEmail, 100}, {LogonFrm->SigninPassword, 200}, {LogonFrm->NameFld, 100},
-                 {LogonFrm->EmailFld, 100}, {LogonFrm->PasswordFld, 200}};
+    } edits[] = {{LogonFrm->SigninEmail, 100},
+                 {LogonFrm->SigninPassword, 200},
+                 {LogonFrm->NameFld, 100},
+                 {LogonFrm->EmailFld, 100},
+                 {LogonFrm->PasswordFld, 200}};
     for (const auto& e : edits) {
         SCOPED_TRACE(e.edit->objectName().toStdString());
         e.edit->setText(QString(300, QChar('x')));
@@ -353,11 +365,15 @@ TEST(RegisterFormProblem, TextTheColumnsCannotTakeIsRefusedWithItsOwnMessage) {
         std::string name, email, password, problem;
     } cases[] = {
         {std::string(100, 'n'), std::string(86, 'e') + "@tavrolan.test", std::string(200, 'p'), ""},
-        {std::string(101, 'n'), "ann@tavrolan.test", "pw", "The name is too long or not valid text."},
-        {"Ann", std::string(87, 'e') + "@tavrolan.test", "pw", "The e-mail address is too long or not valid text."},
-        {"Ann", "ann@tavrolan.test", std::string(201, 'p'), "The password is too long or not valid text."},
+        {std::string(101, 'n'), "ann@tavrolan.test", "pw",
+         "The name is too long or not valid text."},
+        {"Ann", std::string(87, 'e') + "@tavrolan.test", "pw",
+         "The e-mail address is too long or not valid text."},
+        {"Ann", "ann@tavrolan.test", std::string(201, 'p'),
+         "The password is too long or not valid text."},
         {"An\xFFn", "ann@tavrolan.test", "pw", "The name is too long or not valid text."},
-        {"Ann", "ann\xE2\x82@tavrolan.test", "pw", "The e-mail address is too long or not valid text."},
+        {"Ann", "ann\xE2\x82@tavrolan.test", "pw",
+         "The e-mail address is too long or not valid text."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 20) + " / " + c.email.substr(0, 20));
@@ -367,13 +383,15 @@ TEST(RegisterFormProblem, TextTheColumnsCannotTakeIsRefusedWithItsOwnMessage) {
     std::string letters;
     for (int i = 0; i < 100; ++i) letters += "\xC3\xA9";
     EXPECT_EQ(RegisterFormProblem(true, letters, "a@b.c", "pw"), "");
-    EXPECT_EQ(RegisterFormProblem(true, letters + "e", "a@b.c", "pw"), "The name is too long or not valid text.");
+    EXPECT_EQ(RegisterFormProblem(true, letters + "e", "a@b.c", "pw"),
+              "The name is too long or not valid text.");
 }
 
 TEST_F(Logon, TheRegistrationTextGoesWhenAnyNewAccountControlGetsTheFocus) {
     LogonFrm->Show();
     Activate(LogonFrm);
-    QWidget* const controls[] = {LogonFrm->NameFld, LogonFrm->EmailFld, LogonFrm->PasswordFld, LogonFrm->EulaCk};
+    QWidget* const controls[] = {LogonFrm->NameFld, LogonFrm->EmailFld, LogonFrm->PasswordFld,
+                                 LogonFrm->EulaCk};
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
         Click(LogonFrm->RegisterBtn);  // the agreement box is not ticked
@@ -468,9 +486,15 @@ TEST_P(LogonWithoutConnection, TheFirstShowingReportsItAndEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, LogonWithoutConnection,
-    ::testing::Values(NoConnectionCase{"EchoDown", true, {"There is no access to the internet!", kUnableToConnect}},
-                      NoConnectionCase{"DatabaseDown", false, {"Unable to connect to Corvella!", kUnableToConnect}}),
-    [](const ::testing::TestParamInfo<NoConnectionCase>& param) { return std::string(param.param.name); });
+    ::testing::Values(NoConnectionCase{"EchoDown",
+                                       true,
+                                       {"There is no access to the internet!", kUnableToConnect}},
+                      NoConnectionCase{"DatabaseDown",
+                                       false,
+                                       {"Unable to connect to Corvella!", kUnableToConnect}}),
+    [](const ::testing::TestParamInfo<NoConnectionCase>& param) {
+        return std::string(param.param.name);
+    });
 
 // --- the demo -------------------------------------------------------------------------------
 
@@ -495,11 +519,13 @@ protected:
 };
 
 TEST_F(LogonDemo, TheDemoAccountSignsInThroughTheRealScreenAndReachesTheMainScreen) {
-    ASSERT_TRUE(CreateStartupForms(coretest::SettingsFor(testsupport::FreshDatabaseParams("logondemo", true))));
+    ASSERT_TRUE(CreateStartupForms(
+        coretest::SettingsFor(testsupport::FreshDatabaseParams("logondemo", true))));
     ShowMainWindow();
     ASSERT_TRUE(RunUntil([] { return LogonFrm->Visible(); }));
     ASSERT_TRUE(LogonFrm->bInitialized);
-    EXPECT_EQ(LogonFrm->LoginControl->currentWidget(), LogonFrm->RegisterTab) << "a first run offers a new account";
+    EXPECT_EQ(LogonFrm->LoginControl->currentWidget(), LogonFrm->RegisterTab)
+        << "a first run offers a new account";
 
     Activate(LogonFrm);
     QTabBar* tabs = LogonFrm->LoginControl->tabBar();
@@ -517,4 +543,4 @@ TEST_F(LogonDemo, TheDemoAccountSignsInThroughTheRealScreenAndReachesTheMainScre
     EXPECT_TRUE(dialogs->Shown().empty()) << dialogs->LastText();
 }
 
-} // namespace
+}  // namespace

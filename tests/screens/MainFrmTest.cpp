@@ -1,9 +1,9 @@
 // The main screen on the demo database: the show step, Refresh and the profile panel, and the
 // search-profile writes (each user change writes its own wNames column, nothing else does).
 
+#include "client/core/TimingLog.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/MainFrmU.h"
-#include "client/core/TimingLog.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/FormFactory.h"
 #include "tests/support/client/CoreFixture.h"
@@ -36,8 +36,8 @@ using logontest::ClickCheckBox;
 
 namespace {
 
-constexpr std::array<const char*, 8> kProfileColumns = {"USE_CATEGORY", "ECATEGORY",       "ETYPE",
-                                                        "USE_LOCATION", "ECITY",           "ESTATE",
+constexpr std::array<const char*, 8> kProfileColumns = {"USE_CATEGORY",    "ECATEGORY",   "ETYPE",
+                                                        "USE_LOCATION",    "ECITY",       "ESTATE",
                                                         "USE_ASSOCIATION", "EASSOCIATION"};
 using ProfileRow = std::array<std::string, 8>;
 
@@ -50,11 +50,14 @@ std::vector<std::string> Items(const QComboBox* combo) {
 // The event names of the tiles, top to bottom.
 std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
-    for (const auto& tile : EventImageBlocks) names.push_back(tile->EventNameControl->text().toStdString());
+    for (const auto& tile : EventImageBlocks)
+        names.push_back(tile->EventNameControl->text().toStdString());
     return names;
 }
 
-int TileCount() { return static_cast<int>(EventImageBlocks.size()); }
+int TileCount() {
+    return static_cast<int>(EventImageBlocks.size());
+}
 
 class MainScreen : public ::testing::Test {
 protected:
@@ -147,7 +150,8 @@ TEST_F(MainScreen, ShowStepSearchesListsTheEventsAndRemembersTheScreen) {
               "Heartland Equestrian Center, 31 Equestrian Way, Topeka, KS");
     EXPECT_FALSE(EventImageBlocks.front()->EventDateControl->text().isEmpty());
     ASSERT_GE(timingLines.size(), 2u);
-    EXPECT_NE(timingLines[timingLines.size() - 2].find("TMainFrm.FormShow Begin"), std::string::npos);
+    EXPECT_NE(timingLines[timingLines.size() - 2].find("TMainFrm.FormShow Begin"),
+              std::string::npos);
     EXPECT_NE(timingLines.back().find("TMainFrm.FormShow End"), std::string::npos);
 }
 
@@ -229,7 +233,11 @@ TEST_F(MainScreen, EachProfileChangeWritesItsOwnColumn) {
     EXPECT_EQ(AppObj->ECity, "Topeka");
     EXPECT_EQ(ChangedBy([] { TypeAndFinish(MainFrm->StateEdit, "KS"); }), Columns{"ESTATE"});
     // Leaving an edit unchanged writes nothing; clearing it writes the empty text.
-    EXPECT_EQ(ChangedBy([] { MainFrm->CityEdit->setFocus(Qt::TabFocusReason); FocusAway(); }), Columns{});
+    EXPECT_EQ(ChangedBy([] {
+                  MainFrm->CityEdit->setFocus(Qt::TabFocusReason);
+                  FocusAway();
+              }),
+              Columns{});
     EXPECT_EQ(ChangedBy([] { TypeAndFinish(MainFrm->CityEdit, ""); }), Columns{"ECITY"});
     EXPECT_EQ(Profile()[4], "");
     EXPECT_EQ(AppObj->ECity, "");
@@ -240,9 +248,11 @@ TEST_F(MainScreen, EachProfileChangeWritesItsOwnColumn) {
 
     // Entering a drop-down refills it and writes nothing; nothing is selected afterwards.
     EXPECT_EQ(ChangedBy([] { Enter(MainFrm->ECategoryCombo); }), Columns{});
-    EXPECT_EQ(Items(MainFrm->ECategoryCombo), (std::vector<std::string>{"Equine", "Personal", "Team Sports"}));
+    EXPECT_EQ(Items(MainFrm->ECategoryCombo),
+              (std::vector<std::string>{"Equine", "Personal", "Team Sports"}));
     EXPECT_EQ(MainFrm->ECategoryCombo->currentIndex(), -1);
-    EXPECT_EQ(ChangedBy([] { ChooseItem(MainFrm->ECategoryCombo, "Team Sports"); }), Columns{"ECATEGORY"});
+    EXPECT_EQ(ChangedBy([] { ChooseItem(MainFrm->ECategoryCombo, "Team Sports"); }),
+              Columns{"ECATEGORY"});
     EXPECT_TRUE(MainFrm->ETypeCombo->isEnabled());
 
     EXPECT_EQ(ChangedBy([] { Enter(MainFrm->ETypeCombo); }), Columns{});
@@ -272,7 +282,8 @@ TEST_F(MainScreen, HiddenAssociationGroupStillWritesAndFilters) {
     SignInAndShow(kDemoEmail);
     EXPECT_FALSE(MainFrm->AssociationPanel->isVisibleTo(MainFrm));
     using Columns = std::vector<std::string>;
-    EXPECT_EQ(ChangedBy([] { MainFrm->AssociationCk->setChecked(true); }), Columns{"USE_ASSOCIATION"});
+    EXPECT_EQ(ChangedBy([] { MainFrm->AssociationCk->setChecked(true); }),
+              Columns{"USE_ASSOCIATION"});
     EXPECT_TRUE(MainFrm->AssocCombo->isEnabled());
     EXPECT_EQ(ChangedBy([] { MainFrm->AssocComboEnter(); }), Columns{});
     EXPECT_EQ(Items(MainFrm->AssocCombo), (std::vector<std::string>{"HDS", "PYSL", "TBRA"}));
@@ -282,4 +293,4 @@ TEST_F(MainScreen, HiddenAssociationGroupStillWritesAndFilters) {
               (std::vector<std::string>{"Dressage Clinic Day", "Heartland Dressage Open"}));
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,9 @@ using logontest::DestroyForm;
 
 namespace {
 
-bool Shown(const QWidget* w) { return w != nullptr && w->isVisible(); }
+bool Shown(const QWidget* w) {
+    return w != nullptr && w->isVisible();
+}
 
 void Type(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -67,7 +69,8 @@ protected:
         platform::ui::TLayoutGrid* grid = MembershipsFrm->wwLayoutGrid1;
         for (int slot = 0; slot < grid->SlotCount(); ++slot) {
             if (grid->Panel(slot)->isHidden()) continue;
-            shown.push_back(grid->Panel(slot)->findChild<QLabel*>("AssociationLabel")->text().toStdString());
+            shown.push_back(
+                grid->Panel(slot)->findChild<QLabel*>("AssociationLabel")->text().toStdString());
         }
         return shown;
     }
@@ -124,7 +127,10 @@ TEST_F(MembershipScreens, CancelBackToolBarAndWindowCloseReturnWithoutPosting) {
     const std::vector<std::function<void()>> ways = {
         [] { Click(MembershipFrm->CancelButton); },
         [] { Click(MembershipFrm->BackBtn); },
-        [] { QTest::mouseClick(MembershipFrm->findChild<QWidget*>("ToolBar1"), Qt::LeftButton, {}, QPoint(200, 10)); },
+        [] {
+            QTest::mouseClick(MembershipFrm->findChild<QWidget*>("ToolBar1"), Qt::LeftButton, {},
+                              QPoint(200, 10));
+        },
         [] { MembershipFrm->close(); },
         [] { Click(MembershipFrm->DeleteButton); },  // a row never posted: nothing to delete
     };
@@ -154,4 +160,4 @@ TEST_F(MembershipScreens, DeleteRemovesTheAccountsRowAndReturnsToTheList) {
     EXPECT_TRUE(Listed().empty());
 }
 
-} // namespace
+}  // namespace

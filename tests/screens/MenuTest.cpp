@@ -1,22 +1,22 @@
 // What leads away from the main screen, on the demo database: the menu's hand-offs, the tile
 // selection with its pay-to-watch gate, the favourites list (same gate) and log-off.
 
-#include "client/shell/EventTiles.h"
-#include "client/shell/LogonFrmU.h"
-#include "client/shell/MainFrmU.h"
 #include "client/core/TimingLog.h"
 #include "client/screens/account/AccountFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
-#include "client/screens/event/BannerFrmU.h"
 #include "client/screens/account/ChildrenFrmU.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
-#include "client/screens/event/EventFrmU.h"
-#include "client/screens/billing/LedgerFrmU.h"
 #include "client/screens/account/MembershipsFrmU.h"
-#include "client/screens/kit/ToolBarScreen.h"
 #include "client/screens/account/MyEventsFrmU.h"
-#include "client/screens/billing/PayWatchFrmU.h"
 #include "client/screens/account/TeamsFrmU.h"
+#include "client/screens/billing/LedgerFrmU.h"
+#include "client/screens/billing/PayWatchFrmU.h"
+#include "client/screens/event/BannerFrmU.h"
+#include "client/screens/event/EventFrmU.h"
+#include "client/screens/kit/ToolBarScreen.h"
+#include "client/shell/EventTiles.h"
+#include "client/shell/LogonFrmU.h"
+#include "client/shell/MainFrmU.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/Folders.h"
 #include "platform/ui/FormFactory.h"
@@ -50,12 +50,14 @@ using logontest::DestroyForm;
 
 namespace {
 
-constexpr const char* kFreeEvent = "Spring Barrel Classic";          // 1 TBRA 1
-constexpr const char* kUnboughtPass = "Summer Barrel Futurity";      // 1 TBRA 2, pay-to-watch
-constexpr const char* kBoughtPass = "Heartland Dressage Open";       // 3 HDS 1, bought by demo@
-constexpr const char* kChargedWithoutPass = "Youth Soccer Clinic";   // 2 PYSL 4, pay-to-watch
+constexpr const char* kFreeEvent = "Spring Barrel Classic";         // 1 TBRA 1
+constexpr const char* kUnboughtPass = "Summer Barrel Futurity";     // 1 TBRA 2, pay-to-watch
+constexpr const char* kBoughtPass = "Heartland Dressage Open";      // 3 HDS 1, bought by demo@
+constexpr const char* kChargedWithoutPass = "Youth Soccer Clinic";  // 2 PYSL 4, pay-to-watch
 
-bool Shown(const platform::ui::Form* form) { return form != nullptr && form->isVisible(); }
+bool Shown(const platform::ui::Form* form) {
+    return form != nullptr && form->isVisible();
+}
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -140,7 +142,8 @@ protected:
         for (int row = 0; row < grid->rowCount(); ++row) {
             if (grid->item(row, 1)->text().toStdString() != name) continue;
             grid->scrollToItem(grid->item(row, 1));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualItemRect(grid->item(row, 1)).center());
             return;
         }
         FAIL() << name << " is not in the favourites list";
@@ -148,8 +151,9 @@ protected:
 
     void AddFavorite(int custID, int producerID, const std::string& association, int event) const {
         std::ostringstream sql;
-        sql << "insert into wFavorites (UserName, CustID, ProducerID, Association, Event) values ('x', " << custID
-            << ", " << producerID << ", '" << association << "', " << event << ")";
+        sql << "insert into wFavorites (UserName, CustID, ProducerID, Association, Event) values "
+               "('x', "
+            << custID << ", " << producerID << ", '" << association << "', " << event << ")";
         fx->Execute(sql.str());
     }
 
@@ -187,13 +191,17 @@ TEST_F(Menu, DrawerButtonTogglesBetweenMenuAndTabsAndEveryShowingClosesTheMenu) 
 
 TEST_F(Menu, EveryButtonShowsItsScreenAndSetsPathWhereItShould) {
     const std::vector<MenuEntry> entries = {
-        {"Account", [] { return MainFrm->AccountBtn; }, true, [] { return AccountFrm; }, "Account Info"},
+        {"Account", [] { return MainFrm->AccountBtn; }, true, [] { return AccountFrm; },
+         "Account Info"},
         {"Ledger", [] { return MainFrm->LedgerBtn; }, true, [] { return LedgerFrm; }, "Ledger"},
-        {"Children", [] { return MainFrm->ChildrenBtn; }, true, [] { return ChildrenFrm; }, "Children"},
+        {"Children", [] { return MainFrm->ChildrenBtn; }, true, [] { return ChildrenFrm; },
+         "Children"},
         {"Animals", [] { return MainFrm->AnimalsBtn; }, true, [] { return AnimalsFrm; }, "Animals"},
         {"Teams", [] { return MainFrm->TeamsButton; }, false, [] { return TeamsFrm; }, "Teams"},
-        {"Memberships", [] { return MainFrm->MembershipsBtn; }, true, [] { return MembershipsFrm; }, "Memberships"},
-        {"About Device", [] { return MainFrm->AboutDeviceBtn; }, true, [] { return DeviceInfoFrm; }, "Device Info"},
+        {"Memberships", [] { return MainFrm->MembershipsBtn; }, true, [] { return MembershipsFrm; },
+         "Memberships"},
+        {"About Device", [] { return MainFrm->AboutDeviceBtn; }, true, [] { return DeviceInfoFrm; },
+         "Device Info"},
     };
     SignInAndShow(kDemoEmail);
     for (const MenuEntry& entry : entries) {
@@ -288,7 +296,8 @@ TEST_F(TileClick, OnlyThisAccountsPassForThisEventCounts) {
     // A pass of another account, and one of this account for the same producer and number under
     // another association.
     fx->Execute(
-        "insert into wEvents (ProducerID, Association, Event, EName, Schedule, PayWatch, PayAll, PayAllAmt, BDate) "
+        "insert into wEvents (ProducerID, Association, Event, EName, Schedule, PayWatch, PayAll, "
+        "PayAllAmt, BDate) "
         "values (1, 'XTRA', 2, 'Futurity Replay', TRUE, TRUE, TRUE, 5, CURRENT_DATE + 40)");
     fx->Execute(
         "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Debit) "
@@ -312,7 +321,8 @@ TEST_F(TileClick, SameProducerAndNumberUnderTwoAssociationsOpenTheirOwnEvent) {
         "insert into wEvents (ProducerID, Association, Event, EName, Schedule, BDate) "
         "values (6, 'BBB', 1, 'Beta Open', TRUE, CURRENT_DATE + 51)");
     SignInAndShow(kDemoEmail);
-    for (const auto& [name, association] : {std::pair{"Alpha Open", "AAA"}, std::pair{"Beta Open", "BBB"}}) {
+    for (const auto& [name, association] :
+         {std::pair{"Alpha Open", "AAA"}, std::pair{"Beta Open", "BBB"}}) {
         SCOPED_TRACE(name);
         ClickTile(name);
         ASSERT_TRUE(Shown(EventFrm));
@@ -359,7 +369,8 @@ TEST_F(Favourites, TabListsTheAccountsFavouritesEarliestFirstAndReloadsOnEveryCl
     MainFrm->Show();
     EXPECT_EQ(FavoriteNames(), expected);
     ClickFavoritesTab();
-    EXPECT_EQ(FavoriteNames(), (std::vector<std::string>{"Prairie Cup Tournament", kFreeEvent, kBoughtPass, kUnboughtPass}));
+    EXPECT_EQ(FavoriteNames(), (std::vector<std::string>{"Prairie Cup Tournament", kFreeEvent,
+                                                         kBoughtPass, kUnboughtPass}));
 }
 
 TEST_F(Favourites, WithoutConnectionTheListKeepsWhatItShowed) {
@@ -440,14 +451,18 @@ TEST_F(LogOff, ReturnsToSignInForgetsTheAccountAndLeavesTheSettingsFile) {
     EXPECT_EQ(AppObj->ProducerIDLoaded, -1);
     EXPECT_EQ(AppObj->BlockLoaded, -1);
     for (const std::string* text :
-         {&AppObj->Email, &AppObj->UPassword, &AppObj->Priv, &AppObj->RName, &AppObj->Address, &AppObj->Address2,
-          &AppObj->City, &AppObj->State, &AppObj->Zip, &AppObj->Country, &AppObj->Phone, &AppObj->Bank_Name,
-          &AppObj->Bank_Route, &AppObj->Account_Name, &AppObj->Account_Number, &AppObj->ECategory, &AppObj->EType,
-          &AppObj->ECity, &AppObj->EState, &AppObj->EAssociation, &AppObj->TName, &AppObj->dbState}) {
+         {&AppObj->Email,      &AppObj->UPassword,    &AppObj->Priv,
+          &AppObj->RName,      &AppObj->Address,      &AppObj->Address2,
+          &AppObj->City,       &AppObj->State,        &AppObj->Zip,
+          &AppObj->Country,    &AppObj->Phone,        &AppObj->Bank_Name,
+          &AppObj->Bank_Route, &AppObj->Account_Name, &AppObj->Account_Number,
+          &AppObj->ECategory,  &AppObj->EType,        &AppObj->ECity,
+          &AppObj->EState,     &AppObj->EAssociation, &AppObj->TName,
+          &AppObj->dbState}) {
         EXPECT_EQ(*text, "");
     }
-    for (const bool* flag :
-         {&AppObj->Savings, &AppObj->Use_Category, &AppObj->Use_Location, &AppObj->Use_Association, &AppObj->Producer}) {
+    for (const bool* flag : {&AppObj->Savings, &AppObj->Use_Category, &AppObj->Use_Location,
+                             &AppObj->Use_Association, &AppObj->Producer}) {
         EXPECT_FALSE(*flag);
     }
     EXPECT_EQ(AppObj->Invoice, 0);
@@ -476,8 +491,9 @@ TEST_F(LogOff, ANewAccountAfterwardsCarriesNothingOfThePreviousOne) {
     AppObj->NewAccount();
     ASSERT_GT(AppObj->CustID, 1);
     for (const std::string* text :
-         {&AppObj->Address, &AppObj->City, &AppObj->State, &AppObj->Zip, &AppObj->Country, &AppObj->Phone,
-          &AppObj->Bank_Name, &AppObj->Bank_Route, &AppObj->Account_Name, &AppObj->Account_Number, &AppObj->TName}) {
+         {&AppObj->Address, &AppObj->City, &AppObj->State, &AppObj->Zip, &AppObj->Country,
+          &AppObj->Phone, &AppObj->Bank_Name, &AppObj->Bank_Route, &AppObj->Account_Name,
+          &AppObj->Account_Number, &AppObj->TName}) {
         EXPECT_EQ(*text, "");
     }
     EXPECT_EQ(AppObj->Invoice, 0);
@@ -513,7 +529,8 @@ TEST_F(LogOff, TheNextAccountSeesItsOwnSearchAndFavourites) {
         EXPECT_EQ(combo->currentText().toStdString(), "") << combo->objectName().toStdString();
     }
     EXPECT_EQ(MainFrm->EventsControl->currentWidget(), MainFrm->FavoritesTab);
-    EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 1) << "the coach's favourite, without a click on the tab";
+    EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 1)
+        << "the coach's favourite, without a click on the tab";
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,9 @@ using platform::db::DatasetState;
 
 class MyEventsScreens : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fx = std::make_unique<coretest::DataModuleFixture>("myeventscreens"); }
+    static void SetUpTestSuite() {
+        fx = std::make_unique<coretest::DataModuleFixture>("myeventscreens");
+    }
     static void TearDownTestSuite() { fx.reset(); }
     void SetUp() override {
         DoruMod->CVConnected = true;
@@ -79,13 +81,15 @@ TEST_F(MyEventsScreens, ANewEventWithDatesAndJoinsIsListedEditedAndDeleted) {
 
     MyEventFrm->DateButton->click();
     ASSERT_TRUE(MyEventDateFrm->isVisible());
-    EXPECT_EQ(DoruMod->wMyEvent.FieldByName("BDATE").AsDate(), platform::os::Today()) << "a new event starts today";
+    EXPECT_EQ(DoruMod->wMyEvent.FieldByName("BDATE").AsDate(), platform::os::Today())
+        << "a new event starts today";
     EXPECT_EQ(MyEventDateFrm->EndDate->date().toString("yyyy-MM-dd").toStdString(),
               DoruMod->wMyEvent.FieldByName("EDATE").AsString());
     MyEventDateFrm->SaveButton->click();
     ASSERT_TRUE(MyEventFrm->isVisible());
     const std::string key = " where ProducerID = 5 and Association = 'ME' and Event = 2";
-    EXPECT_EQ(Count("select * from wEvents" + key + " and EName = 'Barn Party'"), 1) << "the dates' Save posts the row";
+    EXPECT_EQ(Count("select * from wEvents" + key + " and EName = 'Barn Party'"), 1)
+        << "the dates' Save posts the row";
     EXPECT_TRUE(MyEventFrm->JoinsButton->isEnabled());
 
     QTest::keyClicks(MyEventFrm->EMemo, "bring chairs");  // still being typed
@@ -99,7 +103,8 @@ TEST_F(MyEventsScreens, ANewEventWithDatesAndJoinsIsListedEditedAndDeleted) {
     MyEventJoinsFrm->SaveButton->click();
     ASSERT_TRUE(MyEventFrm->isVisible());
     EXPECT_EQ(Count("select * from wJoins" + key), 2);
-    EXPECT_EQ(MyEventFrm->EMemo->toPlainText(), "bring chairs") << "the visit to the joins keeps the typing";
+    EXPECT_EQ(MyEventFrm->EMemo->toPlainText(), "bring chairs")
+        << "the visit to the joins keeps the typing";
 
     MyEventFrm->SaveBtn->click();
     ASSERT_TRUE(MyEventsFrm->isVisible());
@@ -145,13 +150,15 @@ TEST_F(MyEventsScreens, BadInputAndCancelledDatesPostNothing) {
     QTest::keyClicks(MyEventFrm->PayWatchAmt, "12.50");
 
     MyEventFrm->DateButton->click();
-    DoruMod->wMyEvent.FieldByName("BDATE").SetDate(platform::db::Date{std::chrono::year{2030}, std::chrono::month{1}, std::chrono::day{1}});
+    DoruMod->wMyEvent.FieldByName("BDATE").SetDate(
+        platform::db::Date{std::chrono::year{2030}, std::chrono::month{1}, std::chrono::day{1}});
     MyEventDateFrm->CancelButton->click();
     ASSERT_TRUE(MyEventFrm->isVisible());
     MyEventFrm->DateButton->click();
     EXPECT_EQ(DoruMod->wMyEvent.FieldByName("BDATE").AsDate(), platform::os::Today())
         << "pre-set again while the row is still being inserted";
-    DoruMod->wMyEvent.FieldByName("EDATE").SetDate(platform::db::Date{std::chrono::year{2000}, std::chrono::month{1}, std::chrono::day{1}});
+    DoruMod->wMyEvent.FieldByName("EDATE").SetDate(
+        platform::db::Date{std::chrono::year{2000}, std::chrono::month{1}, std::chrono::day{1}});
     MyEventDateFrm->SaveButton->click();
     EXPECT_EQ(fx->dialogs->LastText(), "The event cannot end before it begins.");
     MyEventDateFrm->BackBtnClick();
@@ -173,4 +180,4 @@ TEST_F(MyEventsScreens, AProducersRealEventsOfferNoDelete) {
     EXPECT_TRUE(MyEventsFrm->isVisible());
 }
 
-} // namespace
+}  // namespace

@@ -33,16 +33,18 @@ using logontest::DestroyForm;
 
 namespace {
 
-bool Shown(const QWidget* w) { return w != nullptr && w->isVisible(); }
+bool Shown(const QWidget* w) {
+    return w != nullptr && w->isVisible();
+}
 
 struct EventKey {
     int producer;
     const char* association;
     int event;
 };
-constexpr EventKey kFuturity{1, "TBRA", 2};    // starts in 10 days, broadcast, 15.00
-constexpr EventKey kFestival{2, "PYSL", 5};   // ended 6 days ago, broadcast, archived, 12.50
-constexpr EventKey kClinic{2, "PYSL", 4};      // pay-to-watch without a pass
+constexpr EventKey kFuturity{1, "TBRA", 2};  // starts in 10 days, broadcast, 15.00
+constexpr EventKey kFestival{2, "PYSL", 5};  // ended 6 days ago, broadcast, archived, 12.50
+constexpr EventKey kClinic{2, "PYSL", 4};    // pay-to-watch without a pass
 
 class PayWatch : public ::testing::Test {
 protected:
@@ -90,7 +92,8 @@ TEST_F(PayWatch, ShowsTheEventItsPriceAndTheProducersText) {
     EXPECT_EQ(PayWatchFrm->AmountFld->text(), "15");
     EXPECT_TRUE(PayWatchFrm->AmountFld->isReadOnly());
     EXPECT_TRUE(Shown(PayWatchFrm->PWMemo));
-    EXPECT_EQ(PayWatchFrm->PWMemo->toPlainText(), "One pass covers all three days of live video and the archives.");
+    EXPECT_EQ(PayWatchFrm->PWMemo->toPlainText(),
+              "One pass covers all three days of live video and the archives.");
     EXPECT_EQ(PayWatchFrm->focusWidget(), PayWatchFrm->PaymentBtn);
 
     // Back: the main screen, nothing bought.
@@ -101,7 +104,8 @@ TEST_F(PayWatch, ShowsTheEventItsPriceAndTheProducersText) {
     EXPECT_EQ(AllRows(), before);
 
     // Another event without a text: the memo hides, the amount follows.
-    fx->Execute("update wEvents set PWText = '', PayAllAmt = 12.50 where ProducerID = 1 and Event = 2");
+    fx->Execute(
+        "update wEvents set PWText = '', PayAllAmt = 12.50 where ProducerID = 1 and Event = 2");
     Choose(kFuturity);
     EXPECT_FALSE(Shown(PayWatchFrm->PWMemo));
     EXPECT_EQ(PayWatchFrm->AmountFld->text(), "12.5");
@@ -123,7 +127,8 @@ TEST_F(PayWatch, NothingIsBoughtWithoutAPassOrWithoutStoredBankDetails) {
 
     PayWatchFrm->Hide();
     Choose(kFuturity);
-    std::string* fields[] = {&AppObj->Bank_Name, &AppObj->Bank_Route, &AppObj->Account_Name, &AppObj->Account_Number};
+    std::string* fields[] = {&AppObj->Bank_Name, &AppObj->Bank_Route, &AppObj->Account_Name,
+                             &AppObj->Account_Number};
     for (std::string* field : fields) {
         const std::string kept = *field;
         *field = "";
@@ -143,11 +148,13 @@ TEST_F(PayWatch, APurchaseRecordsOnePaidPassAndContinuesAsTheEventsDaysSay) {
     EXPECT_FALSE(Shown(PayWatchFrm));
     EXPECT_TRUE(Shown(LiveFrm));  // broadcast and not over yet
     EXPECT_EQ(AppObj->Path, "MainFrm");
-    EXPECT_EQ(fx->CountRows("select * from wInvoices where CustID = 1 and ProducerID = 1 and Event = 2 and "
-                            "Paid = TRUE and Charges = 15 and Payment = 15 and Balance = 0"),
+    EXPECT_EQ(fx->CountRows(
+                  "select * from wInvoices where CustID = 1 and ProducerID = 1 and Event = 2 and "
+                  "Paid = TRUE and Charges = 15 and Payment = 15 and Balance = 0"),
               1);
-    EXPECT_EQ(fx->CountRows("select * from wJournal where CustID = 1 and ProducerID = 1 and Event = 2 and "
-                            "PayAll = TRUE and Debit = 15 and PDebit = 11.25"),
+    EXPECT_EQ(fx->CountRows(
+                  "select * from wJournal where CustID = 1 and ProducerID = 1 and Event = 2 and "
+                  "PayAll = TRUE and Debit = 15 and PDebit = 11.25"),
               1);
 
     // The gate now sends the tile to the hub.
@@ -166,7 +173,8 @@ TEST_F(PayWatch, APurchaseRecordsOnePaidPassAndContinuesAsTheEventsDaysSay) {
     Click(PayWatchFrm->PaymentBtn);
     EXPECT_TRUE(Shown(VODFrm));
     EXPECT_FALSE(Shown(PayWatchFrm));
-    EXPECT_EQ(fx->CountRows("select * from wJournal where CustID = 1 and ProducerID = 2 and Event = 5 and PayAll = TRUE"),
+    EXPECT_EQ(fx->CountRows("select * from wJournal where CustID = 1 and ProducerID = 2 and Event "
+                            "= 5 and PayAll = TRUE"),
               1);
 }
 
@@ -193,7 +201,8 @@ TEST_F(PayWatch, TheRefundWindowOpensOverTheScreenAndOnlyHides) {
     EXPECT_TRUE(RefundFrm->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(RefundFrm->Memo1->isReadOnly());
     const std::string text = RefundFrm->Memo1->toPlainText().toStdString();
-    for (const char* part : {"Refund policy", "Contacting us", "support@tavrolan.test", "Last updated"}) {
+    for (const char* part :
+         {"Refund policy", "Contacting us", "support@tavrolan.test", "Last updated"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
 
@@ -209,4 +218,4 @@ TEST_F(PayWatch, TheRefundWindowOpensOverTheScreenAndOnlyHides) {
     EXPECT_FALSE(platform::ui::Application::Terminated());
 }
 
-} // namespace
+}  // namespace

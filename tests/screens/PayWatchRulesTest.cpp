@@ -18,8 +18,8 @@ TEST(PassAmountText, PlainNumberWithoutTrailingZerosOrSign) {
     const struct {
         const char* amount;
         const char* shown;
-    } cases[] = {{"10", "10"},         {"12.50", "12.5"}, {"9.99", "9.99"}, {"0.0001", "0.0001"},
-                 {"1000000", "1000000"}, {"0", "0"},       {"15.0000", "15"}, {"100.10", "100.1"}};
+    } cases[] = {{"10", "10"},           {"12.50", "12.5"}, {"9.99", "9.99"},  {"0.0001", "0.0001"},
+                 {"1000000", "1000000"}, {"0", "0"},        {"15.0000", "15"}, {"100.10", "100.1"}};
     for (const auto& c : cases) {
         EXPECT_EQ(PassAmountText(Currency::Parse(c.amount)), c.shown) << c.amount;
     }
@@ -34,20 +34,22 @@ TEST(ScreenAfterPurchase, FollowsAssociationBroadcastAndTheEventsDays) {
         int bDate, eDate;  // days from today
         const char* next;
     } cases[] = {
-        {"ME", true, 1, 5, kEventFrm},    // own event, the day before its first day
-        {"ME", false, 0, 5, kLiveFrm},    // on its first day, broadcast or not
-        {"ME", true, -1, 5, kVODFrm},     // a day later, even before its last day
-        {"TBRA", true, 10, 12, kLiveFrm},  // broadcast, before its first day
-        {"TBRA", true, -2, 0, kLiveFrm},   // on its last day
-        {"TBRA", true, -3, -1, kVODFrm},   // the day after its last day
-        {"TBRA", false, -2, 0, kEventFrm}, // not broadcast: the hub whatever the days
+        {"ME", true, 1, 5, kEventFrm},      // own event, the day before its first day
+        {"ME", false, 0, 5, kLiveFrm},      // on its first day, broadcast or not
+        {"ME", true, -1, 5, kVODFrm},       // a day later, even before its last day
+        {"TBRA", true, 10, 12, kLiveFrm},   // broadcast, before its first day
+        {"TBRA", true, -2, 0, kLiveFrm},    // on its last day
+        {"TBRA", true, -3, -1, kVODFrm},    // the day after its last day
+        {"TBRA", false, -2, 0, kEventFrm},  // not broadcast: the hub whatever the days
         {"TBRA", false, -3, -1, kEventFrm},
-        {"me", true, 1, 5, kLiveFrm},      // only "ME" itself is an own event
+        {"me", true, 1, 5, kLiveFrm},  // only "ME" itself is an own event
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScreenAfterPurchase(c.association, c.broadcast, today, in(c.bDate), in(c.eDate)), c.next)
-            << c.association << " broadcast=" << c.broadcast << " b=" << c.bDate << " e=" << c.eDate;
+        EXPECT_EQ(ScreenAfterPurchase(c.association, c.broadcast, today, in(c.bDate), in(c.eDate)),
+                  c.next)
+            << c.association << " broadcast=" << c.broadcast << " b=" << c.bDate
+            << " e=" << c.eDate;
     }
 }
 
-} // namespace
+}  // namespace

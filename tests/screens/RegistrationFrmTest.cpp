@@ -31,8 +31,8 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +44,11 @@ using namespace std::chrono;
 // --- pure rules ---------------------------------------------------------------------------------
 
 ClassRoundRow Row(int recc, const char* eClass, bool useFee, const char* fee, const char* comments,
-                  const char* round, const char* rName = "", bool noPay = false, const char* dFee = "0",
-                  bool pick = false, bool carry = false) {
-    return ClassRoundRow{recc, eClass, useFee, Currency::Parse(fee), comments, round, rName,
-                         noPay, Currency::Parse(dFee), pick, carry};
+                  const char* round, const char* rName = "", bool noPay = false,
+                  const char* dFee = "0", bool pick = false, bool carry = false) {
+    return ClassRoundRow{recc,  eClass, useFee, Currency::Parse(fee),  comments,
+                         round, rName,  noPay,  Currency::Parse(dFee), pick,
+                         carry};
 }
 
 TEST(RegistrationRules, TreeTextsFollowFeesCommentsPicksAndCarry) {
@@ -61,8 +62,10 @@ TEST(RegistrationRules, TreeTextsFollowFeesCommentsPicksAndCarry) {
         Row(4, "Pee Wee", false, "0", "", "1", "Lead line", false, "7.5"),
     };
     // A round's own UseFee drops its fee but keeps the pick mark.
-    std::vector<ClassRoundRow> ownFee = {Row(5, "Jackpot", false, "0", "", "1", "Short go", false, "9", true)};
-    ownFee[0].UseFee = true;  // the class row says so too, but the class-fee flag comes from the first row
+    std::vector<ClassRoundRow> ownFee = {
+        Row(5, "Jackpot", false, "0", "", "1", "Short go", false, "9", true)};
+    ownFee[0].UseFee =
+        true;  // the class row says so too, but the class-fee flag comes from the first row
     ownFee.push_back(ownFee[0]);
     ownFee[1].Round = "2";
     ownFee[1].UseFee = false;
@@ -75,9 +78,16 @@ TEST(RegistrationRules, TreeTextsFollowFeesCommentsPicksAndCarry) {
         std::vector<bool> carry;
     };
     const std::vector<Expected> expected = {
-        {"Open 4D    $35.00    (Two go-rounds)", "Open 4D", true, {"First go", "Second go"}, {true, false}},
-        {"Exhibition", "Exhibition", false,
-         {"Morning    $10.00", "Evening    $10.00    (pick)", "Free ride"}, {true, false, false}},
+        {"Open 4D    $35.00    (Two go-rounds)",
+         "Open 4D",
+         true,
+         {"First go", "Second go"},
+         {true, false}},
+        {"Exhibition",
+         "Exhibition",
+         false,
+         {"Morning    $10.00", "Evening    $10.00    (pick)", "Free ride"},
+         {true, false, false}},
         {"Open (4D)    (entry $5)", "Open (4D)", false, {}, {}},
         {"Pee Wee", "Pee Wee", false, {"Lead line    $7.50"}, {false}},
     };
@@ -151,7 +161,9 @@ std::string SqlDate(int daysFromToday) {
     return text;
 }
 
-const char* Sql(bool b) { return b ? "TRUE" : "FALSE"; }
+const char* Sql(bool b) {
+    return b ? "TRUE" : "FALSE";
+}
 
 struct EventSetup {
     int closingDay = 0;  // days from today
@@ -181,14 +193,17 @@ struct Line {
 };
 
 std::ostream& operator<<(std::ostream& out, const Line& l) {
-    return out << l.eOrder << "|" << l.eClass << "|" << l.round << "|" << l.memo << "|" << l.credit << "|"
-               << l.account << "|race=" << l.race << "|carry=" << l.carry << "|" << l.rName << "|" << l.horse
-               << "|child=" << l.child << "|dc=" << l.dcFee << "|fixed=" << l.fixed << "|del=" << l.showDelBtn;
+    return out << l.eOrder << "|" << l.eClass << "|" << l.round << "|" << l.memo << "|" << l.credit
+               << "|" << l.account << "|race=" << l.race << "|carry=" << l.carry << "|" << l.rName
+               << "|" << l.horse << "|child=" << l.child << "|dc=" << l.dcFee
+               << "|fixed=" << l.fixed << "|del=" << l.showDelBtn;
 }
 
 class RegistrationScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fx = std::make_unique<coretest::DataModuleFixture>("registration"); }
+    static void SetUpTestSuite() {
+        fx = std::make_unique<coretest::DataModuleFixture>("registration");
+    }
     static void TearDownTestSuite() { fx.reset(); }
 
     void SetUp() override {
@@ -198,11 +213,14 @@ protected:
         DoruMod->CVConnected = true;
         event_ = ++lastEvent_;
         custID_ = 500 + event_;
-        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + std::to_string(custID_) + ", 'r" +
-                    std::to_string(custID_) + "@tavrolan.test', 'Rae Rider')");
-        fx->Execute("insert into wChildren (CUSTID, RNAME) values (" + std::to_string(custID_) + ", 'Kid Rider')");
-        fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" + std::to_string(custID_) + ", 'Zed', 1)");
-        fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" + std::to_string(custID_) + ", 'Ace', 2)");
+        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + std::to_string(custID_) +
+                    ", 'r" + std::to_string(custID_) + "@tavrolan.test', 'Rae Rider')");
+        fx->Execute("insert into wChildren (CUSTID, RNAME) values (" + std::to_string(custID_) +
+                    ", 'Kid Rider')");
+        fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" +
+                    std::to_string(custID_) + ", 'Zed', 1)");
+        fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" +
+                    std::to_string(custID_) + ", 'Ace', 2)");
         AppObj->CustID = custID_;
         AppObj->Email = "r" + std::to_string(custID_) + "@tavrolan.test";
         AppObj->RName = "Rae Rider";
@@ -229,12 +247,15 @@ protected:
 
     // The test's event with the classes of the default set-up unless `classes` is false.
     void MakeEvent(const EventSetup& e, bool classes = true) {
-        const std::string key = std::to_string(kProducer) + ", '" + kAssociation + "', " + std::to_string(event_);
-        fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, CDate, TakeRegs, "
-                    "POSTDISCLAIMER, DISCLAIMER, HorsesOn) values (" + key + ", 'Test Show " +
-                    std::to_string(event_) + "', " + (e.nullClosingDay ? std::string("NULL") : SqlDate(e.closingDay)) +
-                    ", " + Sql(e.takeRegs) + ", " + Sql(e.waiver) + ", 'Ride at your own risk.', " +
-                    Sql(e.horses) + ")");
+        const std::string key =
+            std::to_string(kProducer) + ", '" + kAssociation + "', " + std::to_string(event_);
+        fx->Execute(
+            "insert into wEvents (ProducerID, Association, Event, EName, CDate, TakeRegs, "
+            "POSTDISCLAIMER, DISCLAIMER, HorsesOn) values (" +
+            key + ", 'Test Show " + std::to_string(event_) + "', " +
+            (e.nullClosingDay ? std::string("NULL") : SqlDate(e.closingDay)) + ", " +
+            Sql(e.takeRegs) + ", " + Sql(e.waiver) + ", 'Ride at your own risk.', " +
+            Sql(e.horses) + ")");
         if (!classes) return;
         // Open 4D: race, one class fee, three rounds. Exhibition: no race, paid per round, carry.
         AddClass("Open 4D", 1, true, true, false, "35", "");
@@ -251,20 +272,28 @@ protected:
     std::string Key() const {
         return std::to_string(kProducer) + ", '" + kAssociation + "', " + std::to_string(event_);
     }
-    void AddClass(const std::string& name, int order, bool race, bool useFee, bool carry, const char* fee,
-                  const std::string& comments) {
-        fx->Execute("insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race, UseFee, Carry, Fee, "
-                    "Comments) values (" + Key() + ", '" + name + "', " + std::to_string(order) + ", " + Sql(race) +
-                    ", " + Sql(useFee) + ", " + Sql(carry) + ", " + fee + ", '" + comments + "')");
+    void AddClass(const std::string& name, int order, bool race, bool useFee, bool carry,
+                  const char* fee, const std::string& comments) {
+        fx->Execute(
+            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race, UseFee, "
+            "Carry, Fee, "
+            "Comments) values (" +
+            Key() + ", '" + name + "', " + std::to_string(order) + ", " + Sql(race) + ", " +
+            Sql(useFee) + ", " + Sql(carry) + ", " + fee + ", '" + comments + "')");
     }
-    void AddRound(const std::string& eClass, int round, const std::string& name, const char* fee, bool carry) {
-        fx->Execute("insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, Fee, Carry) "
-                    "values (" + Key() + ", '" + eClass + "', " + std::to_string(round) + ", '" + name + "', " +
-                    fee + ", " + Sql(carry) + ")");
+    void AddRound(const std::string& eClass, int round, const std::string& name, const char* fee,
+                  bool carry) {
+        fx->Execute(
+            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, Fee, "
+            "Carry) "
+            "values (" +
+            Key() + ", '" + eClass + "', " + std::to_string(round) + ", '" + name + "', " + fee +
+            ", " + Sql(carry) + ")");
     }
     void AddItem(bool rep, const std::string& description, const char* fee) {
-        fx->Execute("insert into wItems (ProducerID, Association, Event, Rep, Description, Fee) values (" + Key() +
-                    ", " + Sql(rep) + ", '" + description + "', " + fee + ")");
+        fx->Execute(
+            "insert into wItems (ProducerID, Association, Event, Rep, Description, Fee) values (" +
+            Key() + ", " + Sql(rep) + ", '" + description + "', " + fee + ")");
     }
 
     void ShowScreen() {
@@ -293,7 +322,9 @@ protected:
         (RegistrationFrm->*enter)();
         combo->setCurrentIndex(combo->findText(text));
     }
-    static void ChooseName(const char* name) { Choose(RegistrationFrm->NamesCombo, &TRegistrationFrm::NamesComboEnter, name); }
+    static void ChooseName(const char* name) {
+        Choose(RegistrationFrm->NamesCombo, &TRegistrationFrm::NamesComboEnter, name);
+    }
     static void ChooseAnimal(const char* name) {
         Choose(RegistrationFrm->AnimalsCombo, &TRegistrationFrm::AnimalsComboEnter, name);
     }
@@ -302,17 +333,19 @@ protected:
         platform::db::Connection other(fx->db);
         other.Open();
         platform::db::Dataset q(other);
-        q.SetSQL("select * from wJournal where CustID = :CustID and Invoice = -1 order by EOrder, Rec");
+        q.SetSQL(
+            "select * from wJournal where CustID = :CustID and Invoice = -1 order by EOrder, Rec");
         q.ParamByName("CustID").SetInteger(custID_);
         q.Open();
         std::vector<Line> lines;
         for (q.First(); !q.Eof(); q.Next()) {
             auto s = [&](const char* c) { return q.FieldByName(c).AsString(); };
             auto b = [&](const char* c) { return q.FieldByName(c).AsBoolean(); };
-            lines.push_back({q.FieldByName("EOrder").AsInteger(), s("EClass"), q.FieldByName("Round").AsInteger(),
-                             s("Memo"), q.FieldByName("Credit").AsCurrency().ToString(2), s("Account"), b("Race"),
-                             b("Carry"), s("RName"), s("Horse"), b("Child"), b("DCFee"), b("Fixed"),
-                             b("ShowDelBtn")});
+            lines.push_back({q.FieldByName("EOrder").AsInteger(), s("EClass"),
+                             q.FieldByName("Round").AsInteger(), s("Memo"),
+                             q.FieldByName("Credit").AsCurrency().ToString(2), s("Account"),
+                             b("Race"), b("Carry"), s("RName"), s("Horse"), b("Child"), b("DCFee"),
+                             b("Fixed"), b("ShowDelBtn")});
         }
         return lines;
     }
@@ -328,8 +361,9 @@ protected:
 std::unique_ptr<coretest::DataModuleFixture> RegistrationScreen::fx;
 int RegistrationScreen::lastEvent_ = 0;
 
-const Line kBankFee{100, "", 0, "Bank Processing Fee", "1.50", "BankFees", false, false, "", "", false, true, true,
-                    false};
+const Line kBankFee{
+    100,  "",   0,    "Bank Processing Fee", "1.50", "BankFees", false, false, "", "", false,
+    true, true, false};
 
 TEST_F(RegistrationScreen, StatesFollowTheClosingDayTakeRegsAndAnimals) {
     struct Case {
@@ -344,7 +378,11 @@ TEST_F(RegistrationScreen, StatesFollowTheClosingDayTakeRegsAndAnimals) {
              {"closed yesterday", {-1}, "Registration Closed", false, 0},
              {"no closing day", {0, true}, "Registration Closed", false, 0},
              {"no registrations", {3, false, false}, "No Registrations", false, 0},
-             {"no animals", {3, false, true, false, false}, "Registration Ends: 6/18/30 (12am)", true, 64},
+             {"no animals",
+              {3, false, true, false, false},
+              "Registration Ends: 6/18/30 (12am)",
+              true,
+              64},
          }) {
         SCOPED_TRACE(c.what);
         event_ = ++lastEvent_;
@@ -354,7 +392,8 @@ TEST_F(RegistrationScreen, StatesFollowTheClosingDayTakeRegsAndAnimals) {
         EXPECT_EQ(RegistrationFrm->RegistrationLayout->isVisible(), c.entryShown);
         EXPECT_EQ(RegistrationFrm->BottomLayout->isVisible(), c.entryShown);
         EXPECT_EQ(RegistrationFrm->Panel1->isVisible(), c.entryShown);
-        EXPECT_EQ(RegistrationFrm->ClassesView->topLevelItemCount(), 2) << "the tree is listed in every state";
+        EXPECT_EQ(RegistrationFrm->ClassesView->topLevelItemCount(), 2)
+            << "the tree is listed in every state";
         if (c.entryShown) {
             EXPECT_EQ(RegistrationFrm->RegistrationLayout->height(), c.rowsHeight);
             EXPECT_EQ(RegistrationFrm->AnimalsCombo->isVisible(), c.rowsHeight == 96);
@@ -407,7 +446,8 @@ TEST_F(RegistrationScreen, TickingOpensRoundsOnlyForClassesWithoutAClassFee) {
 
     Tick(open4d);
     EXPECT_TRUE(open4d->isExpanded());
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(open4d->child(i)->isDisabled()) << "class fee: rounds stay read-only";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(open4d->child(i)->isDisabled()) << "class fee: rounds stay read-only";
 
     Tick(exhibition);
     QTreeWidgetItem* morning = exhibition->child(0);
@@ -444,7 +484,8 @@ TEST_F(RegistrationScreen, TickingOpensRoundsOnlyForClassesWithoutAClassFee) {
     EXPECT_EQ(ClassItem("Open 4D"), open4d);
     EXPECT_EQ(open4d->checkState(0), Qt::Unchecked);
     EXPECT_EQ(exhibition->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(exhibition->child(1)->checkState(0), Qt::Unchecked) << "unticking a class unticks its rounds";
+    EXPECT_EQ(exhibition->child(1)->checkState(0), Qt::Unchecked)
+        << "unticking a class unticks its rounds";
     EXPECT_TRUE(exhibition->child(1)->isDisabled());
 }
 
@@ -457,8 +498,9 @@ TEST_F(RegistrationScreen, ChecksAskForANameAContestantAndAnAnimal) {
     RegistrationFrm->SubmitBtn->click();
     ChooseName("Rae Rider");
     RegistrationFrm->SubmitBtn->click();
-    EXPECT_EQ(fx->dialogs->Texts(), (std::vector<std::string>{"You must have a name selected to register.",
-                                                              "Select a Contestant", "Select Animal"}));
+    EXPECT_EQ(fx->dialogs->Texts(),
+              (std::vector<std::string>{"You must have a name selected to register.",
+                                        "Select a Contestant", "Select Animal"}));
     EXPECT_TRUE(OpenLines().empty());
     EXPECT_TRUE(RegistrationFrm->SubmitBtn->isEnabled());
     ASSERT_EQ(RegistrationFrm->NamesCombo->count(), 2);
@@ -473,7 +515,8 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
     RegistrationFrm->CommentEdit->setText("Stall near the gate");
     // [race, non-race]: the round lines carry the race and the Sales account too.
     Tick(ClassItem("Open 4D"));
-    for (int i = 0; i < 3; ++i) ClassItem("Open 4D")->child(i)->setCheckState(0, Qt::Checked);  // ignored
+    for (int i = 0; i < 3; ++i)
+        ClassItem("Open 4D")->child(i)->setCheckState(0, Qt::Checked);  // ignored
     QTreeWidgetItem* exhibition = ClassItem("Exhibition");
     Tick(exhibition);
     Tick(exhibition->child(0));
@@ -483,13 +526,17 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
 
     EXPECT_TRUE(fx->dialogs->Texts().empty());
     const std::vector<Line> first = {
-        {1, "Open 4D", 0, "Open 4D", "35.00", "Sales", true, false, "Rae Rider", "Ace", false, false, false, true},
-        {2, "Exhibition", 1, "Morning", "10.00", "Sales", true, true, "Rae Rider", "Ace", false, false, false, true},
-        {3, "Exhibition", 3, "Night", "14.00", "Sales", true, false, "Rae Rider", "Ace", false, false, false, true},
+        {1, "Open 4D", 0, "Open 4D", "35.00", "Sales", true, false, "Rae Rider", "Ace", false,
+         false, false, true},
+        {2, "Exhibition", 1, "Morning", "10.00", "Sales", true, true, "Rae Rider", "Ace", false,
+         false, false, true},
+        {3, "Exhibition", 3, "Night", "14.00", "Sales", true, false, "Rae Rider", "Ace", false,
+         false, false, true},
         {kBankFee},
         {200, "", 0, "Shavings", "8.00", "FSales", false, false, "", "", false, false, true, false},
         {201, "", 0, "Stall", "20.00", "FSales", false, false, "", "", false, false, true, false},
-        {202, "", 0, "Office fee", "5.00", "CSales", false, false, "Rae Rider", "", false, false, true, false},
+        {202, "", 0, "Office fee", "5.00", "CSales", false, false, "Rae Rider", "", false, false,
+         true, false},
     };
     EXPECT_EQ(OpenLines(), first);
     EXPECT_EQ(Comments(), 1);
@@ -507,7 +554,8 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
     EXPECT_TRUE(RegistrationFrm->CommentEdit->text().isEmpty());
     UnpaidInvoiceFrm->Hide();
 
-    // A non-race entry for the child: the rebuilt tree has no tick left; no items, no second bank fee.
+    // A non-race entry for the child: the rebuilt tree has no tick left; no items, no second bank
+    // fee.
     RegistrationFrm->Show();
     EXPECT_EQ(ClassItem("Open 4D")->checkState(0), Qt::Unchecked);
     ChooseName("Kid Rider");
@@ -517,8 +565,8 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
     RegistrationFrm->SubmitBtn->click();
     std::vector<Line> lines = OpenLines();
     ASSERT_EQ(lines.size(), first.size() + 1);
-    EXPECT_EQ(lines[3], (Line{4, "Exhibition", 2, "Evening", "12.00", "FSales", false, false, "Kid Rider", "Zed", true,
-                              false, false, true}));
+    EXPECT_EQ(lines[3], (Line{4, "Exhibition", 2, "Evening", "12.00", "FSales", false, false,
+                              "Kid Rider", "Zed", true, false, false, true}));
     UnpaidInvoiceFrm->Hide();
 
     // A second race entry repeats only the items charged with every entry.
@@ -534,8 +582,8 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
     std::vector<std::string> items;
     for (const Line& l : lines)
         if (l.eOrder >= 200) items.push_back(std::to_string(l.eOrder) + " " + l.memo);
-    EXPECT_EQ(items, (std::vector<std::string>{"200 Shavings", "200 Shavings", "201 Stall", "201 Stall",
-                                               "202 Office fee"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"200 Shavings", "200 Shavings", "201 Stall",
+                                               "201 Stall", "202 Office fee"}));
 }
 
 // Every argument of every procedure call lands in its own column: read back whole, the lines show
@@ -543,8 +591,8 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
 // the class-fee line false.
 TEST_F(RegistrationScreen, EveryArgumentOfEachJournalLineReachesItsColumn) {
     MakeEvent({3});
-    fx->Execute("update wEvents set isProduct = TRUE where ProducerID = " + std::to_string(kProducer) +
-                " and Event = " + std::to_string(event_));
+    fx->Execute("update wEvents set isProduct = TRUE where ProducerID = " +
+                std::to_string(kProducer) + " and Event = " + std::to_string(event_));
     ShowScreen();
     ASSERT_TRUE(AppObj->isProduct);
     ChooseName("Kid Rider");
@@ -558,13 +606,15 @@ TEST_F(RegistrationScreen, EveryArgumentOfEachJournalLineReachesItsColumn) {
 
     // kind: s text, i integer, b boolean, d date, m money; NULL reads "-".
     const std::vector<std::pair<const char*, char>> columns = {
-        {"UserName", 's'}, {"ProducerID", 'i'}, {"CustID", 'i'},   {"Association", 's'}, {"Event", 'i'},
-        {"EOrder", 'i'},   {"EClass", 's'},     {"Round", 'i'},    {"isProduct", 'b'},   {"JDate", 'd'},
-        {"Invoice", 'i'},  {"RName", 's'},      {"Horse", 's'},    {"Race", 'b'},        {"Carry", 'b'},
-        {"Memo", 's'},     {"Refund", 'b'},     {"Refunded", 'b'}, {"Funded", 'b'},      {"FundedRec", 'i'},
-        {"DCFee", 'b'},    {"Charge", 'b'},     {"ChargeRec", 'i'}, {"ComFunded", 'b'},  {"ComRec", 'i'},
-        {"Qty", 'i'},      {"Price", 'm'},      {"Credit", 'm'},   {"Account", 's'},     {"Fixed", 'b'},
-        {"Printed", 'b'},  {"Posted", 'b'},     {"ShowDelBtn", 'b'}, {"Child", 'b'}};
+        {"UserName", 's'},   {"ProducerID", 'i'}, {"CustID", 'i'},    {"Association", 's'},
+        {"Event", 'i'},      {"EOrder", 'i'},     {"EClass", 's'},    {"Round", 'i'},
+        {"isProduct", 'b'},  {"JDate", 'd'},      {"Invoice", 'i'},   {"RName", 's'},
+        {"Horse", 's'},      {"Race", 'b'},       {"Carry", 'b'},     {"Memo", 's'},
+        {"Refund", 'b'},     {"Refunded", 'b'},   {"Funded", 'b'},    {"FundedRec", 'i'},
+        {"DCFee", 'b'},      {"Charge", 'b'},     {"ChargeRec", 'i'}, {"ComFunded", 'b'},
+        {"ComRec", 'i'},     {"Qty", 'i'},        {"Price", 'm'},     {"Credit", 'm'},
+        {"Account", 's'},    {"Fixed", 'b'},      {"Printed", 'b'},   {"Posted", 'b'},
+        {"ShowDelBtn", 'b'}, {"Child", 'b'}};
     platform::db::Connection other(fx->db);
     other.Open();
     platform::db::Dataset q(other);
@@ -596,20 +646,29 @@ TEST_F(RegistrationScreen, EveryArgumentOfEachJournalLineReachesItsColumn) {
         }
         lines.push_back(line);
     }
-    const std::string head = AppObj->Email + "|7|" + std::to_string(custID_) + "|TEST|" + std::to_string(event_) + "|";
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         head + "1|Open 4D|-|F|2030-6-15|-1|Kid Rider|Ace|T|F|Open 4D|F|F|F|0|F|F|0|F|0|1|35.00|35.00|"
-                                "Sales|F|F|F|T|T",
-                         head + "2|Exhibition|2|T|2030-6-15|-1|Kid Rider|Ace|T|F|Evening|F|F|F|0|F|F|0|F|0|1|12.00|"
-                                "12.00|Sales|F|F|F|T|T",
-                         head + "100|-|-|F|2030-6-15|-1|-|-|F|F|Bank Processing Fee|F|F|F|0|T|F|0|F|0|-|0.00|1.50|"
-                                "BankFees|T|F|F|F|T",
-                         head + "200|-|-|F|2030-6-15|-1|-|-|F|F|Shavings|F|F|F|0|F|F|0|F|0|-|0.00|8.00|FSales|T|F|F|"
-                                "F|T",
-                         head + "201|-|-|F|2030-6-15|-1|-|-|F|F|Stall|F|F|F|0|F|F|0|F|0|-|0.00|20.00|FSales|T|F|F|F|T",
-                         head + "202|-|-|F|2030-6-15|-1|Kid Rider|-|F|F|Office fee|F|F|F|0|F|F|0|F|0|-|0.00|5.00|"
-                                "CSales|T|F|F|F|T",
-                     }));
+    const std::string head =
+        AppObj->Email + "|7|" + std::to_string(custID_) + "|TEST|" + std::to_string(event_) + "|";
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            head + "1|Open 4D|-|F|2030-6-15|-1|Kid Rider|Ace|T|F|Open "
+                   "4D|F|F|F|0|F|F|0|F|0|1|35.00|35.00|"
+                   "Sales|F|F|F|T|T",
+            head +
+                "2|Exhibition|2|T|2030-6-15|-1|Kid Rider|Ace|T|F|Evening|F|F|F|0|F|F|0|F|0|1|12.00|"
+                "12.00|Sales|F|F|F|T|T",
+            head +
+                "100|-|-|F|2030-6-15|-1|-|-|F|F|Bank Processing Fee|F|F|F|0|T|F|0|F|0|-|0.00|1.50|"
+                "BankFees|T|F|F|F|T",
+            head + "200|-|-|F|2030-6-15|-1|-|-|F|F|Shavings|F|F|F|0|F|F|0|F|0|-|0.00|8.00|FSales|T|"
+                   "F|F|"
+                   "F|T",
+            head + "201|-|-|F|2030-6-15|-1|-|-|F|F|Stall|F|F|F|0|F|F|0|F|0|-|0.00|20.00|FSales|T|F|"
+                   "F|F|T",
+            head +
+                "202|-|-|F|2030-6-15|-1|Kid Rider|-|F|F|Office fee|F|F|F|0|F|F|0|F|0|-|0.00|5.00|"
+                "CSales|T|F|F|F|T",
+        }));
     UnpaidInvoiceFrm->Hide();
 }
 
@@ -627,10 +686,10 @@ TEST_F(RegistrationScreen, RaceOrderDecidesTheAccountOfEachLine) {
     RegistrationFrm->SubmitBtn->click();
     const std::vector<Line> lines = OpenLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], (Line{1, "Exhibition", 1, "Morning", "10.00", "FSales", false, false, "Kid Rider", "Zed", true,
-                              false, false, true}));
-    EXPECT_EQ(lines[1], (Line{2, "Open 4D", 0, "Open 4D", "35.00", "Sales", true, false, "Kid Rider", "Zed", true,
-                              false, false, true}));
+    EXPECT_EQ(lines[0], (Line{1, "Exhibition", 1, "Morning", "10.00", "FSales", false, false,
+                              "Kid Rider", "Zed", true, false, false, true}));
+    EXPECT_EQ(lines[1], (Line{2, "Open 4D", 0, "Open 4D", "35.00", "Sales", true, false,
+                              "Kid Rider", "Zed", true, false, false, true}));
     EXPECT_EQ(lines[2].memo, "Bank Processing Fee");
     EXPECT_TRUE(lines[2].child);
 }
@@ -641,7 +700,8 @@ TEST_F(RegistrationScreen, ClassNamesWithBracketsOrDollarsStillRegister) {
     AddClass("Pee $Wee", 2, false, false, false, "0", "");
     AddRound("Pee $Wee", 1, "Lead line", "7", false);
     ShowScreen();
-    EXPECT_EQ(RegistrationFrm->ClassesView->topLevelItem(0)->text(0), "Open (4D)    $40.00    (entry $5)");
+    EXPECT_EQ(RegistrationFrm->ClassesView->topLevelItem(0)->text(0),
+              "Open (4D)    $40.00    (entry $5)");
     RegistrationFrm->NamesComboEnter();
     Tick(RegistrationFrm->ClassesView->topLevelItem(0));
     QTreeWidgetItem* peeWee = RegistrationFrm->ClassesView->topLevelItem(1);
@@ -662,13 +722,12 @@ TEST_F(RegistrationScreen, AFailedLineRollsBackTheWholeEntry) {
     MakeEvent({3});
     platform::db::Connection owner(testsupport::OwnerParams(fx->db));
     owner.Open();
-    owner.ExecuteImmediate(
-        "create exception REJECT_BANK_FEE 'bank fee rejected'");
+    owner.ExecuteImmediate("create exception REJECT_BANK_FEE 'bank fee rejected'");
     owner.ExecuteImmediate("grant usage on exception REJECT_BANK_FEE to public");
     owner.ExecuteImmediate(
         "create trigger REJECT_BANK_FEE_LINE for wJournal before insert as begin "
-        "if (new.EOrder = 100 and new.CustID = " + std::to_string(custID_) +
-        ") then exception REJECT_BANK_FEE; end");
+        "if (new.EOrder = 100 and new.CustID = " +
+        std::to_string(custID_) + ") then exception REJECT_BANK_FEE; end");
     ShowScreen();
     ChooseName("Rae Rider");
     ChooseAnimal("Ace");
@@ -692,7 +751,8 @@ TEST_F(RegistrationScreen, AFailedLineRollsBackTheWholeEntry) {
 
     owner.ExecuteImmediate("drop trigger REJECT_BANK_FEE_LINE");
     owner.ExecuteImmediate("drop exception REJECT_BANK_FEE");
-    // The reconnection closed the event row; the next showing reloads it and the submit goes through.
+    // The reconnection closed the event row; the next showing reloads it and the submit goes
+    // through.
     RegistrationFrm->Hide();
     RegistrationFrm->Show();
     EXPECT_EQ(RegistrationFrm->CDate->text().toStdString(), "Registration Ends: 6/18/30 (12am)");
@@ -708,8 +768,9 @@ TEST_F(RegistrationScreen, AddButtonsOpenTheListsWhichReturnToRegistration) {
         QPushButton* button;
         std::function<TAccountListScreen*()> list;
     };
-    for (const Case& c : std::vector<Case>{{RegistrationFrm->AddNameBtn, [] { return ChildrenFrm; }},
-                                           {RegistrationFrm->AddCritterBtn, [] { return AnimalsFrm; }}}) {
+    for (const Case& c :
+         std::vector<Case>{{RegistrationFrm->AddNameBtn, [] { return ChildrenFrm; }},
+                           {RegistrationFrm->AddCritterBtn, [] { return AnimalsFrm; }}}) {
         AppObj->Path = "MainFrm";
         c.button->click();
         TAccountListScreen* list = c.list();
@@ -725,4 +786,4 @@ TEST_F(RegistrationScreen, AddButtonsOpenTheListsWhichReturnToRegistration) {
     }
 }
 
-} // namespace
+}  // namespace

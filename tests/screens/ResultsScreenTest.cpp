@@ -43,10 +43,13 @@ TEST(ResultsRules, LinesShowMoneyOrAnIndentThenPlaceNameHorseAndTime) {
         const char* line;
     };
     for (const Case& c : std::vector<Case>{
-             {Entry("1D", 1, "Dana", 15.112, 150), english, "$ 150            1  Dana \\ Blaze - 15.112"},
-             {Entry("1D", 2, "Jo", 15.3, 150.5), english, "$ 150.5          2  Jo \\ Blaze - 15.300"},
+             {Entry("1D", 1, "Dana", 15.112, 150), english,
+              "$ 150            1  Dana \\ Blaze - 15.112"},
+             {Entry("1D", 2, "Jo", 15.3, 150.5), english,
+              "$ 150.5          2  Jo \\ Blaze - 15.300"},
              {Entry("1D", 3, "Mel", 15.7), english, "                 3  Mel \\ Blaze - 15.700"},
-             {Entry("1D", 1, "Dana", 15.112, 1500.25), german, "$ 1500,25        1  Dana \\ Blaze - 15,112"},
+             {Entry("1D", 1, "Dana", 15.112, 1500.25), german,
+              "$ 1500,25        1  Dana \\ Blaze - 15,112"},
          }) {
         EXPECT_EQ(ResultLine(c.entry, ColumnsFor({c.entry}, c.locale), c.locale), c.line);
     }
@@ -56,11 +59,11 @@ TEST(ResultsRules, LinesShowMoneyOrAnIndentThenPlaceNameHorseAndTime) {
 // time are wide, and across divisions.
 TEST(ResultsRules, TheLinesOfATreeLineUpInEveryColumn) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const auto tree = BuildResults({Entry("1D", 1, "Dana", 15.112, 150), Entry("1D", 2, "Jo", 9.5),
-                                    Entry("1D", 10, "Maximilian", 115.3, 1500.25),
-                                    WithHorse(Entry("2D", 1, "Mel", 16.2), "Juniper"),
-                                    Entry("2D", 2, "Lou", 16.4, 20)},
-                                   english);
+    const auto tree = BuildResults(
+        {Entry("1D", 1, "Dana", 15.112, 150), Entry("1D", 2, "Jo", 9.5),
+         Entry("1D", 10, "Maximilian", 115.3, 1500.25),
+         WithHorse(Entry("2D", 1, "Mel", 16.2), "Juniper"), Entry("2D", 2, "Lou", 16.4, 20)},
+        english);
     std::vector<std::string> lines;
     for (const ResultsHeading& h : tree) lines.insert(lines.end(), h.lines.begin(), h.lines.end());
     ASSERT_EQ(lines.size(), 5u);
@@ -82,9 +85,10 @@ TEST(ResultsRules, TheLinesOfATreeLineUpInEveryColumn) {
 
 TEST(ResultsRules, OneHeadingPerDivisionAndLeadingEmptyDivisionsLeftOut) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const auto tree = BuildResults({Entry("", 0, "Kit", 16), Entry("", 0, "Lou", 17), Entry("1D", 1, "Dana", 15),
-                                    Entry("1D", 2, "Jo", 15.2), Entry("2D", 1, "Mel", 15.6)},
-                                   english);
+    const auto tree =
+        BuildResults({Entry("", 0, "Kit", 16), Entry("", 0, "Lou", 17), Entry("1D", 1, "Dana", 15),
+                      Entry("1D", 2, "Jo", 15.2), Entry("2D", 1, "Mel", 15.6)},
+                     english);
     ASSERT_EQ(tree.size(), 2u);
     EXPECT_EQ(tree[0].division, "1D");
     EXPECT_EQ(tree[0].lines.size(), 2u);
@@ -115,7 +119,8 @@ protected:
         for (int i = 0; i < ResultsFrm->ResultsView->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* heading = ResultsFrm->ResultsView->topLevelItem(i);
             items.push_back(heading->text(0).toStdString());
-            for (int j = 0; j < heading->childCount(); ++j) items.push_back(heading->child(j)->text(0).toStdString());
+            for (int j = 0; j < heading->childCount(); ++j)
+                items.push_back(heading->child(j)->text(0).toStdString());
         }
         return items;
     }
@@ -126,15 +131,17 @@ std::unique_ptr<coretest::DataModuleFixture> ResultsScreen::fx;
 TEST_F(ResultsScreen, TheRoundsPlacedEntriesByDivisionThenTheMessageForARoundWithoutTimes) {
     AppObj->ERound = 1;
     ResultsFrm->ShowResults();
-    EXPECT_EQ(Items(), (std::vector<std::string>{"1D", "$ 120            1  Dana Demo   \\ Blaze   - 15.112",
-                                                 "$ 80             2  Jo Rivera   \\ Smoke   - 15.340", "2D",
-                                                 "$ 60             1  Mel Carter  \\ Juniper - 15.702", "3D",
-                                                 "$ 40             1  Ash Whitley \\ Copper  - 16.215"}));
+    EXPECT_EQ(Items(),
+              (std::vector<std::string>{"1D", "$ 120            1  Dana Demo   \\ Blaze   - 15.112",
+                                        "$ 80             2  Jo Rivera   \\ Smoke   - 15.340", "2D",
+                                        "$ 60             1  Mel Carter  \\ Juniper - 15.702", "3D",
+                                        "$ 40             1  Ash Whitley \\ Copper  - 16.215"}));
 
     fx->Execute("update wRiders set VTime = 0 where ProducerID = 1 and Event = 1 and Round = 1");
     ResultsFrm->ShowResults();
     EXPECT_EQ(Items(), (std::vector<std::string>{kNoResults}));
-    fx->Execute("update wRiders set VTime = RTime where ProducerID = 1 and Event = 1 and Round = 1");
+    fx->Execute(
+        "update wRiders set VTime = RTime where ProducerID = 1 and Event = 1 and Round = 1");
 }
 
 TEST_F(ResultsScreen, NotConnectedKeepsTheTreeAndRefreshNeedsAChoice) {
@@ -153,4 +160,4 @@ TEST_F(ResultsScreen, NotConnectedKeepsTheTreeAndRefreshNeedsAChoice) {
     EXPECT_EQ(Items(), before);
 }
 
-} // namespace
+}  // namespace

@@ -82,7 +82,8 @@ coretest::DataModuleFixture* RoundScreensTest::fx = nullptr;
 TEST_F(RoundScreensTest, WhosComingListsTheEventsRaceEntrants) {
     platform::ui::CreateForm(ComingFrm);
     ComingFrm->Show();
-    EXPECT_EQ(ListTexts(ComingFrm->WhosComingList), (Lines{"  Casey Demo  Amarillo", "  Dana Demo  Amarillo"}));
+    EXPECT_EQ(ListTexts(ComingFrm->WhosComingList),
+              (Lines{"  Casey Demo  Amarillo", "  Dana Demo  Amarillo"}));
     ComingFrm->Hide();
     OpenEvent(3, "HDS", 2);
     ComingFrm->Show();
@@ -164,7 +165,9 @@ TEST_F(RoundScreensTest, DrawAndDragListsOfTheSecondGo) {
 // turned round here so that reading by Run would differ), the first row is before the position,
 // and Mel's drag break ends the current drag.
 TEST_F(RoundScreensTest, TheDragListOfADrawOrderRoundFollowsTheDraw) {
-    fx->Execute("update wRiders set Run = 6 - Run where ProducerID = 1 and Event = 1 and EClass = 'Open 4D' and Round = 1");
+    fx->Execute(
+        "update wRiders set Run = 6 - Run where ProducerID = 1 and Event = 1 and EClass = 'Open "
+        "4D' and Round = 1");
     platform::ui::CreateForm(DragFrm);
     DragFrm->Show();
     DragFrm->DragClassComboEnter();
@@ -174,9 +177,12 @@ TEST_F(RoundScreensTest, TheDragListOfADrawOrderRoundFollowsTheDraw) {
     DragFrm->RefreshDragBtnClick();
     EXPECT_TRUE(fx->dialogs->Texts().empty());
     EXPECT_EQ(ListTexts(DragFrm->DragList),
-              (Lines{"  ---------Current Drag---------", "  2  Jo Rivera / Smoke", "  ---------Warming Up---------",
-                     "  3  Mel Carter / Juniper", "  4  Ash Whitley / Copper", "  5  Kit Morgan / Dash"}));
-    fx->Execute("update wRiders set Run = 6 - Run where ProducerID = 1 and Event = 1 and EClass = 'Open 4D' and Round = 1");
+              (Lines{"  ---------Current Drag---------", "  2  Jo Rivera / Smoke",
+                     "  ---------Warming Up---------", "  3  Mel Carter / Juniper",
+                     "  4  Ash Whitley / Copper", "  5  Kit Morgan / Dash"}));
+    fx->Execute(
+        "update wRiders set Run = 6 - Run where ProducerID = 1 and Event = 1 and EClass = 'Open "
+        "4D' and Round = 1");
 }
 
 TEST_F(RoundScreensTest, StandingsShowEachViewByItsOwnFlag) {
@@ -186,8 +192,9 @@ TEST_F(RoundScreensTest, StandingsShowEachViewByItsOwnFlag) {
         bool timed, games, judged;
     };
     platform::ui::CreateForm(StandingsFrm);
-    for (const Case& c : {Case{1, "TBRA", true, false, false}, Case{2, "PYSL", false, true, false},
-                          Case{3, "HDS", false, false, true}, Case{3, "HDS", false, false, false}}) {
+    for (const Case& c :
+         {Case{1, "TBRA", true, false, false}, Case{2, "PYSL", false, true, false},
+          Case{3, "HDS", false, false, true}, Case{3, "HDS", false, false, false}}) {
         OpenEvent(c.producer, c.association, 1);
         if (!c.judged) AppObj->Judged = false;
         StandingsFrm->Hide();
@@ -251,4 +258,4 @@ TEST_F(RoundScreensTest, StandingsRefreshBuildsTheTimedTree) {
     EXPECT_EQ(tree->topLevelItem(2)->text(0), "3D");
 }
 
-} // namespace
+}  // namespace

@@ -13,4 +13,4 @@ public:
 
 const auto* const kRegistration = ::testing::AddGlobalTestEnvironment(new ScreenRegistration);
 
-} // namespace
+}  // namespace

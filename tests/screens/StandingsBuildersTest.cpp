@@ -74,8 +74,14 @@ TEST(TimedStandingsTest, RanksTimesIntoDivisions) {
          Format({1}, {0, -1, 0, 0, 0, 0}),
          {15.0, 899.999, 900.0, 950.0},
          {"1D: 1/15.000 2/899.999", "NT: 1/900.000 2/950.000"}},
-        {"a time on a line goes to the next division", Format({1, 1}, {0.5}), {15.0, 15.5}, {"1D: 1/15.000", "2D: 1/15.500"}},
-        {"equal times share a place", Format({1}, {}), {15.2, 15.2, 15.3}, {"1D: 1/15.200 1/15.200 3/15.300"}},
+        {"a time on a line goes to the next division",
+         Format({1, 1}, {0.5}),
+         {15.0, 15.5},
+         {"1D: 1/15.000", "2D: 1/15.500"}},
+        {"equal times share a place",
+         Format({1}, {}),
+         {15.2, 15.2, 15.3},
+         {"1D: 1/15.200 1/15.200 3/15.300"}},
         {"a division met again opens a new heading",
          Format({1, 1}, {0.5, 0}),
          {15.0, 15.6, 15.6},
@@ -94,13 +100,15 @@ TEST(TimedStandingsTest, RiderLineAndRegionalSeparator) {
     rows[0].horse = "Blaze";
     const auto english = BuildTimedStandings(Format({1}, {}), rows, QLocale::c());
     EXPECT_EQ(english.divisions[0].lines[0], "1    Dana Demo \\ Blaze - 15.000");
-    const auto german = BuildTimedStandings(Format({1}, {}), rows, QLocale(QLocale::German, QLocale::Germany));
+    const auto german =
+        BuildTimedStandings(Format({1}, {}), rows, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.divisions[0].lines[0], "1    Dana Demo \\ Blaze - 15,000");
     EXPECT_EQ(german.divisions[1].lines[0], "1    R2 \\ H - 1234,500");  // no thousands separator
 }
 
 TEST(TimedStandingsTest, AFormatWithoutDivisionsSaysSo) {
-    EXPECT_TRUE(BuildTimedStandings(Format({0, -1, 0, 0, 0, 0}, {0.5}), Times({15}), QLocale::c()).noDivisions);
+    EXPECT_TRUE(BuildTimedStandings(Format({0, -1, 0, 0, 0, 0}, {0.5}), Times({15}), QLocale::c())
+                    .noDivisions);
 }
 
 // --- on the database ----------------------------------------------------------------------------
@@ -114,32 +122,49 @@ protected:
         fx = new coretest::DataModuleFixture("standings");
         DoruMod->CVConnected = true;
         const std::vector<std::string> rows = {
-            "insert into wNames (CustID, EMail, RName, City) values (50, 'x@t.test', 'Xan Rider', 'Canyon')",
-            "insert into wFormats (ProducerID, Association, EFormat, D1, D2, D3, D1T, D2T) values (7, 'TEST', 'T2', 1, 1, 0, 0.5, 0)",
-            "insert into wFormats (ProducerID, Association, EFormat, D1) values (7, 'TEST', 'NONE', 0)",
-            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) values (7, 'TEST', 1, 'Open', 2, TRUE)",
-            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) values (7, 'TEST', 1, 'Youth', 1, TRUE)",
-            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) values (7, 'TEST', 1, 'Show', 0, FALSE)",
-            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) values (7, 'TEST', 1, 'Open', 2, 'Short Go', 'T2')",
-            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) values (7, 'TEST', 1, 'Open', 1, 'First Go', 'T2')",
-            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) values (7, 'TEST', 1, 'Open', 3, 'Empty', 'T2')",
-            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) values (7, 'TEST', 1, 'Youth', 1, 'Go', 'NONE')",
+            "insert into wNames (CustID, EMail, RName, City) values (50, 'x@t.test', 'Xan Rider', "
+            "'Canyon')",
+            "insert into wFormats (ProducerID, Association, EFormat, D1, D2, D3, D1T, D2T) values "
+            "(7, 'TEST', 'T2', 1, 1, 0, 0.5, 0)",
+            "insert into wFormats (ProducerID, Association, EFormat, D1) values (7, 'TEST', "
+            "'NONE', 0)",
+            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) values "
+            "(7, 'TEST', 1, 'Open', 2, TRUE)",
+            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) values "
+            "(7, 'TEST', 1, 'Youth', 1, TRUE)",
+            "insert into wClasses (ProducerID, Association, Event, EClass, EOrder, Race) values "
+            "(7, 'TEST', 1, 'Show', 0, FALSE)",
+            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, "
+            "EFormat) values (7, 'TEST', 1, 'Open', 2, 'Short Go', 'T2')",
+            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, "
+            "EFormat) values (7, 'TEST', 1, 'Open', 1, 'First Go', 'T2')",
+            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, "
+            "EFormat) values (7, 'TEST', 1, 'Open', 3, 'Empty', 'T2')",
+            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, "
+            "EFormat) values (7, 'TEST', 1, 'Youth', 1, 'Go', 'NONE')",
         };
         for (const auto& sql : rows) fx->Execute(sql);
-        const char* riders[][5] = {{"Ann", "15.0", "2", "3", "70.5"}, {"Bo", "15.4", "1", "1", "80.25"},
-                                   {"Cy", "15.6", "3", "2", "60"},   {"Dee", "0", "4", "4", "90"},
+        const char* riders[][5] = {{"Ann", "15.0", "2", "3", "70.5"},
+                                   {"Bo", "15.4", "1", "1", "80.25"},
+                                   {"Cy", "15.6", "3", "2", "60"},
+                                   {"Dee", "0", "4", "4", "90"},
                                    {"Eve", "-1", "5", "5", "10"}};
         for (const auto& r : riders) {
             for (const char* cls : {"'Open', 1", "'Youth', 1"})
-                fx->Execute(std::string("insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, VTIME, RTIME, PLACE, SEED) "
-                                        "values (7, 'TEST', 1, ") + cls + ", '" + r[0] + "', 'H', " + r[1] + ", " + r[4] +
-                            ", " + r[2] + ", " + r[3] + ")");
+                fx->Execute(std::string("insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, "
+                                        "ECLASS, ROUND, RNAME, HORSE, VTIME, RTIME, PLACE, SEED) "
+                                        "values (7, 'TEST', 1, ") +
+                            cls + ", '" + r[0] + "', 'H', " + r[1] + ", " + r[4] + ", " + r[2] +
+                            ", " + r[3] + ")");
         }
         for (const char* cls : {"Open", "Youth", "Open"})
-            fx->Execute(std::string("insert into wJournal (CustID, ProducerID, Association, Event, EClass, RName, Race) "
-                                    "values (50, 7, 'TEST', 1, '") + cls + "', 'Xan Rider', TRUE)");
-        fx->Execute("insert into wJournal (CustID, ProducerID, Association, Event, RName, Race) "
-                    "values (50, 7, 'TEST', 1, 'Stall', FALSE)");
+            fx->Execute(std::string("insert into wJournal (CustID, ProducerID, Association, Event, "
+                                    "EClass, RName, Race) "
+                                    "values (50, 7, 'TEST', 1, '") +
+                        cls + "', 'Xan Rider', TRUE)");
+        fx->Execute(
+            "insert into wJournal (CustID, ProducerID, Association, Event, RName, Race) "
+            "values (50, 7, 'TEST', 1, 'Stall', FALSE)");
     }
     static void TearDownTestSuite() {
         delete fx;
@@ -159,7 +184,8 @@ protected:
         for (int i = 0; i < tree.topLevelItemCount(); ++i) {
             const QTreeWidgetItem* top = tree.topLevelItem(i);
             out.push_back(top->text(0).toStdString());
-            for (int c = 0; c < top->childCount(); ++c) out.push_back(top->child(c)->text(0).toStdString());
+            for (int c = 0; c < top->childCount(); ++c)
+                out.push_back(top->child(c)->text(0).toStdString());
         }
         return out;
     }
@@ -193,14 +219,17 @@ TEST_F(StandingsDbTest, TimedTreeListsOnlyTimesAboveZeroInThreeStatements) {
     TimedStandings(tree);
     EXPECT_EQ(log.Total(), 3);
     const auto time = [](double t) { return QLocale().toString(t, 'f', 3).toStdString(); };
-    EXPECT_EQ(TreeTexts(tree), (Lines{"1D", "1    Ann \\ H - " + time(70.5), "2    Bo \\ H - " + time(80.25), "2D",
-                                      "1    Cy \\ H - " + time(60)}));
+    EXPECT_EQ(TreeTexts(tree),
+              (Lines{"1D", "1    Ann \\ H - " + time(70.5), "2    Bo \\ H - " + time(80.25), "2D",
+                     "1    Cy \\ H - " + time(60)}));
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
 }
 
 TEST_F(StandingsDbTest, GridsListEveryEntryOfTheRound) {
-    TDatasetGrid games(nullptr, "GamesStandingsGrid", DoruMod->GamesStandings, {{"PLACE", "PLACE", 50, true}, {"RNAME", "NAME", 130}});
-    TDatasetGrid judged(nullptr, "JudgedStandingsGrid", DoruMod->JudgedStandings, {{"RNAME", "NAME", 125}, {"RTIME", "SCORE", 100, true}});
+    TDatasetGrid games(nullptr, "GamesStandingsGrid", DoruMod->GamesStandings,
+                       {{"PLACE", "PLACE", 50, true}, {"RNAME", "NAME", 130}});
+    TDatasetGrid judged(nullptr, "JudgedStandingsGrid", DoruMod->JudgedStandings,
+                        {{"RNAME", "NAME", 125}, {"RTIME", "SCORE", 100, true}});
     GamesStandings();
     JudgedStandings();
     ASSERT_EQ(games.model()->rowCount(), 5);
@@ -211,9 +240,11 @@ TEST_F(StandingsDbTest, GridsListEveryEntryOfTheRound) {
     }
     EXPECT_EQ(byPlace, (Lines{"Bo", "Ann", "Cy", "Dee", "Eve"}));
     EXPECT_EQ(byScore, (Lines{"Dee", "Bo", "Ann", "Cy", "Eve"}));
-    EXPECT_EQ(games.model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(games.model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignCenter);
     EXPECT_EQ(games.model()->headerData(1, Qt::Horizontal).toString(), "NAME");
-    TDatasetGrid scores(nullptr, "Scores", DoruMod->JudgedStandings, {{"RTIME", "SCORE", 100, true, 3}});
+    TDatasetGrid scores(nullptr, "Scores", DoruMod->JudgedStandings,
+                        {{"RTIME", "SCORE", 100, true, 3}});
     JudgedStandings();
     EXPECT_EQ(scores.model()->index(0, 0).data().toString(), QLocale().toString(90.0, 'f', 3));
 
@@ -241,11 +272,23 @@ TEST_F(StandingsDbTest, TheScreensColumnListsShowEachColumnUnderItsTitle) {
     };
     const QString score = QLocale().toString(90.0, 'f', 3);
     const std::vector<Grid> grids = {
-        {"games", DoruMod->GamesStandings, StandingsGamesColumns(), [] { GamesStandings(); },
-         {{"PLACE", 50, true, "1"}, {"NAME", 130, false, "Bo"}, {"RANK", 50, true, ""}, {"SEED", 50, true, "1"},
-          {"WINS", 50, true, ""}, {"LOSSES", 60, true, ""}, {"TIES", 50, true, ""}, {"RF", 50, true, ""},
+        {"games",
+         DoruMod->GamesStandings,
+         StandingsGamesColumns(),
+         [] { GamesStandings(); },
+         {{"PLACE", 50, true, "1"},
+          {"NAME", 130, false, "Bo"},
+          {"RANK", 50, true, ""},
+          {"SEED", 50, true, "1"},
+          {"WINS", 50, true, ""},
+          {"LOSSES", 60, true, ""},
+          {"TIES", 50, true, ""},
+          {"RF", 50, true, ""},
           {"RA", 50, true, ""}}},
-        {"judged", DoruMod->JudgedStandings, StandingsJudgedColumns(), [] { JudgedStandings(); },
+        {"judged",
+         DoruMod->JudgedStandings,
+         StandingsJudgedColumns(),
+         [] { JudgedStandings(); },
          {{"NAME", 125, false, "Dee"}, {"SEED", 50, true, "4"}, {"SCORE", 100, true, nullptr}}},
     };
     for (const Grid& g : grids) {
@@ -257,10 +300,12 @@ TEST_F(StandingsDbTest, TheScreensColumnListsShowEachColumnUnderItsTitle) {
         for (int c = 0; c < grid.model()->columnCount(); ++c) {
             const Expected& e = g.expected[static_cast<size_t>(c)];
             SCOPED_TRACE(e.title);
-            EXPECT_EQ(grid.model()->headerData(c, Qt::Horizontal).toString().toStdString(), e.title);
+            EXPECT_EQ(grid.model()->headerData(c, Qt::Horizontal).toString().toStdString(),
+                      e.title);
             EXPECT_EQ(grid.columnWidth(c), e.width);
             const QModelIndex cell = grid.model()->index(0, c);
-            EXPECT_EQ(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() == Qt::AlignCenter, e.centred);
+            EXPECT_EQ(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() == Qt::AlignCenter,
+                      e.centred);
             EXPECT_EQ(cell.data().toString(), e.firstRow != nullptr ? QString(e.firstRow) : score);
         }
     }
@@ -288,9 +333,11 @@ TEST_F(StandingsDbTest, AFormatWithoutDivisionsShowsTheMessageOnce) {
 }
 
 TEST_F(StandingsDbTest, RebuildingTheSameRoundKeepsTheScrollPosition) {
-    fx->Execute("execute block as declare i integer = 0; begin while (i < 60) do begin "
-                "insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, VTIME, RTIME) "
-                "values (7, 'TEST', 1, 'Open', 2, 'N' || :i, 'H', 16 + :i, 1); i = i + 1; end end");
+    fx->Execute(
+        "execute block as declare i integer = 0; begin while (i < 60) do begin "
+        "insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, HORSE, VTIME, "
+        "RTIME) "
+        "values (7, 'TEST', 1, 'Open', 2, 'N' || :i, 'H', 16 + :i, 1); i = i + 1; end end");
     QTreeWidget tree;
     tree.resize(300, 200);
     tree.show();
@@ -305,10 +352,12 @@ TEST_F(StandingsDbTest, RebuildingTheSameRoundKeepsTheScrollPosition) {
 }
 
 TEST_F(StandingsDbTest, AGridReadsOnlyTheRowsInView) {
-    fx->Execute("execute block as declare i integer = 0; begin while (i < 300) do begin "
-                "insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, PLACE) "
-                "values (7, 'TEST', 1, 'Open', 4, 'G' || :i, :i); i = i + 1; end end");
-    TDatasetGrid grid(nullptr, "GamesStandingsGrid", DoruMod->GamesStandings, {{"RNAME", "NAME", 130}});
+    fx->Execute(
+        "execute block as declare i integer = 0; begin while (i < 300) do begin "
+        "insert into wRiders (PRODUCERID, ASSOCIATION, EVENT, ECLASS, ROUND, RNAME, PLACE) "
+        "values (7, 'TEST', 1, 'Open', 4, 'G' || :i, :i); i = i + 1; end end");
+    TDatasetGrid grid(nullptr, "GamesStandingsGrid", DoruMod->GamesStandings,
+                      {{"RNAME", "NAME", 130}});
     grid.resize(300, 300);
     grid.show();
     AppObj->ERound = 4;
@@ -330,4 +379,4 @@ TEST_F(StandingsDbTest, ARefreshNeverNests) {
     EXPECT_EQ(runs, 2);
 }
 
-} // namespace
+}  // namespace

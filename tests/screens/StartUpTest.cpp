@@ -1,17 +1,17 @@
 // The start-up decision: which window the user sees first, from the saved-state record, the
 // settings file, the echo service and the database, all real.
 
-#include "client/shell/LogonFrmU.h"
-#include "client/shell/MainFrmU.h"
 #include "client/core/SavedState.h"
-#include "client/shell/SplashScreenFrmU.h"
-#include "client/shell/StartUp.h"
 #include "client/core/TimingLog.h"
 #include "client/screens/account/DeviceInfoFrmU.h"
+#include "client/shell/LogonFrmU.h"
+#include "client/shell/MainFrmU.h"
+#include "client/shell/SplashScreenFrmU.h"
+#include "client/shell/StartUp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRecorder.h"
-#include "tests/support/client/CoreFixture.h"
 #include "tests/os/LoopbackServer.h"
+#include "tests/support/client/CoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,9 @@ struct StartCase {
     std::vector<std::string> messages;  // modal boxes, in order
 };
 
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartUpFixture : public ::testing::Test {
 protected:
@@ -80,7 +82,8 @@ protected:
     void PrepareFiles(const StartCase& c) {
         PrepareFiles(c.record, c.stayLoggedIn, c.passwordStillValid, c.currentScreen);
     }
-    void PrepareFiles(Record record, bool stayLoggedIn, bool passwordStillValid, const std::string& currentScreen) {
+    void PrepareFiles(Record record, bool stayLoggedIn, bool passwordStillValid,
+                      const std::string& currentScreen) {
         TAppObj previous;
         previous.Email = kDemoEmail;
         previous.UPassword = passwordStillValid ? kDemoPassword : "changed-since";
@@ -104,7 +107,8 @@ protected:
         clock.start();
         while (clock.elapsed() < 15000) {
             platform::ui::Application::ProcessMessages();
-            const bool shown = (LogonFrm && LogonFrm->Visible()) || (MainFrm && MainFrm->Visible()) ||
+            const bool shown = (LogonFrm && LogonFrm->Visible()) ||
+                               (MainFrm && MainFrm->Visible()) ||
                                (DeviceInfoFrm && DeviceInfoFrm->Visible());
             if (shown) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -132,7 +136,8 @@ TEST_P(StartUp, ShowsTheRightFirstScreen) {
 
     EXPECT_EQ(LogonFrm->Visible(), c.expected == Screen::Logon);
     EXPECT_EQ(MainFrm->Visible(), c.expected == Screen::Main);
-    EXPECT_EQ(DeviceInfoFrm != nullptr && DeviceInfoFrm->Visible(), c.expected == Screen::DeviceInfo);
+    EXPECT_EQ(DeviceInfoFrm != nullptr && DeviceInfoFrm->Visible(),
+              c.expected == Screen::DeviceInfo);
     EXPECT_FALSE(SplashScreenForm->Visible());
     EXPECT_FALSE(DoruMod->Visible());
     EXPECT_FALSE(DoruMod->Timer1.Enabled());
@@ -152,20 +157,74 @@ INSTANTIATE_TEST_SUITE_P(
     DecisionTable, StartUp,
     ::testing::Values(
         StartCase{"NoRecord", Record::None, true, true, "MainFrm", true, Screen::Logon, false, {}},
-        StartCase{"DamagedRecord", Record::Damaged, true, true, "MainFrm", true, Screen::Logon, false, {}},
-        StartCase{"EchoDown", Record::Present, true, true, "MainFrm", false, Screen::Logon, true,
+        StartCase{"DamagedRecord",
+                  Record::Damaged,
+                  true,
+                  true,
+                  "MainFrm",
+                  true,
+                  Screen::Logon,
+                  false,
+                  {}},
+        StartCase{"EchoDown",
+                  Record::Present,
+                  true,
+                  true,
+                  "MainFrm",
+                  false,
+                  Screen::Logon,
+                  true,
                   {kNoInternet, kNoInternet, kCannotConnect}},
-        StartCase{"NotStayingSignedIn", Record::Present, false, true, "MainFrm", true, Screen::Logon, true, {}},
-        StartCase{"PasswordChanged", Record::Present, true, false, "MainFrm", true, Screen::Logon, true, {}},
-        StartCase{"NoCurrentScreen", Record::Present, true, true, "", true, Screen::Logon, true, {}},
-        StartCase{"BackToMain", Record::Present, true, true, "MainFrm", true, Screen::Main, true, {}},
-        StartCase{"BackToDeviceInfo", Record::Present, true, true, "DeviceInfoFrm", true, Screen::DeviceInfo, true, {}},
-        StartCase{"OtherScreenMeansMain", Record::Present, true, true, "EventFrm", true, Screen::Main, true, {}}),
+        StartCase{"NotStayingSignedIn",
+                  Record::Present,
+                  false,
+                  true,
+                  "MainFrm",
+                  true,
+                  Screen::Logon,
+                  true,
+                  {}},
+        StartCase{"PasswordChanged",
+                  Record::Present,
+                  true,
+                  false,
+                  "MainFrm",
+                  true,
+                  Screen::Logon,
+                  true,
+                  {}},
+        StartCase{
+            "NoCurrentScreen", Record::Present, true, true, "", true, Screen::Logon, true, {}},
+        StartCase{
+            "BackToMain", Record::Present, true, true, "MainFrm", true, Screen::Main, true, {}},
+        StartCase{"BackToDeviceInfo",
+                  Record::Present,
+                  true,
+                  true,
+                  "DeviceInfoFrm",
+                  true,
+                  Screen::DeviceInfo,
+                  true,
+                  {}},
+        StartCase{"OtherScreenMeansMain",
+                  Record::Present,
+                  true,
+                  true,
+                  "EventFrm",
+                  true,
+                  Screen::Main,
+                  true,
+                  {}}),
     [](const ::testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 // Whatever fails inside the start-up step, its message is shown and the sign-in form follows:
 // the program never stays without a window.
-enum class Fault { StateFolderCannotBeMade, SettingsFileCannotBeWritten, DatabaseErrorInLogIn, DatabaseErrorInDefaults };
+enum class Fault {
+    StateFolderCannotBeMade,
+    SettingsFileCannotBeWritten,
+    DatabaseErrorInLogIn,
+    DatabaseErrorInDefaults
+};
 
 struct FaultCase {
     const char* name;
@@ -173,7 +232,9 @@ struct FaultCase {
     const char* messagePart;  // in the first box
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartUpFault : public StartUpFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
@@ -182,28 +243,29 @@ protected:
     void Break(Fault fault) {
         const std::string root = folders.Root();
         switch (fault) {
-        case Fault::StateFolderCannotBeMade: {
-            std::ofstream(root + "/not-a-folder") << "x";
-            folders.Set("XDG_STATE_HOME", root + "/not-a-folder/state");
-            break;
-        }
-        case Fault::SettingsFileCannotBeWritten: {
-            const std::string ini = root + "/home/Documents/Tavrolan.INI";
-            std::filesystem::remove(ini);
-            std::filesystem::create_directories(ini);
-            std::ofstream(ini + "/keeps-the-folder") << "x";
-            break;
-        }
-        case Fault::DatabaseErrorInLogIn:
-            ExecuteAsOwner("alter table wNames add BROKEN computed by (1 / 0)");
-            break;
-        case Fault::DatabaseErrorInDefaults:
-            ExecuteAsOwner("alter table wDefaults add BROKEN computed by (1 / 0)");
-            break;
+            case Fault::StateFolderCannotBeMade: {
+                std::ofstream(root + "/not-a-folder") << "x";
+                folders.Set("XDG_STATE_HOME", root + "/not-a-folder/state");
+                break;
+            }
+            case Fault::SettingsFileCannotBeWritten: {
+                const std::string ini = root + "/home/Documents/Tavrolan.INI";
+                std::filesystem::remove(ini);
+                std::filesystem::create_directories(ini);
+                std::ofstream(ini + "/keeps-the-folder") << "x";
+                break;
+            }
+            case Fault::DatabaseErrorInLogIn:
+                ExecuteAsOwner("alter table wNames add BROKEN computed by (1 / 0)");
+                break;
+            case Fault::DatabaseErrorInDefaults:
+                ExecuteAsOwner("alter table wDefaults add BROKEN computed by (1 / 0)");
+                break;
         }
     }
     void Mend(Fault fault) {
-        if (fault == Fault::StateFolderCannotBeMade) folders.Set("XDG_STATE_HOME", folders.Root() + "/home/.local/state");
+        if (fault == Fault::StateFolderCannotBeMade)
+            folders.Set("XDG_STATE_HOME", folders.Root() + "/home/.local/state");
     }
     void ExecuteAsOwner(const std::string& sql) const {
         platform::db::Connection owner(testsupport::OwnerParams(db));
@@ -225,17 +287,21 @@ TEST_P(StartUpFault, ShowsTheMessageThenTheSignInForm) {
     EXPECT_FALSE(MainFrm->Visible());
     EXPECT_FALSE(DoruMod->Timer1.Enabled());
     ASSERT_FALSE(dialogs->Texts().empty());
-    EXPECT_NE(dialogs->Texts().front().find(c.messagePart), std::string::npos) << dialogs->Texts().front();
-    EXPECT_TRUE(std::any_of(timingLines.begin(), timingLines.end(),
-                            [](const std::string& l) { return l.find("DoruMod.Timer1Timer End") != std::string::npos; }));
+    EXPECT_NE(dialogs->Texts().front().find(c.messagePart), std::string::npos)
+        << dialogs->Texts().front();
+    EXPECT_TRUE(std::any_of(timingLines.begin(), timingLines.end(), [](const std::string& l) {
+        return l.find("DoruMod.Timer1Timer End") != std::string::npos;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StartUpFault,
-    ::testing::Values(FaultCase{"StateFolderCannotBeMade", Fault::StateFolderCannotBeMade, "not-a-folder"},
-                      FaultCase{"SettingsFileCannotBeWritten", Fault::SettingsFileCannotBeWritten, "Tavrolan.INI"},
-                      FaultCase{"DatabaseErrorInLogIn", Fault::DatabaseErrorInLogIn, "divide"},
-                      FaultCase{"DatabaseErrorInDefaults", Fault::DatabaseErrorInDefaults, "divide"}),
+    ::testing::Values(
+        FaultCase{"StateFolderCannotBeMade", Fault::StateFolderCannotBeMade, "not-a-folder"},
+        FaultCase{"SettingsFileCannotBeWritten", Fault::SettingsFileCannotBeWritten,
+                  "Tavrolan.INI"},
+        FaultCase{"DatabaseErrorInLogIn", Fault::DatabaseErrorInLogIn, "divide"},
+        FaultCase{"DatabaseErrorInDefaults", Fault::DatabaseErrorInDefaults, "divide"}),
     [](const ::testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
 class ProgramEnd : public ::testing::Test {

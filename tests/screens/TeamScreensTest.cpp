@@ -40,14 +40,18 @@ namespace {
 
 constexpr int kCoach = 4;  // owns team 1, "Dodge City Comets" (Soccer), with two players
 
-bool Shown(const platform::ui::Form* form) { return form != nullptr && form->isVisible(); }
+bool Shown(const platform::ui::Form* form) {
+    return form != nullptr && form->isVisible();
+}
 
 void Type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
 }
 
-QString Title(platform::ui::Form* form) { return form->findChild<QLabel*>("ENameFld")->text(); }
+QString Title(platform::ui::Form* form) {
+    return form->findChild<QLabel*>("ENameFld")->text();
+}
 
 class TeamScreens : public ::testing::Test {
 protected:
@@ -65,8 +69,8 @@ protected:
         fx->dialogs->Clear();
         DoruMod->CVConnected = true;
         custID_ = 800 + ++lastAccount_;
-        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + Account() + ", 't" + Account() +
-                    "@tavrolan.test', 'Tess Team')");
+        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + Account() + ", 't" +
+                    Account() + "@tavrolan.test', 'Tess Team')");
         AppObj->CustID = custID_;
         AppObj->Path = screen_names::kMainFrm;
         AppObj->TeamID = 0;
@@ -131,13 +135,16 @@ TEST_F(TeamScreens, ANewTeamIsStoredWithTheAccountAndItsSportAndListedByName) {
 
     MakeTeam("Zulu Zebras", "Soccer");
     MakeTeam("Alpha Aces", "Baseball");
-    EXPECT_EQ(Rows("select * from wTeams where CUSTID = " + Account() + " and TNAME = 'Alpha Aces' and "
+    EXPECT_EQ(Rows("select * from wTeams where CUSTID = " + Account() +
+                   " and TNAME = 'Alpha Aces' and "
                    "TSPORT = 'Baseball' and COACH = 'Coach Alpha Aces'"),
               1);
     EXPECT_EQ(Rows("select * from wTeams where CUSTID = " + Account()), 3);
     ASSERT_TRUE(TeamsFrm->TeamsGrid->isVisible());
-    EXPECT_EQ(TeamsFrm->TeamsGrid->Panel(1)->findChild<QLabel*>("TNameLabel")->text(), "Alpha Aces");
-    EXPECT_EQ(TeamsFrm->TeamsGrid->Panel(2)->findChild<QLabel*>("CoachLabel")->text(), "Coach Zulu Zebras");
+    EXPECT_EQ(TeamsFrm->TeamsGrid->Panel(1)->findChild<QLabel*>("TNameLabel")->text(),
+              "Alpha Aces");
+    EXPECT_EQ(TeamsFrm->TeamsGrid->Panel(2)->findChild<QLabel*>("CoachLabel")->text(),
+              "Coach Zulu Zebras");
 
     // Opened again: its sport is shown chosen; Back stores nothing of a change.
     TeamsFrm->TeamsGrid->ClickRow(1);
@@ -181,8 +188,8 @@ TEST_F(TeamScreens, RosterRowsCarryTheAccountAndTheTeamAndRefusedValuesPostNothi
         ASSERT_TRUE(grid->SetCellText(row, grid->ColumnOf("BO"), "4"));
         Press(RostersFrm->BindNavigator1, NavButton::Post);
     }
-    EXPECT_EQ(Rows("select * from wRosters where CUSTID = " + Account() + " and TEAMID = " + std::to_string(team) +
-                   " and DOB = '2014-05-17' and BO = 4"),
+    EXPECT_EQ(Rows("select * from wRosters where CUSTID = " + Account() +
+                   " and TEAMID = " + std::to_string(team) + " and DOB = '2014-05-17' and BO = 4"),
               2);
 
     // Refused values: nothing is written and the message says why.
@@ -190,13 +197,17 @@ TEST_F(TeamScreens, RosterRowsCarryTheAccountAndTheTeamAndRefusedValuesPostNothi
         const char* column;
         std::string text;
     };
-    const Case cases[] = {{"DOB", "2015-02-31"}, {"ADDED", "yesterday"}, {"BO", "first"},
-                          {"PLAYER", std::string(61, 'x')}, {"POS", "Shortstop!!"}};
+    const Case cases[] = {{"DOB", "2015-02-31"},
+                          {"ADDED", "yesterday"},
+                          {"BO", "first"},
+                          {"PLAYER", std::string(61, 'x')},
+                          {"POS", "Shortstop!!"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         fx->dialogs->Clear();
         Press(RostersFrm->BindNavigator1, NavButton::Insert);
-        EXPECT_FALSE(grid->SetCellText(DoruMod->wRosters.RecNo(), grid->ColumnOf(c.column), QString::fromStdString(c.text)));
+        EXPECT_FALSE(grid->SetCellText(DoruMod->wRosters.RecNo(), grid->ColumnOf(c.column),
+                                       QString::fromStdString(c.text)));
         platform::ui::Application::ProcessMessages();
         EXPECT_FALSE(fx->dialogs->Texts().empty());
         Press(RostersFrm->BindNavigator1, NavButton::Cancel);
@@ -215,8 +226,8 @@ TEST_F(TeamScreens, DeletingATeamRemovesOnlyTheAccountsTeamAndKeepsItsRoster) {
     MakeTeam("Charlie Colts", "Soccer");
     TeamsFrm->TeamsGrid->ClickRow(0);
     const int team = AppObj->TeamID;
-    fx->Execute("insert into wRosters (CUSTID, TEAMID, PLAYER) values (" + Account() + ", " + std::to_string(team) +
-                ", 'Left Behind')");
+    fx->Execute("insert into wRosters (CUSTID, TEAMID, PLAYER) values (" + Account() + ", " +
+                std::to_string(team) + ", 'Left Behind')");
 
     MyTeamFrm->DeleteBtn->click();
     ASSERT_TRUE(Shown(DelMyTeamFrm));
@@ -238,7 +249,8 @@ TEST_F(TeamScreens, DeletingATeamRemovesOnlyTheAccountsTeamAndKeepsItsRoster) {
     AppObj->TeamID = 1;
     ShowScreen(screen_names::kDelMyTeamFrm);
     DelMyTeamFrm->YesBtn->click();
-    EXPECT_EQ(Rows("select * from wTeams where TEAMID = 1 and CUSTID = " + std::to_string(kCoach)), 1);
+    EXPECT_EQ(Rows("select * from wTeams where TEAMID = 1 and CUSTID = " + std::to_string(kCoach)),
+              1);
 }
 
-} // namespace
+}  // namespace

@@ -3,24 +3,26 @@
 #include "tests/support/LoopbackPort.h"
 
 #include <arpa/inet.h>
-#include <chrono>
-#include <csignal>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace testenv {
 
-FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, const std::string& password) {
+FtpTestServer::FtpTestServer(const std::string& root, const std::string& user,
+                             const std::string& password) {
     port_ = testsupport::UnusedLoopbackPort();
-    std::vector<std::string> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-p", std::to_string(port_), "-d", root,
-                                     "-i", "127.0.0.1"};
+    std::vector<std::string> args = {
+        "/usr/bin/python3", "-m", "pyftpdlib", "-p", std::to_string(port_), "-d", root, "-i",
+        "127.0.0.1"};
     if (!user.empty()) {
         args.insert(args.end(), {"-u", user, "-P", password});
     }
@@ -30,15 +32,18 @@ FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, c
 FtpTestServer FtpTestServer::Short(int announcedBytes, int sentBytes) {
     FtpTestServer server;
     server.port_ = testsupport::UnusedLoopbackPort();
-    server.Spawn({"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/short_ftp_server.py",
-                  std::to_string(server.port_), std::to_string(announcedBytes), std::to_string(sentBytes)});
+    server.Spawn({"/usr/bin/python3",
+                  std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/short_ftp_server.py",
+                  std::to_string(server.port_), std::to_string(announcedBytes),
+                  std::to_string(sentBytes)});
     return server;
 }
 
 FtpTestServer FtpTestServer::PassiveOnly(const std::string& root) {
     FtpTestServer server;
     server.port_ = testsupport::UnusedLoopbackPort();
-    server.Spawn({"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/passive_only_ftp_server.py",
+    server.Spawn({"/usr/bin/python3",
+                  std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/passive_only_ftp_server.py",
                   std::to_string(server.port_), root});
     return server;
 }
@@ -58,8 +63,10 @@ void FtpTestServer::Spawn(std::vector<std::string> args) {
         return;
     }
     for (int attempt = 0; attempt < 200 && !running_; ++attempt) {
-        if (testsupport::LoopbackPortAccepts(port_)) running_ = true;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (testsupport::LoopbackPortAccepts(port_))
+            running_ = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -71,4 +78,4 @@ FtpTestServer::~FtpTestServer() {
     }
 }
 
-} // namespace testenv
+}  // namespace testenv

@@ -2,19 +2,21 @@
 // A pyftpdlib server of our own on a free loopback port, serving `root` read-only; stopped with
 // the object. Anonymous, or one user with a password.
 
+#include <sys/types.h>
 #include <string>
 #include <vector>
-#include <sys/types.h>
 
 namespace testenv {
 
 class FtpTestServer {
 public:
-    FtpTestServer(const std::string& root, const std::string& user = "", const std::string& password = "");
+    FtpTestServer(const std::string& root, const std::string& user = "",
+                  const std::string& password = "");
     // A server that announces `announcedBytes` for every file and then sends only `sentBytes`
     // (tests/support/short_ftp_server.py; passive mode, any login).
     static FtpTestServer Short(int announcedBytes, int sentBytes);
-    // An anonymous server of `root` that refuses active mode (tests/support/passive_only_ftp_server.py).
+    // An anonymous server of `root` that refuses active mode
+    // (tests/support/passive_only_ftp_server.py).
     static FtpTestServer PassiveOnly(const std::string& root);
     FtpTestServer(FtpTestServer&& other) noexcept;
     ~FtpTestServer();
@@ -32,4 +34,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace testenv
+}  // namespace testenv

@@ -46,4 +46,4 @@ inline bool LoopbackPortFree(int port) {
     return ok;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -17,7 +17,9 @@ namespace testsupport {
 
 namespace {
 
-std::string Script() { return SourcePath("tests/support/own_firebird.sh"); }
+std::string Script() {
+    return SourcePath("tests/support/own_firebird.sh");
+}
 
 std::string Run(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
@@ -76,9 +78,13 @@ platform::db::ConnectionParams OwnFirebird::Params(const std::string& name) cons
     return p;
 }
 
-void OwnFirebird::Stop() { kill(pid_, SIGSTOP); }
+void OwnFirebird::Stop() {
+    kill(pid_, SIGSTOP);
+}
 
-void OwnFirebird::Resume() { kill(pid_, SIGCONT); }
+void OwnFirebird::Resume() {
+    kill(pid_, SIGCONT);
+}
 
 void OwnFirebird::Restart() {
     kill(pid_, SIGKILL);

@@ -2,8 +2,8 @@
 // A Firebird server of the test's own on a free loopback port (tests/support/own_firebird.sh),
 // for tests that stop and resume their database server. Never the shared one.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "platform/db/Connection.h"
 
@@ -18,9 +18,9 @@ public:
 
     // Parameters for a database file `name` in the server's data folder, with its login.
     platform::db::ConnectionParams Params(const std::string& name) const;
-    void Stop();      // SIGSTOP: the server keeps its sockets and answers nothing
-    void Resume();    // SIGCONT
-    void Restart();   // kills it (stopped or not) and starts it again on the same port
+    void Stop();     // SIGSTOP: the server keeps its sockets and answers nothing
+    void Resume();   // SIGCONT
+    void Restart();  // kills it (stopped or not) and starts it again on the same port
     pid_t Pid() const { return pid_; }
     int Port() const { return port_; }
 

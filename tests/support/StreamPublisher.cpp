@@ -77,12 +77,13 @@ std::string Element(const std::string& xml, const std::string& tag, const std::s
     for (auto at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
         const std::string element = Between(xml, at, close);
         const auto nameAt = element.find("<name>");
-        if (nameAt != std::string::npos && Between(element, nameAt + 6, "</name>") == name) return element;
+        if (nameAt != std::string::npos && Between(element, nameAt + 6, "</name>") == name)
+            return element;
     }
     return {};
 }
 
-} // namespace
+}  // namespace
 
 StreamingServerInfo StreamingServer() {
     const InstallSettings settings = Settings();
@@ -122,7 +123,8 @@ bool IsPublished(const std::string& statUrl, const std::string& app, const std::
 
     const std::string application = Element(xml, "application", app);
     const std::string entry = Element(application, "stream", stream);
-    return entry.find("<publishing/>") != std::string::npos && entry.find("<video>") != std::string::npos;
+    return entry.find("<publishing/>") != std::string::npos &&
+           entry.find("<video>") != std::string::npos;
 }
 
 StreamPublisher::StreamPublisher(std::string url) : StreamPublisher(std::move(url), Options{}) {}
@@ -137,17 +139,49 @@ StreamPublisher::StreamPublisher(std::string url, Options o) : url_(std::move(ur
     app_ = url_.substr(path + 1, slash - path - 1);
     stream_ = url_.substr(slash + 1);
     statUrl_ = StreamingServer().statUrl;
-    const std::string picture = "testsrc2=size=" + std::to_string(o.width) + "x" + std::to_string(o.height) +
-                                ":rate=" + std::to_string(o.frameRate) + ",hue=h=" + std::to_string(o.hue);
+    const std::string picture = "testsrc2=size=" + std::to_string(o.width) + "x" +
+                                std::to_string(o.height) + ":rate=" + std::to_string(o.frameRate) +
+                                ",hue=h=" + std::to_string(o.hue);
     const std::string tone = "sine=frequency=" + std::to_string(o.toneHz) + ":sample_rate=44100";
-    pid_ = Spawn({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i", picture,
-                  "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
-                  "-g", std::to_string(o.keyFrameInterval), "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
-                  "-t", std::to_string(o.seconds), "-f", "flv", url_},
+    pid_ = Spawn({"ffmpeg",
+                  "-nostdin",
+                  "-hide_banner",
+                  "-loglevel",
+                  "error",
+                  "-re",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  picture,
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  tone,
+                  "-c:v",
+                  "libx264",
+                  "-preset",
+                  "ultrafast",
+                  "-tune",
+                  "zerolatency",
+                  "-g",
+                  std::to_string(o.keyFrameInterval),
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-c:a",
+                  "aac",
+                  "-b:a",
+                  "64k",
+                  "-t",
+                  std::to_string(o.seconds),
+                  "-f",
+                  "flv",
+                  url_},
                  -1);
 }
 
-StreamPublisher::~StreamPublisher() { Stop(); }
+StreamPublisher::~StreamPublisher() {
+    Stop();
+}
 
 bool StreamPublisher::Running() const {
     if (pid_ <= 0) return false;
@@ -171,7 +205,8 @@ void StreamPublisher::Stop() {
     pid_ = -1;
 }
 
-int RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, std::string& output) {
+int RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                std::string& output) {
     output.clear();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -182,7 +217,8 @@ int RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds 
     bool timedOut = false;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             timedOut = true;
             break;
@@ -204,13 +240,15 @@ int RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds 
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-VideoProbe ProbeVideo(const std::string& urlOrFile, std::chrono::milliseconds timeout, bool firstFrameOnly) {
+VideoProbe ProbeVideo(const std::string& urlOrFile, std::chrono::milliseconds timeout,
+                      bool firstFrameOnly) {
     std::vector<std::string> argv = {"ffprobe", "-v", "error", "-select_streams", "v:0"};
     if (firstFrameOnly) {
         argv.insert(argv.end(), {"-read_intervals", "%+#1", "-show_entries",
                                  "frame=pict_type:stream=width,height:format=duration"});
     } else {
-        argv.insert(argv.end(), {"-count_frames", "-show_entries", "stream=width,height,nb_read_frames:format=duration"});
+        argv.insert(argv.end(), {"-count_frames", "-show_entries",
+                                 "stream=width,height,nb_read_frames:format=duration"});
     }
     argv.insert(argv.end(), {"-of", "default=noprint_wrappers=1", urlOrFile});
     std::string output;
@@ -240,8 +278,9 @@ VideoProbe ProbeVideo(const std::string& urlOrFile, std::chrono::milliseconds ti
         }
     }
     probe.ok = status == 0 && probe.width > 0 && probe.height > 0;
-    if (!probe.ok && probe.error.empty()) probe.error = "ffprobe ended with " + std::to_string(status);
+    if (!probe.ok && probe.error.empty())
+        probe.error = "ffprobe ended with " + std::to_string(status);
     return probe;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

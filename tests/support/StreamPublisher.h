@@ -4,8 +4,8 @@
 //
 //   testsupport::StreamingServerInfo server = testsupport::StreamingServer();
 //   if (!server.Available()) GTEST_SKIP() << "no streaming server";
-//   testsupport::StreamPublisher publisher(testsupport::RtmpUrl(server.rtmpPorts[0], "PP_User", "PID_42"));
-//   ASSERT_TRUE(publisher.WaitUntilPublished());   // listed as publishing by rtmp_stat
+//   testsupport::StreamPublisher publisher(testsupport::RtmpUrl(server.rtmpPorts[0], "PP_User",
+//   "PID_42")); ASSERT_TRUE(publisher.WaitUntilPublished());   // listed as publishing by rtmp_stat
 //   ... open rtmp://127.0.0.1:1935/PP_User/PID_42 ...
 //   // the publisher is killed by its pid when it goes out of scope (and dies with the test)
 
@@ -20,14 +20,14 @@ namespace testsupport {
 // The [Streaming] note, the archive-list address and the recording-control login that
 // services/start.sh wrote to the settings file.
 struct StreamingServerInfo {
-    std::vector<int> rtmpPorts;  // every port carries PP_User, Phone and vod
-    std::string statUrl;         // rtmp_stat (XML), loopback only
-    std::string vodFolder;       // files played as rtmp://host:port/vod/_definst_/mp4:<name>
-    std::string listsFolder;     // <prodid>/<event>/<rnd>, served by /dir_list.php
+    std::vector<int> rtmpPorts;    // every port carries PP_User, Phone and vod
+    std::string statUrl;           // rtmp_stat (XML), loopback only
+    std::string vodFolder;         // files played as rtmp://host:port/vod/_definst_/mp4:<name>
+    std::string listsFolder;       // <prodid>/<event>/<rnd>, served by /dir_list.php
     std::string recordingsFolder;  // Phone's recordings, PID_n_<start>.flv
-    std::string accessLog;       // nginx's access log (one line per HTTP request)
-    std::string archiveListUrl;  // http://127.0.0.1:8080
-    std::string recordingPort;   // 8086
+    std::string accessLog;         // nginx's access log (one line per HTTP request)
+    std::string archiveListUrl;    // http://127.0.0.1:8080
+    std::string recordingPort;     // 8086
     std::string recordingUser;
     std::string recordingPassword;
     bool Available() const { return !rtmpPorts.empty() && !statUrl.empty(); }
@@ -78,18 +78,20 @@ private:
 
 // What ffprobe reads of the first video stream of an address or a file.
 struct VideoProbe {
-    bool ok = false;        // ffprobe ended in time with a video stream
+    bool ok = false;  // ffprobe ended in time with a video stream
     int width = 0;
     int height = 0;
-    int frames = 0;         // video frames decoded (live addresses: read the first one only)
-    double duration = 0;    // seconds of the container (files), 0 when unknown
-    std::string error;      // ffprobe's message, or "timed out"
+    int frames = 0;       // video frames decoded (live addresses: read the first one only)
+    double duration = 0;  // seconds of the container (files), 0 when unknown
+    std::string error;    // ffprobe's message, or "timed out"
 };
 // Reads the first video frame of a live address or the whole of a file; ended after `timeout`.
-VideoProbe ProbeVideo(const std::string& urlOrFile, std::chrono::milliseconds timeout, bool firstFrameOnly = true);
+VideoProbe ProbeVideo(const std::string& urlOrFile, std::chrono::milliseconds timeout,
+                      bool firstFrameOnly = true);
 
 // Runs a program (argument vector, no shell) with its output captured, killed after `timeout`.
 // Returns the exit status (-1 when it was killed for the time-out).
-int RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, std::string& output);
+int RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                std::string& output);
 
-} // namespace testsupport
+}  // namespace testsupport

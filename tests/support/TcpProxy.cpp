@@ -3,10 +3,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -32,7 +32,7 @@ struct Pair {
     bool dropRequests = false;
 };
 
-} // namespace
+}  // namespace
 
 TcpProxy::TcpProxy(int targetPort) : targetPort_(targetPort) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -132,7 +132,8 @@ void TcpProxy::Serve() {
                 char buffer[65536];
                 const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
                 const bool drop = side == 0 ? pairs[i].dropRequests : pairs[i].dropReplies;
-                if (n <= 0 || (!drop && ::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n))
+                if (n <= 0 ||
+                    (!drop && ::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n))
                     ok = false;
             }
             if (ok) {
@@ -148,4 +149,4 @@ void TcpProxy::Serve() {
     applied_.notify_all();
 }
 
-} // namespace testsupport
+}  // namespace testsupport

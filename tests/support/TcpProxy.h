@@ -41,4 +41,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -1,11 +1,11 @@
 #include "tests/support/TestDatabase.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -57,7 +57,7 @@ void ApplyOwnerLogin(platform::db::ConnectionParams& p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string SourcePath(const std::string& relative) {
     return std::string(TAVROLAN_SOURCE_DIR) + "/" + relative;
@@ -76,7 +76,8 @@ InstallSettings Settings() {
 platform::db::ConnectionParams ServerParams(const std::string& database) {
     const auto settings = Settings();
     if (settings.path.empty()) {
-        throw std::runtime_error("No installation settings: start the servers with services/start.sh");
+        throw std::runtime_error(
+            "No installation settings: start the servers with services/start.sh");
     }
     platform::db::ConnectionParams p;
     p.host = settings.dbHost;
@@ -125,4 +126,4 @@ void RunSqlScript(const platform::db::ConnectionParams& params, const std::strin
     RunWithLogin({"isql-fb", "-q", "-bail", Target(params), "-i", scriptPath}, params);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -1,8 +1,8 @@
 #pragma once
 // Test support: the local servers' settings and fresh service databases on the running server.
 
-#include "platform/db/Connection.h"
 #include "common/InstallSettings.h"
+#include "platform/db/Connection.h"
 
 #include <string>
 
@@ -30,4 +30,4 @@ void RunSqlScript(const platform::db::ConnectionParams& params, const std::strin
 // Path of a file in the source tree.
 std::string SourcePath(const std::string& relative);
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -2,20 +2,20 @@
 #include "tests/support/LoopbackPort.h"
 
 #include <arpa/inet.h>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ std::string UserName() {
     return entry != nullptr ? entry->pw_name : "ftp";
 }
 
-} // namespace
+}  // namespace
 
 VsftpdServer::VsftpdServer() {
     if (access(kProgram, X_OK) != 0) {
@@ -72,12 +72,14 @@ bool VsftpdServer::StartOn(int port) {
         out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << port << "\n"
             << "background=NO\nrun_as_launching_user=YES\nseccomp_sandbox=NO\n"
             << "ftp_username=" << UserName() << "\nsecure_chroot_dir=" << folder_ << "/empty\n"
-            << "anonymous_enable=YES\nno_anon_password=YES\nanon_world_readable_only=NO\nanon_root=" << Home() << "\n"
+            << "anonymous_enable=YES\nno_anon_password=YES\nanon_world_readable_only=NO\nanon_root="
+            << Home() << "\n"
             << "local_enable=NO\nwrite_enable=NO\nchroot_local_user=NO\n"
             << "pasv_enable=YES\npasv_address=127.0.0.1\npasv_min_port=" << kFirstPort
             << "\npasv_max_port=" << kFirstPort + kPortCount - 1 << "\n"
             << "port_enable=YES\nconnect_from_port_20=NO\n"
-            << "xferlog_enable=YES\nvsftpd_log_file=" << folder_ << "/vsftpd.log\ndual_log_enable=NO\n"
+            << "xferlog_enable=YES\nvsftpd_log_file=" << folder_
+            << "/vsftpd.log\ndual_log_enable=NO\n"
             << "log_ftp_protocol=YES\nuse_localtime=NO\nmax_clients=50\nmax_per_ip=50\n";
     }
     fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
@@ -88,7 +90,8 @@ bool VsftpdServer::StartOn(int port) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string output = folder_ + "/vsftpd.out";
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::string program = kProgram;
     std::string argument = config;
@@ -136,4 +139,4 @@ VsftpdServer::~VsftpdServer() {
     }
 }
 
-} // namespace testenv
+}  // namespace testenv

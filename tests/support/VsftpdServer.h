@@ -4,8 +4,8 @@
 // file system's, so an absolute folder names a real path and a relative one starts at Home().
 // Read-only; active and passive transfers. Stopped with the object.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace testenv {
 
@@ -35,4 +35,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace testenv
+}  // namespace testenv

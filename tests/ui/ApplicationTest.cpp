@@ -1,9 +1,9 @@
 #include "platform/ui/Application.h"
 
-#include "platform/ui/Guard.h"
-#include "platform/ui/Timer.h"
 #include "ProbeForm.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Timer.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -37,8 +37,9 @@ public:
 };
 
 TEST(ExceptionMessage, IsWhatOrAFixedTextForAnythingElse) {
-    EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(std::runtime_error("Choose a Class and Round!"))),
-              "Choose a Class and Round!");
+    EXPECT_EQ(
+        ExceptionMessage(std::make_exception_ptr(std::runtime_error("Choose a Class and Round!"))),
+        "Choose a Class and Round!");
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(42)), "Unknown exception.");
     EXPECT_EQ(ExceptionMessage(nullptr), "");
 }
@@ -49,7 +50,8 @@ TEST_F(ApplicationTest, GuardShowsTheMessageAndReturns) {
     after = true;
     Guard([] { throw 7; });
     EXPECT_TRUE(after);
-    EXPECT_EQ(dialogs->Texts(), (std::vector<std::string>{"lost connection", "Unknown exception."}));
+    EXPECT_EQ(dialogs->Texts(),
+              (std::vector<std::string>{"lost connection", "Unknown exception."}));
 }
 
 TEST_F(ApplicationTest, GuardedSlotShowsTheMessageAndStaysConnected) {
@@ -168,9 +170,10 @@ TEST_F(ApplicationTest, LastWindowClosedDoesNotEndTheProgram) {
 
 TEST_F(ApplicationTest, ProcessMessagesRunsPostedEvents) {
     bool ran = false;
-    QMetaObject::invokeMethod(Application::Instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        Application::Instance(), [&] { ran = true; }, Qt::QueuedConnection);
     Application::ProcessMessages();
     EXPECT_TRUE(ran);
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,8 @@ TEST_F(BoundControlsTest, EditWritesWhenLeftAndAMoveStoresIt) {
 
     QTest::keyClicks(&name, " Star");
     EXPECT_EQ(ds->State(), DatasetState::Edit) << "typing puts the row in edit at once";
-    EXPECT_EQ(ds->FieldByName("HORSE").AsString(), "Horse 0") << "the value goes in when the edit is left";
+    EXPECT_EQ(ds->FieldByName("HORSE").AsString(), "Horse 0")
+        << "the value goes in when the edit is left";
     Leave(&name);
     EXPECT_EQ(ds->FieldByName("HORSE").AsString(), "Horse 0 Star");
 
@@ -76,7 +77,8 @@ TEST_F(BoundControlsTest, RefusedValuesWriteNothingSayWhyAndStopThePost) {
 
         dialogs->Clear();
         nav.Click(NavButton::Post);
-        EXPECT_EQ(dialogs->LastText(), c.why) << "a post writes pending text first and stops on a refused one";
+        EXPECT_EQ(dialogs->LastText(), c.why)
+            << "a post writes pending text first and stops on a refused one";
         EXPECT_EQ(ds->State(), DatasetState::Edit);
         ds->Cancel();
     }
@@ -109,7 +111,8 @@ TEST_F(BoundControlsTest, ChoicesWriteAsTheyChangeAndTheRowIsShownAgainOnCancel)
     kind.SetEditable(true);
     kind.lineEdit()->selectAll();
     QTest::keyClicks(kind.lineEdit(), "Cutting");
-    EXPECT_EQ(ds->FieldByName("KIND").AsString(), "Pole") << "typed text goes in when the combo is left";
+    EXPECT_EQ(ds->FieldByName("KIND").AsString(), "Pole")
+        << "typed text goes in when the combo is left";
     Leave(&kind);
     EXPECT_EQ(ds->FieldByName("KIND").AsString(), "Cutting");
     kind.SetEditable(false);
@@ -149,7 +152,8 @@ TEST_F(BoundControlsTest, AFailingPostShowsTheServersMessageAndKeepsTheRowForCor
     Fill(0);
     TBoundEdit order(nullptr, "Edit2", *ds, "HORDER");
     order.SetDigitsOnly(9);
-    TBindNavigator nav(nullptr, "Nav", *ds, {NavButton::Insert, NavButton::Post, NavButton::Cancel});
+    TBindNavigator nav(nullptr, "Nav", *ds,
+                       {NavButton::Insert, NavButton::Post, NavButton::Cancel});
     int afterPost = 0;
     nav.OnClick = [&](NavButton b) { afterPost += b == NavButton::Post; };
 
@@ -176,12 +180,14 @@ TEST_F(BoundControlsTest, AFailingPostShowsTheServersMessageAndKeepsTheRowForCor
 TEST_F(BoundControlsTest, NavigatorButtonsFollowTheStateAndDeleteAsksFirst) {
     Fill(3);
     TBindNavigator nav(nullptr, "Nav", *ds,
-                       {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Insert,
-                        NavButton::Delete, NavButton::Edit, NavButton::Post, NavButton::Cancel, NavButton::Refresh});
+                       {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last,
+                        NavButton::Insert, NavButton::Delete, NavButton::Edit, NavButton::Post,
+                        NavButton::Cancel, NavButton::Refresh});
     using B = NavButton;
     const auto usable = [&] {
         std::string s;
-        for (B b : {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh})
+        for (B b : {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
+                    B::Cancel, B::Refresh})
             s += nav.Usable(b) ? '1' : '0';
         return s;
     };
@@ -206,4 +212,4 @@ TEST_F(BoundControlsTest, NavigatorButtonsFollowTheStateAndDeleteAsksFirst) {
     EXPECT_EQ(usable(), "0000101001");
 }
 
-} // namespace
+}  // namespace

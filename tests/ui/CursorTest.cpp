@@ -46,7 +46,8 @@ TEST(CursorService, NestedHourGlassHoldersRestoreInTurn) {
             HourGlassHolder inner(service);
             EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
         }
-        EXPECT_EQ(service->Cursor(), crHourGlass) << "the inner holder restores the outer's hourglass";
+        EXPECT_EQ(service->Cursor(), crHourGlass)
+            << "the inner holder restores the outer's hourglass";
         EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
     }
     EXPECT_EQ(service->Cursor(), crDefault);
@@ -65,4 +66,4 @@ TEST(CursorService, ChangingTheCursorKeepsOneOverride) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,9 @@ protected:
         del.shown = [](const platform::db::Dataset& d, int recNo) {
             return !std::get<bool>(CellValue(d, recNo, "FIXED"));
         };
-        del.onClick = [this](int recNo) { pressed.emplace_back(recNo, ds->FieldByName("HORSE").AsString()); };
+        del.onClick = [this](int recNo) {
+            pressed.emplace_back(recNo, ds->FieldByName("HORSE").AsString());
+        };
         DbGridColumn rec{"REC", "REC", 40};
         rec.visible = false;
         return {horse, qty, right, born, del, rec};
@@ -39,7 +41,8 @@ TEST_F(DbGridTest, CellsTakeGoodValuesAndRefuseBadOnesInTheCell) {
     TDbGrid grid(nullptr, "wRostersGrid", *ds, Columns());
     ASSERT_EQ(grid.model()->rowCount(), 3);
     EXPECT_TRUE(grid.isColumnHidden(grid.ColumnOf("REC")));
-    const int qty = grid.ColumnOf("QTY"), horse = grid.ColumnOf("HORSE"), born = grid.ColumnOf("DOB");
+    const int qty = grid.ColumnOf("QTY"), horse = grid.ColumnOf("HORSE"),
+              born = grid.ColumnOf("DOB");
 
     struct Case {
         int column;
@@ -48,8 +51,10 @@ TEST_F(DbGridTest, CellsTakeGoodValuesAndRefuseBadOnesInTheCell) {
         const char* why;
     };
     const Case cases[] = {
-        {qty, "10000", false, "'10000' is not a valid value for field 'HORDER'. The allowed range is 0 to 9999"},
-        {qty, "-1", false, "'-1' is not a valid value for field 'HORDER'. The allowed range is 0 to 9999"},
+        {qty, "10000", false,
+         "'10000' is not a valid value for field 'HORDER'. The allowed range is 0 to 9999"},
+        {qty, "-1", false,
+         "'-1' is not a valid value for field 'HORDER'. The allowed range is 0 to 9999"},
         {qty, "abc", false, "'abc' is not a valid integer value"},
         {horse, QString(61, 'h'), false, "The text is longer than 60 characters"},
         {born, "2/31/2020", false, "'2/31/2020' is not a valid date"},
@@ -85,18 +90,22 @@ TEST_F(DbGridTest, ButtonColumnFollowsItsRowRuleAndHandsTheRowToTheHandler) {
     const int del = grid.ColumnOf("Delete");
     std::vector<bool> shown;
     for (int r = 0; r < 4; ++r) shown.push_back(grid.ButtonShown(r, del));
-    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false})) << "X only where FIXED is false";
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}))
+        << "X only where FIXED is false";
 
     EXPECT_FALSE(grid.ClickButton(1, del));
     EXPECT_TRUE(grid.ClickButton(2, del));
-    EXPECT_EQ(pressed, (std::vector<std::pair<int, std::string>>{{2, "Horse 2"}})) << "the row is current first";
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, std::string>>{{2, "Horse 2"}}))
+        << "the row is current first";
     EXPECT_EQ(grid.currentIndex().row(), 2);
 
     // With the mouse: a press on a row's button, none on a row without one.
     grid.resize(600, 300);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    for (int row : {0, 3}) QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, del)).center());
+    for (int row : {0, 3})
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(grid.model()->index(row, del)).center());
     EXPECT_EQ(pressed, (std::vector<std::pair<int, std::string>>{{2, "Horse 2"}, {0, "Horse 0"}}));
     EXPECT_EQ(ds->RecNo(), 3) << "a click on a row without a button still selects the row";
 }
@@ -104,7 +113,9 @@ TEST_F(DbGridTest, ButtonColumnFollowsItsRowRuleAndHandsTheRowToTheHandler) {
 TEST_F(DbGridTest, WorksWithTheNavigatorAndARefusedPostKeepsTheRow) {
     Fill(1);
     TDbGrid grid(nullptr, "wRostersGrid", *ds, Columns());
-    TBindNavigator nav(nullptr, "Nav", *ds, {NavButton::Insert, NavButton::Delete, NavButton::Edit, NavButton::Post, NavButton::Cancel});
+    TBindNavigator nav(nullptr, "Nav", *ds,
+                       {NavButton::Insert, NavButton::Delete, NavButton::Edit, NavButton::Post,
+                        NavButton::Cancel});
     nav.insertAppends = true;
 
     nav.Click(NavButton::Insert);
@@ -140,4 +151,4 @@ TEST_F(DbGridTest, ReadOnlyCellsAndGridTakeNothing) {
     EXPECT_EQ(ds->State(), DatasetState::Browse);
 }
 
-} // namespace
+}  // namespace

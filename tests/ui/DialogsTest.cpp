@@ -1,9 +1,9 @@
 #include "platform/ui/Dialogs.h"
 
+#include "UiTestSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/Synchronize.h"
-#include "UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,8 +62,10 @@ TEST_F(DialogsTest, RecorderAnswersOkOrYesOrTheFirstButtonUnlessScripted) {
 
     dialogs->Script({B::No, B::Cancel});
     EXPECT_EQ(Dialogs::MessageBox("Tavrolan!", "first", {B::Yes, B::No}), B::No);
-    EXPECT_EQ(Dialogs::MessageDlg("second", DialogType::Confirmation, {B::OK, B::Cancel}), B::Cancel);
-    EXPECT_EQ(Dialogs::MessageBox("Tavrolan!", "third", {B::Yes, B::No}), B::Yes) << "script used up";
+    EXPECT_EQ(Dialogs::MessageDlg("second", DialogType::Confirmation, {B::OK, B::Cancel}),
+              B::Cancel);
+    EXPECT_EQ(Dialogs::MessageBox("Tavrolan!", "third", {B::Yes, B::No}), B::Yes)
+        << "script used up";
 
     EXPECT_EQ(dialogs->Shown().back().caption, "Tavrolan!");
     EXPECT_EQ(dialogs->LastText(), "third");
@@ -94,7 +96,9 @@ TEST_F(DialogsTest, BoxAskedFromAWorkerIsShownOnTheUserInterfaceThread) {
     dialogs->Script({B::No});
     B answer = B::None;
 
-    std::thread worker([&] { answer = Dialogs::MessageBox("Tavrolan!", "from worker", {B::Yes, B::No}); });
+    std::thread worker([&] {
+        answer = Dialogs::MessageBox("Tavrolan!", "from worker", {B::Yes, B::No});
+    });
     JoinServing(worker);
 
     EXPECT_TRUE(shownOnUiThread);
@@ -161,7 +165,8 @@ TEST_F(ProgramDialogsTest, AMessageIsPlainTextOfBoundedLength) {
     const std::string name(100000, 'n');
     Dialogs::ShowMessage("<b>bold</b> <img src=\"/tmp/x.png\"> " + name);
     EXPECT_EQ(seenFormat, Qt::PlainText);
-    EXPECT_TRUE(seenText.startsWith("<b>bold</b> <img src=\"/tmp/x.png\">")) << seenText.left(60).toStdString();
+    EXPECT_TRUE(seenText.startsWith("<b>bold</b> <img src=\"/tmp/x.png\">"))
+        << seenText.left(60).toStdString();
     EXPECT_LE(seenText.size(), kMaxMessageLength + 3);
     EXPECT_TRUE(seenText.endsWith("..."));
     EXPECT_LT(seenSize.height(), 1024) << "the box is taller than the screen";
@@ -174,4 +179,4 @@ TEST_F(ProgramDialogsTest, AfterTheEndRequestNoBoxWaits) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-} // namespace
+}  // namespace

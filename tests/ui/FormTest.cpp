@@ -1,10 +1,10 @@
 #include "platform/ui/Form.h"
 
+#include "ProbeForm.h"
+#include "UiTestSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/Keys.h"
-#include "ProbeForm.h"
-#include "UiTestSupport.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -210,10 +210,11 @@ TEST_P(FormPlacementTest, EveryShowSizesAndCentresTheWindow) {
     ExpectCentred(form);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormPlacementTest,
-                         ::testing::Values(PlacementCase{"FullWindow", true, {640, 480}, {800, 600}},
-                                           PlacementCase{"Designed", false, {320, 240}, {320, 240}}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormPlacementTest,
+    ::testing::Values(PlacementCase{"FullWindow", true, {640, 480}, {800, 600}},
+                      PlacementCase{"Designed", false, {320, 240}, {320, 240}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(FormTest, CaptionKeepsItsText) {
     ProbeForm form;
@@ -238,7 +239,8 @@ TEST_P(FormCloseTest, FormCloseRunsOnceAndTheFormHides) {
     EXPECT_EQ(form.closes, 1);
     EXPECT_EQ(form.hides, 1);
     EXPECT_FALSE(form.Visible());
-    EXPECT_FALSE(Application::Terminated()) << "a form that is not the main form does not end the program";
+    EXPECT_FALSE(Application::Terminated())
+        << "a form that is not the main form does not end the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,4 +331,4 @@ TEST_F(FormTest, ExceptionInFormKeyUpIsShown) {
     EXPECT_EQ(form.keyUps.size(), 2u) << "the form keeps handling keys";
 }
 
-} // namespace
+}  // namespace

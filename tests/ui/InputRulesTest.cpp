@@ -23,10 +23,10 @@ TEST_F(InputRulesTest, DatesInTheRegionalShortFormOrIsoAreTakenOthersRefusedWith
         int y, m, d;  // 0: refused
     };
     const Case cases[] = {
-        {"12/17/26", 2026, 12, 17}, {"2/28/2020", 2020, 2, 28}, {"2/29/2020", 2020, 2, 29},
-        {"2026-12-17", 2026, 12, 17}, {" 1/5/99 ", 1999, 1, 5}, {"1/5/49", 2049, 1, 5},
-        {"2/31/2020", 0, 0, 0}, {"2/29/2021", 0, 0, 0}, {"13/1/2020", 0, 0, 0},
-        {"2020-02-30", 0, 0, 0}, {"yesterday", 0, 0, 0}, {"", 0, 0, 0},
+        {"12/17/26", 2026, 12, 17},   {"2/28/2020", 2020, 2, 28}, {"2/29/2020", 2020, 2, 29},
+        {"2026-12-17", 2026, 12, 17}, {" 1/5/99 ", 1999, 1, 5},   {"1/5/49", 2049, 1, 5},
+        {"2/31/2020", 0, 0, 0},       {"2/29/2021", 0, 0, 0},     {"13/1/2020", 0, 0, 0},
+        {"2020-02-30", 0, 0, 0},      {"yesterday", 0, 0, 0},     {"", 0, 0, 0},
     };
     for (const Case& c : cases) {
         const auto checked = CheckDate(QString::fromLatin1(c.typed));
@@ -35,7 +35,9 @@ TEST_F(InputRulesTest, DatesInTheRegionalShortFormOrIsoAreTakenOthersRefusedWith
             EXPECT_EQ(checked.refusal, std::string("'") + c.typed + "' is not a valid date");
         } else {
             ASSERT_TRUE(checked.Ok()) << c.typed;
-            EXPECT_EQ(*checked.value, (platform::db::Date{year{c.y}, month{unsigned(c.m)}, day{unsigned(c.d)}})) << c.typed;
+            EXPECT_EQ(*checked.value,
+                      (platform::db::Date{year{c.y}, month{unsigned(c.m)}, day{unsigned(c.d)}}))
+                << c.typed;
         }
     }
 }
@@ -51,17 +53,21 @@ TEST(InputRules, WholeNumbersWithinRangeAndDigitLimit) {
     const Case cases[] = {
         {"0", 0, 9999, 0, true, ""},
         {"9999", 0, 9999, 0, true, ""},
-        {"10000", 0, 9999, 0, false, "'10000' is not a valid value for field 'QTY'. The allowed range is 0 to 9999"},
-        {"-1", 0, 9999, 0, false, "'-1' is not a valid value for field 'QTY'. The allowed range is 0 to 9999"},
+        {"10000", 0, 9999, 0, false,
+         "'10000' is not a valid value for field 'QTY'. The allowed range is 0 to 9999"},
+        {"-1", 0, 9999, 0, false,
+         "'-1' is not a valid value for field 'QTY'. The allowed range is 0 to 9999"},
         {"12a", 0, 9999, 0, false, "'12a' is not a valid integer value"},
         {"1.5", 0, 9999, 0, false, "'1.5' is not a valid integer value"},
         {"123456789", 0, INT64_MAX, 9, true, ""},
         {"1234567890", 0, INT64_MAX, 9, false, "'1234567890' is too long: at most 9 digits"},
         {"99999999999999999999", 0, INT64_MAX, 0, false,
-         "'99999999999999999999' is not a valid value for field 'QTY'. The allowed range is 0 to 9223372036854775807"},
+         "'99999999999999999999' is not a valid value for field 'QTY'. The allowed range is 0 to "
+         "9223372036854775807"},
     };
     for (const Case& c : cases) {
-        const auto checked = CheckInteger(QString::fromLatin1(c.typed), c.min, c.max, c.maxDigits, "QTY");
+        const auto checked =
+            CheckInteger(QString::fromLatin1(c.typed), c.min, c.max, c.maxDigits, "QTY");
         EXPECT_EQ(checked.Ok(), c.ok) << c.typed;
         EXPECT_EQ(checked.refusal, c.refusal) << c.typed;
     }
@@ -85,4 +91,4 @@ TEST_F(InputRulesTest, CellsShowNullEmptyDatesRegionalAndFixedDecimals) {
     EXPECT_EQ(DisplayText(Value{true}), "True");
 }
 
-} // namespace
+}  // namespace

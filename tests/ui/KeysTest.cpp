@@ -1,7 +1,7 @@
 #include "platform/ui/Keys.h"
 
-#include "platform/ui/KeyDownHook.h"
 #include "UiTestSupport.h"
+#include "platform/ui/KeyDownHook.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,10 +16,11 @@ namespace {
 
 TEST(KeyCodes, QtKeysMapToTheCodesHandlersCompare) {
     const std::pair<int, int> cases[] = {
-        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},
+        {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},  {Qt::Key_Tab, 9},    {Qt::Key_Backtab, 9},
         {Qt::Key_Back, 137},  {Qt::Key_Escape, 27}, {Qt::Key_A, 'A'},    {Qt::Key_Z, 'Z'},
-        {Qt::Key_0, '0'},     {Qt::Key_F1, 112},   {Qt::Key_F12, 123},   {Qt::Key_Left, 37},
-        {Qt::Key_Down, 40},   {Qt::Key_Delete, 46}, {Qt::Key_Shift, 16}, {Qt::Key_Menu, 0},  {Qt::Key_Meta, 0},
+        {Qt::Key_0, '0'},     {Qt::Key_F1, 112},    {Qt::Key_F12, 123},  {Qt::Key_Left, 37},
+        {Qt::Key_Down, 40},   {Qt::Key_Delete, 46}, {Qt::Key_Shift, 16}, {Qt::Key_Menu, 0},
+        {Qt::Key_Meta, 0},
     };
     for (auto [qtKey, code] : cases) {
         EXPECT_EQ(keys::FromQtKey(qtKey), code) << "Qt key 0x" << std::hex << qtKey;
@@ -65,10 +66,11 @@ TEST_F(KeyDownHookTest, KeysTheHandlerLeavesReachTheControl) {
 
 TEST_F(KeyDownHookTest, ExceptionInTheHandlerIsShownAndTheKeyStillArrives) {
     QLineEdit edit;
-    OnKeyDown(&edit, [](int&, Qt::KeyboardModifiers) { throw std::runtime_error("Key down failed"); });
+    OnKeyDown(&edit,
+              [](int&, Qt::KeyboardModifiers) { throw std::runtime_error("Key down failed"); });
     QTest::keyClicks(&edit, "x");
     EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"Key down failed"});
     EXPECT_EQ(edit.text(), "x");
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,8 @@ protected:
         std::vector<std::string> names;
         for (int s = 0; s < grid.SlotCount(); ++s)
             if (!grid.Panel(s)->isHidden())
-                names.push_back(grid.Panel(s)->findChild<QLabel*>("NameLabel")->text().toStdString());
+                names.push_back(
+                    grid.Panel(s)->findChild<QLabel*>("NameLabel")->text().toStdString());
         return names;
     }
     int built = 0;
@@ -43,7 +44,8 @@ TEST_F(LayoutGridTest, ShowsRowsInViewScrollsOverAllAndAClickMakesTheRowCurrent)
     grid.Refill();
     EXPECT_EQ(built, 5);
     EXPECT_EQ(grid.sizeHint().height(), 5 * 41);
-    EXPECT_EQ(Shown(grid), (std::vector<std::string>{"Horse 0", "Horse 1", "Horse 2", "Horse 3", "Horse 4"}));
+    EXPECT_EQ(Shown(grid),
+              (std::vector<std::string>{"Horse 0", "Horse 1", "Horse 2", "Horse 3", "Horse 4"}));
 
     grid.ScrollTo(100);
     EXPECT_EQ(grid.TopRow(), 7) << "the last row at the bottom";
@@ -94,4 +96,4 @@ TEST_F(LayoutGridTest, FollowsReopenCloseAndNewRows) {
     EXPECT_EQ(grid.SlotCount(), 10);
 }
 
-} // namespace
+}  // namespace

@@ -37,4 +37,4 @@ public:
     }
 };
 
-} // namespace uitest
+}  // namespace uitest

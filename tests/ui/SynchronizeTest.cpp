@@ -105,4 +105,4 @@ TEST_F(SynchronizeTest, JoinServingWithoutHandOffsOrWithoutAThread) {
     EXPECT_FALSE(none.joinable());
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 #include "platform/ui/Timer.h"
 
-#include "platform/ui/Application.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Application.h"
 
 #include <QEventLoop>
 
@@ -105,4 +105,4 @@ TEST_F(TimerTest, HandlerMayReplaceItselfWhileRunning) {
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
 }
 
-} // namespace
+}  // namespace

@@ -74,7 +74,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<platform::ui::DialogRecorder> dialogs = platform::ui::Dialogs::InstallRecorder();
+    std::unique_ptr<platform::ui::DialogRecorder> dialogs =
+        platform::ui::Dialogs::InstallRecorder();
 };
 
-} // namespace uitest
+}  // namespace uitest

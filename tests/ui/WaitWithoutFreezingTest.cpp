@@ -42,7 +42,8 @@ TEST_F(WaitWithoutFreezingTest, OnlyRepaintsAndTheWorkersHandOffsRunWhileWaiting
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
     bool queuedRan = false;
-    QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
     int cursorDuringWait = crDefault;
     const int before = PlatformCursorService()->Cursor();
     bool handedOff = false;
@@ -88,12 +89,13 @@ TEST_F(WaitWithoutFreezingTest, OnlyRepaintsAndTheWorkersHandOffsRunWhileWaiting
 TEST_F(WaitWithoutFreezingTest, TheWorkersExceptionIsThrownOnTheInterfaceThread) {
     uitest::Watchdog watchdog("a failing wait", std::chrono::seconds(20));
     const int before = PlatformCursorService()->Cursor();
-    EXPECT_THROW(WaitWithoutFreezing([]() -> int { throw std::runtime_error("Connection refused"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        WaitWithoutFreezing([]() -> int { throw std::runtime_error("Connection refused"); }),
+        std::runtime_error);
     bool ran = false;
     WaitWithoutFreezing([&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_EQ(PlatformCursorService()->Cursor(), before);
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // The file and script steps against the real FTP and Firebird servers: releases signed as
 // installed, refusals that keep the old file, one transaction per update.
 
-#include "tests/updater/UpdaterFixture.h"
 #include "tests/support/VsftpdServer.h"
+#include "tests/updater/UpdaterFixture.h"
 
 #include <QProgressBar>
 
@@ -20,7 +20,7 @@ namespace {
 const std::string kSuccess = "Update was successful! You will need to restart the app.";
 
 unsigned ModeOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
@@ -36,7 +36,9 @@ protected:
 
 TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneScript) {
     MakeLocalDatabase("create table T1 (A integer);");
-    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (5, 'KXdesk', 'App', 1, 1)");
+    Local(
+        "insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (5, 'KXdesk', 'App', 1, "
+        "1)");
     Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (1500, 'other', 'App', 1)");
     const std::string program = "#!/bin/sh\necho new\n";
     std::string data(300000, '\0');
@@ -49,8 +51,12 @@ TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneSc
     FileRow("KXdesk", 3, 2, "missing", "never", false);
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T1', 9602)");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (7)')");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A) values (8)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values "
+        "(7)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A) values "
+        "(8)')");
 
     Connect({"KXdesk", "1"});
     RunSteps();
@@ -101,7 +107,8 @@ TEST_F(FileStep, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
     ASSERT_TRUE(server.Running()) << server.Problem();
     const std::string served = server.Folder() + "/srv/updates";
     const std::string decoy = server.Home() + served;
-    for (const auto& [folder, content] : {std::pair{served, "client 100130"}, std::pair{decoy, "decoy"}}) {
+    for (const auto& [folder, content] :
+         {std::pair{served, "client 100130"}, std::pair{decoy, "decoy"}}) {
         fs::create_directories(folder);
         for (const std::string source : {"tavrolan.zip", "readme"}) {
             Publish(source, content + std::string(" ") + source);
@@ -124,8 +131,8 @@ TEST_F(FileStep, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
 std::map<std::string, std::pair<std::string, unsigned>> Snapshot(const std::string& folder) {
     std::map<std::string, std::pair<std::string, unsigned>> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        files[entry.path().string()] = {entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>",
-                                        ModeOf(entry.path())};
+        files[entry.path().string()] = {
+            entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>", ModeOf(entry.path())};
     }
     return files;
 }
@@ -145,16 +152,19 @@ TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
         TearDown();
         SetUp();
         WriteFile(app_ + "/libzip.so", "13 bytes old\n");
-        fs::permissions(app_ + "/libzip.so", fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+        fs::permissions(app_ + "/libzip.so",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
         WriteFile(app_ + "/other.bin", "other");
         Publish("libzip.so", std::string(40, 'x'), fault != Fault::Unsigned);
         if (fault == Fault::OtherContentsSignature) {
             Publish("evil", "something else");
             fs::rename(Updates() + "/evil.sig", Updates() + "/libzip.so.sig");
         }
-        if (fault == Fault::NotCompressed) WriteFile(Updates() + "/libzip.so", "not a deflate stream");
+        if (fault == Fault::NotCompressed)
+            WriteFile(Updates() + "/libzip.so", "not a deflate stream");
         if (fault == Fault::EndlessSignature) {
-            WriteFile(Updates() + "/libzip.so.sig", ReadFile(Updates() + "/libzip.so.sig") + std::string(1 << 20, 's'));
+            WriteFile(Updates() + "/libzip.so.sig",
+                      ReadFile(Updates() + "/libzip.so.sig") + std::string(1 << 20, 's'));
         }
         const auto before = Snapshot(app_);
         VersionRow("TVRapp", true);
@@ -170,7 +180,15 @@ TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
 
 // Each refusal keeps the old file, shows an error and no success box, and leaves the window open.
 TEST_F(FileStep, RefusalsKeepTheOldFile) {
-    enum class Fault { Tampered, Unsigned, CutDownload, ParentFolder, Absolute, LinkedFolder, SameNameZip };
+    enum class Fault {
+        Tampered,
+        Unsigned,
+        CutDownload,
+        ParentFolder,
+        Absolute,
+        LinkedFolder,
+        SameNameZip
+    };
     struct Case {
         const char* name;
         Fault fault;
@@ -183,7 +201,8 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
         {"../x", Fault::ParentFolder, "../tavrolan"},
         {"absolute", Fault::Absolute, ""},
         {"through a linked folder", Fault::LinkedFolder, "out/tavrolan"},
-        {"compressed source named as its destination, tampered", Fault::SameNameZip, "tavrolan.zip"},
+        {"compressed source named as its destination, tampered", Fault::SameNameZip,
+         "tavrolan.zip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +242,8 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
     }
 }
 
-// The file is checked while it arrives, over many write buffers: a release whose signature is of the
-// same bytes but for the last one is refused, the right one installs byte for byte.
+// The file is checked while it arrives, over many write buffers: a release whose signature is of
+// the same bytes but for the last one is refused, the right one installs byte for byte.
 TEST_F(FileStep, ALargeCompressedReleaseIsCheckedToItsLastByte) {
     std::string release(12u << 20, '\0');
     unsigned state = 3;
@@ -269,7 +288,8 @@ TEST_F(FileStep, ATargetThatCannotBeReplacedGetsTheBoxAndTheRestOfTheListStillRu
     FileRow("TVRapp", 2, 100130, "extra", "extra");
     Connect({"TVRapp", "100129"});
     RunSteps();
-    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{"Unable to remove old program file - tavrolan"});
+    EXPECT_EQ(AfterConfirmation(),
+              std::vector<std::string>{"Unable to remove old program file - tavrolan"});
     EXPECT_EQ(dialogs_->Shown().back().caption, "Tavrolan");
     EXPECT_TRUE(Terminated());
     EXPECT_EQ(ReadFile(app_ + "/extra"), "extra file");
@@ -284,8 +304,11 @@ TEST_F(FileStep, ClientEdgeCases) {
         bool ends;
     };
     const Case cases[] = {
-        {"downloads disabled", false, "100129",
-         {"Downloads are disabled for the moment, please check back later!"}, true},
+        {"downloads disabled",
+         false,
+         "100129",
+         {"Downloads are disabled for the moment, please check back later!"},
+         true},
         {"version not a number", true, "abc", {"'abc' is not a valid integer value"}, false},
         {"no version given", true, "", {"'' is not a valid integer value"}, false},
     };
@@ -326,21 +349,29 @@ TEST_F(FileStep, DesktopFetchesOnlyNewerFilesAndKeepsExistingOnesWhenAsked) {
     EXPECT_EQ(ReadFile(app_ + "/kept"), "old kept");
     EXPECT_EQ(ReadFile(app_ + "/sub/fresh"), "new fresh");
     EXPECT_EQ(Local("select REC, FNAME, FVERSION from KXVersion where FTYPE = 'App' order by REC"),
-              (std::vector<std::vector<std::string>>{{"3", "same", "5"}, {"4", "newer", "6"}, {"5", "fresh", "6"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"3", "same", "5"}, {"4", "newer", "6"}, {"5", "fresh", "6"}}));
 }
 
 TEST_F(FileStep, AFailingStatementRollsBackTheWholeUpdateAndKeepsTheVersion) {
     MakeLocalDatabase("create table T1 (A integer);");
     VersionRow("KXdesk", true);
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (1)')");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into NoSuchTable (A) values (2)')");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 3, 'insert into T1 (A) values (3)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values "
+        "(1)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into NoSuchTable (A) "
+        "values (2)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 3, 'insert into T1 (A) values "
+        "(3)')");
     Connect({"KXdesk", "1"});
     RunSteps();
     const std::vector<std::string> texts = AfterConfirmation();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("failed at statement 2 and was rolled back"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("failed at statement 2 and was rolled back"), std::string::npos)
+        << texts[0];
     EXPECT_FALSE(Terminated());
     EXPECT_TRUE(Local("select A from T1").empty());
     EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
@@ -353,18 +384,27 @@ TEST_F(FileStep, StructureAndItsDataTakeTwoUpdates) {
     MakeLocalDatabase("create table T1 (A integer);");
     VersionRow("KXdesk", true);
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B integer')");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into T1 (A, B) values (1, 2)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B "
+        "integer')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 2, 'insert into T1 (A, B) "
+        "values (1, 2)')");
     Connect({"KXdesk", "1"});
     RunSteps();
     ASSERT_EQ(AfterConfirmation().size(), 1u);
-    EXPECT_NE(AfterConfirmation()[0].find("Column unknown"), std::string::npos) << AfterConfirmation()[0];
+    EXPECT_NE(AfterConfirmation()[0].find("Column unknown"), std::string::npos)
+        << AfterConfirmation()[0];
     TearDown();
     SetUp();
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T1', 9602)");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B integer')");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A, B) values (1, 2)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'alter table T1 add B "
+        "integer')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T1 (A, B) "
+        "values (1, 2)')");
     VersionRow("KXdesk", true);
     MakeLocalDatabase("create table T1 (A integer);");
     for (const char* version : {"9601", "9602"}) {
@@ -401,7 +441,9 @@ TEST_F(FileStep, ClientFetchesEveryEnabledRowWhateverItsVersionAndReplacesAReadO
 // Without transfers, the row steps show: the maximum is the count of newer files + 1.
 TEST_F(FileStep, TheBarsMaximumsAreTheCountsPlusOne) {
     MakeLocalDatabase("create table T1 (A integer);");
-    Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (1, 'KXdesk', 'App', 1, 1)");
+    Local(
+        "insert into KXVersion (REC, FNAME, FTYPE, FVERSION, Ver) values (1, 'KXdesk', 'App', 1, "
+        "1)");
     Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (2, 'same', 'App', 5)");
     Local("insert into KXVersion (REC, FNAME, FTYPE, FVERSION) values (3, 'also', 'App', 5)");
     VersionRow("KXdesk", true);
@@ -422,11 +464,14 @@ TEST_F(FileStep, DesktopWithDownloadsDisabledStillRunsTheScriptsWithoutTheSucces
     MakeLocalDatabase("create table T1 (A integer);");
     VersionRow("KXdesk", false);
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (7)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values "
+        "(7)')");
     Connect({"KXdesk", "1"});
     RunSteps();
     EXPECT_EQ(AfterConfirmation(),
-              std::vector<std::string>{"Downloads are disabled for the moment, please check back later!"});
+              std::vector<std::string>{
+                  "Downloads are disabled for the moment, please check back later!"});
     EXPECT_TRUE(Terminated());
     EXPECT_EQ(Local("select A from T1"), (std::vector<std::vector<std::string>>{{"7"}}));
 }
@@ -444,9 +489,9 @@ TEST_F(FileStep, AnUpdateWithoutStatementsKeepsTheVersion) {
 
 // A statement that would end the update's one transaction is refused before anything runs.
 TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) {
-    for (const auto& [statement, words] : {std::pair{"commit", "COMMIT"}, std::pair{" ROLLBACK work", "ROLLBACK"},
-                                           std::pair{"/* isolation */ set transaction read committed",
-                                                     "SET TRANSACTION"}}) {
+    for (const auto& [statement, words] :
+         {std::pair{"commit", "COMMIT"}, std::pair{" ROLLBACK work", "ROLLBACK"},
+          std::pair{"/* isolation */ set transaction read committed", "SET TRANSACTION"}}) {
         SCOPED_TRACE(statement);
         TearDown();
         SetUp();
@@ -454,16 +499,23 @@ TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) 
         VersionRow("KXdesk", true);
         Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
         Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
-        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) values (1)')");
-        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) values (1)')");
-        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" + std::string(statement) + "')");
-        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable values (1)')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) "
+            "values (1)')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) "
+            "values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" +
+              std::string(statement) + "')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable "
+            "values (1)')");
         Connect({"KXdesk", "1"});
         RunSteps();
         const std::vector<std::string> texts = AfterConfirmation();
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its statement 2 (" + std::string(words) +
-                                ") would end the update's transaction");
+        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its statement 2 (" +
+                                std::string(words) + ") would end the update's transaction");
         EXPECT_FALSE(Terminated());
         EXPECT_TRUE(Local("select A from T1").empty());
         EXPECT_TRUE(Local("select A from T2").empty());
@@ -474,22 +526,27 @@ TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) 
 
 // A unique index over duplicates is built, and refused, at the commit.
 TEST_F(FileStep, AFailedCommitIsReportedAsTheCommit) {
-    MakeLocalDatabase("create table T1 (A integer); insert into T1 (A) values (1); insert into T1 (A) values (1);");
+    MakeLocalDatabase(
+        "create table T1 (A integer); insert into T1 (A) values (1); insert into T1 (A) values "
+        "(1);");
     VersionRow("KXdesk", true);
     Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
-    Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'create unique index IX_T1_A on T1 (A)')");
+    Admin(
+        "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'create unique index IX_T1_A "
+        "on T1 (A)')");
     Connect({"KXdesk", "1"});
     RunSteps();
     const std::vector<std::string> texts = AfterConfirmation();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("The update 1 of T1 failed at its commit and was rolled back"), std::string::npos)
+    EXPECT_NE(texts[0].find("The update 1 of T1 failed at its commit and was rolled back"),
+              std::string::npos)
         << texts[0];
     EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME = 'T1'"),
               (std::vector<std::vector<std::string>>{{"9600"}}));
 }
 
-} // namespace
-} // namespace updatertest
+}  // namespace
+}  // namespace updatertest
 
 namespace updatertest {
 namespace {
@@ -497,7 +554,8 @@ namespace {
 class CommandFile : public UpdaterTest {};
 
 // The command file runs only with a good signature and is not waited for; one that fails its
-// check is not started and the run goes on with the files. The second file is fetched and never run.
+// check is not started and the run goes on with the files. The second file is fetched and never
+// run.
 TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
     for (const bool signedFile : {true, false}) {
         SCOPED_TRACE(signedFile);
@@ -505,8 +563,9 @@ TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
         SetUp();
         const std::string marker = work_ + "/ran";
         // It blocks until the file "go" appears: the updater must not wait for it.
-        Publish("unreg.sh", "#!/bin/sh\nwhile [ ! -e '" + work_ + "/go' ]; do sleep 0.05; done\necho ran > '" +
-                                marker + "'\n",
+        Publish("unreg.sh",
+                "#!/bin/sh\nwhile [ ! -e '" + work_ + "/go' ]; do sleep 0.05; done\necho ran > '" +
+                    marker + "'\n",
                 signedFile);
         Publish("filters.txt", "#!/bin/sh\necho second > '" + marker + ".second'\n");
         Publish("prog", "program");
@@ -553,5 +612,5 @@ TEST_F(CommandFile, ACommandFileAlreadyThereRunsOnlyWithAGoodSignature) {
     EXPECT_EQ(texts[1], "Unable to run " + path);
 }
 
-} // namespace
-} // namespace updatertest
+}  // namespace
+}  // namespace updatertest

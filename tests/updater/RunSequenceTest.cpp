@@ -14,7 +14,9 @@ namespace {
 
 using platform::ui::DialogButton;
 
-int ClosedLoopbackPort() { return testsupport::UnusedLoopbackPort(); }
+int ClosedLoopbackPort() {
+    return testsupport::UnusedLoopbackPort();
+}
 
 class RunSequence : public UpdaterTest {};
 
@@ -25,14 +27,16 @@ TEST_F(RunSequence, WindowHasItsCaptionSizeAndTwoBarsWithoutText) {
     EXPECT_EQ(MainFrm->ProgressBar1->width(), 152);
     EXPECT_EQ(MainFrm->ProgressBar2->width(), 172);
     EXPECT_FALSE(MainFrm->ProgressBar1->isTextVisible());
-    for (platform::ui::Timer* timer : {&UpdateMod->Timer1, &UpdateMod->Timer2, &UpdateMod->Timer3}) {
+    for (platform::ui::Timer* timer :
+         {&UpdateMod->Timer1, &UpdateMod->Timer2, &UpdateMod->Timer3}) {
         EXPECT_FALSE(timer->Enabled());
         EXPECT_EQ(timer->Interval(), 3000);
     }
 }
 
 TEST_F(RunSequence, WithoutAnIdentifierOnlyTheIdentificationBoxAndNoConnection) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{""}}) {
         SCOPED_TRACE(args.size());
         platform::ui::Application::ResetTerminatedForTesting();
         dialogs_->Clear();
@@ -54,7 +58,8 @@ TEST_F(RunSequence, TheConfirmationNamesTheAppAndNoEndsWithoutTouchingADatabase)
     ASSERT_EQ(dialogs_->Shown().size(), 1u);
     EXPECT_EQ(dialogs_->Shown()[0].caption, "Tavrolan!");
     EXPECT_EQ(dialogs_->Shown()[0].text, "TVRapp is about to be updated, continue?");
-    EXPECT_EQ(dialogs_->Shown()[0].buttons, (platform::ui::DialogButtons{DialogButton::Yes, DialogButton::No}));
+    EXPECT_EQ(dialogs_->Shown()[0].buttons,
+              (platform::ui::DialogButtons{DialogButton::Yes, DialogButton::No}));
     EXPECT_TRUE(Terminated());
     EXPECT_FALSE(UpdateMod->Timer1.Enabled());
     EXPECT_FALSE(ServerMod->Corvella.Connected());
@@ -76,8 +81,17 @@ TEST_F(RunSequence, ProgramFolderIsTheUpdatersOwnWithATrailingSlash) {
 // One row per outcome of the connection step.
 TEST_F(RunSequence, ConnectionStepOutcomes) {
     enum class Setup {
-        EchoDown, DatabaseDown, NoBlock, TwoBlocks, BadPort, FtpDisabled, DisabledNullPort, DisabledZeroPort,
-        NoRegistry, MissingFile, DesktopEchoDown
+        EchoDown,
+        DatabaseDown,
+        NoBlock,
+        TwoBlocks,
+        BadPort,
+        FtpDisabled,
+        DisabledNullPort,
+        DisabledZeroPort,
+        NoRegistry,
+        MissingFile,
+        DesktopEchoDown
     };
     struct Case {
         const char* name;
@@ -88,48 +102,110 @@ TEST_F(RunSequence, ConnectionStepOutcomes) {
         bool ends;
     };
     const Case cases[] = {
-        {"client, echo unreachable", "TVRapp", Setup::EchoDown, {}, "Connecting to Corvella", false},
-        {"client, echo answers, database does not open", "TVRapp", Setup::DatabaseDown, {}, "Connecting to Corvella",
+        {"client, echo unreachable",
+         "TVRapp",
+         Setup::EchoDown,
+         {},
+         "Connecting to Corvella",
          false},
-        {"block 1 deleted", "TVRapp", Setup::NoBlock, {"Unable to load FTP parameters!"}, "Retrieving FTP Parameters",
+        {"client, echo answers, database does not open",
+         "TVRapp",
+         Setup::DatabaseDown,
+         {},
+         "Connecting to Corvella",
          false},
-        {"block 1 twice", "TVRapp", Setup::TwoBlocks, {"Unable to load FTP parameters!"}, "Retrieving FTP Parameters",
+        {"block 1 deleted",
+         "TVRapp",
+         Setup::NoBlock,
+         {"Unable to load FTP parameters!"},
+         "Retrieving FTP Parameters",
          false},
-        {"port outside 1-65535", "TVRapp", Setup::BadPort, {"Unable to load FTP parameters!"},
-         "Retrieving FTP Parameters", false},
-        {"FTP disabled", "TVRapp", Setup::FtpDisabled, {"FTP has been disabled!"}, "Retrieving FTP Parameters", false},
-        {"FTP disabled, no port", "TVRapp", Setup::DisabledNullPort, {"FTP has been disabled!"},
-         "Retrieving FTP Parameters", false},
-        {"FTP disabled, port 0", "TVRapp", Setup::DisabledZeroPort, {"FTP has been disabled!"},
-         "Retrieving FTP Parameters", false},
-        {"desktop, no registry file", "KXdesk", Setup::NoRegistry, {"Unable to access KXDatabase."},
-         "Connecting to KXDatabase", true},
-        {"desktop, registry names a missing file", "KXdesk", Setup::MissingFile,
-         {"Unable to connect to x.fdb!", "Unable to access KXDatabase."}, "Connecting to KXDatabase", true},
-        {"desktop, echo down", "KXdesk", Setup::DesktopEchoDown, {"Unable to access Corvella."},
-         "Connecting to Tavrolan Server", true},
+        {"block 1 twice",
+         "TVRapp",
+         Setup::TwoBlocks,
+         {"Unable to load FTP parameters!"},
+         "Retrieving FTP Parameters",
+         false},
+        {"port outside 1-65535",
+         "TVRapp",
+         Setup::BadPort,
+         {"Unable to load FTP parameters!"},
+         "Retrieving FTP Parameters",
+         false},
+        {"FTP disabled",
+         "TVRapp",
+         Setup::FtpDisabled,
+         {"FTP has been disabled!"},
+         "Retrieving FTP Parameters",
+         false},
+        {"FTP disabled, no port",
+         "TVRapp",
+         Setup::DisabledNullPort,
+         {"FTP has been disabled!"},
+         "Retrieving FTP Parameters",
+         false},
+        {"FTP disabled, port 0",
+         "TVRapp",
+         Setup::DisabledZeroPort,
+         {"FTP has been disabled!"},
+         "Retrieving FTP Parameters",
+         false},
+        {"desktop, no registry file",
+         "KXdesk",
+         Setup::NoRegistry,
+         {"Unable to access KXDatabase."},
+         "Connecting to KXDatabase",
+         true},
+        {"desktop, registry names a missing file",
+         "KXdesk",
+         Setup::MissingFile,
+         {"Unable to connect to x.fdb!", "Unable to access KXDatabase."},
+         "Connecting to KXDatabase",
+         true},
+        {"desktop, echo down",
+         "KXdesk",
+         Setup::DesktopEchoDown,
+         {"Unable to access Corvella."},
+         "Connecting to Tavrolan Server",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         switch (c.setup) {
-            case Setup::EchoDown: settings_.echoPort = ClosedLoopbackPort(); break;
-            case Setup::NoBlock: Admin("delete from wBlocks"); break;
+            case Setup::EchoDown:
+                settings_.echoPort = ClosedLoopbackPort();
+                break;
+            case Setup::NoBlock:
+                Admin("delete from wBlocks");
+                break;
             case Setup::TwoBlocks:
                 Admin("alter table wBlocks drop constraint PK_WBLOCKS");
                 Admin("insert into wBlocks (Block, Media_Host, FTP_Enabled) values (1, 'b', TRUE)");
                 break;
-            case Setup::BadPort: Admin("update wBlocks set FTP_Port = 70000"); break;
-            case Setup::DatabaseDown: settings_.dbAlias = work_ + "/no-such-database.fdb"; break;
-            case Setup::FtpDisabled: SetBlock(false, ftp_->Port()); break;
+            case Setup::BadPort:
+                Admin("update wBlocks set FTP_Port = 70000");
+                break;
+            case Setup::DatabaseDown:
+                settings_.dbAlias = work_ + "/no-such-database.fdb";
+                break;
+            case Setup::FtpDisabled:
+                SetBlock(false, ftp_->Port());
+                break;
             case Setup::DisabledNullPort:
                 SetBlock(false, 0);
                 Admin("update wBlocks set FTP_Port = NULL");
                 break;
-            case Setup::DisabledZeroPort: SetBlock(false, 0); break;
-            case Setup::NoRegistry: settings_.registryFile = work_ + "/none.ini"; break;
-            case Setup::MissingFile: WriteRegistry("local", work_ + "/", "x.fdb"); break;
+            case Setup::DisabledZeroPort:
+                SetBlock(false, 0);
+                break;
+            case Setup::NoRegistry:
+                settings_.registryFile = work_ + "/none.ini";
+                break;
+            case Setup::MissingFile:
+                WriteRegistry("local", work_ + "/", "x.fdb");
+                break;
             case Setup::DesktopEchoDown:
                 MakeLocalDatabase();
                 settings_.echoPort = ClosedLoopbackPort();
@@ -198,7 +274,8 @@ TEST_F(RunSequence, DesktopOpensItsEmbeddedLocalDatabase) {
 TEST_F(RunSequence, TimersFireInOrderAndNoneAfterTheEndRequest) {
     Start({"TVRapp", "100129"});
     VersionRow("TVRapp", true);
-    for (platform::ui::Timer* timer : {&UpdateMod->Timer1, &UpdateMod->Timer2, &UpdateMod->Timer3}) {
+    for (platform::ui::Timer* timer :
+         {&UpdateMod->Timer1, &UpdateMod->Timer2, &UpdateMod->Timer3}) {
         timer->SetInterval(20);
     }
     dialogs_->Script({DialogButton::Yes});
@@ -206,8 +283,9 @@ TEST_F(RunSequence, TimersFireInOrderAndNoneAfterTheEndRequest) {
     QElapsedTimer clock;
     clock.start();
     while (!Terminated() && clock.elapsed() < 15000) platform::ui::Application::ProcessMessages();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"TVRapp is about to be updated, continue?",
-                                                 "Update was successful! You will need to restart the app."}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "TVRapp is about to be updated, continue?",
+                           "Update was successful! You will need to restart the app."}));
     // After the end request a box closes at once and no timer fires any more.
     UpdateMod->Timer1.SetEnabled(true);
     clock.restart();
@@ -218,5 +296,5 @@ TEST_F(RunSequence, TimersFireInOrderAndNoneAfterTheEndRequest) {
     EXPECT_TRUE(dialogs_->Shown()[2].closedAtOnce);
 }
 
-} // namespace
-} // namespace updatertest
+}  // namespace
+}  // namespace updatertest

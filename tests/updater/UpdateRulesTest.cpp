@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -31,7 +31,8 @@ TEST(LocalDatabaseName, LocalFormJoinsPathAndNameAnyOtherProtocolIsTheServerForm
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.protocol);
-        const LocalDatabaseLocation location{c.protocol, "db.example", "3051", "/data/kx/", "app.fdb"};
+        const LocalDatabaseLocation location{c.protocol, "db.example", "3051", "/data/kx/",
+                                             "app.fdb"};
         EXPECT_EQ(DatabaseServerName(location), c.name);
         const platform::db::ConnectionParams params = LocalDatabaseParams(location, "u", "p");
         EXPECT_EQ(params.host.empty(), c.embedded);
@@ -74,7 +75,8 @@ TEST(Destination, RelativePathsUnderTheFolderOnly) {
     for (const std::string good : {"tavrolan", "bin/tavrolan", "a/b/c.dat"}) {
         EXPECT_NO_THROW(CheckRelativeDestination(good)) << good;
     }
-    for (const std::string bad : {"", "../x", "/etc/passwd", "a/../../x", "a\\b", "./x", "a//b", "a/", ".."}) {
+    for (const std::string bad :
+         {"", "../x", "/etc/passwd", "a/../../x", "a\\b", "./x", "a//b", "a/", ".."}) {
         EXPECT_THROW(CheckRelativeDestination(bad), std::invalid_argument) << bad;
     }
     EXPECT_EQ(BareDestinationName("bin/tavrolan"), "tavrolan");
@@ -114,25 +116,29 @@ TEST(TransactionControl, StatementsThatEndOrReplaceTheTransaction) {
 // The release script refuses what the updater would refuse, before writing anything.
 TEST(MakeRelease, RefusesADestinationThatIsAbsoluteOrLeavesTheApplicationFolder) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / ("kx-release-" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("kx-release-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string key = (folder / "k.pem").string(), pub = (folder / "p.pem").string();
-    ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -out '" + key + "' >/dev/null 2>&1 && openssl pkey -in '" +
-                           key + "' -pubout -out '" + pub + "'")
+    ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -out '" + key +
+                           "' >/dev/null 2>&1 && openssl pkey -in '" + key + "' -pubout -out '" +
+                           pub + "'")
                               .c_str()),
               0);
     std::ofstream(folder / "file") << "program";
     const auto run = [&](const std::string& dest) {
         fs::remove_all(folder / "out");
-        const std::string command = "bash '" + std::string(TAVROLAN_SOURCE_DIR) + "/scripts/make-release.sh' '" + key +
-                                    "' '" + pub + "' '" + (folder / "out").string() + "' APP 5 '" +
-                                    (folder / "file").string() + ":good:ok' '" + (folder / "file").string() +
-                                    ":src:" + dest + "' >/dev/null 2>&1";
+        const std::string command =
+            "bash '" + std::string(TAVROLAN_SOURCE_DIR) + "/scripts/make-release.sh' '" + key +
+            "' '" + pub + "' '" + (folder / "out").string() + "' APP 5 '" +
+            (folder / "file").string() + ":good:ok' '" + (folder / "file").string() +
+            ":src:" + dest + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    for (const char* bad : {"/usr/bin/app", "../app", "bin/../../app", "./app", "bin//app", "a\\b"}) {
+    for (const char* bad :
+         {"/usr/bin/app", "../app", "bin/../../app", "./app", "bin//app", "a\\b"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(run(bad), 2);
         EXPECT_FALSE(fs::exists(folder / "out"));
@@ -149,4 +155,4 @@ TEST(NewFileMode, ProgramsAreExecutableOtherFilesNot) {
     EXPECT_EQ(NewFileMode({}), 0644u);
 }
 
-} // namespace
+}  // namespace

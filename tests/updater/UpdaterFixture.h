@@ -30,7 +30,9 @@ namespace updatertest {
 
 namespace fs = std::filesystem;
 
-inline int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+inline int Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,10 +112,12 @@ protected:
 
     static void SetBlock(bool enabled, int port, const std::string& updatesDir = "/updates") {
         Admin("delete from wBlocks");
-        Admin("insert into wBlocks (Block, Media_Host, Media_Port, FTP_Enabled, FTP_Host, FTP_Port, FTP_Username, "
-              "FTP_Password, FTP_UpdatesDir) values (1, '127.0.0.1', 1935, " +
-              std::string(enabled ? "TRUE" : "FALSE") + ", '127.0.0.1', " + std::to_string(port) +
-              ", 'anonymous', '', '" + updatesDir + "')");
+        Admin(
+            "insert into wBlocks (Block, Media_Host, Media_Port, FTP_Enabled, FTP_Host, FTP_Port, "
+            "FTP_Username, "
+            "FTP_Password, FTP_UpdatesDir) values (1, '127.0.0.1', 1935, " +
+            std::string(enabled ? "TRUE" : "FALSE") + ", '127.0.0.1', " + std::to_string(port) +
+            ", 'anonymous', '', '" + updatesDir + "')");
     }
 
     // The three parts, created in the program's order, for a run with these arguments.
@@ -141,27 +145,33 @@ protected:
     void RunSteps() {
         platform::ui::Guard([] { UpdateMod->Timer2Timer(); });
         // As the timer does: none fires after the end was requested.
-        if (UpdateMod->Timer3.Enabled() && !platform::ui::Application::Terminated()) UpdateMod->Timer3Timer();
+        if (UpdateMod->Timer3.Enabled() && !platform::ui::Application::Terminated())
+            UpdateMod->Timer3Timer();
     }
 
     // An embedded local database with KXVersion (and the given DDL) named by a registry file.
     void MakeLocalDatabase(const std::string& ddl = "") {
         const std::string file = work_ + "/local.fdb";
         const std::string script = work_ + "/local.sql";
-        WriteFile(script, "create database '" + file + "' user 'SYSDBA';\n"
-                          "create table KXVersion (REC integer not null primary key, FNAME varchar(100), "
-                          "FTYPE varchar(10), FVERSION integer, LASTUPDDT date, Ver integer);\n" +
-                              ddl + "\ncommit;\n");
+        WriteFile(
+            script,
+            "create database '" + file +
+                "' user 'SYSDBA';\n"
+                "create table KXVersion (REC integer not null primary key, FNAME varchar(100), "
+                "FTYPE varchar(10), FVERSION integer, LASTUPDDT date, Ver integer);\n" +
+                ddl + "\ncommit;\n");
         ASSERT_EQ(Shell("isql-fb -q -bail -i '" + script + "'"), 0);
         WriteRegistry("local", work_ + "/", "local.fdb");
         settings_.localDbUser = "SYSDBA";
         settings_.localDbPassword = "unused";
     }
 
-    void WriteRegistry(const std::string& protocol, const std::string& path, const std::string& name) {
+    void WriteRegistry(const std::string& protocol, const std::string& path,
+                       const std::string& name) {
         settings_.registryFile = work_ + "/registry.ini";
-        WriteFile(settings_.registryFile, "[SOFTWARE\\Tavrolan]\nDBProtocol=" + protocol + "\nDBPath=" + path +
-                                              "\nDBName=" + name + "\nDBHost=\nDBPort=\n");
+        WriteFile(settings_.registryFile, "[SOFTWARE\\Tavrolan]\nDBProtocol=" + protocol +
+                                              "\nDBPath=" + path + "\nDBName=" + name +
+                                              "\nDBHost=\nDBPort=\n");
     }
 
     // Runs a statement on the local database, committed (the updater's own connection is closed).
@@ -197,8 +207,8 @@ protected:
         const std::string plain = work_ + "/" + source + ".plain";
         WriteFile(plain, content);
         if (sign) {
-            ASSERT_EQ(Shell("openssl pkeyutl -sign -rawin -inkey '" + key_ + "' -in '" + plain + "' -out '" +
-                            Updates() + "/" + source + ".sig'"),
+            ASSERT_EQ(Shell("openssl pkeyutl -sign -rawin -inkey '" + key_ + "' -in '" + plain +
+                            "' -out '" + Updates() + "/" + source + ".sig'"),
                       0);
         }
         const std::string published = Updates() + "/" + source;
@@ -211,16 +221,23 @@ protected:
 
     void VersionRow(const std::string& app, bool download, bool registerFiles = false,
                     const std::string& unRegister = "", const std::string& registerFilter = "") {
-        Admin("insert into wVersion (App, Download, Version, fSource, fDest, Register, UnRegisterFilter, "
-              "RegisterFilter) values ('" + app + "', " + (download ? "TRUE" : "FALSE") + ", 1, 'x', 'x', " +
-              (registerFiles ? "TRUE" : "FALSE") + ", '" + unRegister + "', '" + registerFilter + "')");
+        Admin(
+            "insert into wVersion (App, Download, Version, fSource, fDest, Register, "
+            "UnRegisterFilter, "
+            "RegisterFilter) values ('" +
+            app + "', " + (download ? "TRUE" : "FALSE") + ", 1, 'x', 'x', " +
+            (registerFiles ? "TRUE" : "FALSE") + ", '" + unRegister + "', '" + registerFilter +
+            "')");
     }
 
-    void FileRow(const std::string& app, int rec, int version, const std::string& source, const std::string& dest,
-                 bool enabled = true, bool keep = false) {
-        Admin("insert into wVersionDet (App, Rec, Enabled, Version, fSource, fDest, fSize, KeepIfExists) values ('" +
-              app + "', " + std::to_string(rec) + ", " + (enabled ? "TRUE" : "FALSE") + ", " +
-              std::to_string(version) + ", '" + source + "', '" + dest + "', 0, " + (keep ? "TRUE" : "FALSE") + ")");
+    void FileRow(const std::string& app, int rec, int version, const std::string& source,
+                 const std::string& dest, bool enabled = true, bool keep = false) {
+        Admin(
+            "insert into wVersionDet (App, Rec, Enabled, Version, fSource, fDest, fSize, "
+            "KeepIfExists) values ('" +
+            app + "', " + std::to_string(rec) + ", " + (enabled ? "TRUE" : "FALSE") + ", " +
+            std::to_string(version) + ", '" + source + "', '" + dest + "', 0, " +
+            (keep ? "TRUE" : "FALSE") + ")");
     }
 
     std::vector<std::string> Texts() const { return dialogs_->Texts(); }
@@ -238,4 +255,4 @@ protected:
     std::unique_ptr<TMainFrm> mainFrm_;
 };
 
-} // namespace updatertest
+}  // namespace updatertest

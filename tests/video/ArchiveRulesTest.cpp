@@ -34,12 +34,9 @@ TEST(ArchivePlaylist, AListPlaysAllButItsLastElementAndAlwaysItsFirst) {
         const char* answer;
         Names played;
     } cases[] = {
-        {"a|b|c", {"a", "b"}},
-        {"a|b|c|", {"a", "b", "c"}},
-        {"a", {"a"}},
-        {"a|", {"a"}},
-        {"a|b", {"a"}},
-        {"", {}},
+        {"a|b|c", {"a", "b"}}, {"a|b|c|", {"a", "b", "c"}},
+        {"a", {"a"}},          {"a|", {"a"}},
+        {"a|b", {"a"}},        {"", {}},
     };
     for (const auto& c : cases) {
         const Names list = FileListFromString(c.answer);
@@ -70,24 +67,36 @@ TEST(ArchiveFileList, OnlyBareFileNamesArePlayable) {
         const char* name;
         bool bare;
     } cases[] = {
-        {"tbra3_r1_1.mp4", true},  {"go 1 (final).mp4", true}, {"..mp4", true},
-        {"", false},               {".", false},               {"..", false},
-        {"../secret.mp4", false},  {"sub/a.mp4", false},       {"/etc/passwd", false},
-        {"a\\b.mp4", false},       {"a.mp4?x=1", false},       {"a.mp4#t", false},
-        {"a\nb.mp4", false},       {"a\tb.mp4", false},
+        {"tbra3_r1_1.mp4", true},
+        {"go 1 (final).mp4", true},
+        {"..mp4", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../secret.mp4", false},
+        {"sub/a.mp4", false},
+        {"/etc/passwd", false},
+        {"a\\b.mp4", false},
+        {"a.mp4?x=1", false},
+        {"a.mp4#t", false},
+        {"a\nb.mp4", false},
+        {"a\tb.mp4", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsBareFileName(c.name), c.bare) << '"' << c.name << '"';
 }
 
 TEST(ArchiveAddresses, TheFileAddressNamesTheOnDemandApplicationAndRefusesOtherNames) {
-    EXPECT_EQ(VodAddress("127.0.0.1", 1935, "tbra3_r1_1.mp4"), "rtmp://127.0.0.1:1935/vod/_definst_/mp4:tbra3_r1_1.mp4");
-    EXPECT_EQ(VodAddress("media.test", 1937, "a b.mp4"), "rtmp://media.test:1937/vod/_definst_/mp4:a b.mp4");
+    EXPECT_EQ(VodAddress("127.0.0.1", 1935, "tbra3_r1_1.mp4"),
+              "rtmp://127.0.0.1:1935/vod/_definst_/mp4:tbra3_r1_1.mp4");
+    EXPECT_EQ(VodAddress("media.test", 1937, "a b.mp4"),
+              "rtmp://media.test:1937/vod/_definst_/mp4:a b.mp4");
     try {
         VodAddress("127.0.0.1", 1935, "../x.mp4");
         ADD_FAILURE() << "a name with a folder was accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("\"../x.mp4\""), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("not a plain file name"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("not a plain file name"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -99,12 +108,16 @@ TEST(ArchiveAddresses, TheListAddressCarriesTheKeysAndAnEncodedToken) {
         const char* rnd;
         const char* address;
     } cases[] = {
-        {"http://127.0.0.1:8080", 1, 3, "tbra3_r1", "http://127.0.0.1:8080/dir_list.php?prodid=1&event=3&rnd=tbra3_r1"},
-        {"http://127.0.0.1:8080/", 12, -1, "x", "http://127.0.0.1:8080/dir_list.php?prodid=12&event=-1&rnd=x"},
-        {"https://web.test/lists", 2, 40, "a b&c=d/../e%", "https://web.test/lists/dir_list.php?prodid=2&event=40&rnd=a%20b%26c%3Dd%2F..%2Fe%25"},
+        {"http://127.0.0.1:8080", 1, 3, "tbra3_r1",
+         "http://127.0.0.1:8080/dir_list.php?prodid=1&event=3&rnd=tbra3_r1"},
+        {"http://127.0.0.1:8080/", 12, -1, "x",
+         "http://127.0.0.1:8080/dir_list.php?prodid=12&event=-1&rnd=x"},
+        {"https://web.test/lists", 2, 40, "a b&c=d/../e%",
+         "https://web.test/lists/dir_list.php?prodid=2&event=40&rnd=a%20b%26c%3Dd%2F..%2Fe%25"},
         {"http://h", 1, 1, "", "http://h/dir_list.php?prodid=1&event=1&rnd="},
     };
-    for (const auto& c : cases) EXPECT_EQ(ArchiveListAddress(c.base, c.prodid, c.event, c.rnd), c.address) << c.rnd;
+    for (const auto& c : cases)
+        EXPECT_EQ(ArchiveListAddress(c.base, c.prodid, c.event, c.rnd), c.address) << c.rnd;
     EXPECT_EQ(PercentEncoded("Zz09-._~\xC3\xA9"), "Zz09-._~%C3%A9");
 }
 
@@ -113,12 +126,14 @@ TEST(ArchiveAddresses, AnEmptyListSettingIsAnErrorNamingTheSetting) {
         ArchiveListAddress("", 1, 3, "tbra3_r1");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("[Web] ArchiveListURL"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("[Web] ArchiveListURL"), std::string::npos)
+            << e.what();
     }
 }
 
 TEST(ArchiveChooser, AnItemReadsDateColonTimeBlankDescription) {
-    EXPECT_EQ(ArchiveChoiceText("2026-11-16", "09:00:00", "Open 4D first go"), "2026-11-16:09:00:00 Open 4D first go");
+    EXPECT_EQ(ArchiveChoiceText("2026-11-16", "09:00:00", "Open 4D first go"),
+              "2026-11-16:09:00:00 Open 4D first go");
     EXPECT_EQ(ArchiveChoiceText("", "", ""), ": ");
 }
 
@@ -130,7 +145,7 @@ TEST(HighlightMarkers, MarkersLieAtThePositionScaledToTheBar) {
         {30, 462, 600, 30 * 462.0 / 600 - 8, 30 * 462.0 / 600 + 8},
         {0, 462, 600, -8, 8},
         {600, 462, 600, 454, 470},
-        {30, 462, 0, -8, 8},   // no maximum yet: everything at the start
+        {30, 462, 0, -8, 8},  // no maximum yet: everything at the start
         {30, 462, -5, -8, 8},
     };
     for (const auto& c : cases) {
@@ -143,4 +158,4 @@ TEST(HighlightMarkers, MarkersLieAtThePositionScaledToTheBar) {
     EXPECT_NEAR(MarkerAt(30, MarkerScale(462, 600)).arrowX, 15.1, 1e-9);
 }
 
-} // namespace
+}  // namespace

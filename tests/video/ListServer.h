@@ -26,7 +26,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 8) != 0 ||
+        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listenFd_, 8) != 0 ||
             ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             throw std::runtime_error("list server: cannot listen");
         port_ = ntohs(addr.sin_port);
@@ -85,8 +86,9 @@ private:
                 held_.push_back(client);  // open and unanswered until the server goes
                 continue;
             }
-            const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " +
-                                      std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+            const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
+                                      " X\r\nContent-Length: " + std::to_string(body_.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + body_;
             (void)!::write(client, reply.data(), reply.size());
             ::close(client);
         }
@@ -104,4 +106,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace videotest
+}  // namespace videotest

@@ -4,38 +4,38 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
-#include "client/player/view/AVView.h"
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
+#include "client/player/DownloadProtocol.h"
+#include "client/player/view/AVView.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/event/EventFrmU.h"
+#include "client/screens/kit/DatasetGrid.h"
+#include "client/shell/MainFrmU.h"
 #include "client/shell/ScreenRegistry.h"
 #include "client/video/LiveFrmU.h"
-#include "client/player/DownloadProtocol.h"
-#include "client/screens/event/EventFrmU.h"
-#include "client/shell/MainFrmU.h"
-#include "client/screens/kit/DatasetGrid.h"
 #include "client/video/VODFrmU.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
 #include "tests/player/Waits.h"
-#include "tests/video/ListServer.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/StreamPublisher.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/video/ListServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
-#include <QComboBox>
 #include <QTextDocument>
-#include <QTreeWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,7 +55,9 @@ using testsupport::StreamPublisher;
 
 // Producer numbers of this test process: stream names on the shared server stay apart from the
 // demo's and from tests running beside this one.
-int OwnProducer(int k) { return 40000 + static_cast<int>(getpid() % 5000) * 8 + k; }
+int OwnProducer(int k) {
+    return 40000 + static_cast<int>(getpid() % 5000) * 8 + k;
+}
 
 // The first media port of the running streaming server.
 int MediaPort() {
@@ -63,7 +65,9 @@ int MediaPort() {
     return server.Available() ? server.rtmpPorts[0] : 1935;
 }
 
-std::string PPUser(int producer) { return testsupport::RtmpUrl(MediaPort(), "PP_User", "PID_" + std::to_string(producer)); }
+std::string PPUser(int producer) {
+    return testsupport::RtmpUrl(MediaPort(), "PP_User", "PID_" + std::to_string(producer));
+}
 
 // Two publishers told apart by their picture size (each a multiple of 16, so the view keeps it).
 StreamPublisher::Options Sized(int width, int height) {
@@ -80,7 +84,9 @@ bool HasPicture() {
     return !b.isNull() && b.width() > 16;
 }
 
-bool PictureOfSize(QSize size) { return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size; }
+bool PictureOfSize(QSize size) {
+    return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size;
+}
 
 // A loopback port that accepts connections and never says a word.
 class SilentListener {
@@ -125,15 +131,20 @@ protected:
 
     void InsertEvent(int producer, int event, const std::string& name, bool fieldStream = false,
                      const std::string& association = "TEST") const {
-        fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule, FieldStream)"
-                    " values (" + std::to_string(producer) + ", '" + association + "', " + std::to_string(event) +
-                    ", '" + name + "', TRUE, TRUE, " + (fieldStream ? "TRUE" : "FALSE") + ")");
+        fx->Execute(
+            "insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule, "
+            "FieldStream)"
+            " values (" +
+            std::to_string(producer) + ", '" + association + "', " + std::to_string(event) + ", '" +
+            name + "', TRUE, TRUE, " + (fieldStream ? "TRUE" : "FALSE") + ")");
     }
     void InsertCamera(int producer, int field, int position, bool def, const std::string& ip,
                       const std::string& description) const {
-        fx->Execute("insert into wMedia (ProducerID, FieldNum, MPos, Def, IP, Description) values (" +
-                    std::to_string(producer) + ", " + std::to_string(field) + ", " + std::to_string(position) + ", " +
-                    (def ? "TRUE" : "FALSE") + ", '" + ip + "', '" + description + "')");
+        fx->Execute(
+            "insert into wMedia (ProducerID, FieldNum, MPos, Def, IP, Description) values (" +
+            std::to_string(producer) + ", " + std::to_string(field) + ", " +
+            std::to_string(position) + ", " + (def ? "TRUE" : "FALSE") + ", '" + ip + "', '" +
+            description + "')");
     }
     static void ShowFor(int producer, int event) {
         AppObj->ProducerID = producer;
@@ -159,7 +170,8 @@ TEST_F(LiveFrmTest, TheOnlyStreamOfAnEventPlaysAMovingPictureOnShowing) {
     EXPECT_TRUE(AppObj->Live);
     ASSERT_TRUE(PumpUntil(HasPicture, 5s));
     const QImage first = LiveFrm->MediaPlayerControl->Bitmap().copy();
-    EXPECT_TRUE(PumpUntil([&] { return LiveFrm->MediaPlayerControl->Bitmap() != first; }, 3s)) << "the picture stands still";
+    EXPECT_TRUE(PumpUntil([&] { return LiveFrm->MediaPlayerControl->Bitmap() != first; }, 3s))
+        << "the picture stands still";
 
     // Hiding pauses; showing again re-queries and opens the only stream again.
     LiveFrm->Hide();
@@ -173,9 +185,12 @@ TEST_F(LiveFrmTest, SeveralStreamsWaitForAChoiceAndAViewersOwnStreamPlaysFromPho
     const int producer = OwnProducer(1);
     const int viewer = OwnProducer(2);
     InsertEvent(producer, 1, "A Main Arena");
-    fx->Execute("insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, TEvent)"
-                " values (" + std::to_string(viewer) + ", 'ME', 0, 'B Viewer', TRUE, FALSE, " +
-                std::to_string(producer) + ", 1)");
+    fx->Execute(
+        "insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, "
+        "TEvent)"
+        " values (" +
+        std::to_string(viewer) + ", 'ME', 0, 'B Viewer', TRUE, FALSE, " + std::to_string(producer) +
+        ", 1)");
     StreamPublisher own(testsupport::RtmpUrl(MediaPort(), "Phone", "PID_" + std::to_string(viewer)),
                         Sized(kLarge.width(), kLarge.height()));
     ASSERT_TRUE(own.WaitUntilPublished());
@@ -210,8 +225,8 @@ TEST_F(LiveFrmTest, FieldRowsSwitchThePictureAndEachFieldBringsItsOwnCameras) {
     const std::string small = PPUser(producer) + "_f1";
     const std::string large = PPUser(producer) + "_f2";
     for (int field : {1, 2})
-        fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", " +
-                    std::to_string(field) + ", TRUE)");
+        fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" +
+                    std::to_string(producer) + ", " + std::to_string(field) + ", TRUE)");
     InsertCamera(producer, 1, 1, true, small, "Ring 1");
     InsertCamera(producer, 2, 1, true, large, "Ring 2");
     // Both fields have a side camera at position 2.
@@ -256,19 +271,24 @@ TEST_F(LiveFrmTest, FieldRowsSwitchThePictureAndEachFieldBringsItsOwnCameras) {
 
 TEST_F(LiveFrmTest, AFieldAddressOutsideTheNetworkProtocolsIsRefused) {
     // A movie the player would play from a file: only the whitelist stands in the way.
-    const std::string movie = testing::TempDir() + "live_whitelist_" + std::to_string(getpid()) + ".mp4";
-    const std::string make = "/usr/bin/ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:size=64x64:rate=5"
-                             " -t 1 -pix_fmt yuv420p " + movie;
+    const std::string movie =
+        testing::TempDir() + "live_whitelist_" + std::to_string(getpid()) + ".mp4";
+    const std::string make =
+        "/usr/bin/ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:size=64x64:rate=5"
+        " -t 1 -pix_fmt yuv420p " +
+        movie;
     ASSERT_EQ(std::system(make.c_str()), 0);
     const int producer = OwnProducer(4);
     AppObj->FieldStream = true;
     InsertEvent(producer, 1, "Local File", true);
-    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", 1, TRUE)");
+    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" +
+                std::to_string(producer) + ", 1, TRUE)");
     for (const std::string& ip : {movie, "file:" + movie, "download:file:" + movie})
         InsertCamera(producer, 1, 1, true, ip, "Local");
     // With a download file set, "download:" opens its nested address: only the whitelist keeps
     // that nested file from playing.
-    const std::string copy = testing::TempDir() + "live_whitelist_copy_" + std::to_string(getpid()) + ".mp4";
+    const std::string copy =
+        testing::TempDir() + "live_whitelist_copy_" + std::to_string(getpid()) + ".mp4";
     SetDownloadFileName(copy);
     struct ResetDownload {
         ~ResetDownload() { SetDownloadFileName({}); }
@@ -280,9 +300,11 @@ TEST_F(LiveFrmTest, AFieldAddressOutsideTheNetworkProtocolsIsRefused) {
         fx->dialogs->Clear();
         LiveFrm->StreamsGrid->ClickRow(row);
         ASSERT_EQ(fx->dialogs->Shown().size(), 1u) << "row " << row;
-        EXPECT_EQ(fx->dialogs->LastText().rfind("Failed to open the file:", 0), 0u) << fx->dialogs->LastText();
+        EXPECT_EQ(fx->dialogs->LastText().rfind("Failed to open the file:", 0), 0u)
+            << fx->dialogs->LastText();
         EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
-        EXPECT_EQ(fx->dialogs->LastText().find("no download file name"), std::string::npos) << fx->dialogs->LastText();
+        EXPECT_EQ(fx->dialogs->LastText().find("no download file name"), std::string::npos)
+            << fx->dialogs->LastText();
     }
     std::remove(movie.c_str());
     std::remove(copy.c_str());
@@ -322,7 +344,8 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
     LiveFrm->Show();
     const auto bubbles = [] {
         QStringList texts;
-        for (QLabel* l : LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText"))
+        for (QLabel* l :
+             LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText"))
             texts << l->text();
         return texts;
     };
@@ -344,10 +367,12 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
 
     const QStringList shown = bubbles();
     ASSERT_EQ(shown.size(), before + 2);
-    EXPECT_TRUE(shown[before].startsWith("Great run! - Dana Demo - ")) << shown[before].toStdString();
+    EXPECT_TRUE(shown[before].startsWith("Great run! - Dana Demo - "))
+        << shown[before].toStdString();
     EXPECT_TRUE(shown[before + 1].startsWith(QString(135, 'z') + " - Dana Demo - "));
-    EXPECT_EQ(fx->CountRows("select * from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1"
-                            " and COMMENT = 'Great run!'"),
+    EXPECT_EQ(fx->CountRows(
+                  "select * from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1"
+                  " and COMMENT = 'Great run!'"),
               1);
 }
 
@@ -386,10 +411,11 @@ TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEventAndHandsItOn) {
     }
     EXPECT_EQ(AppObj->Path, "LiveFrm");
     EXPECT_EQ(fx->CountRows("select * from wProducers where CustID = 4 and Association = 'ME'"), 1);
-    EXPECT_EQ(fx->CountRows("select * from wEvents e join wProducers p on p.ProducerID = e.ProducerID"
-                            " where p.CustID = 4 and e.Association = 'ME' and e.Event = 0 and e.TPID = " +
-                            std::to_string(OwnProducer(7))),
-              1);
+    EXPECT_EQ(
+        fx->CountRows("select * from wEvents e join wProducers p on p.ProducerID = e.ProducerID"
+                      " where p.CustID = 4 and e.Association = 'ME' and e.Event = 0 and e.TPID = " +
+                      std::to_string(OwnProducer(7))),
+        1);
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
     delete RemoteStub;
     RegisterScreens();  // the real remote-stream screen again for the tests after this one
@@ -427,8 +453,8 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
     const std::string name = "<b>Arena</b> <img src=\"/dev/zero\">";
     InsertEvent(producer, 1, "<b>Arena</b> <img src=\"/dev/zero\">");
     InsertEvent(producer, 2, "Second");
-    fx->Execute("update wEvents set TPID = " + std::to_string(producer) + ", TEvent = 1 where ProducerID = " +
-                std::to_string(producer) + " and Event = 2");
+    fx->Execute("update wEvents set TPID = " + std::to_string(producer) +
+                ", TEvent = 1 where ProducerID = " + std::to_string(producer) + " and Event = 2");
     ShowFor(producer, 1);
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
@@ -442,12 +468,15 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
     }
     EXPECT_TRUE(found);
 
-    const QString comment = "<b>bold</b> <img src=\"/dev/zero\"> <a href=\"http://x.test\">link</a>";
+    const QString comment =
+        "<b>bold</b> <img src=\"/dev/zero\"> <a href=\"http://x.test\">link</a>";
     LiveFrm->CommentEdit->setText(comment);
     QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
-    const auto labels = LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText");
+    const auto labels =
+        LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText");
     ASSERT_FALSE(labels.isEmpty());
-    for (QLabel* label : labels) EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    for (QLabel* label : labels)
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     EXPECT_TRUE(labels.back()->text().startsWith(comment)) << labels.back()->text().toStdString();
     fx->Execute("delete from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1");
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
@@ -464,14 +493,19 @@ TEST_F(LiveFrmTest, BackEventInfoAndArchivesGoWhereTheyShould) {
         std::string pathAfter;
     };
     const Case cases[] = {
-        {"Back from the hub", "EventFrm", &TLiveFrm::BackBtn, [] { return EventFrm && EventFrm->Visible(); }, "EventFrm"},
-        {"Back from elsewhere", "MainFrm", &TLiveFrm::BackBtn, [] { return MainFrm && MainFrm->Visible(); }, "MainFrm"},
-        {"Event Info", "EventFrm", &TLiveFrm::EventBtn, [] { return EventFrm && EventFrm->Visible(); }, "LiveFrm"},
-        {"Archives", "EventFrm", &TLiveFrm::ArchivesBtn, [] { return VODFrm && VODFrm->Visible(); }, "LiveFrm"},
+        {"Back from the hub", "EventFrm", &TLiveFrm::BackBtn,
+         [] { return EventFrm && EventFrm->Visible(); }, "EventFrm"},
+        {"Back from elsewhere", "MainFrm", &TLiveFrm::BackBtn,
+         [] { return MainFrm && MainFrm->Visible(); }, "MainFrm"},
+        {"Event Info", "EventFrm", &TLiveFrm::EventBtn,
+         [] { return EventFrm && EventFrm->Visible(); }, "LiveFrm"},
+        {"Archives", "EventFrm", &TLiveFrm::ArchivesBtn, [] { return VODFrm && VODFrm->Visible(); },
+         "LiveFrm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (platform::ui::Form* f : std::initializer_list<platform::ui::Form*>{EventFrm, MainFrm, VODFrm})
+        for (platform::ui::Form* f :
+             std::initializer_list<platform::ui::Form*>{EventFrm, MainFrm, VODFrm})
             if (f) f->Hide();
         AppObj->Path = c.pathBefore;
         ShowFor(OwnProducer(11), 1);
@@ -480,7 +514,8 @@ TEST_F(LiveFrmTest, BackEventInfoAndArchivesGoWhereTheyShould) {
         EXPECT_TRUE(c.shown());
         EXPECT_EQ(AppObj->Path, c.pathAfter);
     }
-    for (platform::ui::Form* f : std::initializer_list<platform::ui::Form*>{EventFrm, MainFrm, VODFrm})
+    for (platform::ui::Form* f :
+         std::initializer_list<platform::ui::Form*>{EventFrm, MainFrm, VODFrm})
         if (f) f->Hide();
 }
 
@@ -508,7 +543,8 @@ TEST_F(LiveFrmTest, TheStandingsPanelStartsEmptyForEachEvent) {
     LiveFrm->StandClassCombo->addItem("Open 1D");
     LiveFrm->StandClassCombo->setCurrentIndex(0);
     LiveFrm->StandRoundCombo->addItem("1 Short Go");
-    LiveFrm->TimedStandingsView->addTopLevelItem(new QTreeWidgetItem(QStringList{"Previous event's rider"}));
+    LiveFrm->TimedStandingsView->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{"Previous event's rider"}));
     LiveFrm->TimedStandingsView->show();
     LiveFrm->Hide();
     ShowFor(OwnProducer(13), 2);
@@ -528,7 +564,8 @@ TEST_F(LiveFrmTest, AFailedOpenIsReportedWithItsOwnErrorNotAnEarlierOne) {
     const int producer = OwnProducer(14);
     AppObj->FieldStream = true;
     InsertEvent(producer, 1, "Field", true);
-    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" + std::to_string(producer) + ", 1, TRUE)");
+    fx->Execute("insert into wFields (ProducerID, FieldNum, Schedule) values (" +
+                std::to_string(producer) + ", 1, TRUE)");
     InsertCamera(producer, 1, 1, true, "download:" + garbage.Base() + "/a", "A");
     InsertCamera(producer, 1, 2, true, garbage.Base() + "/b", "B");
     SetDownloadFileName({});
@@ -536,10 +573,12 @@ TEST_F(LiveFrmTest, AFailedOpenIsReportedWithItsOwnErrorNotAnEarlierOne) {
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     LiveFrm->StreamsGrid->ClickRow(0);
     ASSERT_EQ(fx->dialogs->Shown().size(), 1u);
-    EXPECT_NE(fx->dialogs->LastText().find("download:"), std::string::npos) << fx->dialogs->LastText();
+    EXPECT_NE(fx->dialogs->LastText().find("download:"), std::string::npos)
+        << fx->dialogs->LastText();
     LiveFrm->StreamsGrid->ClickRow(1);
     ASSERT_EQ(fx->dialogs->Shown().size(), 2u);
-    EXPECT_EQ(fx->dialogs->LastText().find("download:"), std::string::npos) << fx->dialogs->LastText();
+    EXPECT_EQ(fx->dialogs->LastText().find("download:"), std::string::npos)
+        << fx->dialogs->LastText();
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,8 @@ TEST(LiveStreamRules, OwnStreamsPlayFromPhoneEveryOtherFromPPUser) {
         {"", "rtmp://127.0.0.1:1936/PP_User/PID_5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LiveStreamAddress("127.0.0.1", 1936, c.association, 5), c.address) << c.association;
+        EXPECT_EQ(LiveStreamAddress("127.0.0.1", 1936, c.association, 5), c.address)
+            << c.association;
 }
 
 TEST(LiveStreamRules, NamesAndTexts) {
@@ -61,11 +62,13 @@ protected:
         auto& d = DoruMod->wStreams;
         for (d.First(); !d.Eof(); d.Next()) {
             const std::string association = d.FieldByName("Association").AsString();
-            lines.push_back({d.FieldByName("EName").AsString(), association, d.FieldByName("FieldNum").AsInteger(),
-                             d.FieldByName("FieldStream").AsBoolean()
-                                 ? d.FieldByName("IP").AsString()
-                                 : LiveStreamAddress(AppObj->Media_Host, AppObj->Media_Port, association,
-                                                     d.FieldByName("ProducerID").AsInteger())});
+            lines.push_back(
+                {d.FieldByName("EName").AsString(), association,
+                 d.FieldByName("FieldNum").AsInteger(),
+                 d.FieldByName("FieldStream").AsBoolean()
+                     ? d.FieldByName("IP").AsString()
+                     : LiveStreamAddress(AppObj->Media_Host, AppObj->Media_Port, association,
+                                         d.FieldByName("ProducerID").AsInteger())});
         }
         return lines;
     }
@@ -75,7 +78,8 @@ protected:
 
 TEST_F(LiveServicesTest, EachEventKindListsItsStreams) {
     const char* events =
-        "insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule, Tournament, THeader, TPID,"
+        "insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule, "
+        "Tournament, THeader, TPID,"
         " TEvent, FieldStream, isProduct) values ";
     for (const char* row : {
              // an ordinary event, a viewer's joined stream, an unbroadcast twin, a product
@@ -96,14 +100,20 @@ TEST_F(LiveServicesTest, EachEventKindListsItsStreams) {
          })
         fx->Execute(std::string(events) + row);
     for (const char* row : {"(74, 1, TRUE)", "(74, 2, FALSE)", "(75, 1, TRUE)", "(75, 2, FALSE)"})
-        fx->Execute(std::string("insert into wFields (ProducerID, FieldNum, Schedule) values ") + row);
+        fx->Execute(std::string("insert into wFields (ProducerID, FieldNum, Schedule) values ") +
+                    row);
     for (const char* row : {"(74, 2, 1, TRUE, 'rtmp://h/f2')", "(74, 1, 1, TRUE, 'rtmp://h/f1')",
                             "(74, 1, 2, FALSE, 'rtmp://h/f1-side')"})
-        fx->Execute(std::string("insert into wMedia (ProducerID, FieldNum, MPos, Def, IP) values ") + row);
-    for (const char* row : {"(75, 1, 2, TRUE, TRUE, 'rtmp://h/r1-b')", "(75, 1, 1, TRUE, TRUE, 'rtmp://h/r1-a')",
-                            "(75, 1, 3, TRUE, FALSE, 'rtmp://h/r1-side')", "(75, 1, 4, FALSE, TRUE, 'rtmp://h/off')",
-                            "(75, 2, 1, TRUE, TRUE, 'rtmp://h/r2')"})
-        fx->Execute(std::string("insert into wFieldCams (ProducerID, FieldNum, CPos, Schedule, Def, IP) values ") + row);
+        fx->Execute(
+            std::string("insert into wMedia (ProducerID, FieldNum, MPos, Def, IP) values ") + row);
+    for (const char* row :
+         {"(75, 1, 2, TRUE, TRUE, 'rtmp://h/r1-b')", "(75, 1, 1, TRUE, TRUE, 'rtmp://h/r1-a')",
+          "(75, 1, 3, TRUE, FALSE, 'rtmp://h/r1-side')", "(75, 1, 4, FALSE, TRUE, 'rtmp://h/off')",
+          "(75, 2, 1, TRUE, TRUE, 'rtmp://h/r2')"})
+        fx->Execute(
+            std::string(
+                "insert into wFieldCams (ProducerID, FieldNum, CPos, Schedule, Def, IP) values ") +
+            row);
 
     struct Case {
         const char* what;
@@ -111,15 +121,28 @@ TEST_F(LiveServicesTest, EachEventKindListsItsStreams) {
         bool tournament, fieldStream;
         std::vector<StreamLine> lines;
     } cases[] = {
-        {"ordinary event", 71, false, false,
+        {"ordinary event",
+         71,
+         false,
+         false,
          {{"Main Arena", "TEST", 0, "rtmp://127.0.0.1:1936/PP_User/PID_71"},
           {"Viewer Stream", "ME", 0, "rtmp://127.0.0.1:1936/Phone/PID_72"}}},
-        {"tournament", 73, true, false,
+        {"tournament",
+         73,
+         true,
+         false,
          {{"Field A", "TEST", 0, "rtmp://127.0.0.1:1936/PP_User/PID_73"},
           {"Field B", "TEST", 0, "rtmp://127.0.0.1:1936/PP_User/PID_73"}}},
-        {"per field", 74, false, true,
-         {{"Dressage Live", "TEST", 1, "rtmp://h/f1"}, {"Dressage Live", "TEST", 2, "rtmp://h/f2"}}},
-        {"tournament per field", 75, true, true,
+        {"per field",
+         74,
+         false,
+         true,
+         {{"Dressage Live", "TEST", 1, "rtmp://h/f1"},
+          {"Dressage Live", "TEST", 2, "rtmp://h/f2"}}},
+        {"tournament per field",
+         75,
+         true,
+         true,
          {{"Ring 1", "TEST", 1, "rtmp://h/r1-a"}, {"Ring 1", "TEST", 1, "rtmp://h/r1-b"}}},
         {"no such event", 76, false, false, {}},
     };
@@ -134,9 +157,13 @@ TEST_F(LiveServicesTest, EachEventKindListsItsStreams) {
 }
 
 TEST_F(LiveServicesTest, CamerasAreTheNonDefaultOnesByPosition) {
-    for (const char* row : {"(81, 0, 3, FALSE, 'rtmp://h/c3', 'Chute')", "(81, 0, 1, TRUE, 'rtmp://h/main', 'Main')",
-                            "(81, 0, 2, FALSE, 'rtmp://h/c2', 'Gate')", "(81, 1, 4, FALSE, 'rtmp://h/f1', 'Field')"})
-        fx->Execute(std::string("insert into wMedia (ProducerID, FieldNum, MPos, Def, IP, Description) values ") + row);
+    for (const char* row :
+         {"(81, 0, 3, FALSE, 'rtmp://h/c3', 'Chute')", "(81, 0, 1, TRUE, 'rtmp://h/main', 'Main')",
+          "(81, 0, 2, FALSE, 'rtmp://h/c2', 'Gate')", "(81, 1, 4, FALSE, 'rtmp://h/f1', 'Field')"})
+        fx->Execute(
+            std::string(
+                "insert into wMedia (ProducerID, FieldNum, MPos, Def, IP, Description) values ") +
+            row);
     const auto cameras = AppObj->StreamCameras(81, 0);
     ASSERT_EQ(cameras.size(), 2u);
     EXPECT_EQ(cameras[0].position, 2);
@@ -182,8 +209,9 @@ TEST_F(LiveServicesTest, JoiningTwiceKeepsOneProducerRowAndOneOwnEvent) {
     const int own = AppObj->MyProducerID;
     const std::string ownEvent = "select * from wEvents where ProducerID = " + std::to_string(own) +
                                  " and Association = 'ME' and Event = 0";
-    EXPECT_EQ(fx->CountRows(ownEvent + " and EName = 'Cory Coach' and TPID = 1 and TEvent = 1 and Tournament"
-                                       " and not THeader"),
+    EXPECT_EQ(fx->CountRows(ownEvent +
+                            " and EName = 'Cory Coach' and TPID = 1 and TEvent = 1 and Tournament"
+                            " and not THeader"),
               1);
 
     AppObj->ProducerID = 2;
@@ -199,4 +227,4 @@ TEST_F(LiveServicesTest, JoiningTwiceKeepsOneProducerRowAndOneOwnEvent) {
               1);
 }
 
-} // namespace
+}  // namespace

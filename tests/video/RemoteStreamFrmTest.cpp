@@ -45,7 +45,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Own producer numbers no other test run uses at the same time on the shared server.
-int UniqueProducer(int row = 0) { return 80000000 + static_cast<int>(::getpid() % 1000000) * 10 + row; }
+int UniqueProducer(int row = 0) {
+    return 80000000 + static_cast<int>(::getpid() % 1000000) * 10 + row;
+}
 
 template <class T>
 void DestroyForm(T*& form) {
@@ -54,7 +56,9 @@ void DestroyForm(T*& form) {
 
 // The recording login is an installation setting the data module keeps; tests change it while
 // the screen is shown, as an administrator editing the settings between two presses would.
-InstallSettings& RecordingSettings() { return const_cast<InstallSettings&>(DoruMod->Settings()); }
+InstallSettings& RecordingSettings() {
+    return const_cast<InstallSettings&>(DoruMod->Settings());
+}
 
 // Lines of the access log for the stream's recording requests with the given action.
 int RequestsInLog(const std::string& log, int producer, const std::string& action) {
@@ -62,7 +66,8 @@ int RequestsInLog(const std::string& log, int producer, const std::string& actio
     const std::string stream = "streamname=PID_" + std::to_string(producer) + "&";
     int count = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.find("/livestreamrecord?") != std::string::npos && line.find(stream) != std::string::npos &&
+        if (line.find("/livestreamrecord?") != std::string::npos &&
+            line.find(stream) != std::string::npos &&
             line.find("action=" + action) != std::string::npos) {
             ++count;
         }
@@ -76,7 +81,8 @@ std::vector<fs::path> RecordingsOf(const std::string& folder, int producer) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".flv") found.push_back(entry.path());
+        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".flv")
+            found.push_back(entry.path());
     }
     return found;
 }
@@ -135,7 +141,8 @@ protected:
     void SetUp() override {
         server = testsupport::StreamingServer();
         if (!server.Available() || server.recordingUser.empty()) {
-            GTEST_SKIP() << "no streaming server with recording control in the settings file; run services/start.sh";
+            GTEST_SKIP() << "no streaming server with recording control in the settings file; run "
+                            "services/start.sh";
         }
         fx = std::make_unique<coretest::DataModuleFixture>("remotestream");
         DoruMod->CVConnected = true;
@@ -209,15 +216,18 @@ TEST_F(RemoteStreamAddressTest, ABadMediaHostIsRefusedNamingTheSetting) {
     platform::ui::CreateForm(RemoteStreamForm);
     platform::ui::Guard([] { RemoteStreamForm->Show(); });
     ASSERT_EQ(fx->dialogs->Texts().size(), 1u);
-    EXPECT_NE(fx->dialogs->LastText().find("Media_Host"), std::string::npos) << fx->dialogs->LastText();
-    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString().find("127.0.0.1/#"), std::string::npos);
+    EXPECT_NE(fx->dialogs->LastText().find("Media_Host"), std::string::npos)
+        << fx->dialogs->LastText();
+    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString().find("127.0.0.1/#"),
+              std::string::npos);
 }
 
 TEST_F(RemoteStreamAddressTest, ShowsThePublishAddressOfTheOwnStream) {
     AppObj->MyProducerID = 17;
     AppObj->Media_Port = 1935;
     ShowScreen();
-    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString(), "rtmp://127.0.0.1:1935/Phone/PID_17");
+    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString(),
+              "rtmp://127.0.0.1:1935/Phone/PID_17");
     EXPECT_TRUE(RemoteStreamForm->RTMPEdit->isReadOnly());
     EXPECT_EQ(RemoteStreamForm->RTMPEdit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(RemoteStreamForm->Caption(), "Form1");
@@ -234,7 +244,8 @@ TEST_F(RemoteStreamAddressTest, ShowsThePublishAddressOfTheOwnStream) {
     AppObj->MyProducerID = 123456;
     RemoteStreamForm->Show();
     EXPECT_FALSE(RemoteStreamForm->bRecording);
-    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString(), "rtmp://127.0.0.1:1935/Phone/PID_123456");
+    EXPECT_EQ(RemoteStreamForm->RTMPEdit->text().toStdString(),
+              "rtmp://127.0.0.1:1935/Phone/PID_123456");
 }
 
 TEST_F(RemoteStreamFrmTest, JoinHandsTheOwnEventOverAndShowsTheScreen) {
@@ -256,8 +267,9 @@ TEST_F(RemoteStreamFrmTest, RecordsThePublishedOwnStreamBetweenStartAndStop) {
     options.width = 320;
     options.height = 240;
     options.seconds = 60;
-    testsupport::StreamPublisher publisher(testsupport::RtmpUrl(AppObj->Media_Port, "Phone", "PID_" + std::to_string(producer)),
-                                           options);
+    testsupport::StreamPublisher publisher(
+        testsupport::RtmpUrl(AppObj->Media_Port, "Phone", "PID_" + std::to_string(producer)),
+        options);
     ASSERT_TRUE(publisher.WaitUntilPublished());
     ShowScreen();
 
@@ -270,15 +282,19 @@ TEST_F(RemoteStreamFrmTest, RecordsThePublishedOwnStreamBetweenStartAndStop) {
         std::this_thread::sleep_for(100ms);
         files = RecordingsOf(server.recordingsFolder, producer);
         if (files.size() != 1) continue;
-        if (first == 0) first = SizeOf(files[0]);
-        else grown = SizeOf(files[0]);
+        if (first == 0)
+            first = SizeOf(files[0]);
+        else
+            grown = SizeOf(files[0]);
     }
-    ASSERT_EQ(files.size(), 1u) << "no recording of PID_" << producer << " in " << server.recordingsFolder;
+    ASSERT_EQ(files.size(), 1u) << "no recording of PID_" << producer << " in "
+                                << server.recordingsFolder;
     EXPECT_GT(grown, first) << "the recording does not grow";
 
     std::this_thread::sleep_for(1500ms);
     RemoteStreamForm->StopRecordingButton->click();
-    const double recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double recorded =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(RemoteStreamForm->bRecording);
     const auto stopped = SizeOf(files[0]);
     std::this_thread::sleep_for(1s);
@@ -400,4 +416,4 @@ TEST_F(RemoteStreamFrmTest, AServerThatIsDownOrSilentEndsInAMessageWhileTheWindo
     }
 }
 
-} // namespace
+}  // namespace

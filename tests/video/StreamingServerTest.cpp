@@ -26,14 +26,19 @@ using testsupport::RtmpUrl;
 using testsupport::StreamPublisher;
 
 // Names no other test run uses at the same time on the shared server.
-int UniqueNumber() { return 7000000 + static_cast<int>(::getpid() % 1000000); }
-std::string UniqueName(const std::string& what) { return "T" + std::to_string(UniqueNumber()) + "_" + what; }
+int UniqueNumber() {
+    return 7000000 + static_cast<int>(::getpid() % 1000000);
+}
+std::string UniqueName(const std::string& what) {
+    return "T" + std::to_string(UniqueNumber()) + "_" + what;
+}
 
 class StreamingServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server = testsupport::StreamingServer();
-        if (!server.Available()) GTEST_SKIP() << "no streaming server in the settings file; run services/start.sh";
+        if (!server.Available())
+            GTEST_SKIP() << "no streaming server in the settings file; run services/start.sh";
     }
     testsupport::StreamingServerInfo server;
 };
@@ -59,7 +64,8 @@ TEST_F(StreamingServerTest, EveryMediaPortCarriesBothLiveApplications) {
         options.width = c.width;
         options.height = 96;
         options.seconds = 30;
-        publishers.push_back(std::make_unique<StreamPublisher>(RtmpUrl(c.port, c.app, c.name), options));
+        publishers.push_back(
+            std::make_unique<StreamPublisher>(RtmpUrl(c.port, c.app, c.name), options));
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -90,18 +96,40 @@ TEST_F(StreamingServerTest, OnDemandFilesPlayByNameAndTakeNoPublisher) {
     const std::string name = UniqueName("clip") + ".mp4";
     const fs::path file = fs::path(server.vodFolder) / name;
     std::string output;
-    const int made = testsupport::RunCaptured(
-        {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-         "testsrc2=size=192x108:rate=24:duration=2", "-f", "lavfi", "-i", "sine=duration=2", "-c:v", "libx264",
-         "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", file.string()},
-        30s, output);
-    if (made != 0) GTEST_SKIP() << "cannot write a test file into " << server.vodFolder << ": " << output;
+    const int made = testsupport::RunCaptured({"ffmpeg",
+                                               "-nostdin",
+                                               "-loglevel",
+                                               "error",
+                                               "-y",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=size=192x108:rate=24:duration=2",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=duration=2",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "ultrafast",
+                                               "-pix_fmt",
+                                               "yuv420p",
+                                               "-c:a",
+                                               "aac",
+                                               "-movflags",
+                                               "+faststart",
+                                               file.string()},
+                                              30s, output);
+    if (made != 0)
+        GTEST_SKIP() << "cannot write a test file into " << server.vodFolder << ": " << output;
     const int port = server.rtmpPorts.back();
     const auto probe = ProbeVideo(RtmpUrl(port, "vod", "_definst_/mp4:" + name), 10s);
     EXPECT_TRUE(probe.ok) << probe.error;
     EXPECT_EQ(probe.width, 192);
     EXPECT_EQ(probe.height, 108);
-    const auto missing = ProbeVideo(RtmpUrl(port, "vod", "_definst_/mp4:" + UniqueName("missing") + ".mp4"), 5s);
+    const auto missing =
+        ProbeVideo(RtmpUrl(port, "vod", "_definst_/mp4:" + UniqueName("missing") + ".mp4"), 5s);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error, "timed out");
 
@@ -183,7 +211,8 @@ std::vector<fs::path> RecordingsOf(const std::string& folder, const std::string&
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(stream + "_", 0) == 0 && entry.path().extension() == ".flv") found.push_back(entry.path());
+        if (name.rfind(stream + "_", 0) == 0 && entry.path().extension() == ".flv")
+            found.push_back(entry.path());
     }
     return found;
 }
@@ -195,7 +224,8 @@ std::uintmax_t SizeOf(const fs::path& file) {
 }
 
 TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogin) {
-    if (server.recordingUser.empty()) GTEST_SKIP() << "no recording-control login in the settings file";
+    if (server.recordingUser.empty())
+        GTEST_SKIP() << "no recording-control login in the settings file";
     const std::string user = server.recordingUser, password = server.recordingPassword;
     const std::string stream = "PID_" + std::to_string(UniqueNumber());
     const std::string idle = "PID_" + std::to_string(UniqueNumber() + 1);
@@ -206,8 +236,9 @@ TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogi
     StreamPublisher publisher(RtmpUrl(server.rtmpPorts.front(), "Phone", stream), options);
     ASSERT_TRUE(publisher.WaitUntilPublished());
 
-    const std::string start = "&outputFile=${SourceStreamName}_${RecordingStartTime}_${SegmentNumber}.mp4"
-                              "&action=startRecording";
+    const std::string start =
+        "&outputFile=${SourceStreamName}_${RecordingStartTime}_${SegmentNumber}.mp4"
+        "&action=startRecording";
     struct Refused {
         std::string query;
         std::string user;
@@ -236,24 +267,33 @@ TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogi
     EXPECT_TRUE(RecordingsOf(server.recordingsFolder, idle).empty());
 
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + start, user, password), 200);
+    ASSERT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + start, user, password),
+              200);
     // Already recording: nothing more to do.
-    EXPECT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + start, user, password), 204);
+    EXPECT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + start, user, password),
+              204);
     std::vector<fs::path> files;
     std::uintmax_t first = 0, grown = 0;
     for (int i = 0; i < 30 && grown <= first; ++i) {
         std::this_thread::sleep_for(100ms);
         files = RecordingsOf(server.recordingsFolder, stream);
         if (files.size() != 1) continue;
-        if (first == 0) first = SizeOf(files[0]);
-        else grown = SizeOf(files[0]);
+        if (first == 0)
+            first = SizeOf(files[0]);
+        else
+            grown = SizeOf(files[0]);
     }
     ASSERT_EQ(files.size(), 1u);
     EXPECT_GT(grown, first) << "the recording does not grow";
     std::this_thread::sleep_for(2s);
-    ASSERT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + "&action=stopRecording", user, password), 200);
-    const double recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + "&action=stopRecording", user, password), 204);
+    ASSERT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + "&action=stopRecording",
+                               user, password),
+              200);
+    const double recorded =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + "&action=stopRecording",
+                               user, password),
+              204);
     const auto stopped = SizeOf(files[0]);
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(SizeOf(files[0]), stopped) << "the recording grows after the stop";
@@ -267,4 +307,4 @@ TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogi
     for (const auto& file : files) fs::remove(file);
 }
 
-} // namespace
+}  // namespace

@@ -115,4 +115,4 @@ protected:
     std::vector<std::string> timingLines;
 };
 
-} // namespace videotest
+}  // namespace videotest

@@ -2,9 +2,9 @@
 // the chooser, the comments, marking and storing highlights, the markers, the highlights list,
 // and list requests that fail.
 
+#include "platform/ui/Dialogs.h"
 #include "tests/video/ListServer.h"
 #include "tests/video/VODFixture.h"
-#include "platform/ui/Dialogs.h"
 
 #include "client/core/DoruModU.h"
 #include "client/player/AVPlayer.h"
@@ -15,11 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QTest>
-#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,13 +37,15 @@ std::vector<std::string> Items(QComboBox* combo) {
 
 std::vector<std::string> CommentTexts() {
     std::vector<std::string> texts;
-    for (QLabel* label : VODFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText"))
+    for (QLabel* label :
+         VODFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText"))
         texts.push_back(label->text().toStdString());
     return texts;
 }
 
 bool AnyContains(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
 // A test web server answers the list requests.
@@ -54,24 +56,35 @@ protected:
 };
 
 TEST_F(VODFrmWithList, TheChooserListsFinishedArchivedArchivesInTheirOrderInOneFixedFormat) {
-    fx->Execute("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, "
-                "Description, RndName) values (1, 9, false, true, true, 2, DATE '2026-01-02', TIME '08:30:00', "
-                "'Second', 'r_b')");
-    fx->Execute("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, "
-                "Description, RndName) values (1, 9, false, true, true, 1, DATE '2025-12-31', TIME '19:05:07', "
-                "'First', 'r_a')");
+    fx->Execute(
+        "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, "
+        "ATime, "
+        "Description, RndName) values (1, 9, false, true, true, 2, DATE '2026-01-02', TIME "
+        "'08:30:00', "
+        "'Second', 'r_b')");
+    fx->Execute(
+        "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, "
+        "ATime, "
+        "Description, RndName) values (1, 9, false, true, true, 1, DATE '2025-12-31', TIME "
+        "'19:05:07', "
+        "'First', 'r_a')");
     for (const char* flags : {"true, true, true", "false, false, true", "false, true, false"}) {
-        fx->Execute(std::string("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, "
-                                "ADate, ATime, Description, RndName) values (1, 9, ") +
-                    flags + ", 0, DATE '2026-01-01', TIME '00:00:00', 'Not offered', 'r_x')");
+        fx->Execute(
+            std::string(
+                "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, "
+                "ADate, ATime, Description, RndName) values (1, 9, ") +
+            flags + ", 0, DATE '2026-01-01', TIME '00:00:00', 'Not offered', 'r_x')");
     }
-    fx->Execute("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, "
-                "Description, RndName) values (2, 9, false, true, true, 0, DATE '2026-01-01', TIME '00:00:00', "
-                "'Other producer', 'r_y')");
+    fx->Execute(
+        "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, "
+        "ATime, "
+        "Description, RndName) values (2, 9, false, true, true, 0, DATE '2026-01-01', TIME "
+        "'00:00:00', "
+        "'Other producer', 'r_y')");
     AppObj->Event = 9;
     VODFrm->VodComboEnter();
-    EXPECT_EQ(Items(VODFrm->VodCombo),
-              (std::vector<std::string>{"2025-12-31:19:05:07 First", "2026-01-02:08:30:00 Second"}));
+    EXPECT_EQ(Items(VODFrm->VodCombo), (std::vector<std::string>{"2025-12-31:19:05:07 First",
+                                                                 "2026-01-02:08:30:00 Second"}));
     EXPECT_EQ(VODFrm->Archives[0].fName, "r_a");
     EXPECT_EQ(VODFrm->Archives[1].fName, "r_b");
     EXPECT_EQ(VODFrm->Archives[2].fName, "");
@@ -101,7 +114,8 @@ TEST_F(VODFrmWithList, CommentsOfEveryArchiveOfTheEventAreListedAndANewOneCarrie
     auto texts = CommentTexts();
     ASSERT_EQ(texts.size(), 2u);  // the demo's, one on each archive, oldest first
     EXPECT_EQ(texts[0].rfind("What a first run! - Dana Demo - ", 0), 0u) << texts[0];
-    EXPECT_EQ(texts[1].rfind("The short go was close all the way. - Pat Producer - ", 0), 0u) << texts[1];
+    EXPECT_EQ(texts[1].rfind("The short go was close all the way. - Pat Producer - ", 0), 0u)
+        << texts[1];
 
     // Before any choice in this showing the comment carries no archive.
     VODFrm->CommentEdit->setText("Before choosing");
@@ -117,10 +131,13 @@ TEST_F(VODFrmWithList, CommentsOfEveryArchiveOfTheEventAreListedAndANewOneCarrie
     texts = CommentTexts();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3].rfind("On the first go - Dana Demo - ", 0), 0u) << texts[3];
-    EXPECT_EQ(fx->CountRows("select * from WVODCOMMENTS where COMMENT = 'Before choosing' and DIRECTORY = '' and "
-                            "CUSTID = 1 and USERNAME = 'Dana Demo' and PRODID = 1 and EVENT = 3"),
-              1);
-    EXPECT_EQ(fx->CountRows("select * from WVODCOMMENTS where COMMENT = 'On the first go' and DIRECTORY = 'tbra3_r1'"),
+    EXPECT_EQ(
+        fx->CountRows(
+            "select * from WVODCOMMENTS where COMMENT = 'Before choosing' and DIRECTORY = '' and "
+            "CUSTID = 1 and USERNAME = 'Dana Demo' and PRODID = 1 and EVENT = 3"),
+        1);
+    EXPECT_EQ(fx->CountRows("select * from WVODCOMMENTS where COMMENT = 'On the first go' and "
+                            "DIRECTORY = 'tbra3_r1'"),
               1);
 
     // An empty text posts nothing; the edit takes at most 135 characters.
@@ -158,7 +175,8 @@ TEST_F(VODFrmWithList, ListRequestsThatFailReachTheDefaultHandlerWithoutLoginAnd
         c.arrange();
         Choose(1);
         ASSERT_EQ(Messages().size(), 1u) << c.what;
-        EXPECT_NE(Messages()[0].find(c.expected), std::string::npos) << c.what << ": " << Messages()[0];
+        EXPECT_NE(Messages()[0].find(c.expected), std::string::npos)
+            << c.what << ": " << Messages()[0];
         EXPECT_EQ(VODFrm->FileList, (std::vector<std::string>{"kept.mp4", ""})) << c.what;
         EXPECT_EQ(VODFrm->sCurrentStreamDirectory, directory) << c.what;
     }
@@ -178,7 +196,8 @@ TEST_F(VODFrmRefused, ARefusedRequestIsReportedAtOnceWithoutTheLogin) {
     Choose(0);
     EXPECT_LT(clock.elapsed(), 4000);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("archive list could not be fetched"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("archive list could not be fetched"), std::string::npos)
+        << Messages()[0];
     EXPECT_EQ(Messages()[0].find("s3cret"), std::string::npos) << Messages()[0];
     EXPECT_EQ(VODFrm->sCurrentStreamDirectory, "");
 }
@@ -199,7 +218,8 @@ TEST_F(VODFrmSilent, ASilentServerIsReportedAfterTheFiveSecondLimit) {
     EXPECT_GE(waited, 4500);
     EXPECT_LT(waited, 30000);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("archive list could not be fetched"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("archive list could not be fetched"), std::string::npos)
+        << Messages()[0];
 }
 
 class VODFrmNoSetting : public VODFrmTest {
@@ -220,7 +240,8 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     Choose(0);
     VODFrm->sCurrentFileName = "tbra3_r1_part1.mp4";
     const char* countMine =
-        "select * from VIDEOBOOKMARKS where CUSTID = 1 and FILENAME = 'tbra3_r1_part1.mp4' and DELETED = false";
+        "select * from VIDEOBOOKMARKS where CUSTID = 1 and FILENAME = 'tbra3_r1_part1.mp4' and "
+        "DELETED = false";
     const int before = fx->CountRows(countMine);
 
     // Cancel: nothing stored, the marking starts anew.
@@ -245,10 +266,12 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     EXPECT_EQ(BookmarkDescFrm->ModalResult, platform::ui::DialogButton::OK);
     EXPECT_FALSE(BookmarkDescFrm->Visible());
     EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "New");
-    EXPECT_EQ(fx->CountRows(std::string(countMine) +
-                            " and VIDEONAME = 'Standing still' and STARTPOINTER = ENDPOINTER and EVENTID = 3 and "
-                            "PRODID = 1 and PUBLIC = true and CREATEDDATE is not null"),
-              1);
+    EXPECT_EQ(
+        fx->CountRows(
+            std::string(countMine) +
+            " and VIDEONAME = 'Standing still' and STARTPOINTER = ENDPOINTER and EVENTID = 3 and "
+            "PRODID = 1 and PUBLIC = true and CREATEDDATE is not null"),
+        1);
     EXPECT_EQ(VODFrm->sHighlightName, "Standing still");
 
     // The dialog offers the last text again; it takes at most 100 characters.
@@ -290,9 +313,12 @@ TEST_F(VODFrmWithList, TheViewersHighlightsOfTheFileAreOfferedAndMarkedTheOthers
     // demo@'s one row that is not deleted (begin 4, end 9): a begin arrow, an end bar and arrow.
     ASSERT_EQ(VODFrm->Markers().size(), 3u);
     const double s = 462.0 / 600;
-    EXPECT_EQ(VODFrm->Markers()[0]->geometry(), QRect(static_cast<int>(std::lround(4 * s - 8)), 16, 16, 16));
-    EXPECT_EQ(VODFrm->Markers()[1]->geometry(), QRect(static_cast<int>(std::lround(9 * s + 8)), 0, 4, 16));
-    EXPECT_EQ(VODFrm->Markers()[2]->geometry(), QRect(static_cast<int>(std::lround(9 * s - 8)), 16, 16, 16));
+    EXPECT_EQ(VODFrm->Markers()[0]->geometry(),
+              QRect(static_cast<int>(std::lround(4 * s - 8)), 16, 16, 16));
+    EXPECT_EQ(VODFrm->Markers()[1]->geometry(),
+              QRect(static_cast<int>(std::lround(9 * s + 8)), 0, 4, 16));
+    EXPECT_EQ(VODFrm->Markers()[2]->geometry(),
+              QRect(static_cast<int>(std::lround(9 * s - 8)), 16, 16, 16));
     EXPECT_EQ(VODFrm->Markers()[0]->parentWidget(), VODFrm->MarkerRectanglePanel);
 
     // Another file: the previous file's markers go.
@@ -311,7 +337,9 @@ TEST_F(VODFrmWithList, TheViewersHighlightsOfTheFileAreOfferedAndMarkedTheOthers
 }
 
 TEST_F(VODFrmWithList, TheHighlightsListShowsEveryHighlightOfTheEvent) {
-    fx->Execute("insert into VIDEOBOOKMARKS (CUSTID, VIDEONAME, FILENAME, EVENTID, PRODID) values (3, 'Other event', 'x.mp4', 1, 1)");
+    fx->Execute(
+        "insert into VIDEOBOOKMARKS (CUSTID, VIDEONAME, FILENAME, EVENTID, PRODID) values (3, "
+        "'Other event', 'x.mp4', 1, 1)");
     AppObj->Path = "EventFrm";
     platform::ui::CreateForm(HighlightsFrm);
     HighlightsFrm->Show();
@@ -323,20 +351,23 @@ TEST_F(VODFrmWithList, TheHighlightsListShowsEveryHighlightOfTheEvent) {
     for (int slot = 0; slot < grid->SlotCount(); ++slot) {
         QWidget* panel = grid->Panel(slot);
         if (panel->isHidden()) continue;
-        const auto text = [panel](const char* name) { return panel->findChild<QLabel*>(name)->text().toStdString(); };
+        const auto text = [panel](const char* name) {
+            return panel->findChild<QLabel*>(name)->text().toStdString();
+        };
         shown.push_back(text("HighlightNameLabel") + " / " + text("HighlightedByLabel") + " / " +
                         (text("HighlightedDate").empty() ? "no date" : "dated"));
         EXPECT_EQ(panel->findChild<QLabel*>("wwImageControl1")->size(), QSize(169, 72));
     }
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Clean second barrel / 1 / dated", "Fastest turn of the day / 2 / dated",
-                                                "Tipped barrel (removed) / 1 / dated"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Clean second barrel / 1 / dated",
+                                               "Fastest turn of the day / 2 / dated",
+                                               "Tipped barrel (removed) / 1 / dated"}));
     EXPECT_EQ(HighlightsFrm->HighlightsProdID, 1);
     EXPECT_EQ(HighlightsFrm->HighlightsEventID, 3);
     EXPECT_TRUE(AnyContains(timingLines, "ThighlightsFrm.FormCreate"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -348,13 +379,16 @@ using namespace videotest;
 TEST_F(VODFrmWithList, TheControlsStayShownUnderThePointerAndTheirClicksLand) {
     VODFrm->Show();
     VODFrm->resize(800, 600);
-    ASSERT_TRUE(RunUntil([] { return VODFrm->AVView1->isVisible() && VODFrm->AVView1->height() > 150; }, 5000));
+    ASSERT_TRUE(RunUntil(
+        [] { return VODFrm->AVView1->isVisible() && VODFrm->AVView1->height() > 150; }, 5000));
     const QRect picture = VODFrm->AVView1->geometry();
     QTest::mouseMove(VODFrm->AVView1, QPoint(picture.width() / 2, picture.height() / 3));
     ASSERT_TRUE(RunUntil([] { return VODFrm->PlayerControlPanel->isVisible(); }, 3000));
     EXPECT_TRUE(VODFrm->VolumeTrackBar->isVisible());
-    for (QWidget* control : {static_cast<QWidget*>(VODFrm->PlayButton), static_cast<QWidget*>(VODFrm->PlayerTrackBar),
-                             static_cast<QWidget*>(VODFrm->BookmarkButton), static_cast<QWidget*>(VODFrm->VolumeTrackBar)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(VODFrm->PlayButton), static_cast<QWidget*>(VODFrm->PlayerTrackBar),
+          static_cast<QWidget*>(VODFrm->BookmarkButton),
+          static_cast<QWidget*>(VODFrm->VolumeTrackBar)}) {
         SCOPED_TRACE(control->objectName().toStdString());
         QTest::mouseMove(control, control->rect().center());
         RunUntil([] { return false; }, 50);
@@ -369,7 +403,8 @@ TEST_F(VODFrmWithList, TheControlsStayShownUnderThePointerAndTheirClicksLand) {
     VODFrm->PlayerTrackBar->setMaximum(600);
     VODFrm->PlayerTrackBar->setValue(0);
     const QSlider* bar = VODFrm->PlayerTrackBar;
-    QTest::mouseClick(VODFrm->PlayerTrackBar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+    QTest::mouseClick(VODFrm->PlayerTrackBar, Qt::LeftButton, {},
+                      QPoint(bar->width() * 3 / 4, bar->height() / 2));
     EXPECT_NEAR(bar->value(), 450, 40);
     EXPECT_TRUE(VODFrm->Timer2.Enabled()) << "the follower goes on after the seek";
 
@@ -394,8 +429,12 @@ TEST_F(VODFrmWithList, AHighlightIsStoredAgainstTheFileOfItsFirstPress) {
         BookmarkDescFrm->SaveButton->click();
     });
     VODFrm->BookmarkButtonClick();
-    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Across files' and FILENAME = 'tbra3_first.mp4'"), 1);
-    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Across files' and FILENAME = 'tbra3_next.mp4'"), 0);
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Across files' and "
+                            "FILENAME = 'tbra3_first.mp4'"),
+              1);
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Across files' and "
+                            "FILENAME = 'tbra3_next.mp4'"),
+              0);
 
     VODFrm->sCurrentFileName = "tbra3_first.mp4";
     VODFrm->BookmarkButtonClick();
@@ -410,9 +449,12 @@ TEST_F(VODFrmWithList, AHighlightIsStoredAgainstTheFileOfItsFirstPress) {
 // Showing the screen for another event lists that event's archives at once; showing it again for
 // the same event keeps the archive chosen.
 TEST_F(VODFrmWithList, TheChooserListsTheCurrentEventsArchivesWhenShown) {
-    fx->Execute("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, "
-                "Description, RndName) values (1, 91, false, true, true, 1, DATE '2026-02-01', TIME '10:00:00', "
-                "'Other event', 'r_other')");
+    fx->Execute(
+        "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, "
+        "ATime, "
+        "Description, RndName) values (1, 91, false, true, true, 1, DATE '2026-02-01', TIME "
+        "'10:00:00', "
+        "'Other event', 'r_other')");
     list.Answer(200, "");
     VODFrm->Show();
     const int count = VODFrm->VodCombo->count();
@@ -426,7 +468,8 @@ TEST_F(VODFrmWithList, TheChooserListsTheCurrentEventsArchivesWhenShown) {
     VODFrm->Hide();
     AppObj->Event = 91;
     VODFrm->Show();
-    EXPECT_EQ(Items(VODFrm->VodCombo), (std::vector<std::string>{"2026-02-01:10:00:00 Other event"}));
+    EXPECT_EQ(Items(VODFrm->VodCombo),
+              (std::vector<std::string>{"2026-02-01:10:00:00 Other event"}));
     EXPECT_EQ(VODFrm->Archives[0].fName, "r_other");
     EXPECT_EQ(VODFrm->Archives[1].fName, "");
 }
@@ -446,7 +489,8 @@ TEST_F(VODFrmWithList, OversizedListsAndBadMediaHostsAreRefusedBeforeAnythingOpe
     const Case cases[] = {
         {"a list of 5 MB", std::string(5 * 1024 * 1024, 'x'), "127.0.0.1", ""},
         {"too many names", manyNames, "127.0.0.1", "more than 1000 files"},
-        {"one endless name", std::string(100000, 'n') + "/x|", "127.0.0.1", "not a plain file name"},
+        {"one endless name", std::string(100000, 'n') + "/x|", "127.0.0.1",
+         "not a plain file name"},
         {"a media host with a path", "a.mp4|", "127.0.0.1/#", "Media_Host"},
     };
     for (const Case& c : cases) {
@@ -459,8 +503,10 @@ TEST_F(VODFrmWithList, OversizedListsAndBadMediaHostsAreRefusedBeforeAnythingOpe
         Choose(0);
         EXPECT_LT(clock.elapsed(), 10000);
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_NE(Messages()[0].find(c.inMessage), std::string::npos) << Messages()[0].substr(0, 200);
-        EXPECT_LE(QString::fromStdString(Messages()[0]).size(), platform::ui::kMaxMessageLength + 3);
+        EXPECT_NE(Messages()[0].find(c.inMessage), std::string::npos)
+            << Messages()[0].substr(0, 200);
+        EXPECT_LE(QString::fromStdString(Messages()[0]).size(),
+                  platform::ui::kMaxMessageLength + 3);
         EXPECT_TRUE(VODFrm->FileList.empty());
         EXPECT_FALSE(VODFrm->AVPlayer1->Playing());
     }
@@ -504,4 +550,4 @@ TEST_F(VODFrmTest, BackFollowsLiveThenTheHubAndEventOpensTheHubMarkedAsFromHere)
     EXPECT_TRUE(EventFrm->isVisible());
 }
 
-} // namespace
+}  // namespace

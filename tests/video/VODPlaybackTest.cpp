@@ -35,26 +35,53 @@ constexpr int kEvent = 1;
 // Test files in the server's on-demand folder, made once per run and removed at its end.
 class VodMedia : public ::testing::Environment {
 public:
-    static std::string Name(const std::string& stem) { return "vodtest_" + std::to_string(::getpid()) + "_" + stem + ".mp4"; }
+    static std::string Name(const std::string& stem) {
+        return "vodtest_" + std::to_string(::getpid()) + "_" + stem + ".mp4";
+    }
 
     void SetUp() override {
         server = testsupport::StreamingServer();
         if (!server.Available() || server.vodFolder.empty()) return;
-        for (const auto& [stem, seconds] : {std::pair<const char*, int>{"a", 2}, {"b", 2}, {"c", 2}, {"long", 8}}) {
+        for (const auto& [stem, seconds] :
+             {std::pair<const char*, int>{"a", 2}, {"b", 2}, {"c", 2}, {"long", 8}}) {
             const fs::path target = fs::path(server.vodFolder) / Name(stem);
             std::string output;
             const int status = testsupport::RunCaptured(
-                {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=320x240:rate=24:duration=" + std::to_string(seconds), "-f", "lavfi", "-i",
-                 "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds), "-c:v", "libx264",
-                 "-preset", "veryfast", "-g", "12", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart",
-                 "-shortest", target.string()},
+                {"ffmpeg",
+                 "-nostdin",
+                 "-hide_banner",
+                 "-loglevel",
+                 "error",
+                 "-y",
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 "testsrc2=size=320x240:rate=24:duration=" + std::to_string(seconds),
+                 "-f",
+                 "lavfi",
+                 "-i",
+                 "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds),
+                 "-c:v",
+                 "libx264",
+                 "-preset",
+                 "veryfast",
+                 "-g",
+                 "12",
+                 "-pix_fmt",
+                 "yuv420p",
+                 "-c:a",
+                 "aac",
+                 "-movflags",
+                 "+faststart",
+                 "-shortest",
+                 target.string()},
                 std::chrono::seconds(60), output);
             if (status != 0) {
                 error = "ffmpeg: " + output;
                 return;
             }
-            fs::permissions(target, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+            fs::permissions(target, fs::perms::others_read | fs::perms::group_read,
+                            fs::perm_options::add);
             made.push_back(target);
         }
         ready = true;
@@ -63,7 +90,8 @@ public:
     void TearDown() override {
         std::error_code ignored;
         for (const fs::path& file : made) fs::remove(file, ignored);
-        if (!server.listsFolder.empty()) fs::remove_all(fs::path(server.listsFolder) / std::to_string(kProducer), ignored);
+        if (!server.listsFolder.empty())
+            fs::remove_all(fs::path(server.listsFolder) / std::to_string(kProducer), ignored);
     }
 
     static inline testsupport::StreamingServerInfo server;
@@ -76,7 +104,8 @@ const auto* const kMedia = ::testing::AddGlobalTestEnvironment(new VodMedia);
 
 // The list file /dir_list.php answers for archive `rnd` of the test producer's event.
 void WriteList(const std::string& rnd, const std::string& body) {
-    const fs::path folder = fs::path(VodMedia::server.listsFolder) / std::to_string(kProducer) / std::to_string(kEvent);
+    const fs::path folder =
+        fs::path(VodMedia::server.listsFolder) / std::to_string(kProducer) / std::to_string(kEvent);
     fs::create_directories(folder);
     fs::permissions(fs::path(VodMedia::server.listsFolder) / std::to_string(kProducer),
                     fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
@@ -109,17 +138,21 @@ protected:
     std::string ListBase() const override { return VodMedia::server.archiveListUrl; }
 
     void SetUp() override {
-        if (!VodMedia::ready) GTEST_SKIP() << "no streaming server with an on-demand folder " << VodMedia::error;
+        if (!VodMedia::ready)
+            GTEST_SKIP() << "no streaming server with an on-demand folder " << VodMedia::error;
         VODFrmTest::SetUp();
         AppObj->ProducerID = kProducer;
         AppObj->Event = kEvent;
         AppObj->Media_Port = VodMedia::server.rtmpPorts.front();
         int order = 0;
         for (const char* rnd : {"open3", "closed3", "single", "long"}) {
-            fx->Execute("insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, ATime, "
-                        "Description, RndName) values (" + std::to_string(kProducer) + ", " + std::to_string(kEvent) +
-                        ", false, true, true, " + std::to_string(order++) + ", DATE '2026-01-01', TIME '10:00:00', '" +
-                        rnd + "', '" + rnd + "')");
+            fx->Execute(
+                "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, "
+                "ADate, ATime, "
+                "Description, RndName) values (" +
+                std::to_string(kProducer) + ", " + std::to_string(kEvent) +
+                ", false, true, true, " + std::to_string(order++) +
+                ", DATE '2026-01-01', TIME '10:00:00', '" + rnd + "', '" + rnd + "')");
         }
         WriteList("open3", ListOf({"a", "b", "c"}, false));
         WriteList("closed3", ListOf({"a", "b", "c"}, true));
@@ -136,7 +169,8 @@ protected:
         opened.push_back(VODFrm->sCurrentFileName);
         RunUntil(
             [&] {
-                if (VODFrm->sCurrentFileName != opened.back()) opened.push_back(VODFrm->sCurrentFileName);
+                if (VODFrm->sCurrentFileName != opened.back())
+                    opened.push_back(VODFrm->sCurrentFileName);
                 return VODFrm->PlayCounter >= expectedFiles;
             },
             20000);
@@ -163,7 +197,8 @@ TEST_F(VODPlayback, TheListRuleDecidesWhichFilesPlayAndChoosingAgainStartsAtTheF
         {2, {"a"}},            // "a"
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlayThrough(c.item, static_cast<int>(c.played.size())), Names(c.played)) << "item " << c.item;
+        EXPECT_EQ(PlayThrough(c.item, static_cast<int>(c.played.size())), Names(c.played))
+            << "item " << c.item;
         EXPECT_EQ(VODFrm->PlayCounter, static_cast<int>(c.played.size())) << "item " << c.item;
     }
     Choose(0);
@@ -219,12 +254,16 @@ TEST_F(VODPlayback, TheFollowerMovesTheBarWithoutSeekingAndTheUsersNextMoveSeeks
     EXPECT_EQ(VODFrm->TrackingWaitCount, 0);
     if (VODFrm->AVPlayer1->Position() > 3.0) {
         VODFrm->Timer2Timer();
-        EXPECT_EQ(VODFrm->PlayerTrackBar->value(), 0) << "the knob went back to where the seek came from";
+        EXPECT_EQ(VODFrm->PlayerTrackBar->value(), 0)
+            << "the knob went back to where the seek came from";
     }
-    EXPECT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() > 1.0 && VODFrm->AVPlayer1->Position() < 2.5; }, 8000));
+    EXPECT_TRUE(RunUntil(
+        [] { return VODFrm->AVPlayer1->Position() > 1.0 && VODFrm->AVPlayer1->Position() < 2.5; },
+        8000));
     VODFrm->Timer2Timer();
     EXPECT_NEAR(VODFrm->PlayerTrackBar->value(), VODFrm->AVPlayer1->Position(), 1.0);
-    EXPECT_GT(VODFrm->PlayerTrackBar->value(), 0) << "the knob follows playback after the seek landed";
+    EXPECT_GT(VODFrm->PlayerTrackBar->value(), 0)
+        << "the knob follows playback after the seek landed";
 }
 
 // "x - 0.1 and x + 0.6": a press stores the player's position of that moment, a little later.
@@ -238,11 +277,12 @@ std::string Around(double position) {
 // What the player's threads stand at, for a failure's message.
 std::string PlayerState(TAVPlayer& p) {
     std::ostringstream text;
-    text << "seek pending " << p.FSeekReq.load() << ", paused " << p.FPaused.load() << " (read thread saw "
-         << p.FLastPaused << "), reading for "
-         << (p.FReadTime.load() ? (av_gettime_relative() - p.FReadTime.load()) / 1000 : 0) << " ms, input error "
-         << (p.FIc && p.FIc->pb ? p.FIc->pb->error : 0) << ", packets video " << (p.FVideoQ ? p.FVideoQ->NbPackets() : -1)
-         << " audio " << (p.FAudioQ ? p.FAudioQ->NbPackets() : -1) << ", clocks audio " << p.audclk.GetClock()
+    text << "seek pending " << p.FSeekReq.load() << ", paused " << p.FPaused.load()
+         << " (read thread saw " << p.FLastPaused << "), reading for "
+         << (p.FReadTime.load() ? (av_gettime_relative() - p.FReadTime.load()) / 1000 : 0)
+         << " ms, input error " << (p.FIc && p.FIc->pb ? p.FIc->pb->error : 0) << ", packets video "
+         << (p.FVideoQ ? p.FVideoQ->NbPackets() : -1) << " audio "
+         << (p.FAudioQ ? p.FAudioQ->NbPackets() : -1) << ", clocks audio " << p.audclk.GetClock()
          << " video " << p.vidclk.GetClock() << " master " << p.GetMasterClock();
     return text.str();
 }
@@ -262,17 +302,21 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
     AnswerDescriptionDialog(true, "Two to four");
     VODFrm->BookmarkButtonClick();
     const std::string file = VodMedia::Name("long");
-    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'Two to four' and FILENAME = '" + file +
-                            "' and CUSTID = 1 and PRODID = " + std::to_string(kProducer) + " and EVENTID = " +
-                            std::to_string(kEvent) + " and STARTPOINTER between " + Around(begin) + " and ENDPOINTER between " + Around(end) +
-                            " and IMAGEPOINTER between " + Around(begin) + " and DELETED = false and PUBLIC = true"),
+    EXPECT_EQ(fx->CountRows(
+                  "select * from VIDEOBOOKMARKS where VIDEONAME = 'Two to four' and FILENAME = '" +
+                  file + "' and CUSTID = 1 and PRODID = " + std::to_string(kProducer) +
+                  " and EVENTID = " + std::to_string(kEvent) + " and STARTPOINTER between " +
+                  Around(begin) + " and ENDPOINTER between " + Around(end) +
+                  " and IMAGEPOINTER between " + Around(begin) +
+                  " and DELETED = false and PUBLIC = true"),
               1);
 
     // After reopening, the highlight is offered and marked; playing it pauses at its end.
     Choose(3);
     ASSERT_EQ(VODFrm->HighlightsComboBox->count(), 1);
     EXPECT_EQ(VODFrm->Markers().size(), 3u);
-    ASSERT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() > 0.5; }, 8000)) << "the file plays again";
+    ASSERT_TRUE(RunUntil([] { return VODFrm->AVPlayer1->Position() > 0.5; }, 8000))
+        << "the file plays again";
     VODFrm->HighlightsComboBox->setCurrentIndex(0);
     VODFrm->PlayHighlightButtonClick();
     EXPECT_TRUE(VODFrm->bIsPlayingHighlight);
@@ -282,7 +326,8 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
             VODFrm->Timer2Timer();
             return VODFrm->AVPlayer1->Paused();
         },
-        20000)) << PlayerState(*VODFrm->AVPlayer1);
+        20000))
+        << PlayerState(*VODFrm->AVPlayer1);
     EXPECT_FALSE(VODFrm->bIsPlayingHighlight);
     EXPECT_GE(VODFrm->AVPlayer1->Position(), VODFrm->dHighlightEnd - 0.1);
     EXPECT_LT(VODFrm->AVPlayer1->Position(), VODFrm->dHighlightEnd + 1.5);
@@ -291,8 +336,8 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
 TEST_F(VODPlayback, AFailedListRequestLeavesThePlayingFileGoing) {
     Choose(3);
     ASSERT_TRUE(Messages().empty()) << Messages().front();
-    fx->Execute("update wArchives set RndName = 'no_such_list' where ProducerID = " + std::to_string(kProducer) +
-                " and RndName = 'single'");
+    fx->Execute("update wArchives set RndName = 'no_such_list' where ProducerID = " +
+                std::to_string(kProducer) + " and RndName = 'single'");
     Choose(2);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("status 404"), std::string::npos) << Messages()[0];

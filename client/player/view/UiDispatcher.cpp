@@ -39,12 +39,13 @@ public:
     void HandleException(std::exception_ptr error) noexcept override {
         platform::ui::HandleException(error);
     }
-    std::unique_ptr<IPlayerTimer> CreateTimer(int intervalMs, std::function<void()> onTick) override {
+    std::unique_ptr<IPlayerTimer> CreateTimer(int intervalMs,
+                                              std::function<void()> onTick) override {
         return std::make_unique<TUiTimer>(intervalMs, std::move(onTick));
     }
 };
 
-} // namespace
+}  // namespace
 
 void UsePlatformUiDispatcher() {
     static TUiDispatcher dispatcher;

@@ -23,13 +23,18 @@ constexpr int kColumnWidth = 360;
 
 // Only what the user types counts as a change; filling the edits does not.
 void OnUserEdit(QLineEdit* edit, std::function<void()> handler) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, platform::ui::GuardedSlot(std::move(handler)));
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     platform::ui::GuardedSlot(std::move(handler)));
 }
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
 
-} // namespace
+}  // namespace
 
 TAccountFrm::TAccountFrm() : TMenuScreen("Account Info") {
     AccountBackBtn = BackBtn;
@@ -42,10 +47,14 @@ TAccountFrm::TAccountFrm() : TMenuScreen("Account Info") {
         const char* name;
         const char* prompt;
         int width;
-    } edits[] = {{RName, "RName", "Full name", kRName},       {Address, "Address", "Address", kAddress},
-                 {Address2, "Address2", "Address2", kAddress2}, {City, "City", "City", kCity},
-                 {State, "State", "State", kState},             {Zip, "Zip", "Zip", kZip},
-                 {Country, "Country", "Country", kCountry},     {Phone, "Phone", "Phone", kPhone}};
+    } edits[] = {{RName, "RName", "Full name", kRName},
+                 {Address, "Address", "Address", kAddress},
+                 {Address2, "Address2", "Address2", kAddress2},
+                 {City, "City", "City", kCity},
+                 {State, "State", "State", kState},
+                 {Zip, "Zip", "Zip", kZip},
+                 {Country, "Country", "Country", kCountry},
+                 {Phone, "Phone", "Phone", kPhone}};
     for (const auto& e : edits) {
         e.edit = MakeEdit(holder, e.name, style::kEditHeight, e.prompt);
         e.edit->setMaxLength(e.width);
@@ -104,12 +113,14 @@ void TAccountFrm::ShowNames() {
     SaveAcctPanel->hide();
 }
 
-void TAccountFrm::ShowSavePanel() { SaveAcctPanel->show(); }
+void TAccountFrm::ShowSavePanel() {
+    SaveAcctPanel->show();
+}
 
 // A failing update throws before the reload: the panel stays, the typed texts too.
 void TAccountFrm::SaveAcctBtnClick() {
-    AppObj->SaveAccountNames({Text(RName), Text(Address), Text(Address2), Text(City), Text(State), Text(Zip),
-                              Text(Country), Text(Phone)});
+    AppObj->SaveAccountNames({Text(RName), Text(Address), Text(Address2), Text(City), Text(State),
+                              Text(Zip), Text(Country), Text(Phone)});
     if (AppObj->GetAccount()) ShowNames();
 }
 
@@ -117,7 +128,9 @@ void TAccountFrm::CancelAcctBtnClick() {
     if (AppObj->GetAccount()) ShowNames();
 }
 
-void TAccountFrm::ModifyBankBtnClick() { HandOff(*this, screen_names::kBankFrm); }
+void TAccountFrm::ModifyBankBtnClick() {
+    HandOff(*this, screen_names::kBankFrm);
+}
 
 void TAccountFrm::SecurityBtnClick() {
     AppObj->Path = screen_names::kAccountFrm;

@@ -24,8 +24,11 @@ TAnimalFrm::TAnimalFrm()
     Edit1->SetMaxLength(rc::kHorse);
     Edit1->setMinimumHeight(style::kEditHeight);
     Fields()->addRow("Name", Edit1);
-    CheckBox1 = new platform::ui::TBoundCheckBox(Panel1, "CheckBox1", DoruMod->wAnimals, "GORIGHT", "Go Right");
+    CheckBox1 = new platform::ui::TBoundCheckBox(Panel1, "CheckBox1", DoruMod->wAnimals, "GORIGHT",
+                                                 "Go Right");
     Fields()->addRow("", CheckBox1);
 }
 
-void TAnimalFrm::FormCreate() { AppObj->ReportElapsedTime("TAnimalFrm.FormCreate Begin"); }
+void TAnimalFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TAnimalFrm.FormCreate Begin");
+}

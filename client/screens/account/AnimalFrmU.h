@@ -6,7 +6,7 @@
 namespace platform::ui {
 class TBoundCheckBox;
 class TBoundEdit;
-}
+}  // namespace platform::ui
 
 class TAnimalFrm : public TRecordEditorScreen {
 public:

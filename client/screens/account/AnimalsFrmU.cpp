@@ -16,10 +16,11 @@ TAnimalsFrm* AnimalsFrm = nullptr;
 namespace {
 constexpr int kRowsInView = 8;
 constexpr int kOrderWidth = 60;
-}
+}  // namespace
 
 TAnimalsFrm::TAnimalsFrm()
-    : TAccountListScreen("Animals", DoruMod->wAnimals, kRowsInView, screen_names::kAnimalFrm, "CrittersNav") {
+    : TAccountListScreen("Animals", DoruMod->wAnimals, kRowsInView, screen_names::kAnimalFrm,
+                         "CrittersNav") {
     CrittersNav = Navigator;
     Button2 = MakeButton(ToolBar2, "Button2", "+", style::kControlHeight);
     ToolBar2->layout()->addWidget(Button2);
@@ -46,11 +47,13 @@ TAnimalsFrm::TAnimalsFrm()
         },
         [](QWidget* panel, int recNo) {
             platform::db::Dataset& ds = DoruMod->wAnimals;
-            panel->findChild<QLabel*>("OrderLabel")->setText(platform::ui::CellText(ds, recNo, "HORDER"));
-            panel->findChild<QLabel*>("NameLabel")->setText(platform::ui::CellText(ds, recNo, "HORSE"));
+            panel->findChild<QLabel*>("OrderLabel")
+                ->setText(platform::ui::CellText(ds, recNo, "HORDER"));
+            panel->findChild<QLabel*>("NameLabel")
+                ->setText(platform::ui::CellText(ds, recNo, "HORSE"));
             const auto& goRight = platform::ui::CellValue(ds, recNo, "GORIGHT");
-            panel->findChild<QCheckBox*>("CheckBox1")->setChecked(std::holds_alternative<bool>(goRight) &&
-                                                                  std::get<bool>(goRight));
+            panel->findChild<QCheckBox*>("CheckBox1")
+                ->setChecked(std::holds_alternative<bool>(goRight) && std::get<bool>(goRight));
         });
 }
 
@@ -59,6 +62,10 @@ void TAnimalsFrm::FormCreate() {
     TAccountListScreen::FormCreate();
 }
 
-void TAnimalsFrm::Reload() { AppObj->RefreshAnimals(); }
+void TAnimalsFrm::Reload() {
+    AppObj->RefreshAnimals();
+}
 
-void TAnimalsFrm::Button2Click() { ShowEditor(); }
+void TAnimalsFrm::Button2Click() {
+    ShowEditor();
+}

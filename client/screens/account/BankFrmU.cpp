@@ -21,10 +21,14 @@ namespace {
 
 constexpr int kColumnWidth = 360;
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
 
-} // namespace
+}  // namespace
 
 TBankFrm::TBankFrm() : TToolBarScreen("Bank Info") {
     BankBackBtn = BackBtn;
@@ -47,19 +51,24 @@ TBankFrm::TBankFrm() : TToolBarScreen("Bank Info") {
     keepRoom.setRetainSizeWhenHidden(true);
     SaveBankBtn->setSizePolicy(keepRoom);
     SaveBankBtn->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{Bank_Name, Bank_Route, Account_Name, Account_Number, SavingsCk,
-                                                      SaveBankBtn}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Bank_Name, Bank_Route, Account_Name,
+                                                      Account_Number, SavingsCk, SaveBankBtn}) {
         column->addWidget(w);
     }
 
     using platform::ui::GuardedSlot;
-    QObject::connect(Bank_Name, &QLineEdit::textEdited, Bank_Name, GuardedSlot([this] { Bank_NameChange(); }));
-    QObject::connect(Bank_Route, &QLineEdit::textEdited, Bank_Route, GuardedSlot([this] { Bank_RouteChange(); }));
-    QObject::connect(Account_Name, &QLineEdit::textEdited, Account_Name, GuardedSlot([this] { Account_NameChange(); }));
+    QObject::connect(Bank_Name, &QLineEdit::textEdited, Bank_Name,
+                     GuardedSlot([this] { Bank_NameChange(); }));
+    QObject::connect(Bank_Route, &QLineEdit::textEdited, Bank_Route,
+                     GuardedSlot([this] { Bank_RouteChange(); }));
+    QObject::connect(Account_Name, &QLineEdit::textEdited, Account_Name,
+                     GuardedSlot([this] { Account_NameChange(); }));
     QObject::connect(Account_Number, &QLineEdit::textEdited, Account_Number,
-                     GuardedSlot(std::function<void(const QString&)>([this](const QString& t) { Account_NumberChange(t); })));
+                     GuardedSlot(std::function<void(const QString&)>(
+                         [this](const QString& t) { Account_NumberChange(t); })));
     // clicked: the user's toggles only, not the state set on showing
-    QObject::connect(SavingsCk, &QCheckBox::clicked, SavingsCk, GuardedSlot([this] { SavingsCkChange(); }));
+    QObject::connect(SavingsCk, &QCheckBox::clicked, SavingsCk,
+                     GuardedSlot([this] { SavingsCkChange(); }));
     OnClick(SaveBankBtn, [this] { SaveBankBtnClick(); });
 }
 
@@ -78,20 +87,24 @@ void TBankFrm::ShowStored() {
     SavingsCk->setChecked(AppObj->Savings);
 }
 
-void TBankFrm::ShowSave() { SaveBankBtn->show(); }
+void TBankFrm::ShowSave() {
+    SaveBankBtn->show();
+}
 
 void TBankFrm::Account_NumberChange(const QString& text) {
     if (!numberTyped_) {
         numberTyped_ = true;
-        Account_Number->setText(Text(TypedOverMask(MaskedAccountNumber(AppObj->Account_Number), text.toStdString())));
+        Account_Number->setText(
+            Text(TypedOverMask(MaskedAccountNumber(AppObj->Account_Number), text.toStdString())));
     }
     ShowSave();
 }
 
 // A refused or failing save keeps Save shown, the typed texts and AppObj as they were.
 void TBankFrm::SaveBankInfo() {
-    const std::string problem = AppObj->SaveBankDetails(
-        {Text(Bank_Name), Text(Bank_Route), Text(Account_Name), Text(Account_Number), SavingsCk->isChecked()});
+    const std::string problem =
+        AppObj->SaveBankDetails({Text(Bank_Name), Text(Bank_Route), Text(Account_Name),
+                                 Text(Account_Number), SavingsCk->isChecked()});
     if (!problem.empty()) {
         platform::ui::Dialogs::ShowMessage(problem);
         return;
@@ -100,4 +113,6 @@ void TBankFrm::SaveBankInfo() {
     SaveBankBtn->hide();
 }
 
-void TBankFrm::BankBackBtnClick() { HandOff(*this, screen_names::kAccountFrm); }
+void TBankFrm::BankBackBtnClick() {
+    HandOff(*this, screen_names::kAccountFrm);
+}

@@ -33,7 +33,9 @@ TChildFrm::TChildFrm()
     ToolBar().bar->installEventFilter(this);
 }
 
-void TChildFrm::FormCreate() { AppObj->ReportElapsedTime("TChildFrm.FormCreate Begin"); }
+void TChildFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TChildFrm.FormCreate Begin");
+}
 
 bool TChildFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ToolBar().bar && event->type() == QEvent::MouseButtonRelease) {

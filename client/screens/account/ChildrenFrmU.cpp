@@ -16,7 +16,8 @@ constexpr int kRowsInView = 10;
 }
 
 TChildrenFrm::TChildrenFrm()
-    : TAccountListScreen("Children", DoruMod->wChildren, kRowsInView, screen_names::kChildFrm, "ChildrenNav") {
+    : TAccountListScreen("Children", DoruMod->wChildren, kRowsInView, screen_names::kChildFrm,
+                         "ChildrenNav") {
     ChildBackBtn = BackBtn;
     ChildBackBtn->setObjectName("ChildBackBtn");
     ChildrenNav = Navigator;
@@ -39,9 +40,12 @@ TChildrenFrm::TChildrenFrm()
         },
         [](QWidget* panel, int recNo) {
             platform::db::Dataset& ds = DoruMod->wChildren;
-            panel->findChild<QLabel*>("Label2")->setText(platform::ui::CellText(ds, recNo, "RNAME"));
-            panel->findChild<QLabel*>("ClubLabel")->setText(platform::ui::CellText(ds, recNo, "CLUBNAME"));
-            panel->findChild<QLabel*>("TeamLabel")->setText(platform::ui::CellText(ds, recNo, "TEAMNAME"));
+            panel->findChild<QLabel*>("Label2")->setText(
+                platform::ui::CellText(ds, recNo, "RNAME"));
+            panel->findChild<QLabel*>("ClubLabel")
+                ->setText(platform::ui::CellText(ds, recNo, "CLUBNAME"));
+            panel->findChild<QLabel*>("TeamLabel")
+                ->setText(platform::ui::CellText(ds, recNo, "TEAMNAME"));
         });
 }
 
@@ -50,4 +54,6 @@ void TChildrenFrm::FormCreate() {
     TAccountListScreen::FormCreate();
 }
 
-void TChildrenFrm::Reload() { AppObj->RefreshChildren(); }
+void TChildrenFrm::Reload() {
+    AppObj->RefreshChildren();
+}

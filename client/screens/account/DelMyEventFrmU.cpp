@@ -29,9 +29,13 @@ TDelMyEventFrm::TDelMyEventFrm() : TToolBarScreen("Delete My Event") {
     SetBody(body);
 }
 
-void TDelMyEventFrm::FormCreate() { AppObj->ReportElapsedTime("TDelMyEventFrm.FormCreate Begin"); }
+void TDelMyEventFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDelMyEventFrm.FormCreate Begin");
+}
 
-void TDelMyEventFrm::FormShow() { EName->setText(QString::fromStdString(AppObj->EName)); }
+void TDelMyEventFrm::FormShow() {
+    EName->setText(QString::fromStdString(AppObj->EName));
+}
 
 // The editor finds its row closed and loads the next event it is shown for.
 void TDelMyEventFrm::YesBtnClick() {
@@ -39,4 +43,6 @@ void TDelMyEventFrm::YesBtnClick() {
     HandOff(*this, screen_names::kMyEventsFrm);
 }
 
-void TDelMyEventFrm::BackBtnClick() { HandOff(*this, screen_names::kMyEventFrm); }
+void TDelMyEventFrm::BackBtnClick() {
+    HandOff(*this, screen_names::kMyEventFrm);
+}

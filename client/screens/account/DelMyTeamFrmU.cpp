@@ -31,9 +31,13 @@ TDelMyTeamFrm::TDelMyTeamFrm() : TToolBarScreen("Form1") {
     OnClick(YesBtn, [this] { YesBtnClick(); });
 }
 
-void TDelMyTeamFrm::FormCreate() { AppObj->ReportElapsedTime("TDelMyTeamFrm.FormCreate Begin"); }
+void TDelMyTeamFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDelMyTeamFrm.FormCreate Begin");
+}
 
-void TDelMyTeamFrm::FormShow() { Header->setText(QString::fromStdString(AppObj->TName)); }
+void TDelMyTeamFrm::FormShow() {
+    Header->setText(QString::fromStdString(AppObj->TName));
+}
 
 void TDelMyTeamFrm::YesBtnClick() {
     DoruMod->wTeams.Close();
@@ -41,4 +45,6 @@ void TDelMyTeamFrm::YesBtnClick() {
     HandOff(*this, screen_names::kTeamsFrm);
 }
 
-void TDelMyTeamFrm::BackBtnClick() { HandOff(*this, screen_names::kMyTeamFrm); }
+void TDelMyTeamFrm::BackBtnClick() {
+    HandOff(*this, screen_names::kMyTeamFrm);
+}

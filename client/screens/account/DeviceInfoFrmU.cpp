@@ -38,14 +38,17 @@ TDeviceInfoFrm::TDeviceInfoFrm() : TMenuScreen("Device Info") {
     SetBody(Memo1);
 }
 
-void TDeviceInfoFrm::FormCreate() { AppObj->ReportElapsedTime("TDeviceInfoFrm.FormCreate Begin"); }
+void TDeviceInfoFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDeviceInfoFrm.FormCreate Begin");
+}
 
 void TDeviceInfoFrm::FormShow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize physical = screen->size() * screen->devicePixelRatio();
-        Memo1->appendPlainText(QString::asprintf("Physical: %dx%d", physical.width(), physical.height()));
         Memo1->appendPlainText(
-            QString::asprintf("PPI: %d", static_cast<int>(std::lround(screen->physicalDotsPerInch()))));
+            QString::asprintf("Physical: %dx%d", physical.width(), physical.height()));
+        Memo1->appendPlainText(QString::asprintf(
+            "PPI: %d", static_cast<int>(std::lround(screen->physicalDotsPerInch()))));
         Memo1->appendPlainText("Version: " + QString::fromStdString(AppObj->AppVersion));
     }
     Memo1->appendPlainText(QString::asprintf("Logical: %dx%d", width(), height()));

@@ -29,7 +29,8 @@ TEmailFrm::TEmailFrm() : TToolBarScreen("Change Email & Password") {
     Email_Fld = MakeEdit(holder, "Email_Fld", style::kEditHeight, "Email");
     Email_Fld->setMaxLength(account_columns::kEMail);
     Email_Fld->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    CurrentPassword_Fld = MakeEdit(holder, "CurrentPassword_Fld", style::kEditHeight, "Current password");
+    CurrentPassword_Fld =
+        MakeEdit(holder, "CurrentPassword_Fld", style::kEditHeight, "Current password");
     CurrentPassword_Fld->setEchoMode(QLineEdit::Password);
     CurrentPassword_Fld->setMaxLength(kPasswordColumnLength);
     Password_Fld = MakeEdit(holder, "Password_Fld", style::kEditHeight, "Password");
@@ -45,7 +46,8 @@ TEmailFrm::TEmailFrm() : TToolBarScreen("Change Email & Password") {
     column->addWidget(Password_Fld);
     column->addWidget(SaveBtn);
 
-    QObject::connect(Email_Fld, &QLineEdit::textEdited, Email_Fld, platform::ui::GuardedSlot([this] { Email_FldChange(); }));
+    QObject::connect(Email_Fld, &QLineEdit::textEdited, Email_Fld,
+                     platform::ui::GuardedSlot([this] { Email_FldChange(); }));
     QObject::connect(Password_Fld, &QLineEdit::textEdited, Password_Fld,
                      platform::ui::GuardedSlot([this] { Password_FldChange(); }));
     OnClick(SaveBtn, [this] { SaveBtnClick(); });
@@ -60,14 +62,19 @@ void TEmailFrm::FormShow() {
     BringToFront();
 }
 
-void TEmailFrm::Email_FldChange() { SaveBtn->show(); }
-void TEmailFrm::Password_FldChange() { SaveBtn->show(); }
+void TEmailFrm::Email_FldChange() {
+    SaveBtn->show();
+}
+void TEmailFrm::Password_FldChange() {
+    SaveBtn->show();
+}
 
 // A refusal leaves Save shown and the typed texts for correction. The settings file keeps the
 // pair it had, so a saved automatic sign-in then falls back to the sign-in page.
 void TEmailFrm::SaveBtnClick() {
     const std::string problem = AppObj->ChangeEmailPassword(
-        Email_Fld->text().toStdString(), CurrentPassword_Fld->text().toStdString(), Password_Fld->text().toStdString());
+        Email_Fld->text().toStdString(), CurrentPassword_Fld->text().toStdString(),
+        Password_Fld->text().toStdString());
     if (!problem.empty()) {
         platform::ui::Dialogs::ShowMessage(problem);
         return;
@@ -78,4 +85,6 @@ void TEmailFrm::SaveBtnClick() {
     SaveBtn->hide();
 }
 
-void TEmailFrm::EmailBackBtnClick() { HandOff(*this, screen_names::kAccountFrm); }
+void TEmailFrm::EmailBackBtnClick() {
+    HandOff(*this, screen_names::kAccountFrm);
+}

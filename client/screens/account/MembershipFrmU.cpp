@@ -30,11 +30,12 @@ QStringList AssociationItems() {
     QStringList items;
     platform::db::Dataset& list = DoruMod->wAssociations;
     if (!list.Active()) return items;
-    for (int row = 0; row < list.RecordCount(); ++row) items << platform::ui::CellText(list, row, "ASSOCIATION");
+    for (int row = 0; row < list.RecordCount(); ++row)
+        items << platform::ui::CellText(list, row, "ASSOCIATION");
     return items;
 }
 
-} // namespace
+}  // namespace
 
 TMembershipFrm::TMembershipFrm() : TToolBarScreen("Membership") {
     using namespace platform::ui;
@@ -95,7 +96,9 @@ TMembershipFrm::TMembershipFrm() : TToolBarScreen("Membership") {
     ToolBar().bar->installEventFilter(this);
 }
 
-void TMembershipFrm::FormShow() { AssociationCombo->SetItems(AssociationItems()); }
+void TMembershipFrm::FormShow() {
+    AssociationCombo->SetItems(AssociationItems());
+}
 
 // A click on the tool bar itself (not on its Back button) is Cancel.
 bool TMembershipFrm::eventFilter(QObject* watched, QEvent* event) {
@@ -109,18 +112,22 @@ bool TMembershipFrm::eventFilter(QObject* watched, QEvent* event) {
 // A refused post throws before anything is hidden: the editor stays with the row for correction.
 void TMembershipFrm::UpdateButtonClick() {
     platform::db::Dataset& members = DoruMod->wMembers;
-    if (members.State() == platform::db::DatasetState::Edit || members.State() == platform::db::DatasetState::Insert) {
+    if (members.State() == platform::db::DatasetState::Edit ||
+        members.State() == platform::db::DatasetState::Insert) {
         members.Post();
     }
     HandOff(*this, screen_names::kMembershipsFrm);
 }
 
 // Nothing is posted: the list's reload drops the pending row or change.
-void TMembershipFrm::CancelButtonClick() { HandOff(*this, screen_names::kMembershipsFrm); }
+void TMembershipFrm::CancelButtonClick() {
+    HandOff(*this, screen_names::kMembershipsFrm);
+}
 
 void TMembershipFrm::DeleteButtonClick() {
     platform::db::Dataset& members = DoruMod->wMembers;
-    const bool onRow = members.Active() && !members.IsEmpty() && !members.FieldByName("REC").IsNull();
+    const bool onRow =
+        members.Active() && !members.IsEmpty() && !members.FieldByName("REC").IsNull();
     AppObj->DeleteMembership(onRow ? members.FieldByName("REC").AsInteger() : 0);
     HandOff(*this, screen_names::kMembershipsFrm);
 }

@@ -11,17 +11,17 @@ class QPushButton;
 namespace platform::ui {
 class TBoundComboBox;
 class TBoundEdit;
-} // namespace platform::ui
+}  // namespace platform::ui
 
 class TMembershipFrm : public TToolBarScreen {
 public:
     TMembershipFrm();
 
-    platform::ui::TBoundEdit* Edit1 = nullptr;  // ASSOCIATION
-    platform::ui::TBoundEdit* Edit2 = nullptr;  // STATE
-    platform::ui::TBoundEdit* Edit3 = nullptr;  // DISTRICT
-    platform::ui::TBoundEdit* Edit4 = nullptr;  // MEMBER
-    platform::ui::TBoundEdit* Edit5 = nullptr;  // RANK, kept hidden
+    platform::ui::TBoundEdit* Edit1 = nullptr;                 // ASSOCIATION
+    platform::ui::TBoundEdit* Edit2 = nullptr;                 // STATE
+    platform::ui::TBoundEdit* Edit3 = nullptr;                 // DISTRICT
+    platform::ui::TBoundEdit* Edit4 = nullptr;                 // MEMBER
+    platform::ui::TBoundEdit* Edit5 = nullptr;                 // RANK, kept hidden
     platform::ui::TBoundComboBox* AssociationCombo = nullptr;  // kept hidden
     QPushButton* UpdateButton = nullptr;
     QPushButton* CancelButton = nullptr;

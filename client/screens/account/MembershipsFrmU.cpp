@@ -17,7 +17,7 @@ TMembershipsFrm* MembershipsFrm = nullptr;
 namespace {
 constexpr int kPanelHeight = 41;
 constexpr int kRowsInView = 5;
-} // namespace
+}  // namespace
 
 TMembershipsFrm::TMembershipsFrm() : TMenuScreen("Memberships") {
     using namespace platform::ui;
@@ -52,7 +52,8 @@ TMembershipsFrm::TMembershipsFrm() : TMenuScreen("Memberships") {
         wwLayoutGrid1->AddCoveringButton(panel, "Button1");
     };
     wwLayoutGrid1->FillPanel = [](QWidget* panel, int recNo) {
-        panel->findChild<QLabel*>("AssociationLabel")->setText(CellText(DoruMod->wMembers, recNo, "ASSOCIATION"));
+        panel->findChild<QLabel*>("AssociationLabel")
+            ->setText(CellText(DoruMod->wMembers, recNo, "ASSOCIATION"));
     };
     wwLayoutGrid1->OnPanelClick = [this](int recNo) { Button1Click(recNo); };
     layout->addWidget(wwLayoutGrid1, 1);
@@ -71,6 +72,10 @@ void TMembershipsFrm::FormShow() {
     BringToFront();
 }
 
-void TMembershipsFrm::MembersNavClick() { HandOff(*this, screen_names::kMembershipFrm); }
+void TMembershipsFrm::MembersNavClick() {
+    HandOff(*this, screen_names::kMembershipFrm);
+}
 
-void TMembershipsFrm::Button1Click(int) { HandOff(*this, screen_names::kMembershipFrm); }
+void TMembershipsFrm::Button1Click(int) {
+    HandOff(*this, screen_names::kMembershipFrm);
+}

@@ -7,7 +7,7 @@
 namespace platform::ui {
 class TBindNavigator;
 class TLayoutGrid;
-} // namespace platform::ui
+}  // namespace platform::ui
 
 class TMembershipsFrm : public TMenuScreen {
 public:
@@ -16,7 +16,7 @@ public:
     platform::ui::TBindNavigator* MembersNav = nullptr;
     platform::ui::TLayoutGrid* wwLayoutGrid1 = nullptr;
 
-    void MembersNavClick();       // the navigator has inserted a new row
+    void MembersNavClick();        // the navigator has inserted a new row
     void Button1Click(int recNo);  // a record panel
 
 protected:

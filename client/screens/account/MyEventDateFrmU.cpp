@@ -29,7 +29,7 @@ platform::db::TimeOfDay LocalTimeNow() {
                                                                std::chrono::minutes(local.tm_min));
 }
 
-} // namespace
+}  // namespace
 
 TMyEventDateFrm::TMyEventDateFrm() : TToolBarScreen("My Event Dates") {
     platform::db::Dataset& row = DoruMod->wMyEvent;
@@ -87,4 +87,6 @@ void TMyEventDateFrm::CancelButtonClick() {
     bDatesInitialized = false;
 }
 
-void TMyEventDateFrm::BackBtnClick() { CancelButtonClick(); }
+void TMyEventDateFrm::BackBtnClick() {
+    CancelButtonClick();
+}

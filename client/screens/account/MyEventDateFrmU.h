@@ -8,7 +8,7 @@ class QPushButton;
 namespace platform::ui {
 class TBoundDateEdit;
 class TBoundTimeEdit;
-}
+}  // namespace platform::ui
 
 class TMyEventDateFrm : public TToolBarScreen {
 public:

@@ -45,7 +45,8 @@ TMyEventFrm::TMyEventFrm() : TToolBarScreen("My Event") {
     charge->addWidget(PayWatchCk);
     charge->addWidget(PayWatchAmt);
     form->addRow(charge);
-    AllowJoinCk = new TBoundCheckBox(panel, "AllowJoinCk", row, "ALLOWJOIN", "Allow others to join ");
+    AllowJoinCk =
+        new TBoundCheckBox(panel, "AllowJoinCk", row, "ALLOWJOIN", "Allow others to join ");
     form->addRow(AllowJoinCk);
     BDate = new TBoundDateEdit(panel, "BDate", row, "BDATE");
     BTime = new TBoundTimeEdit(panel, "BTime", row, "BTIME");
@@ -105,7 +106,9 @@ void TMyEventFrm::SaveBtnClick() {
     HandOff(*this, screen_names::kMyEventsFrm);
 }
 
-void TMyEventFrm::DateButtonClick() { HandOff(*this, screen_names::kMyEventDateFrm); }
+void TMyEventFrm::DateButtonClick() {
+    HandOff(*this, screen_names::kMyEventDateFrm);
+}
 
 void TMyEventFrm::JoinsButtonClick() {
     if (!JoinsButton->isEnabled()) return;

@@ -14,7 +14,7 @@ class TBoundEdit;
 class TBoundMemo;
 class TBoundNumberEdit;
 class TBoundTimeEdit;
-}
+}  // namespace platform::ui
 
 class TMyEventFrm : public TToolBarScreen {
 public:

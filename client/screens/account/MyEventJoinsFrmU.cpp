@@ -51,7 +51,8 @@ TMyEventJoinsFrm::TMyEventJoinsFrm() : TToolBarScreen("My Event Joins") {
 // The list of the event the editor holds; its row in wMyEvent is left as the editor has it.
 void TMyEventJoinsFrm::FormShow() {
     EmailList->clear();
-    for (const std::string& email : AppObj->MyEventJoins()) EmailList->addItem(QString::fromStdString(email));
+    for (const std::string& email : AppObj->MyEventJoins())
+        EmailList->addItem(QString::fromStdString(email));
 }
 
 void TMyEventJoinsFrm::AddToListButtonClick() {
@@ -69,11 +70,16 @@ void TMyEventJoinsFrm::DeleteEmailButtonClick() {
 
 void TMyEventJoinsFrm::SaveButtonClick() {
     std::vector<std::string> emails;
-    for (int i = 0; i < EmailList->count(); ++i) emails.push_back(EmailList->item(i)->text().toStdString());
+    for (int i = 0; i < EmailList->count(); ++i)
+        emails.push_back(EmailList->item(i)->text().toStdString());
     AppObj->SaveMyEventJoins(emails);
     HandOff(*this, screen_names::kMyEventFrm);
 }
 
-void TMyEventJoinsFrm::CancelButtonClick() { HandOff(*this, screen_names::kMyEventFrm); }
+void TMyEventJoinsFrm::CancelButtonClick() {
+    HandOff(*this, screen_names::kMyEventFrm);
+}
 
-void TMyEventJoinsFrm::BackBtnClick() { CancelButtonClick(); }
+void TMyEventJoinsFrm::BackBtnClick() {
+    CancelButtonClick();
+}

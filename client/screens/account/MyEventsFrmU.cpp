@@ -15,7 +15,7 @@ TMyEventsFrm* MyEventsFrm = nullptr;
 namespace {
 constexpr int kRowsShown = 5;
 constexpr int kPanelHeight = 81;
-}
+}  // namespace
 
 TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
     NewBtn = MakeButton(ToolBar().bar, "NewBtn", "New", 32);
@@ -38,7 +38,8 @@ TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
         MyEventsGrid->AddCoveringButton(panel, "MyEventBtn");
     };
     MyEventsGrid->FillPanel = [](QWidget* panel, int recNo) {
-        panel->findChild<QLabel*>("ENAME")->setText(platform::ui::CellText(DoruMod->wMyEvents, recNo, "ENAME"));
+        panel->findChild<QLabel*>("ENAME")->setText(
+            platform::ui::CellText(DoruMod->wMyEvents, recNo, "ENAME"));
     };
     MyEventsGrid->OnPanelClick = [this](int recNo) { MyEventBtnClick(recNo); };
     MyEventsGrid->SetRowCount(kRowsShown);
@@ -65,7 +66,8 @@ void TMyEventsFrm::MyEventBtnClick(int recNo) {
 
 void TMyEventsFrm::NewBtnClick() {
     platform::db::Dataset& events = DoruMod->wMyEvents;
-    AppObj->ProducerID = events.Active() && !events.IsEmpty() ? events.FieldByName("ProducerID").AsInteger() : 0;
+    AppObj->ProducerID =
+        events.Active() && !events.IsEmpty() ? events.FieldByName("ProducerID").AsInteger() : 0;
     AppObj->Association = "ME";
     AppObj->dbState = "Insert";
     HandOff(*this, screen_names::kMyEventFrm);

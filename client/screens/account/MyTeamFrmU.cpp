@@ -31,9 +31,11 @@ QStringList ToItems(const std::vector<std::string>& values) {
     return items;
 }
 
-bool Editing(const Dataset& ds) { return ds.State() == DatasetState::Edit || ds.State() == DatasetState::Insert; }
+bool Editing(const Dataset& ds) {
+    return ds.State() == DatasetState::Edit || ds.State() == DatasetState::Insert;
+}
 
-} // namespace
+}  // namespace
 
 TMyTeamFrm::TMyTeamFrm() : TToolBarScreen("My Team") {
     ToolBar().title->setStyleSheet("color: firebrick;");
@@ -72,7 +74,8 @@ TMyTeamFrm::TMyTeamFrm() : TToolBarScreen("My Team") {
     ClassCombo = new platform::ui::TBoundComboBox(panel, "ClassCombo", teams, "TCLASS");
     RankLabel = new QLabel("Rank:", panel);
     RankLabel->setObjectName("RankLabel");
-    for (QWidget* hidden : std::initializer_list<QWidget*>{ClassLabel, ClassCombo, RankLabel}) hidden->hide();
+    for (QWidget* hidden : std::initializer_list<QWidget*>{ClassLabel, ClassCombo, RankLabel})
+        hidden->hide();
 
     auto* buttons = new QHBoxLayout();
     SaveBtn = MakeButton(panel, "SaveBtn", "Save", style::kEditHeight);
@@ -100,7 +103,9 @@ void TMyTeamFrm::FormShow() {
     AppObj->dbState.clear();
 }
 
-void TMyTeamFrm::SportComboEnter() { SportCombo->SetItems(ToItems(AppObj->SportNames())); }
+void TMyTeamFrm::SportComboEnter() {
+    SportCombo->SetItems(ToItems(AppObj->SportNames()));
+}
 
 void TMyTeamFrm::ClassComboEnter() {
     const std::string sport = SportCombo->currentText().toStdString();
@@ -123,7 +128,9 @@ void TMyTeamFrm::RosterBtnClick() {
     HandOff(*this, screen_names::kRostersFrm);
 }
 
-void TMyTeamFrm::DeleteBtnClick() { HandOff(*this, screen_names::kDelMyTeamFrm); }
+void TMyTeamFrm::DeleteBtnClick() {
+    HandOff(*this, screen_names::kDelMyTeamFrm);
+}
 
 void TMyTeamFrm::BackBtnClick() {
     Dataset& teams = DoruMod->wTeams;

@@ -10,7 +10,7 @@ class QPushButton;
 namespace platform::ui {
 class TBoundComboBox;
 class TBoundEdit;
-}
+}  // namespace platform::ui
 
 class TMyTeamFrm : public TToolBarScreen {
 public:

@@ -23,7 +23,8 @@ namespace rc = record_columns;
 
 namespace {
 
-DbGridColumn Text(const char* field, const char* title, int width, int maxLength, bool visible = true) {
+DbGridColumn Text(const char* field, const char* title, int width, int maxLength,
+                  bool visible = true) {
     DbGridColumn c;
     c.field = field;
     c.title = title;
@@ -33,7 +34,8 @@ DbGridColumn Text(const char* field, const char* title, int width, int maxLength
     return c;
 }
 
-DbGridColumn Of(const char* field, const char* title, int width, CellKind kind, bool visible = true) {
+DbGridColumn Of(const char* field, const char* title, int width, CellKind kind,
+                bool visible = true) {
     DbGridColumn c;
     c.field = field;
     c.title = title;
@@ -61,7 +63,7 @@ std::vector<DbGridColumn> RosterColumns() {
     };
 }
 
-} // namespace
+}  // namespace
 
 TRostersFrm::TRostersFrm() : TToolBarScreen("Roster") {
     BackBtn->setObjectName("RostersBackBtn");
@@ -69,17 +71,20 @@ TRostersFrm::TRostersFrm() : TToolBarScreen("Roster") {
     auto* content = new QWidget(Body());
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(8, 4, 8, 8);
-    BindNavigator1 = new platform::ui::TBindNavigator(
-        content, "BindNavigator1", DoruMod->wRosters,
-        {NavButton::Insert, NavButton::Delete, NavButton::Edit, NavButton::Post, NavButton::Cancel});
+    BindNavigator1 =
+        new platform::ui::TBindNavigator(content, "BindNavigator1", DoruMod->wRosters,
+                                         {NavButton::Insert, NavButton::Delete, NavButton::Edit,
+                                          NavButton::Post, NavButton::Cancel});
     BindNavigator1->insertAppends = true;
     auto* navRow = new QHBoxLayout();
     navRow->addWidget(BindNavigator1);
     navRow->addStretch(1);
     column->addLayout(navRow);
-    wRostersGrid = new platform::ui::TDbGrid(content, "wRostersGrid", DoruMod->wRosters, RosterColumns());
-    wRostersGrid->setStyleSheet("QTableView { background-color: mintcream; } "
-                                "QHeaderView::section { background-color: yellow; }");
+    wRostersGrid =
+        new platform::ui::TDbGrid(content, "wRostersGrid", DoruMod->wRosters, RosterColumns());
+    wRostersGrid->setStyleSheet(
+        "QTableView { background-color: mintcream; } "
+        "QHeaderView::section { background-color: yellow; }");
     column->addWidget(wRostersGrid, 1);
     SetBody(content);
 }
@@ -92,6 +97,7 @@ void TRostersFrm::FormShow() {
 
 void TRostersFrm::RostersBackBtnClick() {
     platform::db::Dataset& roster = DoruMod->wRosters;
-    if (roster.State() == DatasetState::Edit || roster.State() == DatasetState::Insert) roster.Cancel();
+    if (roster.State() == DatasetState::Edit || roster.State() == DatasetState::Insert)
+        roster.Cancel();
     HandOff(*this, screen_names::kMyTeamFrm);
 }

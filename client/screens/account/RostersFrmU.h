@@ -7,7 +7,7 @@
 namespace platform::ui {
 class TBindNavigator;
 class TDbGrid;
-}
+}  // namespace platform::ui
 
 class TRostersFrm : public TToolBarScreen {
 public:

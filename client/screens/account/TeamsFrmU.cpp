@@ -35,19 +35,21 @@ QLabel* PanelLabel(QWidget* panel, const char* name, QHBoxLayout* row, int width
     return label;
 }
 
-} // namespace
+}  // namespace
 
 TTeamsFrm::TTeamsFrm() : TMenuScreen("Teams") {
     BackBtn->setObjectName("TeamsBackBtn");
     ToolBar().title->setStyleSheet("color: firebrick;");
-    BindNavigator1 = new platform::ui::TBindNavigator(ToolBar().bar, "BindNavigator1", DoruMod->wTeams, {NavButton::Insert});
+    BindNavigator1 = new platform::ui::TBindNavigator(ToolBar().bar, "BindNavigator1",
+                                                      DoruMod->wTeams, {NavButton::Insert});
     BindNavigator1->insertAppends = true;
     BindNavigator1->OnClick = [this](NavButton button) {
         if (button == NavButton::Insert) BindNavigator1Click();
     };
     ToolBar().left->insertWidget(1, BindNavigator1);
     // Both ends as wide, so that the title stays centred.
-    for (QHBoxLayout* end : {ToolBar().left, ToolBar().right}) end->parentWidget()->setFixedWidth(kToolBarEndWidth);
+    for (QHBoxLayout* end : {ToolBar().left, ToolBar().right})
+        end->parentWidget()->setFixedWidth(kToolBarEndWidth);
     NewBtn = MakeButton(ToolBar().bar, "NewBtn", "New", style::kControlHeight);
     NewBtn->hide();
 
@@ -67,9 +69,12 @@ TTeamsFrm::TTeamsFrm() : TMenuScreen("Teams") {
     };
     TeamsGrid->FillPanel = [](QWidget* panel, int recNo) {
         platform::db::Dataset& ds = DoruMod->wTeams;
-        panel->findChild<QLabel*>("TNameLabel")->setText(platform::ui::CellText(ds, recNo, "TNAME"));
-        panel->findChild<QLabel*>("TClassLabel")->setText(platform::ui::CellText(ds, recNo, "TCLASS"));
-        panel->findChild<QLabel*>("CoachLabel")->setText(platform::ui::CellText(ds, recNo, "COACH"));
+        panel->findChild<QLabel*>("TNameLabel")
+            ->setText(platform::ui::CellText(ds, recNo, "TNAME"));
+        panel->findChild<QLabel*>("TClassLabel")
+            ->setText(platform::ui::CellText(ds, recNo, "TCLASS"));
+        panel->findChild<QLabel*>("CoachLabel")
+            ->setText(platform::ui::CellText(ds, recNo, "COACH"));
     };
     TeamsGrid->OnPanelClick = [this](int) { TeamBtnClick(); };
     TeamsGrid->SetRowCount(kRowsInView);

@@ -9,7 +9,7 @@ class QPushButton;
 namespace platform::ui {
 class TBindNavigator;
 class TLayoutGrid;
-}
+}  // namespace platform::ui
 
 class TTeamsFrm : public TMenuScreen {
 public:

@@ -7,7 +7,9 @@ TDeleteInvoiceFrm* DeleteInvoiceFrm = nullptr;
 
 TDeleteInvoiceFrm::TDeleteInvoiceFrm() : TConfirmationScreen("Delete Invoice", "Delete Invoice?") {}
 
-void TDeleteInvoiceFrm::FormCreate() { AppObj->ReportElapsedTime("TDeleteInvoiceFrm.FormCreate Begin"); }
+void TDeleteInvoiceFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDeleteInvoiceFrm.FormCreate Begin");
+}
 
 // The event is the one the invoice screen put into AppObj before opening this screen.
 void TDeleteInvoiceFrm::YesBtnClick() {
@@ -16,4 +18,6 @@ void TDeleteInvoiceFrm::YesBtnClick() {
     ShowLedgerLeavingInvoices(*this, false);
 }
 
-void TDeleteInvoiceFrm::BackBtnClick() { HandOff(*this, screen_names::kLedgerFrm); }
+void TDeleteInvoiceFrm::BackBtnClick() {
+    HandOff(*this, screen_names::kLedgerFrm);
+}

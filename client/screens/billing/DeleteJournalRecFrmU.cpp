@@ -8,7 +8,9 @@ TDeleteJournalRecFrm* DeleteJournalRecFrm = nullptr;
 TDeleteJournalRecFrm::TDeleteJournalRecFrm()
     : TConfirmationScreen("Delete Journal Record", "Delete Record?") {}
 
-void TDeleteJournalRecFrm::FormCreate() { AppObj->ReportElapsedTime("TDeleteJournalRecFrm.FormCreate Begin"); }
+void TDeleteJournalRecFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDeleteJournalRecFrm.FormCreate Begin");
+}
 
 void TDeleteJournalRecFrm::FormShow() {
     line_ = AppObj->CurrentJournalLine();

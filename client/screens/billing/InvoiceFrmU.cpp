@@ -13,23 +13,31 @@ TInvoiceFrm* InvoiceFrm = nullptr;
 // The header follows the invoice row wherever it is reloaded.
 TInvoiceFrm::TInvoiceFrm() {
     DelInvoiceBtn->hide();
-    invoiceRow_ = DoruMod->wInvoice.Listen([this](platform::db::DataChange, int) { ShowInvoiceRow(); });
+    invoiceRow_ =
+        DoruMod->wInvoice.Listen([this](platform::db::DataChange, int) { ShowInvoiceRow(); });
 }
 
-const char* TInvoiceFrm::ScreenName() const { return screen_names::kInvoiceFrm; }
+const char* TInvoiceFrm::ScreenName() const {
+    return screen_names::kInvoiceFrm;
+}
 
 void TInvoiceFrm::ShowInvoiceRow() {
     platform::db::Dataset& invoice = DoruMod->wInvoice;
     const bool row = invoice.Active() && !invoice.IsEmpty();
-    InvoiceFld->setText(row ? QString::number(invoice.FieldByName("INVOICE").AsInteger()) : QString());
-    DateFld->setText(row && !invoice.FieldByName("IDATE").IsNull() ? RegionalShortDate(invoice.FieldByName("IDATE").AsDate())
-                                                                  : QString());
-    BalanceFld->setText(row ? RegionalMoney(invoice.FieldByName("BALANCE").AsCurrency()) : QString());
+    InvoiceFld->setText(row ? QString::number(invoice.FieldByName("INVOICE").AsInteger())
+                            : QString());
+    DateFld->setText(row && !invoice.FieldByName("IDATE").IsNull()
+                         ? RegionalShortDate(invoice.FieldByName("IDATE").AsDate())
+                         : QString());
+    BalanceFld->setText(row ? RegionalMoney(invoice.FieldByName("BALANCE").AsCurrency())
+                            : QString());
 }
 
 // A numbered invoice is never deleted (its number may be known elsewhere): only its lines are,
 // one by one, while it is unpaid.
-void TInvoiceFrm::SetDeleteVisible(bool) { DelInvoiceBtn->hide(); }
+void TInvoiceFrm::SetDeleteVisible(bool) {
+    DelInvoiceBtn->hide();
+}
 void TInvoiceFrm::DelInvoiceBtnClick() {}
 
 // The name shown here, on the payment and on the confirmations is that of the invoice's own event,

@@ -34,7 +34,7 @@ bool OffersDelete(const platform::db::Dataset& journal, int recNo) {
     return !(std::holds_alternative<bool>(fixed) && std::get<bool>(fixed));
 }
 
-} // namespace
+}  // namespace
 
 TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     ENameFld = MakeEdit(ToolBar().bar, "ENameFld", style::kControlHeight);
@@ -64,7 +64,8 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     Status = new QLabel(header);
     Status->setTextFormat(Qt::PlainText);
     Status->setObjectName("Status");
-    Status->setStyleSheet(QString("color: %1; font-weight: bold; font-size: 16pt;").arg(style::kTitleColour));
+    Status->setStyleSheet(
+        QString("color: %1; font-weight: bold; font-size: 16pt;").arg(style::kTitleColour));
     band->addWidget(Status, 1, Qt::AlignCenter);
 
     auto* buttons = new QVBoxLayout();
@@ -85,7 +86,8 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     del.shown = OffersDelete;
     del.onClick = [this](int) { DelButtonClick(); };
     columns.push_back(del);
-    auto column = [&](const char* field, const char* title, int width, CellKind kind, bool readOnly, bool centred) {
+    auto column = [&](const char* field, const char* title, int width, CellKind kind, bool readOnly,
+                      bool centred) {
         DbGridColumn c;
         c.field = field;
         c.title = title;
@@ -130,10 +132,18 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
 
 TInvoiceScreenForm::~TInvoiceScreenForm() = default;
 
-void TInvoiceScreenForm::SetStatus(const std::string& text) { Status->setText(QString::fromStdString(text)); }
-void TInvoiceScreenForm::SetPayVisible(bool visible) { PayBtn->setVisible(visible); }
-void TInvoiceScreenForm::SetAddVisible(bool visible) { AddBtn->setVisible(visible); }
-void TInvoiceScreenForm::SetDeleteVisible(bool visible) { DelInvoiceBtn->setVisible(visible); }
+void TInvoiceScreenForm::SetStatus(const std::string& text) {
+    Status->setText(QString::fromStdString(text));
+}
+void TInvoiceScreenForm::SetPayVisible(bool visible) {
+    PayBtn->setVisible(visible);
+}
+void TInvoiceScreenForm::SetAddVisible(bool visible) {
+    AddBtn->setVisible(visible);
+}
+void TInvoiceScreenForm::SetDeleteVisible(bool visible) {
+    DelInvoiceBtn->setVisible(visible);
+}
 
 // A new quantity of a line with a unit price changes its charge, and so the totals shown.
 void TInvoiceScreenForm::PostPendingEdit() {
@@ -141,14 +151,17 @@ void TInvoiceScreenForm::PostPendingEdit() {
     if (journal.State() != platform::db::DatasetState::Edit) return;
     const bool quantity = std::exchange(quantityEdited_, false);
     if (quantity) {
-        if (const auto charge = ChargeForQuantity(journal.FieldByName("PRICE").AsValue(), journal.FieldByName("QTY").AsValue()))
+        if (const auto charge = ChargeForQuantity(journal.FieldByName("PRICE").AsValue(),
+                                                  journal.FieldByName("QTY").AsValue()))
             journal.FieldByName("CREDIT").SetCurrency(*charge);
     }
     journal.Post();
     if (quantity) ReloadLines();
 }
 
-void TInvoiceScreenForm::FormHide() { PostPendingEdit(); }
+void TInvoiceScreenForm::FormHide() {
+    PostPendingEdit();
+}
 
 void TInvoiceScreenForm::CopyEventToApp() const {
     AppObj->ProducerID = ProducerID;
@@ -179,7 +192,9 @@ void TInvoiceScreenForm::DelButtonClick() {
     ShowReturningTo(*this, screen_names::kDeleteJournalRecFrm, ScreenName());
 }
 
-void TInvoiceScreenForm::BackBtnClick() { HandOff(*this, screen_names::kLedgerFrm); }
+void TInvoiceScreenForm::BackBtnClick() {
+    HandOff(*this, screen_names::kLedgerFrm);
+}
 
 void TInvoiceScreenForm::SetHorsesOn(int ProducerID_, const std::string& Association_, int Event_) {
     if (const std::optional<bool> on = AppObj->HorsesOn(ProducerID_, Association_, Event_))
@@ -190,8 +205,13 @@ void TInvoiceScreenForm::ApplyLayout(bool paid) {
     wJournalGrid->SetColumnVisible("Delete", !paid);
     wJournalGrid->SetColumnVisible("DGROUP", paid);
     wJournalGrid->SetColumnVisible("LOC", paid);
-    for (const char* field : {"HORSE", "QTY", "CARRY"}) wJournalGrid->SetColumnReadOnly(field, paid);
+    for (const char* field : {"HORSE", "QTY", "CARRY"})
+        wJournalGrid->SetColumnReadOnly(field, paid);
 }
 
-void TInvoiceScreenForm::ApplyOpenLineLayout() { ApplyLayout(false); }
-void TInvoiceScreenForm::ApplyPaidLayout() { ApplyLayout(true); }
+void TInvoiceScreenForm::ApplyOpenLineLayout() {
+    ApplyLayout(false);
+}
+void TInvoiceScreenForm::ApplyPaidLayout() {
+    ApplyLayout(true);
+}

@@ -36,7 +36,7 @@ QCheckBox* MakeBox(QWidget* parent, const char* name, const char* caption, bool 
     return box;
 }
 
-} // namespace
+}  // namespace
 
 TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     QWidget* bar = ToolBar().bar;
@@ -52,9 +52,12 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     ToolBar().title->setStyleSheet(QString("color: %1;").arg(style::kTitleColour));
 
     // Only a user's click runs a rule; unchecking from code (toggled) runs none.
-    QObject::connect(ShowAllCk, &QCheckBox::clicked, platform::ui::GuardedSlot([this] { ShowAllCkClick(); }));
-    QObject::connect(ShowUnpaidCk, &QCheckBox::clicked, platform::ui::GuardedSlot([this] { ShowUnpaidCkClick(); }));
-    QObject::connect(ShowPaidCk, &QCheckBox::clicked, platform::ui::GuardedSlot([this] { ShowPaidCkClick(); }));
+    QObject::connect(ShowAllCk, &QCheckBox::clicked,
+                     platform::ui::GuardedSlot([this] { ShowAllCkClick(); }));
+    QObject::connect(ShowUnpaidCk, &QCheckBox::clicked,
+                     platform::ui::GuardedSlot([this] { ShowUnpaidCkClick(); }));
+    QObject::connect(ShowPaidCk, &QCheckBox::clicked,
+                     platform::ui::GuardedSlot([this] { ShowPaidCkClick(); }));
 
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName("ScrollBox");
@@ -63,7 +66,8 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     auto* column = new QVBoxLayout(inside);
     column->setContentsMargins(0, 0, 0, 0);
 
-    UnPaidInvoicesLayoutGrid = new platform::ui::TLayoutGrid(inside, "UnPaidInvoicesLayoutGrid", DoruMod->wUnpaidInvoices);
+    UnPaidInvoicesLayoutGrid =
+        new platform::ui::TLayoutGrid(inside, "UnPaidInvoicesLayoutGrid", DoruMod->wUnpaidInvoices);
     UnPaidInvoicesLayoutGrid->SetPanelHeight(kEventButtonHeight + 10);
     UnPaidInvoicesLayoutGrid->SetRowCount(kEventGridHeight / (kEventButtonHeight + 10));
     UnPaidInvoicesLayoutGrid->setFixedHeight(kEventGridHeight);
@@ -74,7 +78,8 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
         button->setObjectName("UnpaidGridButton");
         button->setFixedSize(kEventButtonWidth, kEventButtonHeight);
         button->setStyleSheet("QPushButton { border: 1px solid #8a94a0; border-radius: 8px; }");
-        button->setAttribute(Qt::WA_TransparentForMouseEvents);  // the panel's click is the button's
+        button->setAttribute(
+            Qt::WA_TransparentForMouseEvents);  // the panel's click is the button's
         row->addWidget(button);
         row->addStretch(1);
     };
@@ -100,9 +105,12 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
         CellKind kind;
         int decimals;
     };
-    for (const Shown& s : {Shown{"INVOICE", "INVOICE", 70, CellKind::Text, -1}, Shown{"IDATE", "DATE", 95, CellKind::Date, -1},
-                           Shown{"IMEMO", "MEMO", 170, CellKind::Text, -1}, Shown{"CHARGES", "CHARGES", 80, CellKind::Text, 2},
-                           Shown{"PAYMENT", "PAYMENT", 80, CellKind::Text, 2}, Shown{"BALANCE", "BALANCE", 80, CellKind::Text, 2},
+    for (const Shown& s : {Shown{"INVOICE", "INVOICE", 70, CellKind::Text, -1},
+                           Shown{"IDATE", "DATE", 95, CellKind::Date, -1},
+                           Shown{"IMEMO", "MEMO", 170, CellKind::Text, -1},
+                           Shown{"CHARGES", "CHARGES", 80, CellKind::Text, 2},
+                           Shown{"PAYMENT", "PAYMENT", 80, CellKind::Text, 2},
+                           Shown{"BALANCE", "BALANCE", 80, CellKind::Text, 2},
                            Shown{"PAID", "PAID", 50, CellKind::Check, -1}}) {
         DbGridColumn c;
         c.field = s.field;
@@ -113,7 +121,8 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
         c.decimals = s.decimals;
         columns.push_back(c);
     }
-    InvoicesGrid = new platform::ui::TDbGrid(inside, "InvoicesGrid", DoruMod->wInvoices, std::move(columns));
+    InvoicesGrid =
+        new platform::ui::TDbGrid(inside, "InvoicesGrid", DoruMod->wInvoices, std::move(columns));
     InvoicesGrid->SetReadOnly(true);
     InvoicesGrid->setStyleSheet("QHeaderView::section { background: slategray; color: white; }");
     InvoicesGrid->OnDoubleClick = [this] { InvoicesGridClick(); };
@@ -133,7 +142,9 @@ void TLedgerFrm::SetBoxes(const LedgerBoxes& boxes) {
     ShowUnpaidCk->setChecked(boxes.ShowUnpaid);
 }
 
-void TLedgerFrm::CheckShowAllOnly() { SetBoxes({true, false, false}); }
+void TLedgerFrm::CheckShowAllOnly() {
+    SetBoxes({true, false, false});
+}
 
 void TLedgerFrm::Reload() {
     const LedgerBoxes boxes = Boxes();
@@ -145,7 +156,9 @@ void TLedgerFrm::ShowGrids(const LedgerGrids& grids) {
     InvoicesGrid->setVisible(grids.Invoices);
 }
 
-static bool HasRows(const platform::db::Dataset& dataset) { return dataset.Active() && !dataset.IsEmpty(); }
+static bool HasRows(const platform::db::Dataset& dataset) {
+    return dataset.Active() && !dataset.IsEmpty();
+}
 
 void TLedgerFrm::FormShow() {
     Reload();

@@ -12,7 +12,7 @@ class QScrollArea;
 namespace platform::ui {
 class TDbGrid;
 class TLayoutGrid;
-}
+}  // namespace platform::ui
 
 class TLedgerFrm : public TMenuScreen {
 public:

@@ -15,4 +15,6 @@ LedgerGrids GridsAfterRule(LedgerBox box, bool eventsHaveOpenLines) {
     return grids;
 }
 
-LedgerGrids GridsOnShow(bool anyEventRow, bool anyInvoiceRow) { return {anyInvoiceRow, anyEventRow}; }
+LedgerGrids GridsOnShow(bool anyEventRow, bool anyInvoiceRow) {
+    return {anyInvoiceRow, anyEventRow};
+}

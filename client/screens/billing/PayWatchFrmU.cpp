@@ -44,15 +44,19 @@ QLabel* CentredLabel(QWidget* parent, const char* name, const char* text, int si
     return label;
 }
 
-bool Blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
 
 // The stored details are only tested for being there; the payment itself carries none of them.
 bool BankDetailsStored(const TAppObj& app) {
-    const std::string* fields[] = {&app.Bank_Name, &app.Bank_Route, &app.Account_Name, &app.Account_Number};
-    return std::none_of(std::begin(fields), std::end(fields), [](const std::string* f) { return Blank(*f); });
+    const std::string* fields[] = {&app.Bank_Name, &app.Bank_Route, &app.Account_Name,
+                                   &app.Account_Number};
+    return std::none_of(std::begin(fields), std::end(fields),
+                        [](const std::string* f) { return Blank(*f); });
 }
 
-} // namespace
+}  // namespace
 
 TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {
     ENameFld = ToolBar().title;
@@ -79,14 +83,16 @@ TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {
     Label3->setFlat(true);
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setStyleSheet(
-        QString("QPushButton { color: %1; border: none; background: transparent; }").arg(style::kLinkColour));
+        QString("QPushButton { color: %1; border: none; background: transparent; }")
+            .arg(style::kLinkColour));
     SetPointSize(Label3, 14);
     PWMemo = new QPlainTextEdit(holder);
     PWMemo->setObjectName("PWMemo");
     PWMemo->setReadOnly(true);
     PWMemo->setFixedHeight(kMemoHeight);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, AmountFld, PaymentBtn, Label3, PWMemo}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label1, Label2, AmountFld, PaymentBtn, Label3, PWMemo}) {
         column->addWidget(w);
     }
     OnClick(PaymentBtn, [this] { PaymentBtnClick(); });
@@ -118,8 +124,10 @@ void TPayWatchFrm::PaymentBtnClick() {
         return;
     }
     AppObj->PayAllPmt();
-    HandOff(*this, ScreenAfterPurchase(AppObj->Association, AppObj->Broadcast, platform::os::Today(), AppObj->BDate,
-                                       AppObj->EDate));
+    HandOff(*this, ScreenAfterPurchase(AppObj->Association, AppObj->Broadcast,
+                                       platform::os::Today(), AppObj->BDate, AppObj->EDate));
 }
 
-void TPayWatchFrm::Label3Click() { ShowScreen(screen_names::kRefundFrm); }
+void TPayWatchFrm::Label3Click() {
+    ShowScreen(screen_names::kRefundFrm);
+}

@@ -13,8 +13,9 @@ std::string PassAmountText(platform::db::Currency amount) {
     return text;
 }
 
-std::string ScreenAfterPurchase(const std::string& association, bool broadcast, platform::db::Date today,
-                                platform::db::Date bDate, platform::db::Date eDate) {
+std::string ScreenAfterPurchase(const std::string& association, bool broadcast,
+                                platform::db::Date today, platform::db::Date bDate,
+                                platform::db::Date eDate) {
     if (association == "ME") {
         if (today < bDate) return kEventFrm;
         if (today == bDate) return kLiveFrm;

@@ -19,5 +19,6 @@ std::string PassAmountText(platform::db::Currency amount);
 // its first day: before it the hub, on it the live screen, after it the archive screen. Another
 // broadcast event is live up to its last day and archived after it; one that is not broadcast
 // continues to the hub.
-std::string ScreenAfterPurchase(const std::string& association, bool broadcast, platform::db::Date today,
-                                platform::db::Date bDate, platform::db::Date eDate);
+std::string ScreenAfterPurchase(const std::string& association, bool broadcast,
+                                platform::db::Date today, platform::db::Date bDate,
+                                platform::db::Date eDate);

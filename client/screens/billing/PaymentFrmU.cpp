@@ -27,17 +27,22 @@ namespace {
 // The company that runs the service, to whose order the cheque is made out.
 constexpr const char* kPayee = "Tavrolan";
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
 
-} // namespace
+}  // namespace
 
 TPaymentFrm::TPaymentFrm() : TToolBarScreen("Pay Invoice") {
     PmtBackBtn = BackBtn;
     PmtBackBtn->setObjectName("PmtBackBtn");
     EName_Lbl = ToolBar().title;
     EName_Lbl->setObjectName("EName_Lbl");
-    EName_Lbl->setStyleSheet(QString("color: %1; font-family: Verdana; font-size: 18pt;").arg(style::kTitleColour));
+    EName_Lbl->setStyleSheet(
+        QString("color: %1; font-family: Verdana; font-size: 18pt;").arg(style::kTitleColour));
 
     auto* content = new QWidget(this);
     auto* outer = new QHBoxLayout(content);
@@ -112,7 +117,8 @@ TPaymentFrm::TPaymentFrm() : TToolBarScreen("Pay Invoice") {
 void TPaymentFrm::Account_NumberChange(const QString& text) {
     if (numberTyped_) return;
     numberTyped_ = true;
-    Account_Number->setText(Text(TypedOverMask(MaskedAccountNumber(AppObj->Account_Number), text.toStdString())));
+    Account_Number->setText(
+        Text(TypedOverMask(MaskedAccountNumber(AppObj->Account_Number), text.toStdString())));
 }
 
 void TPaymentFrm::ShowAmount(platform::db::Currency amount) {
@@ -146,14 +152,21 @@ void TPaymentFrm::PayByCheck() {
 
     const PaymentOutcome outcome = AppObj->PayByCheck(payment);
     switch (outcome.Result) {
-        case PaymentResult::NotConnected: return;
-        case PaymentResult::BankProblem: platform::ui::Dialogs::ShowMessage(outcome.Message); return;
+        case PaymentResult::NotConnected:
+            return;
+        case PaymentResult::BankProblem:
+            platform::ui::Dialogs::ShowMessage(outcome.Message);
+            return;
         case PaymentResult::AmountChanged:
             ShowAmount(outcome.NewAmount);
             platform::ui::Dialogs::ShowMessage(outcome.Message);
             return;
-        case PaymentResult::Paid: ShowLedgerLeavingInvoices(*this, true); return;
+        case PaymentResult::Paid:
+            ShowLedgerLeavingInvoices(*this, true);
+            return;
     }
 }
 
-void TPaymentFrm::BackBtnClick() { HandOff(*this, Opener.empty() ? screen_names::kUnpaidInvoiceFrm : Opener); }
+void TPaymentFrm::BackBtnClick() {
+    HandOff(*this, Opener.empty() ? screen_names::kUnpaidInvoiceFrm : Opener);
+}

@@ -37,12 +37,12 @@ const char* const kRefundPolicyText =
 namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-}
+}  // namespace
 
 TRefundFrm::TRefundFrm() {
     SetCaption("Refund Policy");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     SetDesignedSize(kWidth, kHeight);
 
     ScreenToolBar bar = BuildToolBarScreen(this, "Refund Policy");

@@ -16,7 +16,9 @@ TUnpaidInvoiceFrm::TUnpaidInvoiceFrm() {
     InvoiceFld->setText("Open");
 }
 
-const char* TUnpaidInvoiceFrm::ScreenName() const { return screen_names::kUnpaidInvoiceFrm; }
+const char* TUnpaidInvoiceFrm::ScreenName() const {
+    return screen_names::kUnpaidInvoiceFrm;
+}
 
 // The same layout whichever screen led here: registration, the ledger or the payment's Back.
 void TUnpaidInvoiceFrm::FormShow() {

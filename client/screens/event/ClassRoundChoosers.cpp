@@ -23,13 +23,15 @@ void Refill(QComboBox* combo, const Items& items, Text text) {
     combo->setUpdatesEnabled(true);
 }
 
-} // namespace
+}  // namespace
 
-ClassRoundChoosers::ClassRoundChoosers(QComboBox* classCombo, QComboBox* roundCombo, WithoutClass withoutClass)
+ClassRoundChoosers::ClassRoundChoosers(QComboBox* classCombo, QComboBox* roundCombo,
+                                       WithoutClass withoutClass)
     : classCombo_(classCombo), roundCombo_(roundCombo), withoutClass_(withoutClass) {}
 
 std::string ClassRoundChoosers::ChosenClass() const {
-    return classCombo_->currentIndex() >= 0 ? classCombo_->currentText().toStdString() : std::string();
+    return classCombo_->currentIndex() >= 0 ? classCombo_->currentText().toStdString()
+                                            : std::string();
 }
 
 void ClassRoundChoosers::ClassComboEnter() {

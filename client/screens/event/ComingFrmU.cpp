@@ -18,7 +18,9 @@ TComingFrm::TComingFrm() : THubScreen("Who's Coming") {
     layout->addWidget(WhosComingList);
 }
 
-void TComingFrm::FormCreate() { AppObj->ReportElapsedTime("TComingFrm.FormCreate Begin"); }
+void TComingFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TComingFrm.FormCreate Begin");
+}
 
 void TComingFrm::FormShow() {
     ToolBar().title->setText(QString::fromStdString(AppObj->EName));
@@ -26,4 +28,6 @@ void TComingFrm::FormShow() {
     ShowWhosComing();
 }
 
-void TComingFrm::ShowWhosComing() { ShowLines(WhosComingList, ComingLines(AppObj->WhosComing())); }
+void TComingFrm::ShowWhosComing() {
+    ShowLines(WhosComingList, ComingLines(AppObj->WhosComing()));
+}

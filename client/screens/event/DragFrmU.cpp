@@ -15,7 +15,8 @@
 
 TDragFrm* DragFrm = nullptr;
 
-TDragFrm::TDragFrm() : THubScreen("The Drag"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
+TDragFrm::TDragFrm()
+    : THubScreen("The Drag"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -33,7 +34,9 @@ TDragFrm::TDragFrm() : THubScreen("The Drag"), choosers_(nullptr, nullptr, Witho
     OnClick(RefreshDragBtn, [this] { RefreshDragBtnClick(); });
 }
 
-void TDragFrm::FormCreate() { AppObj->ReportElapsedTime("TDragFrm.FormCreate Begin"); }
+void TDragFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDragFrm.FormCreate Begin");
+}
 
 // The choosers and the list keep what they hold from the last showing.
 void TDragFrm::FormShow() {
@@ -47,8 +50,11 @@ void TDragFrm::RefreshDragBtnClick() {
 
 void TDragFrm::ShowDrag() {
     const RoundFacts round = AppObj->GetRoundFacts();
-    const auto entries = AppObj->RoundEntries(round.drawOrder ? EntryOrder::ByDrawNumber : EntryOrder::ByRun);
+    const auto entries =
+        AppObj->RoundEntries(round.drawOrder ? EntryOrder::ByDrawNumber : EntryOrder::ByRun);
     ShowLines(DragList, DragLines(entries, round.drawOrder, round.tPos));
 }
 
-std::string TDragFrm::GetDragLabel(int j) { return ::GetDragLabel(j); }
+std::string TDragFrm::GetDragLabel(int j) {
+    return ::GetDragLabel(j);
+}

@@ -11,7 +11,9 @@ std::vector<std::string> ComingLines(const std::vector<ComingPair>& pairs) {
     return lines;
 }
 
-std::string RoundItemText(const RoundItem& item) { return std::to_string(item.round) + " " + item.name; }
+std::string RoundItemText(const RoundItem& item) {
+    return std::to_string(item.round) + " " + item.name;
+}
 
 int32_t RoundNumberOf(const std::string& itemText) {
     const std::string number = itemText.substr(0, itemText.find(' '));
@@ -31,8 +33,8 @@ std::vector<std::string> DrawLines(const std::vector<RoundEntry>& entries) {
     std::vector<std::string> lines;
     lines.reserve(entries.size());
     for (const RoundEntry& e : entries)
-        lines.push_back(std::string(e.rDrag ? " X " : "    ") + std::to_string(e.rDraw) + "  " + e.rName + " / " +
-                        e.horse);
+        lines.push_back(std::string(e.rDrag ? " X " : "    ") + std::to_string(e.rDraw) + "  " +
+                        e.rName + " / " + e.horse);
     return lines;
 }
 
@@ -41,18 +43,27 @@ std::string GetDragLabel(int j) {
     const char* suffix = "th";
     if (n % 100 < 11 || n % 100 > 13) {
         switch (n % 10) {
-            case 1: suffix = "st"; break;
-            case 2: suffix = "nd"; break;
-            case 3: suffix = "rd"; break;
-            default: break;
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
         }
     }
     return std::to_string(n) + suffix + " Drag";
 }
 
-std::vector<std::string> DragLines(const std::vector<RoundEntry>& entries, bool drawOrder, int32_t tPos) {
+std::vector<std::string> DragLines(const std::vector<RoundEntry>& entries, bool drawOrder,
+                                   int32_t tPos) {
     const auto line = [drawOrder](const RoundEntry& e) {
-        return "  " + std::to_string(drawOrder ? e.rDraw : e.run) + "  " + e.rName + " / " + e.horse;
+        return "  " + std::to_string(drawOrder ? e.rDraw : e.run) + "  " + e.rName + " / " +
+               e.horse;
     };
     std::vector<std::string> lines{"  ---------Current Drag---------"};
     std::size_t at = 0;

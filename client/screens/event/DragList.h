@@ -25,4 +25,5 @@ std::string GetDragLabel(int j);
 // running position tPos up to the next drag break, then the rest in groups of five ("Warming
 // Up", then the 3rd, 4th, ... drag). An entry's position is its RDraw in a draw-order round,
 // else its Run.
-std::vector<std::string> DragLines(const std::vector<RoundEntry>& entries, bool drawOrder, int32_t tPos);
+std::vector<std::string> DragLines(const std::vector<RoundEntry>& entries, bool drawOrder,
+                                   int32_t tPos);

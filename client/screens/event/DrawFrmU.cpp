@@ -26,7 +26,7 @@ ChooserStrip BuildBody(QWidget* body) {
     return strip;
 }
 
-} // namespace
+}  // namespace
 
 TDrawFrm::TDrawFrm()
     : THubScreen("Draw Form"), choosers_(nullptr, nullptr, WithoutClass::ClearRounds) {
@@ -43,7 +43,9 @@ TDrawFrm::TDrawFrm()
     OnClick(RefreshDrawBtn, [this] { RefreshDrawBtnClick(); });
 }
 
-void TDrawFrm::FormCreate() { AppObj->ReportElapsedTime("TDrawFrm.FormCreate Begin"); }
+void TDrawFrm::FormCreate() {
+    AppObj->ReportElapsedTime("TDrawFrm.FormCreate Begin");
+}
 
 // The choosers and the list keep what they hold from the last showing.
 void TDrawFrm::FormShow() {
@@ -55,4 +57,6 @@ void TDrawFrm::RefreshDrawBtnClick() {
     if (choosers_.CheckSelection()) ShowDraw();
 }
 
-void TDrawFrm::ShowDraw() { ShowLines(DrawList, DrawLines(AppObj->RoundEntries(EntryOrder::Draw))); }
+void TDrawFrm::ShowDraw() {
+    ShowLines(DrawList, DrawLines(AppObj->RoundEntries(EntryOrder::Draw)));
+}

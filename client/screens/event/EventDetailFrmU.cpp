@@ -32,7 +32,7 @@ void ShowIfSet(QLabel* label, const std::string& text) {
     label->setVisible(!text.empty());
 }
 
-} // namespace
+}  // namespace
 
 TEventDetailFrm1::TEventDetailFrm1() : THubScreen("Event Details") {
     EName = ToolBar().title;

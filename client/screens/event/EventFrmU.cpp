@@ -74,7 +74,7 @@ QPushButton* AddMenuButton(QVBoxLayout* menu, const char* caption) {
     return button;
 }
 
-} // namespace
+}  // namespace
 
 // --- building -----------------------------------------------------------------------------------
 
@@ -142,7 +142,8 @@ QWidget* TEventFrm::BuildInfoPanel() {
     StateLbl = new QLabel(panel);
     StateLbl->setTextFormat(Qt::PlainText);
     StateLbl->setObjectName("StateLbl");
-    for (QLabel* label : {CityLbl, StateLbl}) label->setStyleSheet("color: #555555; font-size: 11px;");
+    for (QLabel* label : {CityLbl, StateLbl})
+        label->setStyleSheet("color: #555555; font-size: 11px;");
     auto* place = new QHBoxLayout;
     place->setContentsMargins(0, 0, 8, 0);
     place->addStretch(1);
@@ -189,7 +190,8 @@ QWidget* TEventFrm::BuildColumn() {
     PoliciesButton->setObjectName("PoliciesButton");
     column->addStretch(1);
     // As stored; every showing sets them again.
-    for (QFrame* hidden : {Panel1, StandingsPanel, LiveStreamsPanel, ResultsPanel, ArchivesPanel}) hidden->hide();
+    for (QFrame* hidden : {Panel1, StandingsPanel, LiveStreamsPanel, ResultsPanel, ArchivesPanel})
+        hidden->hide();
 
     Layout1Scroll->setWidget(Layout1);
     return Layout1Scroll;
@@ -276,7 +278,9 @@ void TEventFrm::ShowEventTexts() {
 
 // Checked exactly when one row exists. A change of state runs FavoriteCkChange: unchecking
 // after duplicate rows deletes them all.
-void TEventFrm::SetFavoriteBox() { FavoriteCk->setChecked(AppObj->FavoriteRows() == 1); }
+void TEventFrm::SetFavoriteBox() {
+    FavoriteCk->setChecked(AppObj->FavoriteRows() == 1);
+}
 
 void TEventFrm::OfferPanels() {
     EventHubFacts facts;
@@ -301,7 +305,9 @@ void TEventFrm::OfferPanels() {
     LiveStreamsPanel->setVisible(offered.liveStreams);
 }
 
-void TEventFrm::CheckArchives() { ArchivesPanel->setVisible(AppObj->HasArchivedRecordings()); }
+void TEventFrm::CheckArchives() {
+    ArchivesPanel->setVisible(AppObj->HasArchivedRecordings());
+}
 
 // --- handlers -----------------------------------------------------------------------------------
 
@@ -316,27 +322,59 @@ void TEventFrm::FavoriteCkChange() {
 void TEventFrm::BackBtnClick() {
     Hide();
     switch (HubBackTargetFor(AppObj->Live, AppObj->Path)) {
-        case BackTarget::LiveScreen: ShowScreen(kLiveFrm); break;
-        case BackTarget::ArchiveScreen: ShowScreen(kVODFrm); break;
+        case BackTarget::LiveScreen:
+            ShowScreen(kLiveFrm);
+            break;
+        case BackTarget::ArchiveScreen:
+            ShowScreen(kVODFrm);
+            break;
         case BackTarget::EventHub:
-        case BackTarget::MainScreen: ShowMainScreen(); break;
+        case BackTarget::MainScreen:
+            ShowMainScreen();
+            break;
     }
 }
 
-void TEventFrm::MenuBtnClick() { Layout2->setVisible(Layout2->isHidden()); }
+void TEventFrm::MenuBtnClick() {
+    Layout2->setVisible(Layout2->isHidden());
+}
 
-void TEventFrm::BroadcastBtnClick() { HandOff(*this, kLiveFrm); }
-void TEventFrm::LiveStreamsBtnClick() { HandOff(*this, kLiveFrm); }
-void TEventFrm::ArchivesBtnClick() { HandOff(*this, kVODFrm); }
-void TEventFrm::RegistrationBtnClick() { HandOff(*this, kRegistrationFrm); }
-void TEventFrm::ResultsBtnClick() { HandOff(*this, kResultsFrm); }
-void TEventFrm::StandingsBtnClick() { HandOff(*this, kStandingsFrm); }
-void TEventFrm::DragBtnClick() { HandOff(*this, kDragFrm); }
-void TEventFrm::DrawBtnClick() { HandOff(*this, kDrawFrm); }
-void TEventFrm::WhosComingBtnClick() { HandOff(*this, kComingFrm); }
-void TEventFrm::ScheduleBtnClick() { HandOff(*this, kScheduleFrm); }
-void TEventFrm::ProducerInfoBtnClick() { HandOff(*this, kProducerInfoFrm); }
-void TEventFrm::PoliciesButtonClick() { HandOff(*this, kEventDetailFrm1); }
+void TEventFrm::BroadcastBtnClick() {
+    HandOff(*this, kLiveFrm);
+}
+void TEventFrm::LiveStreamsBtnClick() {
+    HandOff(*this, kLiveFrm);
+}
+void TEventFrm::ArchivesBtnClick() {
+    HandOff(*this, kVODFrm);
+}
+void TEventFrm::RegistrationBtnClick() {
+    HandOff(*this, kRegistrationFrm);
+}
+void TEventFrm::ResultsBtnClick() {
+    HandOff(*this, kResultsFrm);
+}
+void TEventFrm::StandingsBtnClick() {
+    HandOff(*this, kStandingsFrm);
+}
+void TEventFrm::DragBtnClick() {
+    HandOff(*this, kDragFrm);
+}
+void TEventFrm::DrawBtnClick() {
+    HandOff(*this, kDrawFrm);
+}
+void TEventFrm::WhosComingBtnClick() {
+    HandOff(*this, kComingFrm);
+}
+void TEventFrm::ScheduleBtnClick() {
+    HandOff(*this, kScheduleFrm);
+}
+void TEventFrm::ProducerInfoBtnClick() {
+    HandOff(*this, kProducerInfoFrm);
+}
+void TEventFrm::PoliciesButtonClick() {
+    HandOff(*this, kEventDetailFrm1);
+}
 
 // The highlights list returns here only when Path says so.
 void TEventFrm::HighlightsButtonClick() {

@@ -34,4 +34,3 @@ struct OfferedPanels {
 bool RunsOn(platform::db::Date bDate, platform::db::Date eDate, platform::db::Date day);
 
 OfferedPanels PanelsFor(const EventHubFacts& facts, platform::db::Date today);
-

@@ -12,7 +12,7 @@ void AddLines(std::string& text, std::initializer_list<const std::string*> value
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string CityStateText(const std::string& city, const std::string& state) {
     if (!city.empty() && !state.empty()) return city + ", " + state;

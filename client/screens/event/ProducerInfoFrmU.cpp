@@ -31,7 +31,7 @@ ProducerContact LoadedProducer() {
     return p;
 }
 
-} // namespace
+}  // namespace
 
 TProducerInfoFrm::TProducerInfoFrm() : THubScreen("Producer Info") {
     auto* body = new QWidget(this);

@@ -51,7 +51,9 @@ constexpr int kClassFeeRole = Qt::UserRole + 2;  // round items: 1 under a class
 constexpr int kCarryRole = Qt::UserRole + 3;     // true on the carry item
 constexpr int kSeenTickRole = Qt::UserRole + 4;  // the tick state the rule last answered
 
-Dataset* OpenEventRow() { return AppObj->CurrentEventRow(); }
+Dataset* OpenEventRow() {
+    return AppObj->CurrentEventRow();
+}
 
 bool EventFlag(const char* column) {
     Dataset* event = OpenEventRow();
@@ -64,7 +66,9 @@ std::optional<platform::db::Date> ClosingDay() {
     return event->FieldByName("CDate").AsDate();
 }
 
-bool Ticked(const QTreeWidgetItem* item) { return item->checkState(0) == Qt::Checked; }
+bool Ticked(const QTreeWidgetItem* item) {
+    return item->checkState(0) == Qt::Checked;
+}
 
 void SetExpandedBelow(QTreeWidgetItem* item, bool expanded) {
     item->setExpanded(expanded);
@@ -100,7 +104,7 @@ QWidget* FixedRow(QWidget* parent, const char* name, int height) {
     return row;
 }
 
-} // namespace
+}  // namespace
 
 // --- building -----------------------------------------------------------------------------------
 
@@ -206,25 +210,29 @@ void TRegistrationFrm::WireHandlers() {
     OnClick(AddCritterBtn, [this] { AddCritterBtnClick(); });
     OnClick(Button1, [this] { Label1Click(); });
     OnClick(SubmitBtn, [this] { SubmitBtnClick(); });
-    QObject::connect(WaiverCheckBox, &QCheckBox::toggled, GuardedSlot([this] { WaiverCheckBoxChange(); }));
+    QObject::connect(WaiverCheckBox, &QCheckBox::toggled,
+                     GuardedSlot([this] { WaiverCheckBoxChange(); }));
     platform::ui::OnFocusIn(NamesCombo, [this] { NamesComboEnter(); });
     platform::ui::OnFocusIn(AnimalsCombo, [this] { AnimalsComboEnter(); });
     // The tree reports every change of an item; only a changed tick runs the rule.
-    QObject::connect(ClassesView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        if (!item->data(0, Qt::CheckStateRole).isValid()) return;
-        const int tick = item->checkState(0);
-        const QVariant seen = item->data(0, kSeenTickRole);
-        if (seen.isValid() && seen.toInt() == tick) return;
-        {
-            const QSignalBlocker quiet(ClassesView);
-            item->setData(0, kSeenTickRole, tick);
-        }
-        platform::ui::Guard([this, item] { ClassesViewChangeCheck(item); });
-    });
-    QObject::connect(ClassesView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (item->parent() != nullptr) return;  // only class items carry the click handler
-        platform::ui::Guard([this, item] { ClassItemClick(item); });
-    });
+    QObject::connect(ClassesView, &QTreeWidget::itemChanged, this,
+                     [this](QTreeWidgetItem* item, int) {
+                         if (!item->data(0, Qt::CheckStateRole).isValid()) return;
+                         const int tick = item->checkState(0);
+                         const QVariant seen = item->data(0, kSeenTickRole);
+                         if (seen.isValid() && seen.toInt() == tick) return;
+                         {
+                             const QSignalBlocker quiet(ClassesView);
+                             item->setData(0, kSeenTickRole, tick);
+                         }
+                         platform::ui::Guard([this, item] { ClassesViewChangeCheck(item); });
+                     });
+    QObject::connect(ClassesView, &QTreeWidget::itemClicked, this,
+                     [this](QTreeWidgetItem* item, int) {
+                         if (item->parent() != nullptr)
+                             return;  // only class items carry the click handler
+                         platform::ui::Guard([this, item] { ClassItemClick(item); });
+                     });
 }
 
 // --- showing ------------------------------------------------------------------------------------
@@ -257,7 +265,8 @@ void TRegistrationFrm::ShowRegistrationState() {
         return;
     }
     const bool animals = EventFlag("HorsesOn");
-    for (QWidget* w : std::initializer_list<QWidget*>{Label10, AnimalsCombo, AddCritterBtn}) w->setVisible(animals);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label10, AnimalsCombo, AddCritterBtn})
+        w->setVisible(animals);
     RegistrationLayout->setFixedHeight(animals ? kRowsWithAnimal : kRowsWithoutAnimal);
     if (state == RegistrationState::NoRegistrations) {
         CDate->setText("No Registrations");
@@ -272,7 +281,8 @@ void TRegistrationFrm::ShowRegistrationState() {
 
 void TRegistrationFrm::TurnOnCheckBoxes() {
     const QSignalBlocker quiet(ClassesView);
-    for (int i = 0; i < ClassesView->topLevelItemCount(); ++i) SetCheckable(ClassesView->topLevelItem(i));
+    for (int i = 0; i < ClassesView->topLevelItemCount(); ++i)
+        SetCheckable(ClassesView->topLevelItem(i));
 }
 
 void TRegistrationFrm::ShowClasses() {
@@ -290,7 +300,8 @@ void TRegistrationFrm::ShowClasses() {
             auto* classItem = new QTreeWidgetItem(ClassesView, {QString::fromStdString(node.Text)});
             classItem->setData(0, kClassNameRole, QString::fromStdString(node.EClass));
             for (const RoundNode& round : node.Rounds) {
-                auto* roundItem = new QTreeWidgetItem(classItem, {QString::fromStdString(round.Text)});
+                auto* roundItem =
+                    new QTreeWidgetItem(classItem, {QString::fromStdString(round.Text)});
                 roundItem->setData(0, kRoundRole, round.Round);
                 roundItem->setData(0, kClassFeeRole, node.ClassFee ? 1 : 0);
                 roundItem->setDisabled(true);
@@ -324,12 +335,15 @@ void TRegistrationFrm::ClassesViewChangeCheck(QTreeWidgetItem* item) {
         for (int i = 0; i < item->childCount(); ++i) {
             QTreeWidgetItem* child = item->child(i);
             child->setDisabled(true);
-            if (child->data(0, Qt::CheckStateRole).isValid()) child->setCheckState(0, Qt::Unchecked);
+            if (child->data(0, Qt::CheckStateRole).isValid())
+                child->setCheckState(0, Qt::Unchecked);
         }
     }
 }
 
-void TRegistrationFrm::ClassItemClick(QTreeWidgetItem* item) { ClassesViewChangeCheck(item); }
+void TRegistrationFrm::ClassItemClick(QTreeWidgetItem* item) {
+    ClassesViewChangeCheck(item);
+}
 
 void TRegistrationFrm::UntickClasses() {
     for (int i = 0; i < ClassesView->topLevelItemCount(); ++i) {
@@ -340,9 +354,13 @@ void TRegistrationFrm::UntickClasses() {
 
 // --- choices ------------------------------------------------------------------------------------
 
-void TRegistrationFrm::NamesComboEnter() { FillCombo(NamesCombo, AppObj->ContestantNames()); }
+void TRegistrationFrm::NamesComboEnter() {
+    FillCombo(NamesCombo, AppObj->ContestantNames());
+}
 
-void TRegistrationFrm::AnimalsComboEnter() { FillCombo(AnimalsCombo, AppObj->AnimalNames()); }
+void TRegistrationFrm::AnimalsComboEnter() {
+    FillCombo(AnimalsCombo, AppObj->AnimalNames());
+}
 
 // --- submitting ---------------------------------------------------------------------------------
 
@@ -370,7 +388,8 @@ RegistrationEntry TRegistrationFrm::TickedEntry() const {
             const QTreeWidgetItem* round = item->child(r);
             if (!Ticked(round)) continue;
             const QTreeWidgetItem* carry = CarryItemOf(round);
-            ticked.Rounds.push_back({round->data(0, kRoundRole).toInt(), carry != nullptr && Ticked(carry)});
+            ticked.Rounds.push_back(
+                {round->data(0, kRoundRole).toInt(), carry != nullptr && Ticked(carry)});
         }
         entry.Classes.push_back(std::move(ticked));
     }
@@ -432,6 +451,10 @@ void TRegistrationFrm::AddCritterBtnClick() {
     HandOffToAccountList(*this, kAnimalsFrm);
 }
 
-void TRegistrationFrm::Label1Click() { HandOff(*this, kWaiverFrm); }
+void TRegistrationFrm::Label1Click() {
+    HandOff(*this, kWaiverFrm);
+}
 
-void TRegistrationFrm::WaiverCheckBoxChange() { SubmitBtn->setEnabled(WaiverCheckBox->isChecked()); }
+void TRegistrationFrm::WaiverCheckBoxChange() {
+    SubmitBtn->setEnabled(WaiverCheckBox->isChecked());
+}

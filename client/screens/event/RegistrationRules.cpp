@@ -6,9 +6,11 @@ namespace {
 
 constexpr const char* kSeparator = "    ";
 
-} // namespace
+}  // namespace
 
-std::string FeeText(platform::db::Currency fee) { return fee.ToString(2); }
+std::string FeeText(platform::db::Currency fee) {
+    return fee.ToString(2);
+}
 
 std::string ClassItemText(const ClassRoundRow& row) {
     std::string text = row.EClass;
@@ -42,7 +44,8 @@ std::vector<ClassNode> BuildClassTree(const std::vector<ClassRoundRow>& rows) {
     return classes;
 }
 
-RegistrationState RegistrationStateFor(platform::db::Date today, std::optional<platform::db::Date> closingDay,
+RegistrationState RegistrationStateFor(platform::db::Date today,
+                                       std::optional<platform::db::Date> closingDay,
                                        bool takeRegs) {
     if (!closingDay || today > *closingDay) return RegistrationState::Closed;
     return takeRegs ? RegistrationState::Open : RegistrationState::NoRegistrations;

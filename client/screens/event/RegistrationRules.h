@@ -25,7 +25,8 @@ struct ClassNode {
 
 // Fees as the items show them ("35.00").
 std::string FeeText(platform::db::Currency fee);
-// "Open 4D    $35.00    (Two go-rounds)"; the fee only for a class fee, the comment when there is one.
+// "Open 4D    $35.00    (Two go-rounds)"; the fee only for a class fee, the comment when there is
+// one.
 std::string ClassItemText(const ClassRoundRow& row);
 // The round name, "    $" + round fee unless the round or its class carries no fee of its own,
 // then "    (pick)" for a pick round.
@@ -35,5 +36,5 @@ std::vector<ClassNode> BuildClassTree(const std::vector<ClassRoundRow>& rows);
 
 enum class RegistrationState { Open, NoRegistrations, Closed };
 // Open until the end of the closing day; an event without a closing day is closed.
-RegistrationState RegistrationStateFor(platform::db::Date today, std::optional<platform::db::Date> closingDay,
-                                       bool takeRegs);
+RegistrationState RegistrationStateFor(platform::db::Date today,
+                                       std::optional<platform::db::Date> closingDay, bool takeRegs);

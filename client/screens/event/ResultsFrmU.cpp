@@ -16,7 +16,8 @@
 
 TResultsFrm* ResultsFrm = nullptr;
 
-TResultsFrm::TResultsFrm() : THubScreen("Event Results"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
+TResultsFrm::TResultsFrm()
+    : THubScreen("Event Results"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
     ResultsBackBtn = BackBtn;
     EName_Lbl = ToolBar().title;
     EName_Lbl->setObjectName("EName_Lbl");

@@ -18,9 +18,11 @@ QString MoneyText(const RoundEntry& e, const QLocale& locale) {
     return "$ " + locale.toString(e.rMoney, 'f', QLocale::FloatingPointShortest);
 }
 
-QString TimeText(const RoundEntry& e, const QLocale& locale) { return locale.toString(e.rTime, 'f', 3); }
+QString TimeText(const RoundEntry& e, const QLocale& locale) {
+    return locale.toString(e.rTime, 'f', 3);
+}
 
-} // namespace
+}  // namespace
 
 ResultsColumns ColumnsFor(const std::vector<RoundEntry>& entries, const QLocale& regional) {
     const QLocale locale = Plain(regional);
@@ -45,7 +47,8 @@ std::string ResultLine(const RoundEntry& e, const ResultsColumns& c, const QLoca
     return line.toStdString();
 }
 
-std::vector<ResultsHeading> BuildResults(const std::vector<RoundEntry>& entries, const QLocale& locale) {
+std::vector<ResultsHeading> BuildResults(const std::vector<RoundEntry>& entries,
+                                         const QLocale& locale) {
     const ResultsColumns columns = ColumnsFor(entries, locale);
     std::vector<ResultsHeading> tree;
     std::string previous;

@@ -29,9 +29,11 @@ ResultsColumns ColumnsFor(const std::vector<RoundEntry>& entries, const QLocale&
 
 // One heading per division in the entries' order, each with its lines, all in the same columns.
 // Entries with an empty division before the first heading have no heading and are left out.
-std::vector<ResultsHeading> BuildResults(const std::vector<RoundEntry>& entries, const QLocale& locale);
+std::vector<ResultsHeading> BuildResults(const std::vector<RoundEntry>& entries,
+                                         const QLocale& locale);
 
 // "$ 150" or blanks in the money column, two blanks, then the base line
 // "  <place>  <name> \ <horse> - <time with three decimals>", each field padded to its column
 // (the place and the time to the right).
-std::string ResultLine(const RoundEntry& entry, const ResultsColumns& columns, const QLocale& locale);
+std::string ResultLine(const RoundEntry& entry, const ResultsColumns& columns,
+                       const QLocale& locale);

@@ -7,9 +7,9 @@
 
 #include <QHeaderView>
 
-#include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TScheduleFrm* ScheduleFrm = nullptr;
 
@@ -17,13 +17,14 @@ namespace {
 
 constexpr int kRowsInView = 8;
 
-} // namespace
+}  // namespace
 
 TScheduleFrm::TScheduleFrm() : THubScreen("Schedule") {
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ScheduleGrid = new TDatasetGrid(Body(), "ScheduleGrid", DoruMod->wSchedule, {{"COMMENTS", "", 780, false}});
+    ScheduleGrid = new TDatasetGrid(Body(), "ScheduleGrid", DoruMod->wSchedule,
+                                    {{"COMMENTS", "", 780, false}});
     ScheduleGrid->horizontalHeader()->hide();
     ScheduleGrid->horizontalHeader()->setStretchLastSection(true);
     ScheduleGrid->verticalHeader()->hide();
@@ -51,5 +52,6 @@ void TScheduleFrm::FitRows() {
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(rowHeight);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    for (int row = 0; row < ScheduleGrid->model()->rowCount(); ++row) ScheduleGrid->setRowHeight(row, rowHeight);
+    for (int row = 0; row < ScheduleGrid->model()->rowCount(); ++row)
+        ScheduleGrid->setRowHeight(row, rowHeight);
 }

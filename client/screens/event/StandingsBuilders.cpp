@@ -53,7 +53,8 @@ void FillTree(QTreeWidget& tree, const TimedStandingsTree& built) {
         // Built apart and handed over in one go: the view lays out once, not once per line.
         QList<QTreeWidgetItem*> headings;
         for (const StandingsDivision& division : built.divisions) {
-            auto* heading = new QTreeWidgetItem(QStringList{QString::fromStdString(division.heading)});
+            auto* heading =
+                new QTreeWidgetItem(QStringList{QString::fromStdString(division.heading)});
             QList<QTreeWidgetItem*> lines;
             lines.reserve(static_cast<qsizetype>(division.lines.size()));
             for (const std::string& line : division.lines)
@@ -71,14 +72,16 @@ void FillTree(QTreeWidget& tree, const TimedStandingsTree& built) {
     }
 }
 
-void LetPendingMessagesThrough() { QCoreApplication::processEvents(); }
+void LetPendingMessagesThrough() {
+    QCoreApplication::processEvents();
+}
 
 bool refreshRunning = false;
 
-} // namespace
+}  // namespace
 
-TimedStandingsTree BuildTimedStandings(const DivisionFormat& format, const std::vector<RoundEntry>& rows,
-                                       const QLocale& locale) {
+TimedStandingsTree BuildTimedStandings(const DivisionFormat& format,
+                                       const std::vector<RoundEntry>& rows, const QLocale& locale) {
     TimedStandingsTree result;
     bool anyDivision = false;
     for (double d : format.d) anyDivision = anyDivision || d > 0;
@@ -90,7 +93,8 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format, const std::
 
     const double fastest = rows.front().vTime;
     std::array<double, 6> line{};
-    for (size_t k = 0; k < 6; ++k) line[k] = format.dt[k] > 0 ? fastest + format.dt[k] : kNoDivisionLine;
+    for (size_t k = 0; k < 6; ++k)
+        line[k] = format.dt[k] > 0 ? fastest + format.dt[k] : kNoDivisionLine;
 
     const QLocale numbers = PlainNumbers(locale);
     std::array<int, 7> counter{1, 1, 1, 1, 1, 1, 1};
@@ -106,15 +110,17 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format, const std::
                 break;
             }
         }
-        const std::string text = division == kNoTimeDivision ? "NT" : kDivisionTexts[static_cast<size_t>(division)];
+        const std::string text =
+            division == kNoTimeDivision ? "NT" : kDivisionTexts[static_cast<size_t>(division)];
         int& count = counter[static_cast<size_t>(division)];
         const int place = t == previousTime ? previousPlace : count;
         previousPlace = place;
         ++count;
         previousTime = t;
         if (text != previousDivision) result.divisions.push_back({text, {}});
-        result.divisions.back().lines.push_back(std::to_string(place) + "    " + row.rName + " \\ " + row.horse +
-                                                " - " + numbers.toString(row.rTime, 'f', 3).toStdString());
+        result.divisions.back().lines.push_back(std::to_string(place) + "    " + row.rName +
+                                                " \\ " + row.horse + " - " +
+                                                numbers.toString(row.rTime, 'f', 3).toStdString());
         previousDivision = text;
     }
     return result;
@@ -125,8 +131,8 @@ void TimedStandings(QTreeWidget& tree) {
     {
         SuspendedTree suspended(tree);
         const RoundFacts round = AppObj->GetRoundFacts();
-        const std::vector<RoundEntry> rows = round.found ? AppObj->RoundEntries(EntryOrder::ByTime)
-                                                         : std::vector<RoundEntry>{};
+        const std::vector<RoundEntry> rows =
+            round.found ? AppObj->RoundEntries(EntryOrder::ByTime) : std::vector<RoundEntry>{};
         const std::optional<DivisionFormat> format =
             rows.empty() ? std::nullopt : AppObj->GetDivisionFormat(round.eFormat);
         if (format) FillTree(tree, BuildTimedStandings(*format, rows));
@@ -155,11 +161,14 @@ bool RunStandingsRefresh(const std::function<void()>& refresh) {
 }
 
 std::vector<GridColumn> StandingsGamesColumns() {
-    return {{"PLACE", "PLACE", 50, true}, {"RNAME", "NAME", 130, false}, {"RANK", "RANK", 50, true},
-            {"SEED", "SEED", 50, true},   {"WINS", "WINS", 50, true},    {"LOSSES", "LOSSES", 60, true},
-            {"GTIES", "TIES", 50, true},  {"RF", "RF", 50, true},        {"RA", "RA", 50, true}};
+    return {
+        {"PLACE", "PLACE", 50, true}, {"RNAME", "NAME", 130, false}, {"RANK", "RANK", 50, true},
+        {"SEED", "SEED", 50, true},   {"WINS", "WINS", 50, true},    {"LOSSES", "LOSSES", 60, true},
+        {"GTIES", "TIES", 50, true},  {"RF", "RF", 50, true},        {"RA", "RA", 50, true}};
 }
 
 std::vector<GridColumn> StandingsJudgedColumns() {
-    return {{"RNAME", "NAME", 125, false}, {"SEED", "SEED", 50, true}, {"RTIME", "SCORE", 100, true, 3}};
+    return {{"RNAME", "NAME", 125, false},
+            {"SEED", "SEED", 50, true},
+            {"RTIME", "SCORE", 100, true, 3}};
 }

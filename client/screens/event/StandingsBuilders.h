@@ -24,7 +24,7 @@ struct StandingsDivision {
 };
 
 struct TimedStandingsTree {
-    bool noDivisions = false;  // the format uses none of D1 to D6
+    bool noDivisions = false;                  // the format uses none of D1 to D6
     std::vector<StandingsDivision> divisions;  // in the order they first occur
 };
 
@@ -32,7 +32,8 @@ struct TimedStandingsTree {
 // line is the fastest time plus its offset (or 900 without one); a time strictly below a line
 // falls in the first such division, else in "NT". Places count per division; equal times share
 // a place. Times show three decimals with the locale's decimal separator.
-TimedStandingsTree BuildTimedStandings(const DivisionFormat& format, const std::vector<RoundEntry>& rows,
+TimedStandingsTree BuildTimedStandings(const DivisionFormat& format,
+                                       const std::vector<RoundEntry>& rows,
                                        const QLocale& locale = QLocale());
 
 // Rebuilds the tree for the current round. A round without a row, without timed entries or

@@ -21,7 +21,8 @@
 
 TStandingsFrm* StandingsFrm = nullptr;
 
-TStandingsFrm::TStandingsFrm() : THubScreen("Standings"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
+TStandingsFrm::TStandingsFrm()
+    : THubScreen("Standings"), choosers_(nullptr, nullptr, WithoutClass::KeepRounds) {
     StandingsBackBtn = BackBtn;
     ENameFld = ToolBar().title;
     QFont font("Verdana");
@@ -65,10 +66,13 @@ void TStandingsFrm::BuildViews() {
     QFont treeFont = TimedStandingsView->font();
     treeFont.setPointSize(11);
     TimedStandingsView->setFont(treeFont);
-    GamesStandingsGrid = new TDatasetGrid(Body(), "GamesStandingsGrid", DoruMod->GamesStandings, StandingsGamesColumns());
-    JudgedStandingsGrid = new TDatasetGrid(Body(), "JudgedStandingsGrid", DoruMod->JudgedStandings, StandingsJudgedColumns());
+    GamesStandingsGrid = new TDatasetGrid(Body(), "GamesStandingsGrid", DoruMod->GamesStandings,
+                                          StandingsGamesColumns());
+    JudgedStandingsGrid = new TDatasetGrid(Body(), "JudgedStandingsGrid", DoruMod->JudgedStandings,
+                                           StandingsJudgedColumns());
     auto* layout = static_cast<QVBoxLayout*>(Body()->layout());
-    for (QWidget* view : std::initializer_list<QWidget*>{TimedStandingsView, GamesStandingsGrid, JudgedStandingsGrid}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{TimedStandingsView, GamesStandingsGrid,
+                                                         JudgedStandingsGrid}) {
         layout->addWidget(view, 1);
         view->hide();
     }
@@ -87,7 +91,9 @@ void TStandingsFrm::FormShow() {
 }
 
 // The box stays as it is: showing the screen again does not restart the refresh.
-void TStandingsFrm::FormHide() { RefreshTimer.SetEnabled(false); }
+void TStandingsFrm::FormHide() {
+    RefreshTimer.SetEnabled(false);
+}
 
 void TStandingsFrm::RefreshStandingsBtnClick() {
     RunStandingsRefresh([this] {
@@ -102,4 +108,6 @@ void TStandingsFrm::RefreshStandingsBtnClick() {
     });
 }
 
-void TStandingsFrm::AutoRefreshCheckBoxChange() { RefreshTimer.SetEnabled(AutoRefreshCheckBox->isChecked()); }
+void TStandingsFrm::AutoRefreshCheckBoxChange() {
+    RefreshTimer.SetEnabled(AutoRefreshCheckBox->isChecked());
+}

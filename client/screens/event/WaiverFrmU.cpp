@@ -40,8 +40,11 @@ TWaiverFrm::TWaiverFrm() : TClosingForm("Waiver Form") {
 
 void TWaiverFrm::FormShow() {
     platform::db::Dataset* event = AppObj->CurrentEventRow();
-    Memo1->setPlainText(event != nullptr ? QString::fromStdString(event->FieldByName("DISCLAIMER").AsString())
-                                         : QString());
+    Memo1->setPlainText(event != nullptr
+                            ? QString::fromStdString(event->FieldByName("DISCLAIMER").AsString())
+                            : QString());
 }
 
-void TWaiverFrm::BackBtnClick() { HandOff(*this, screen_names::kRegistrationFrm); }
+void TWaiverFrm::BackBtnClick() {
+    HandOff(*this, screen_names::kRegistrationFrm);
+}

@@ -2,18 +2,21 @@
 
 #include "client/core/ScreenNames.h"
 
-AccountListStep NextAccountListStep(AccountListFlags now, AccountListEvent event, const std::string& Path) {
+AccountListStep NextAccountListStep(AccountListFlags now, AccountListEvent event,
+                                    const std::string& Path) {
     switch (event) {
         case AccountListEvent::RegistrationAdd:
             // A fresh start: a flag left over from an earlier visit must not send the user back
             // before anything was inserted.
             return {{true, false}, AccountListShows::List};
         case AccountListEvent::InsertButton:
-            return {{now.bRegistration, now.bSentToChild || now.bRegistration}, AccountListShows::Editor};
+            return {{now.bRegistration, now.bSentToChild || now.bRegistration},
+                    AccountListShows::Editor};
         case AccountListEvent::RecordPanel:
             return {now, AccountListShows::Editor};
         case AccountListEvent::ListShown:
-            if (now.bRegistration && now.bSentToChild) return {{false, false}, AccountListShows::Registration};
+            if (now.bRegistration && now.bSentToChild)
+                return {{false, false}, AccountListShows::Registration};
             return {now, AccountListShows::List};
         case AccountListEvent::Back:
             return {{false, now.bSentToChild},

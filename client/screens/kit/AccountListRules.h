@@ -29,4 +29,5 @@ struct AccountListStep {
 };
 
 // `Path` is AppObj's: "RegFrm" when registration opened the list.
-AccountListStep NextAccountListStep(AccountListFlags now, AccountListEvent event, const std::string& Path);
+AccountListStep NextAccountListStep(AccountListFlags now, AccountListEvent event,
+                                    const std::string& Path);

@@ -28,7 +28,8 @@ TAccountListScreen::TAccountListScreen(const std::string& caption, platform::db:
     ToolBar2 = new QWidget(content);
     ToolBar2->setObjectName("ToolBar2");
     ToolBar2->setFixedHeight(style::kScreenToolBarHeight);
-    Navigator = new platform::ui::TBindNavigator(ToolBar2, navigatorName, dataset, {NavButton::Insert});
+    Navigator =
+        new platform::ui::TBindNavigator(ToolBar2, navigatorName, dataset, {NavButton::Insert});
     Navigator->insertAppends = true;
     Navigator->OnClick = [this](NavButton button) {
         if (button == NavButton::Insert) NavigatorClick();
@@ -46,7 +47,8 @@ TAccountListScreen::TAccountListScreen(const std::string& caption, platform::db:
     SetBody(content);
 }
 
-void TAccountListScreen::SetPanels(std::function<void(QWidget*)> build, std::function<void(QWidget*, int)> fill) {
+void TAccountListScreen::SetPanels(std::function<void(QWidget*)> build,
+                                   std::function<void(QWidget*, int)> fill) {
     wwLayoutGrid1->BuildPanel = [this, build = std::move(build)](QWidget* panel, int) {
         build(panel);
         wwLayoutGrid1->AddCoveringButton(panel, "Button1");
@@ -61,13 +63,16 @@ void TAccountListScreen::FormCreate() {
 }
 
 AccountListShows TAccountListScreen::Apply(AccountListEvent event) {
-    const AccountListStep step = NextAccountListStep({bRegistration, bSentToChild}, event, AppObj->Path);
+    const AccountListStep step =
+        NextAccountListStep({bRegistration, bSentToChild}, event, AppObj->Path);
     bRegistration = step.next.bRegistration;
     bSentToChild = step.next.bSentToChild;
     return step.shows;
 }
 
-void TAccountListScreen::OpenedFromRegistration() { Apply(AccountListEvent::RegistrationAdd); }
+void TAccountListScreen::OpenedFromRegistration() {
+    Apply(AccountListEvent::RegistrationAdd);
+}
 
 void TAccountListScreen::FormShow() {
     wwLayoutGrid1->SetRowCount(rowCount_);
@@ -99,4 +104,6 @@ void TAccountListScreen::RecordPanelClick() {
     ShowEditor();
 }
 
-void TAccountListScreen::ShowEditor() { HandOff(*this, editor_); }
+void TAccountListScreen::ShowEditor() {
+    HandOff(*this, editor_);
+}

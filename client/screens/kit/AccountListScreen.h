@@ -18,7 +18,7 @@ class Dataset;
 namespace platform::ui {
 class TBindNavigator;
 class TLayoutGrid;
-}
+}  // namespace platform::ui
 
 class TAccountListScreen : public TMenuScreen {
 public:

@@ -8,7 +8,9 @@ TClosingForm::TClosingForm(const std::string& caption) {
     SetFullWindow(true);
 }
 
-void TClosingForm::FormClose() { platform::ui::RequestProgramEnd(); }
+void TClosingForm::FormClose() {
+    platform::ui::RequestProgramEnd();
+}
 
 // The hardware Back key is recognised and deliberately does nothing on the desktop.
 void TClosingForm::FormKeyUp(int key, Qt::KeyboardModifiers) {

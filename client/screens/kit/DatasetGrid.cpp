@@ -39,7 +39,8 @@ public:
         auto found = Entries().find(&dataset);
         if (found == Entries().end()) return;
         auto& handlers = found->second.handlers;
-        handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [key](const auto& h) { return h.first == key; }),
+        handlers.erase(std::remove_if(handlers.begin(), handlers.end(),
+                                      [key](const auto& h) { return h.first == key; }),
                        handlers.end());
     }
 
@@ -73,11 +74,12 @@ private:
 std::string StatementOf(Dataset& dataset) {
     std::string text = dataset.SQL();
     for (const std::string& name : dataset.ParamNames())
-        text += '\n' + name + '=' + platform::db::ValueToString(dataset.ParamByName(name).AsValue());
+        text +=
+            '\n' + name + '=' + platform::db::ValueToString(dataset.ParamByName(name).AsValue());
     return text;
 }
 
-} // namespace
+}  // namespace
 
 class DatasetGridModel : public QAbstractTableModel {
 public:
@@ -96,10 +98,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         const GridColumn& column = columns_[static_cast<size_t>(index.column())];
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(column.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+            return QVariant::fromValue(column.centred ? Qt::AlignCenter
+                                                      : (Qt::AlignLeft | Qt::AlignVCenter));
         if (role != Qt::DisplayRole) return {};
         highestRowRead_ = std::max(highestRowRead_, index.row());
-        return CellText(dataset_.CellAt(index.row(), fieldIndex_[static_cast<size_t>(index.column())]), column.decimals);
+        return CellText(
+            dataset_.CellAt(index.row(), fieldIndex_[static_cast<size_t>(index.column())]),
+            column.decimals);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -119,7 +124,8 @@ public:
 private:
     void ResolveFields() {
         fieldIndex_.clear();
-        for (const GridColumn& c : columns_) fieldIndex_.push_back(dataset_.Active() ? dataset_.FieldIndex(c.field) : -1);
+        for (const GridColumn& c : columns_)
+            fieldIndex_.push_back(dataset_.Active() ? dataset_.FieldIndex(c.field) : -1);
     }
 
     static QVariant CellText(const Value& value, int decimals) {
@@ -127,7 +133,8 @@ private:
         if (const auto* d = std::get_if<double>(&value)) {
             QLocale plain;
             plain.setNumberOptions(QLocale::OmitGroupSeparator);
-            return plain.toString(*d, 'f', decimals < 0 ? QLocale::FloatingPointShortest : decimals);
+            return plain.toString(*d, 'f',
+                                  decimals < 0 ? QLocale::FloatingPointShortest : decimals);
         }
         return QString::fromStdString(platform::db::ValueToString(value));
     }
@@ -138,8 +145,11 @@ private:
     mutable int highestRowRead_ = -1;
 };
 
-TDatasetGrid::TDatasetGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<GridColumn> columns)
-    : QTableView(parent), dataset_(dataset), model_(std::make_unique<DatasetGridModel>(dataset, std::move(columns))) {
+TDatasetGrid::TDatasetGrid(QWidget* parent, const char* name, Dataset& dataset,
+                           std::vector<GridColumn> columns)
+    : QTableView(parent),
+      dataset_(dataset),
+      model_(std::make_unique<DatasetGridModel>(dataset, std::move(columns))) {
     setObjectName(name);
     setModel(model_.get());
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -150,9 +160,11 @@ TDatasetGrid::TDatasetGrid(QWidget* parent, const char* name, Dataset& dataset, 
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setHighlightSections(false);
     const auto& cols = model_->Columns();
-    for (int c = 0; c < static_cast<int>(cols.size()); ++c) setColumnWidth(c, cols[static_cast<size_t>(c)].width);
+    for (int c = 0; c < static_cast<int>(cols.size()); ++c)
+        setColumnWidth(c, cols[static_cast<size_t>(c)].width);
 
-    auto lastStatement = std::make_shared<std::string>(dataset.Active() ? StatementOf(dataset) : std::string());
+    auto lastStatement =
+        std::make_shared<std::string>(dataset.Active() ? StatementOf(dataset) : std::string());
     DatasetWatch::Subscribe(dataset_, this, [this, lastStatement](bool opened) {
         if (!opened) return Closing();
         std::string statement = StatementOf(dataset_);
@@ -167,7 +179,9 @@ TDatasetGrid::~TDatasetGrid() {
     setModel(nullptr);
 }
 
-int TDatasetGrid::HighestRowRead() const { return model_->HighestRowRead(); }
+int TDatasetGrid::HighestRowRead() const {
+    return model_->HighestRowRead();
+}
 
 void TDatasetGrid::Closing() {
     scrollBeforeClose_ = verticalScrollBar()->value();

@@ -25,7 +25,8 @@ class DatasetGridModel;
 
 class TDatasetGrid : public QTableView {
 public:
-    TDatasetGrid(QWidget* parent, const char* name, platform::db::Dataset& dataset, std::vector<GridColumn> columns);
+    TDatasetGrid(QWidget* parent, const char* name, platform::db::Dataset& dataset,
+                 std::vector<GridColumn> columns);
     ~TDatasetGrid() override;
 
     // The highest row whose cells were read for painting (-1: none yet).

@@ -22,7 +22,7 @@ bool Editing(const platform::db::Dataset& ds) {
     return ds.State() == DatasetState::Edit || ds.State() == DatasetState::Insert;
 }
 
-} // namespace
+}  // namespace
 
 TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset,
                                          std::string list, std::function<void(int32_t)> deleteRow,
@@ -46,7 +46,8 @@ TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::d
     UpdateButton = MakeButton(Panel1, "UpdateButton", "Update", style::kEditHeight);
     CancelButton = MakeButton(Panel1, "CancelButton", "Cancel", style::kEditHeight);
     DeleteButton = MakeButton(Panel1, "DeleteButton", "Delete", style::kEditHeight);
-    for (QPushButton* button : {UpdateButton, CancelButton, DeleteButton}) buttons->addWidget(button);
+    for (QPushButton* button : {UpdateButton, CancelButton, DeleteButton})
+        buttons->addWidget(button);
     column->addLayout(buttons);
     SetBody(content);
 
@@ -58,7 +59,9 @@ TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::d
 void TRecordEditorScreen::UpdateButtonClick() {
     if (Editing(dataset_)) {
         dataset_.Notify(platform::db::DataChange::UpdateRecord);  // the edits write what was typed
-        if (QString::fromStdString(dataset_.FieldByName(name_.column).AsString()).trimmed().isEmpty()) {
+        if (QString::fromStdString(dataset_.FieldByName(name_.column).AsString())
+                .trimmed()
+                .isEmpty()) {
             platform::ui::Dialogs::ShowMessage(name_.blankMessage);
             return;
         }
@@ -74,7 +77,8 @@ void TRecordEditorScreen::CancelButtonClick() {
 
 void TRecordEditorScreen::DeleteButtonClick() {
     // Read before a pending insert is dropped: afterwards another row would be current.
-    const int32_t rec = dataset_.Active() && !dataset_.IsEmpty() ? dataset_.FieldByName("REC").AsInteger() : 0;
+    const int32_t rec =
+        dataset_.Active() && !dataset_.IsEmpty() ? dataset_.FieldByName("REC").AsInteger() : 0;
     DiscardPending();
     if (rec > 0) deleteRow_(rec);
     ReturnToList();
@@ -89,4 +93,6 @@ void TRecordEditorScreen::DiscardPending() {
     if (Editing(dataset_)) dataset_.Cancel();
 }
 
-void TRecordEditorScreen::ReturnToList() { HandOff(*this, list_); }
+void TRecordEditorScreen::ReturnToList() {
+    HandOff(*this, list_);
+}

@@ -26,8 +26,9 @@ public:
         std::string blankMessage;
     };
     // `list` is the list screen's name; `deleteRow` deletes the account's row with that REC.
-    TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset, std::string list,
-                        std::function<void(int32_t Rec)> deleteRow, RequiredName name);
+    TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset,
+                        std::string list, std::function<void(int32_t Rec)> deleteRow,
+                        RequiredName name);
 
     QWidget* Panel1 = nullptr;
     QPushButton* UpdateButton = nullptr;

@@ -21,7 +21,7 @@ QHBoxLayout* AddEnd(QWidget* bar, QHBoxLayout* row, int width) {
     return layout;
 }
 
-} // namespace
+}  // namespace
 
 ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth) {
     ScreenToolBar tb;
@@ -29,8 +29,9 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     tb.bar->setObjectName("ToolBar1");
     tb.bar->setFixedHeight(style::kScreenToolBarHeight);
     tb.bar->setAttribute(Qt::WA_StyledBackground, true);
-    tb.bar->setStyleSheet(QString("#ToolBar1 { background-color: %1; border-bottom: 1px solid %2; }")
-                              .arg(style::kToolBarBackground, style::kToolBarBorder));
+    tb.bar->setStyleSheet(
+        QString("#ToolBar1 { background-color: %1; border-bottom: 1px solid %2; }")
+            .arg(style::kToolBarBackground, style::kToolBarBorder));
 
     auto* row = new QHBoxLayout(tb.bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +63,8 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     return tb;
 }
 
-QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption, QToolButton*& button) {
+QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption,
+                           QToolButton*& button) {
     auto* bar = new QWidget(parent);
     bar->setObjectName("ToolBar2");
     bar->setFixedHeight(style::kScreenToolBarHeight);

@@ -20,11 +20,12 @@ struct ScreenToolBar {
     QWidget* body = nullptr;  // the room below the bar, filled by the screen (BuildToolBarScreen)
 };
 
-
-ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWidth = style::kScreenToolBarHeight);
+ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title,
+                                int endWidth = style::kScreenToolBarHeight);
 
 // The tool bar at the bottom of a screen with one button at its left.
-QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption, QToolButton*& button);
+QWidget* MakeBottomToolBar(QWidget* parent, const char* buttonName, const QString& caption,
+                           QToolButton*& button);
 
 // A screen under its tool bar: the bar on top, `body` taking the window's room below.
 ScreenToolBar BuildToolBarScreen(QWidget* form, const QString& title);

@@ -19,4 +19,4 @@ inline constexpr int kEditHeight = 34;     // sign-in and registration edits and
 inline constexpr int kControlHeight = 30;  // the search profile's edits and drop-downs
 inline constexpr int kMenuEntryHeight = 40;
 
-} // namespace style
+}  // namespace style

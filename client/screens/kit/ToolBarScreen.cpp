@@ -3,13 +3,14 @@
 #include "client/screens/Navigator.h"
 #include "platform/ui/Guard.h"
 
-#include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TToolBarScreen::TToolBarScreen(const std::string& caption)
     : TClosingForm(caption), toolBar_(BuildToolBarScreen(this, QString::fromStdString(caption))) {
     BackBtn = toolBar_.back;
-    QObject::connect(BackBtn, &QToolButton::clicked, platform::ui::GuardedSlot([this] { BackBtnClick(); }));
+    QObject::connect(BackBtn, &QToolButton::clicked,
+                     platform::ui::GuardedSlot([this] { BackBtnClick(); }));
 }
 
 void TToolBarScreen::SetBody(QWidget* content) {

@@ -52,12 +52,13 @@ QPushButton* MakeMenuEntry(QWidget* parent, const char* name, const char* captio
     button->setAutoDefault(false);
     button->setFlat(true);
     button->setStyleSheet(
-        QString("QPushButton { color: %1; text-align: left; padding-left: 14px; }").arg(style::kLinkColour));
+        QString("QPushButton { color: %1; text-align: left; padding-left: 14px; }")
+            .arg(style::kLinkColour));
     return button;
 }
 
-QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint,
-                            int size) {
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
+                            const char* hint, int size) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(parent->style()->standardIcon(icon));
@@ -69,7 +70,8 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardP
 }
 
 void OnClick(QAbstractButton* button, std::function<void()> handler) {
-    QObject::connect(button, &QAbstractButton::clicked, platform::ui::GuardedSlot(std::move(handler)));
+    QObject::connect(button, &QAbstractButton::clicked,
+                     platform::ui::GuardedSlot(std::move(handler)));
 }
 
 QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height) {
@@ -77,6 +79,7 @@ QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height) {
     strip->setObjectName(name);
     strip->setFixedHeight(height);
     strip->setAttribute(Qt::WA_StyledBackground, true);
-    strip->setStyleSheet(QString("#%1 { background-color: %2; }").arg(name, style::kBrandBackground));
+    strip->setStyleSheet(
+        QString("#%1 { background-color: %2; }").arg(name, style::kBrandBackground));
     return strip;
 }

@@ -27,8 +27,8 @@ QLabel* MakeErrorLabel(QWidget* parent, const char* name, const char* text);
 // A flat, left-aligned entry of a menu panel.
 QPushButton* MakeMenuEntry(QWidget* parent, const char* name, const char* caption, int height);
 // A raised-on-hover icon button of a tool bar, `size` square.
-QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint,
-                            int size);
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
+                            const char* hint, int size);
 // Runs the handler, guarded, on every click of the button.
 void OnClick(QAbstractButton* button, std::function<void()> handler);
 // A strip in the brand colour across the top of a screen (its object name styles it).

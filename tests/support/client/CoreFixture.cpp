@@ -11,11 +11,14 @@
 
 namespace coretest {
 
-int ClosedLoopbackPort() { return testsupport::UnusedLoopbackPort(); }
+int ClosedLoopbackPort() {
+    return testsupport::UnusedLoopbackPort();
+}
 
 DataModuleFixture::DataModuleFixture(const std::string& suite, bool demo,
                                      const std::function<void(InstallSettings&)>& adjust)
-    : db(testsupport::FreshDatabaseParams(suite, demo)), settings(SettingsFor(db)),
+    : db(testsupport::FreshDatabaseParams(suite, demo)),
+      settings(SettingsFor(db)),
       dialogs(platform::ui::Dialogs::InstallRecorder()) {
     if (adjust) adjust(settings);
     DoruMod = new TDoruMod(settings);
@@ -43,4 +46,4 @@ int DataModuleFixture::CountRows(const std::string& sql) const {
     return q.RecordCount();
 }
 
-} // namespace coretest
+}  // namespace coretest

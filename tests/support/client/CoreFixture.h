@@ -6,8 +6,8 @@
 #include "client/core/DoruModU.h"
 #include "common/InstallSettings.h"
 #include "platform/ui/DialogRecorder.h"
-#include "tests/support/client/TempUserFolders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/client/TempUserFolders.h"
 
 #include <functional>
 #include <memory>
@@ -43,4 +43,4 @@ private:
     TempUserFolders folders_;
 };
 
-} // namespace coretest
+}  // namespace coretest

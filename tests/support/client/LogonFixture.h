@@ -3,11 +3,11 @@
 // demo data, the splash form (through which closing the data module ends the program), the main
 // form and a sign-in form that has not been shown yet. Timing lines are collected, not printed.
 
+#include "client/core/TimingLog.h"
 #include "client/shell/EulaFrmU.h"
 #include "client/shell/LogonFrmU.h"
 #include "client/shell/MainFrmU.h"
 #include "client/shell/SplashScreenFrmU.h"
-#include "client/core/TimingLog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormFactory.h"
 #include "tests/support/client/CoreFixture.h"
@@ -76,10 +76,14 @@ inline void TypeText(const std::string& text) {
     QTest::keyClicks(target, QString::fromStdString(text));
 }
 
-inline void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+inline void Click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
 
 // On the box itself: the centre of a wide check box may lie beyond its text.
-inline void ClickCheckBox(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+inline void ClickCheckBox(QWidget* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
 
 class LogonFormTest : public ::testing::Test {
 protected:
@@ -110,20 +114,21 @@ protected:
     }
 
     // The e-mail, password and choice that LoadIni would have read from the settings file.
-    static void StoreSettings(const std::string& email, const std::string& password, bool stayLoggedIn) {
+    static void StoreSettings(const std::string& email, const std::string& password,
+                              bool stayLoggedIn) {
         AppObj->Email = email;
         AppObj->UPassword = password;
         AppObj->StayLoggedIn = stayLoggedIn;
     }
 
     int TimingLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(timingLines.begin(), timingLines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            timingLines.begin(), timingLines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
 
     std::unique_ptr<coretest::DataModuleFixture> fx;
     std::vector<std::string> timingLines;
 };
 
-} // namespace logontest
+}  // namespace logontest

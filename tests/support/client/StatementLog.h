@@ -22,10 +22,9 @@ public:
     // Statements whose text contains the fragment, compared without letter case.
     int Count(const std::string& fragment) const {
         const std::string wanted = Lower(fragment);
-        return static_cast<int>(std::count_if(statements.begin(), statements.end(),
-                                              [&](const std::string& sql) {
-                                                  return Lower(sql).find(wanted) != std::string::npos;
-                                              }));
+        return static_cast<int>(std::count_if(
+            statements.begin(), statements.end(),
+            [&](const std::string& sql) { return Lower(sql).find(wanted) != std::string::npos; }));
     }
     int Total() const { return static_cast<int>(statements.size()); }
     void Clear() { statements.clear(); }
@@ -40,4 +39,4 @@ private:
     platform::db::Connection& connection_;
 };
 
-} // namespace coretest
+}  // namespace coretest

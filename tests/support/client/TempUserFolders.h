@@ -12,7 +12,8 @@
 class TempUserFolders {
 public:
     TempUserFolders() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrolan-core-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavrolan-core-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
         Set("HOME", root_ + "/home");
@@ -25,8 +26,10 @@ public:
     }
     ~TempUserFolders() {
         for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
