@@ -43,8 +43,8 @@ COMMIT;
 SET TERM ^ ;
 
 /* Takes the account's lock row (made on first use). A writer that waited for another's commit
-   is told of an update conflict; the row is then taken again, now that the other is done. A
-   lock time-out is passed on. */
+   is told of an update conflict (reported as a deadlock); the row is then taken again, now that
+   the other is done. A lock time-out is passed on. */
 CREATE OR ALTER PROCEDURE LOCK_ACCOUNT_LINES (CustID INTEGER)
 AS
   DECLARE tries INTEGER = 0;
@@ -56,10 +56,10 @@ BEGIN
       UPDATE wAccountLocks SET Taken = Taken + 1 WHERE CustID = :CustID;
       IF (ROW_COUNT = 0) THEN INSERT INTO wAccountLocks (CustID) VALUES (:CustID);
       LEAVE;
-      WHEN GDSCODE update_conflict, GDSCODE unique_key_violation DO
+      WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE unique_key_violation DO
       BEGIN
         tries = tries + 1;
-        IF (tries > 10) THEN EXCEPTION;
+        IF (tries > 5) THEN EXCEPTION;
       END
     END
   END

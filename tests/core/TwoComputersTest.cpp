@@ -5,8 +5,11 @@
 // paid invoices 1 (lines 1-4) and 2 (the pass of 3/HDS/1).
 
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/OtherComputer.h"
 #include "tests/support/client/StatementLog.h"
 
+#include "client/core/AccountEdits.h"
+#include "client/core/BankCheck.h"
 #include "client/core/BillingRules.h"
 #include "client/core/ChangedElsewhere.h"
 #include "client/core/RegistrationEntry.h"
@@ -15,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 namespace platform::db {
 inline void PrintTo(const Currency& value, std::ostream* os) {
@@ -36,52 +37,7 @@ Currency Money(const char* text) {
     return Currency::Parse(text);
 }
 
-constexpr auto kOtherCommitsAfter = std::chrono::milliseconds(700);
-
-// The other computer: the same login, its own connection and transactions.
-class OtherComputer {
-public:
-    explicit OtherComputer(const platform::db::ConnectionParams& params) : db_(params) {
-        db_.Open();
-    }
-    ~OtherComputer() { Join(); }
-
-    void Run(const std::string& sql) {
-        Dataset q(db_);
-        q.SetSQL(sql);
-        q.ExecSQL();
-    }
-    void Begin() { db_.StartTransaction(); }
-    void Commit() { db_.Commit(); }
-    // Commits a little later on a thread of its own, while this computer is writing.
-    void CommitLater() {
-        committer_ = std::thread([this] {
-            std::this_thread::sleep_for(kOtherCommitsAfter);
-            db_.Commit();
-        });
-    }
-    void Join() {
-        if (committer_.joinable()) committer_.join();
-    }
-    // Pays the account's open lines of event 1/TBRA/1 as the cheque payment does.
-    void PaysTheOpenLines() {
-        Begin();
-        Run("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values "
-            "(500, 1, 'TBRA', 1, 1, FALSE)");
-        Run("update wJournal set Invoice = 500 where CustID = 1 and ProducerID = 1 and "
-            "Association = 'TBRA' and Event = 1 and Invoice = -1");
-        Run("insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
-            "Paid) values (1, 1, 'TBRA', 1, 500, 'ACH Payment', 101.5, TRUE)");
-        Run("update wJournal set Paid = TRUE where Invoice = 500 and Paid = FALSE");
-        Run("update wInvoices set Charges = 101.5, Payment = 101.5, Balance = 0, Paid = TRUE "
-            "where Invoice = 500");
-        Commit();
-    }
-
-private:
-    Connection db_;
-    std::thread committer_;
-};
+using coretest::OtherComputer;
 
 class TwoComputers : public ::testing::Test {
 protected:
@@ -136,6 +92,8 @@ protected:
 };
 
 constexpr const char* kPaidElsewhere = "This invoice was just paid on another computer.";
+constexpr const char* kChangedElsewhere =
+    "This was just changed on another computer. The screen now shows it as it is.";
 
 TEST_F(TwoComputers, AStaleScreenCannotChangeAPaidLine) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
@@ -146,9 +104,9 @@ TEST_F(TwoComputers, AStaleScreenCannotChangeAPaidLine) {
     journal.Edit();
     journal.FieldByName("Qty").SetInteger(3);
     journal.FieldByName("Credit").SetCurrency(Money("105"));
-    EXPECT_EQ(LoserIsTold([&] { journal.Post(); }), kPaidElsewhere);
+    EXPECT_EQ(LoserIsTold([&] { journal.Post(); }), kChangedElsewhere);
     EXPECT_EQ(Stored("select Qty from wJournal where Rec = 6"), "1");
-    EXPECT_EQ(Stored("select Credit from wJournal where Rec = 6"), "35.0000");
+    EXPECT_EQ(Stored("select Credit from wJournal where Rec = 6"), "35");
 
     // Viewing the paid invoice afterwards writes nothing: its balance stays 0.
     coretest::StatementLog log(DoruMod->Corvella);
@@ -156,7 +114,7 @@ TEST_F(TwoComputers, AStaleScreenCannotChangeAPaidLine) {
     AppObj->RefreshInvoices(true, false, false);
     AppObj->RefreshInvoice();
     EXPECT_EQ(log.Count("update"), 0);
-    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 500"), "0.0000");
+    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 500"), "0");
     EXPECT_EQ(AppObj->IBalance, Money("0"));
 }
 
@@ -168,8 +126,7 @@ TEST_F(TwoComputers, AnOpenLineEditedMeanwhileIsNotOverwritten) {
 
     journal.Edit();
     journal.FieldByName("Qty").SetInteger(2);
-    EXPECT_EQ(LoserIsTold([&] { journal.Post(); }),
-              "This was just changed on another computer. The screen now shows it as it is.");
+    EXPECT_EQ(LoserIsTold([&] { journal.Post(); }), kChangedElsewhere);
     EXPECT_EQ(Stored("select Qty from wJournal where Rec = 6"), "1");
     EXPECT_EQ(Stored("select Carry from wJournal where Rec = 6"), "True");
 }
@@ -182,8 +139,7 @@ TEST_F(TwoComputers, AStaleDeleteLeavesThePaidInvoiceWhole) {
 
     EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteJournalLine(line); }), kPaidElsewhere);
     EXPECT_EQ(Count("Invoice = 500"), 6);  // the five lines and the payment
-    EXPECT_EQ(Stored("select sum(Credit) - sum(Debit) from wJournal where Invoice = 500"),
-              "0.0000");
+    EXPECT_EQ(Stored("select sum(Credit) - sum(Debit) from wJournal where Invoice = 500"), "0");
 
     // Deleted meanwhile instead: told so, nothing else goes.
     fx->Execute(
@@ -255,8 +211,8 @@ TEST_F(TwoComputers, APassInvoiceHoldsItsChargeAndItsPaymentAndAddsUp) {
     AppObj->PayAllAmt = Money("15");
     ASSERT_TRUE(AppObj->PayAllPmt());
     const std::string invoice = std::to_string(AppObj->Invoice);
-    EXPECT_EQ(Stored("select sum(Credit) from wJournal where Invoice = " + invoice), "15.0000");
-    EXPECT_EQ(Stored("select sum(Debit) from wJournal where Invoice = " + invoice), "15.0000");
+    EXPECT_EQ(Stored("select sum(Credit) from wJournal where Invoice = " + invoice), "15");
+    EXPECT_EQ(Stored("select sum(Debit) from wJournal where Invoice = " + invoice), "15");
     EXPECT_EQ(Stored("select Account from wJournal where Invoice = " + invoice + " and Credit > 0"),
               "PWSales");
     EXPECT_EQ(Stored("select Charges || '/' || Payment || '/' || Balance || '/' || Paid from "
@@ -312,7 +268,7 @@ TEST_F(TwoRegistrations, TheBankFeeIsChargedOnceAndOrderNumbersDiffer) {
     other->Join();
     EXPECT_EQ(Count("Invoice = -1 and DCFee = TRUE"), 1);
     EXPECT_EQ(Stored("select EOrder from wJournal where Invoice = -1 and EClass = 'Open 4D'"), "2");
-    EXPECT_EQ(AppObj->IBalance, Money("61.5"));  // both entries and one fee
+    EXPECT_EQ(AppObj->IBalance, Money("81.5"));  // both entries, the race's stall, one fee
 }
 
 TEST_F(TwoRegistrations, TheSameEntryFromTwoComputersIsEnteredOnce) {
@@ -336,8 +292,7 @@ TEST_F(TwoComputers, AFamilyMemberSavedMeanwhileIsNotOverwritten) {
 
     children.Edit();
     children.FieldByName("RNAME").SetString("Casey Beta");
-    EXPECT_EQ(LoserIsTold([&] { children.Post(); }),
-              "This was just changed on another computer. The screen now shows it as it is.");
+    EXPECT_EQ(LoserIsTold([&] { children.Post(); }), kChangedElsewhere);
     EXPECT_EQ(Stored("select RName from wChildren where REC = " + rec), "Casey Alpha");
 
     // Read again, the change goes through; a row posted twice compares with what the server
@@ -423,7 +378,7 @@ TEST_F(TwoComputers, TheClientLoginCannotChangeWhatIsPaid) {
     }
     EXPECT_EQ(Stored("select sum(Credit) || '/' || sum(Debit) from wJournal where Invoice = 1"),
               "61.5000/61.5000");
-    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 1"), "0.0000");
+    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 1"), "0");
     EXPECT_EQ(Count("Invoice = 2"), 2);
     EXPECT_EQ(Count("Invoice = -1"), 5);
     // What is open stays the client's to change.
