@@ -214,10 +214,10 @@ int Dataset::Impl::ExecuteWrite(
         if (mustAffectRows) {
             affected = st.RowsAffected(context);
             if (affected == 0)
-                throw ServerFailure(DbError(
-                    context + ": the row is no longer as it was read; another user has changed "
-                              "or deleted it",
-                    {isc_update_conflict}));
+                throw ServerFailure(
+                    DbError(context + ": the row was not found as it was read; another user has "
+                                      "changed or deleted it",
+                            {isc_update_conflict}));
         }
         if (onOutput && st.HasOutputRow()) onOutput(st, blobs);
         st.Drop();
