@@ -81,7 +81,7 @@ protected:
 // --- the ledger lists -------------------------------------------------------------------------
 
 TEST_F(InvoiceServices, TheCurrentInvoiceStaysCurrentAndFallsBackToTheNewest) {
-    AddInvoice(50, 10, true);  // between invoice 2 (2 days ago) and invoice 1 (34 days ago)
+    AddInvoice(50, 10, false);  // between invoice 2 (2 days ago) and invoice 1 (34 days ago)
     AppObj->Invoice = 50;
     AppObj->RefreshInvoices(true, false, false);
     Dataset& list = DoruMod->wInvoices;
@@ -474,11 +474,13 @@ TEST_F(PassPurchase, TheStoredShareIsRoundedHalfToEven) {
         const char *price, *share;
     };
     const Case cases[] = {{"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"12.5", "9.375"}};
+    int event = 70;  // a pass of an event of its own each: an account buys one per event
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
+        AppObj->Event = event++;
         AppObj->PayAllAmt = Money(c.price);
-        AppObj->PayAllPmt();
-        EXPECT_EQ(StoredMoney("select PDebit from wJournal where Invoice = " +
+        ASSERT_TRUE(AppObj->PayAllPmt());
+        EXPECT_EQ(StoredMoney("select PDebit from wJournal where PayAll = true and Invoice = " +
                               std::to_string(AppObj->Invoice)),
                   Money(c.share));
     }
