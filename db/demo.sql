@@ -530,7 +530,8 @@ INSERT INTO wChecks (JOURNALREC, INVOICE, CUSTID, CDate, RName2, Memo2, Amount,
 VALUES (4, 1, 1, CURRENT_DATE - 34, 'Dana Demo', 'Winter Barrel Finals', 61.5000,
         'Demo Savings Bank', '000000000', 'Dana Demo', '0000123456', FALSE);
 
-/* Invoice 2: the pay-to-watch pass of the Heartland Dressage Open (75 % producer share). */
+/* Invoice 2: the pay-to-watch pass of the Heartland Dressage Open (75 % producer share): its
+   charge and its payment, so that the invoice adds up. */
 INSERT INTO wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS,
                        ADDRESS, CSZ, INHOUSE, IMEMO, CHARGES, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE)
 VALUES (2, 3, 'HDS', 1, 1, 'Dana Demo', TRUE, 'Cash',
@@ -541,6 +542,11 @@ INSERT INTO wJournal (Rec, CustID, UserName, ProducerID, Association, Event, isP
 VALUES (5, 1, 'demo@tavrolan.test', 3, 'HDS', 1, FALSE, 2,
         CURRENT_DATE - 2, 'Dana Demo', 'Heartland Dressage Open', TRUE, 1, 9.9900, 'CH', 7.4925, 9.9900,
         'CPayments', TRUE);
+INSERT INTO wJournal (Rec, CustID, UserName, ProducerID, Association, Event, isProduct, Invoice,
+                      JDate, RName, Memo, Qty, Price, Credit, Account, Fixed, Paid)
+VALUES (11, 1, 'demo@tavrolan.test', 3, 'HDS', 1, FALSE, 2,
+        CURRENT_DATE - 2, 'Dana Demo', 'Heartland Dressage Open', 1, 9.9900, 9.9900, 'PWSales', TRUE,
+        TRUE);
 
 /* Open lines (Invoice -1) of the running Spring Barrel Classic: two race entries, their stalls,
    the bank processing fee, and a registration comment. */

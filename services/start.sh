@@ -156,6 +156,13 @@ if [ ! -f "$run/data/corvella.fdb" ]; then
   "$top/db/create.sh" "127.0.0.1/$FB_PORT:Corvella" > /dev/null
   echo "service database Corvella created"
 fi
+# A database made before the money rules lived in the database gets them once.
+rules=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WJOURNAL_MONEY_RULES';" |
+  isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
+if [ "$rules" = 0 ]; then
+  isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/rules.sql" > /dev/null
+  echo "money rules added to the service database"
+fi
 # Every start, so that a table added since is covered too (granting again changes nothing).
 "$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null
 if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then

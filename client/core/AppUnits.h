@@ -217,7 +217,9 @@ public:
 
     // the account screens (AppUnits_Profile.cpp); each writes one UPDATE of the account's row
     // and changes AppObj only after it succeeded. A database error is thrown on.
-    void SaveAccountNames(const AccountNames& names) const;
+    // A row changed meanwhile on another computer is left as it is: the context object reads it
+    // again and TChangedElsewhere is thrown.
+    void SaveAccountNames(const AccountNames& names);
     // Empty when stored; otherwise the refusal, and nothing was written. The current password is
     // checked against the stored hash; an empty new password keeps the stored one; the e-mail is
     // stored in lower case and must not belong to another account.
@@ -226,6 +228,7 @@ public:
     // `typed` holds the edits' texts, its Account_Number the edit's text (the masked number while
     // untouched keeps the stored one). Empty when stored; otherwise the refusal.
     std::string SaveBankDetails(const BankDetails& typed);
+    [[noreturn]] void AccountChangedElsewhere();
     // Deletes the account's membership row; a row not yet stored (Rec <= 0) deletes nothing.
     void DeleteMembership(int32_t Rec) const;
 
@@ -255,8 +258,10 @@ public:
     void RefreshUnpaidJournal(int ProducerID_, int Event_, const std::string& Association_);
     void RefreshInvoice();
     void RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::string& Association_);
-    // Both rows in one transaction: a failure stores neither and is thrown on.
-    void PayAllPmt();
+    // The invoice with its charge and its payment in one transaction: a failure stores nothing
+    // and is thrown on. False, with nothing written, when the account has bought the pass
+    // already (on another computer).
+    bool PayAllPmt();
 
     // invoice screens (AppUnits_Invoices.cpp): the animal column of an event (none while the
     // event has no row), the line that is current in DoruMod->wJournal, and the deletions, each

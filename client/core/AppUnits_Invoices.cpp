@@ -1,8 +1,11 @@
 // The account's invoices and journal lines: the ledger lists, the totals of one invoice or of an
-// event's open lines, the invoice screens' paid state, and the whole-event pass purchase.
+// event's open lines, the invoice screens' paid state, and the whole-event pass purchase. Viewing
+// writes nothing; every write takes the account's lock and says what it expects to find.
 
+#include "client/core/AccountLock.h"
 #include "client/core/AppUnits.h"
 #include "client/core/BillingRules.h"
+#include "client/core/ChangedElsewhere.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
@@ -84,25 +87,6 @@ void TAppObj::RefreshJournal() {
                 q.ParamByName("Invoice").SetInteger(Invoice);
             });
     TotalJournal(*this, journal);
-
-    // The stored totals follow the lines; only a shown invoice row can be corrected.
-    Dataset& invoices = DoruMod->wInvoices;
-    if (!invoices.Active() || invoices.IsEmpty()) return;
-    if (invoices.FieldByName("Balance").AsCurrency() == IBalance) return;
-    Dataset update(DoruMod->Corvella);
-    update.SetSQL(
-        "update wInvoices set Charges = :ICharges, Payment = :IPayment, Balance = :IBalance "
-        "where Invoice = :Invoice and ProducerID = :ProducerID and Association = :Association "
-        "and Event = :Event and CustID = :CustID");
-    update.ParamByName("ICharges").SetCurrency(ICharges);
-    update.ParamByName("IPayment").SetCurrency(IPayment);
-    update.ParamByName("IBalance").SetCurrency(IBalance);
-    update.ParamByName("Invoice").SetInteger(Invoice);
-    update.ParamByName("ProducerID").SetInteger(invoices.FieldByName("ProducerID").AsInteger());
-    update.ParamByName("Association").SetString(invoices.FieldByName("Association").AsString());
-    update.ParamByName("Event").SetInteger(invoices.FieldByName("Event").AsInteger());
-    update.ParamByName("CustID").SetInteger(invoices.FieldByName("CustID").AsInteger());
-    update.ExecSQL();
 }
 
 void TAppObj::RefreshUnpaidJournal(int ProducerID_, int Event_, const std::string& Association_) {
@@ -146,20 +130,46 @@ void TAppObj::RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::strin
     if (IInvoiceScreen* screen = OpenLinesInvoiceScreen()) ShowInvoiceState(*screen, "OPEN", true);
 }
 
-// Both rows stand or fall together; the invoice number is the one the server gave this insert.
-void TAppObj::PayAllPmt() {
+namespace {
+
+void BindPassLine(Dataset& line, const TAppObj& app, int32_t invoice,
+                  const platform::db::Date& today) {
+    line.ParamByName("UserName").SetString(app.Email);
+    line.ParamByName("CustID").SetInteger(app.CustID);
+    line.ParamByName("ProducerID").SetInteger(app.ProducerID);
+    line.ParamByName("Association").SetString(app.Association);
+    line.ParamByName("Event").SetInteger(app.Event);
+    line.ParamByName("JDate").SetDate(today);
+    line.ParamByName("Invoice").SetInteger(invoice);
+    line.ParamByName("RName").SetString(app.RName);
+    line.ParamByName("Memo").SetString(app.EName);
+    line.ParamByName("Price").SetCurrency(app.PayAllAmt);
+}
+
+}  // namespace
+
+// The invoice, its charge and its payment stand or fall together, and add up: the invoice is
+// made unpaid, gets both lines, and is then marked paid (the database refuses lines added to a
+// paid invoice). The invoice number is the one the server gave this insert.
+bool TAppObj::PayAllPmt() {
     platform::db::Connection& db = DoruMod->Corvella;
     const platform::db::Date today = platform::os::Today();
     int32_t newInvoice = 0;
     db.StartTransaction();
     try {
+        LockAccountLines(db, CustID);
+        if (PassPurchaseLines() > 0) {  // bought meanwhile, on another computer
+            db.Rollback();
+            Paid = true;
+            return false;
+        }
         Dataset invoice(db);
         invoice.SetSQL(
             "insert into wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, "
             "PayWatch, Terms, Address, CSZ, InHouse, IMemo, Charges, PayMent, Balance, Paid, "
             "PmtType) values (:ProducerID, :Association, :Event, :IDate, :CustID, :CustName, "
-            ":PayWatch, 'Cash', :Address, :CSZ, false, :IMemo, :Charges, :PayMent, 0, true, 'CH') "
-            "returning Invoice");
+            ":PayWatch, 'Cash', :Address, :CSZ, false, :IMemo, :Charges, :PayMent, 0, false, "
+            "'CH') returning Invoice");
         invoice.ParamByName("ProducerID").SetInteger(ProducerID);
         invoice.ParamByName("Association").SetString(Association);
         invoice.ParamByName("Event").SetInteger(Event);
@@ -175,34 +185,42 @@ void TAppObj::PayAllPmt() {
         invoice.ExecSQL();
         newInvoice = invoice.FieldByName("Invoice").AsInteger();
 
-        Dataset line(db);
-        line.SetSQL(
+        Dataset charge(db);
+        charge.SetSQL(
+            "insert into wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
+            "JDate, Invoice, RName, Memo, Qty, Price, Credit, Account, Fixed, Paid) values "
+            "(:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, :Invoice, "
+            ":RName, :Memo, 1, :Price, :Credit, :Account, true, true)");
+        BindPassLine(charge, *this, newInvoice, today);
+        charge.ParamByName("Credit").SetCurrency(PayAllAmt);
+        charge.ParamByName("Account").SetString(PWSales);
+        charge.ExecSQL();
+
+        Dataset payment(db);
+        payment.SetSQL(
             "insert into wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
             "JDate, Invoice, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account, "
             "Paid) values (:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, "
             ":Invoice, :RName, :Memo, true, 1, :Price, 'CH', :PDebit, :Debit, :Account, true)");
-        line.ParamByName("UserName").SetString(Email);
-        line.ParamByName("CustID").SetInteger(CustID);
-        line.ParamByName("ProducerID").SetInteger(ProducerID);
-        line.ParamByName("Association").SetString(Association);
-        line.ParamByName("Event").SetInteger(Event);
-        line.ParamByName("JDate").SetDate(today);
-        line.ParamByName("Invoice").SetInteger(newInvoice);
-        line.ParamByName("RName").SetString(RName);
-        line.ParamByName("Memo").SetString(EName);
-        line.ParamByName("Price").SetCurrency(PayAllAmt);
-        line.ParamByName("PDebit").SetCurrency(ProducerShareOfPass(PayAllAmt));
-        line.ParamByName("Debit").SetCurrency(PayAllAmt);
-        line.ParamByName("Account").SetString(CPayments);
-        line.ExecSQL();
+        BindPassLine(payment, *this, newInvoice, today);
+        payment.ParamByName("PDebit").SetCurrency(ProducerShareOfPass(PayAllAmt));
+        payment.ParamByName("Debit").SetCurrency(PayAllAmt);
+        payment.ParamByName("Account").SetString(CPayments);
+        payment.ExecSQL();
+
+        Dataset paid(db);
+        paid.SetSQL("update wInvoices set Paid = true where Invoice = :Invoice and Paid = false");
+        paid.ParamByName("Invoice").SetInteger(newInvoice);
+        paid.ExecSQL();
 
         db.Commit();
     } catch (...) {
         db.Rollback();
-        throw;
+        RethrowInUserWords();
     }
     Invoice = newInvoice;
     Paid = true;
+    return true;
 }
 
 std::optional<bool> TAppObj::HorsesOn(int32_t ProducerID_, const std::string& Association_,
@@ -235,14 +253,29 @@ JournalLineRef TAppObj::CurrentJournalLine() const {
 
 namespace {
 
-// Deletes one line of the account; false when no such line of the account was there.
-bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t custID) {
+// Deletes one unpaid line of the account that is still on the invoice number it was read with;
+// false when there was no such line.
+bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t invoice, int32_t custID) {
     Dataset del(db);
-    del.SetSQL("delete from wJournal where Rec = :Rec and CustID = :CustID");
+    del.SetSQL(
+        "delete from wJournal where Rec = :Rec and CustID = :CustID and Invoice = :Invoice and "
+        "Paid = false");
     del.ParamByName("Rec").SetInteger(rec);
     del.ParamByName("CustID").SetInteger(custID);
+    del.ParamByName("Invoice").SetInteger(invoice);
     del.ExecSQL();
     return del.RowsAffected() > 0;
+}
+
+// Why the line shown is no longer there to delete: paid (moved onto an invoice) or deleted.
+std::string LineGoneWords(platform::db::Connection& db, int32_t rec, int32_t custID) {
+    Dataset q(db);
+    q.SetSQL("select count(*) from wJournal where Rec = :Rec and CustID = :CustID");
+    q.ParamByName("Rec").SetInteger(rec);
+    q.ParamByName("CustID").SetInteger(custID);
+    q.Open();
+    return q.FieldAt(0).AsInteger() > 0 ? "This invoice was just paid on another computer."
+                                        : "This line was just deleted on another computer.";
 }
 
 std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const JournalLineRef& line,
@@ -267,29 +300,48 @@ std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const Jou
 
 }  // namespace
 
-// The entry and its pair stand or fall together: a failing pair delete keeps the entry.
+// The entry and its pair stand or fall together: a failing pair delete keeps the entry. A line
+// paid or deleted meanwhile deletes nothing and says so.
 void TAppObj::DeleteJournalLine(const JournalLineRef& line) const {
     platform::db::Connection& db = DoruMod->Corvella;
     db.StartTransaction();
     try {
-        if (DeleteAccountLine(db, line.Rec, CustID) && line.Race) {
+        LockAccountLines(db, CustID);
+        if (!DeleteAccountLine(db, line.Rec, line.Invoice, CustID)) {
+            const std::string words = LineGoneWords(db, line.Rec, CustID);
+            db.Rollback();
+            throw TChangedElsewhere(words);
+        }
+        if (line.Race) {
             if (const auto pair = PairedLineToDelete(line, Order200Lines(db, line, CustID)))
-                DeleteAccountLine(db, *pair, CustID);
+                DeleteAccountLine(db, *pair, line.Invoice, CustID);
         }
         db.Commit();
     } catch (...) {
         db.Rollback();
-        throw;
+        RethrowInUserWords();
     }
 }
 
 void TAppObj::DeleteOpenLines() const {
-    Dataset del(DoruMod->Corvella);
-    del.SetSQL(
-        "delete from wJournal where CustID = :CustID and ProducerID = :ProducerID and Association "
-        "= "
-        ":Association and Event = :Event and Invoice = -1");
-    BindAccount(del, *this);
-    BindEventKey(del, *this);
-    del.ExecSQL();
+    platform::db::Connection& db = DoruMod->Corvella;
+    db.StartTransaction();
+    try {
+        LockAccountLines(db, CustID);
+        Dataset del(db);
+        del.SetSQL(
+            "delete from wJournal where CustID = :CustID and ProducerID = :ProducerID and "
+            "Association = :Association and Event = :Event and Invoice = -1");
+        BindAccount(del, *this);
+        BindEventKey(del, *this);
+        del.ExecSQL();
+        if (del.RowsAffected() == 0) {
+            db.Rollback();
+            throw TChangedElsewhere("These charges were just paid or deleted on another computer.");
+        }
+        db.Commit();
+    } catch (...) {
+        db.Rollback();
+        RethrowInUserWords();
+    }
 }

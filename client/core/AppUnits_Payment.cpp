@@ -3,8 +3,10 @@
 // payment line with its bank data, and the invoice and its lines are marked paid, all in one
 // transaction.
 
+#include "client/core/AccountLock.h"
 #include "client/core/AppUnits.h"
 #include "client/core/BillingRules.h"
+#include "client/core/ChangedElsewhere.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
@@ -163,21 +165,28 @@ void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& inv
                         {"Savings", bank.Savings}});
 }
 
-void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, Currency amount) {
-    Dataset invoiceRow(db);
-    invoiceRow.SetSQL(
-        "update wInvoices set PmtType = 'CH', Payment = :Payment, Balance = 0, Paid = true "
-        "where Invoice = :Invoice and CustID = :CustID");
-    invoiceRow.ParamByName("Payment").SetCurrency(amount);
-    invoiceRow.ParamByName("Invoice").SetInteger(invoice);
-    BindAccount(invoiceRow, app);
-    invoiceRow.ExecSQL();
-
+// The lines first: once the invoice is paid, the database refuses any change to its lines. Its
+// payment total is that of its lines, the cheque included.
+void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, const JournalTotals& before,
+              Currency amount) {
     Dataset lines(db);
-    lines.SetSQL("update wJournal set Paid = true where Invoice = :Invoice and CustID = :CustID");
+    lines.SetSQL(
+        "update wJournal set Paid = true where Invoice = :Invoice and CustID = :CustID and Paid "
+        "= false");
     lines.ParamByName("Invoice").SetInteger(invoice);
     BindAccount(lines, app);
     lines.ExecSQL();
+
+    Dataset invoiceRow(db);
+    invoiceRow.SetSQL(
+        "update wInvoices set PmtType = 'CH', Payment = :Payment, Balance = 0, Paid = true "
+        "where Invoice = :Invoice and CustID = :CustID and Paid = false");
+    invoiceRow.ParamByName("Payment").SetCurrency(before.Payment + amount);
+    invoiceRow.ParamByName("Invoice").SetInteger(invoice);
+    BindAccount(invoiceRow, app);
+    invoiceRow.ExecSQL();
+    if (invoiceRow.RowsAffected() != 1)
+        throw TChangedElsewhere("This invoice was just paid on another computer.");
 }
 
 void StoreBankDetails(Connection& db, const TAppObj& app, const BankDetails& bank) {
@@ -215,12 +224,19 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
     bool committing = false;
     db.StartTransaction();
     try {
+        LockAccountLines(db, CustID);  // what is read from here on stays so until the commit
         paid = OpenInvoiceOfEvent(db, *this);
         if (invoice <= 0) paid = {NewInvoice(db, *this, today), EName};
         if (paid.IMemo.empty()) paid.IMemo = EName;  // the cheque names the event it pays
         MoveOpenRows(db, *this, "wJournal", invoice);
         MoveOpenRows(db, *this, "wComments", invoice);
         totals = InvoiceTotals(db, *this, invoice);
+        if (totals.Balance <= Currency{}) {
+            db.Rollback();  // nothing is written for nothing due, nor the invoice made for it
+            outcome.Result = PaymentResult::NothingDue;
+            outcome.Message = kNothingDueMessage;
+            return outcome;
+        }
         if (totals.Balance != payment.AmountShown) {
             db.Rollback();
             outcome.Result = PaymentResult::AmountChanged;
@@ -230,13 +246,13 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
         }
         StoreTotals(db, *this, invoice, totals);
         RecordChequeLine(db, *this, paid, totals.Balance, payment.Bank, today);
-        MarkPaid(db, *this, invoice, totals.Balance);
+        MarkPaid(db, *this, invoice, totals, totals.Balance);
         if (payment.SaveAsDefault) StoreBankDetails(db, *this, payment.Bank);
         committing = true;
         db.Commit();
     } catch (const DbError& error) {
         db.Rollback();  // the error hook may have reconnected already: nothing left to undo then
-        if (!error.ConnectionLost()) throw;
+        if (!error.ConnectionLost()) RethrowInUserWords();
         // A transaction cut off before its commit is rolled back by the server. A commit sent
         // without an answer may have been recorded: the invoice tells.
         if (!committing) throw DbError(kPaymentNotMade, error.GdsCodes(), error.SqlCode(), true);

@@ -1,10 +1,12 @@
 // The account screens' writes: address and phone, e-mail and password, bank details, and the
-// deletion of a membership. Each is one statement on the account's own row(s); the context object
-// takes the new values only once the statement went through.
+// deletion of a membership. Each is one statement on the account's own row(s), which changes the
+// row only while it still holds what the context object read; the context object takes the new
+// values only once the statement went through.
 
 #include "client/core/AccountEdits.h"
 #include "client/core/AppUnits.h"
 #include "client/core/BankCheck.h"
+#include "client/core/ChangedElsewhere.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TextCase.h"
 #include "platform/os/PasswordHash.h"
@@ -28,9 +30,27 @@ bool AllFit(std::initializer_list<std::pair<const std::string*, int>> texts) {
     });
 }
 
+constexpr const char* kAccountChangedElsewhere =
+    "Your account was just changed on another computer. The screen now shows what is stored; "
+    "please make your change again.";
+
+// Conditions that the columns still hold the texts the context object has (NULL reads as empty).
+std::string StillAsRead(std::initializer_list<const char*> columns) {
+    std::string sql;
+    for (const char* column : columns)
+        sql += std::string(" and coalesce(") + column + ", '') = :Old" + column;
+    return sql;
+}
+
 }  // namespace
 
-void TAppObj::SaveAccountNames(const AccountNames& names) const {
+// Another computer changed the row since it was read: the context object takes what is stored.
+void TAppObj::AccountChangedElsewhere() {
+    GetAccount();
+    throw TChangedElsewhere(kAccountChangedElsewhere);
+}
+
+void TAppObj::SaveAccountNames(const AccountNames& names) {
     using namespace account_columns;
     if (!AllFit({{&names.RName, kRName},
                  {&names.Address, kAddress},
@@ -45,7 +65,8 @@ void TAppObj::SaveAccountNames(const AccountNames& names) const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
         "update wNames set RName = :RName, Address = :Address, Address2 = :Address2, City = :City, "
-        "State = :State, Zip = :Zip, Country = :Country, Phone = :Phone where CustID = :CustID");
+        "State = :State, Zip = :Zip, Country = :Country, Phone = :Phone where CustID = :CustID" +
+        StillAsRead({"RName", "Address", "Address2", "City", "State", "Zip", "Country", "Phone"}));
     q.ParamByName("RName").SetString(names.RName);
     q.ParamByName("Address").SetString(names.Address);
     q.ParamByName("Address2").SetString(names.Address2);
@@ -55,7 +76,16 @@ void TAppObj::SaveAccountNames(const AccountNames& names) const {
     q.ParamByName("Country").SetString(names.Country);
     q.ParamByName("Phone").SetString(names.Phone);
     q.ParamByName("CustID").SetInteger(CustID);
+    q.ParamByName("OldRName").SetString(RName);
+    q.ParamByName("OldAddress").SetString(Address);
+    q.ParamByName("OldAddress2").SetString(Address2);
+    q.ParamByName("OldCity").SetString(City);
+    q.ParamByName("OldState").SetString(State);
+    q.ParamByName("OldZip").SetString(Zip);
+    q.ParamByName("OldCountry").SetString(Country);
+    q.ParamByName("OldPhone").SetString(Phone);
     q.ExecSQL();
+    if (q.RowsAffected() != 1) AccountChangedElsewhere();
 }
 
 std::string TAppObj::ChangeEmailPassword(const std::string& email,
@@ -122,14 +152,21 @@ std::string TAppObj::SaveBankDetails(const BankDetails& typed) {
     q.SetSQL(
         "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
         ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = "
-        ":CustID");
+        ":CustID and Savings = :OldSavings" +
+        StillAsRead({"Bank_Name", "Bank_Route", "Account_Name", "Account_Number"}));
     q.ParamByName("Bank_Name").SetString(toStore.Bank_Name);
     q.ParamByName("Bank_Route").SetString(toStore.Bank_Route);
     q.ParamByName("Account_Name").SetString(toStore.Account_Name);
     q.ParamByName("Account_Number").SetString(toStore.Account_Number);
     q.ParamByName("Savings").SetBoolean(toStore.Savings);
     q.ParamByName("CustID").SetInteger(CustID);
+    q.ParamByName("OldBank_Name").SetString(Bank_Name);
+    q.ParamByName("OldBank_Route").SetString(Bank_Route);
+    q.ParamByName("OldAccount_Name").SetString(Account_Name);
+    q.ParamByName("OldAccount_Number").SetString(Account_Number);
+    q.ParamByName("OldSavings").SetBoolean(Savings);
     q.ExecSQL();
+    if (q.RowsAffected() != 1) AccountChangedElsewhere();
 
     Bank_Name = toStore.Bank_Name;
     Bank_Route = toStore.Bank_Route;

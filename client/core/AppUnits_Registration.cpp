@@ -1,7 +1,9 @@
 // Registration for the current event: the class list with its rounds, the contestant and animal
 // choices, and writing an entry as open journal lines.
 
+#include "client/core/AccountLock.h"
 #include "client/core/AppUnits.h"
+#include "client/core/ChangedElsewhere.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
@@ -66,6 +68,12 @@ bool OpenSingleRow(Dataset& query) {
     return query.RecordCount() == 1;
 }
 
+std::string AlreadyEnteredMessage(const RegistrationEntry& entry, const std::string& entered) {
+    std::string who = entry.Contestant.empty() ? std::string("This entry") : entry.Contestant;
+    if (!entry.Animal.empty()) who += " with " + entry.Animal;
+    return who + " is already entered in " + entered + ". Nothing was added.";
+}
+
 class EntryWriter {
 public:
     EntryWriter(TAppObj& app, const RegistrationEntry& entry)
@@ -75,7 +83,9 @@ public:
           today_(platform::os::Today()),
           child_(entry.Contestant != app.RName) {}
 
+    // Under the account's lock: the checks below see every entry another computer committed.
     void Write() {
+        LockAccountLines(db_, app_.CustID);
         app_.Invoice = kOpenLines;
         if (!entry_.Comment.empty()) WriteComment();
         int32_t n = NextOrder();
@@ -140,6 +150,7 @@ private:
         const bool classCarry = klass.FieldByName("Carry").AsBoolean();
 
         if (klass.FieldByName("UseFee").AsBoolean()) {
+            RefuseRepeatedEntry(ticked.EClass, std::monostate{}, ticked.EClass);
             const Currency fee = klass.FieldByName("Fee").AsCurrency();
             Arguments args = LineHead(app_, n);
             args.insert(args.end(), {{"EClass", ticked.EClass},
@@ -169,6 +180,8 @@ private:
             detail.ParamByName("EClass").SetString(ticked.EClass);
             detail.ParamByName("ERound").SetInteger(round.Round);
             if (!OpenSingleRow(detail)) continue;
+            RefuseRepeatedEntry(ticked.EClass, round.Round,
+                                ticked.EClass + ", " + detail.FieldByName("RName").AsString());
             const Currency fee = detail.FieldByName("Fee").AsCurrency();
             Arguments args = LineHead(app_, n);
             args.insert(args.end(), {{"EClass", ticked.EClass},
@@ -187,6 +200,27 @@ private:
             ExecuteProcedure(db_, "INSERT_INTO_WJOURNAL_FROM_WDET", args);
             ++n;
         }
+    }
+
+    // The same contestant and animal in the same class (or round) once only, whether that line
+    // is still open or paid; refunded lines do not count.
+    void RefuseRepeatedEntry(const std::string& eClass, const Value& round,
+                             const std::string& entered) {
+        Dataset lines(db_);
+        lines.SetSQL(
+            "select count(*) from wJournal where ProducerID = :ProducerID and Association = "
+            ":Association and Event = :Event and CustID = :CustID and EClass = :EClass and Round "
+            "is not distinct from :Round and RName is not distinct from :RName and Horse is not "
+            "distinct from :Horse and Refunded = false");
+        BindEventKey(lines, app_);
+        BindAccount(lines, app_);
+        lines.ParamByName("EClass").SetString(eClass);
+        lines.ParamByName("Round").SetValue(round);
+        lines.ParamByName("RName").SetString(entry_.Contestant);
+        lines.ParamByName("Horse").SetString(entry_.Animal);
+        lines.Open();
+        if (lines.FieldAt(0).AsInteger() > 0)
+            throw TChangedElsewhere(AlreadyEnteredMessage(entry_, entered));
     }
 
     bool OpenLineExists(const char* column, const std::string& value) {
@@ -326,7 +360,7 @@ void TAppObj::RegisterEntry(const RegistrationEntry& entry) {
         db.Commit();
     } catch (...) {
         db.Rollback();  // the error hook may have reconnected already: nothing left to undo then
-        throw;
+        RethrowInUserWords();
     }
     ICharges = totals.Charges;
     IPayment = totals.Payment;

@@ -40,6 +40,10 @@ std::string AmountText(platform::db::Currency amount);
 // Told when the invoice's total is no longer the amount the cheque shows.
 std::string AmountChangedMessage(platform::db::Currency newAmount);
 
+// Told when a payment finds nothing due.
+inline constexpr const char* kNothingDueMessage =
+    "Nothing is due on this invoice: it has already been paid.";
+
 // The account number a cheque uses: the stored one while the edit shows its mask, else what is in
 // the edit (an emptied edit gives an empty number).
 std::string ChequeAccountNumber(const std::string& editText, const std::string& storedNumber);
@@ -57,10 +61,11 @@ enum class PaymentResult {
     NotConnected,   // nothing happened
     BankProblem,    // the bank data was refused before anything was written
     AmountChanged,  // rolled back: the total is not the amount shown
+    NothingDue,     // rolled back: nothing is due (another computer has paid it)
 };
 
 struct PaymentOutcome {
     PaymentResult Result = PaymentResult::NotConnected;
-    std::string Message;               // for BankProblem and AmountChanged
+    std::string Message;               // for BankProblem, AmountChanged and NothingDue
     platform::db::Currency NewAmount;  // AmountChanged: the total now due
 };

@@ -1,6 +1,7 @@
 #include "client/shell/StartUp.h"
 
 #include "client/core/DoruModU.h"
+#include "client/screens/ChangedElsewhereHandling.h"
 #include "client/screens/event/EventDetailFrmU.h"
 #include "client/shell/LogonFrmU.h"
 #include "client/shell/MainFrmU.h"
@@ -14,6 +15,7 @@
 
 bool CreateStartupForms(const InstallSettings& settings) {
     RegisterScreens();
+    InstallChangedElsewhereHandling();
     platform::ui::CreateForm(SplashScreenForm);
     try {
         DoruMod = new TDoruMod(settings);

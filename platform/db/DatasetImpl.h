@@ -14,6 +14,7 @@
 #include "platform/db/RowSet.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementTransaction.h"
+#include "platform/db/UpdateSql.h"
 
 namespace platform::db {
 
@@ -121,6 +122,15 @@ struct Dataset::Impl {
     std::string TableReference() const;
     bool InBaseTable(const ColumnInfo& column) const;
     int KeyColumnIndex(const std::string& name) const;
+    // The base-table columns a posted row is compared on and read back with: each once, no blob.
+    std::vector<size_t> StoredColumns() const;
+    std::vector<std::string> SqlNames(const std::vector<size_t>& indexes) const;
+    // Adds a condition for every stored column not among the conditions yet: the row as read.
+    void ExpectAsRead(const Value* row, std::vector<KeyColumn>& conditions,
+                      std::vector<std::string>& names, std::vector<Value>& values) const;
+    // Writes a RETURNING row of the stored columns into row `at`.
+    std::function<void(Statement&, const BlobAccess&)> ReadBack(std::vector<size_t> stored,
+                                                                size_t at);
     void BeginInsert(bool atEnd);
     void PostInsert();
     void PostUpdate();

@@ -70,17 +70,65 @@ void Dataset::Impl::PostInsert() {
         names.push_back(columns[i].sqlName);
         values.push_back(row[i]);
     }
-    const int autoInc = autoIncField.empty() ? -1 : KeyColumnIndex(autoIncField);
-    const std::string returning =
-        autoInc >= 0 ? columns[static_cast<size_t>(autoInc)].sqlName : std::string();
-    const size_t at = static_cast<size_t>(current);
-    ExecuteWrite(BuildInsertSql(TableReference(), names, returning), names, values,
+    // The row reads back as the server stored it (its key, defaults), so that a later update
+    // or delete of it can say what it expects.
+    const std::vector<size_t> stored = StoredColumns();
+    ExecuteWrite(BuildInsertSql(TableReference(), names, SqlNames(stored)), names, values,
                  Context("Unable to insert into " + updateTable), false,
-                 [&](Statement& st, const BlobAccess& blobs) {
-                     if (autoInc < 0) return;
-                     const ColumnInfo& column = columns[static_cast<size_t>(autoInc)];
-                     rows.Row(at)[autoInc] = ConvertValue(st.Read(0, blobs), column.valueIndex);
-                 });
+                 ReadBack(stored, static_cast<size_t>(current)));
+}
+
+std::vector<size_t> Dataset::Impl::StoredColumns() const {
+    std::vector<size_t> stored;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& column = columns[i];
+        switch (column.kind) {
+            case ColumnKind::TextBlob:
+            case ColumnKind::BinaryBlob:
+            case ColumnKind::Null:
+            case ColumnKind::Unsupported:
+                continue;  // the server compares no blob
+            default:
+                break;
+        }
+        if (InBaseTable(column) && seen.insert(UpperAscii(column.sqlName)).second)
+            stored.push_back(i);
+    }
+    return stored;
+}
+
+std::vector<std::string> Dataset::Impl::SqlNames(const std::vector<size_t>& indexes) const {
+    std::vector<std::string> names;
+    for (size_t i : indexes) names.push_back(columns[i].sqlName);
+    return names;
+}
+
+void Dataset::Impl::ExpectAsRead(const Value* row, std::vector<KeyColumn>& conditions,
+                                 std::vector<std::string>& names,
+                                 std::vector<Value>& values) const {
+    for (size_t i : StoredColumns()) {
+        const std::string& column = columns[i].sqlName;
+        if (std::any_of(conditions.begin(), conditions.end(), [&](const KeyColumn& k) {
+                return UpperAscii(k.name) == UpperAscii(column);
+            }))
+            continue;
+        conditions.push_back({column, IsNullValue(row[i])});
+        if (!IsNullValue(row[i])) {
+            names.push_back(column);
+            values.push_back(row[i]);
+        }
+    }
+}
+
+std::function<void(Statement&, const BlobAccess&)> Dataset::Impl::ReadBack(
+    std::vector<size_t> stored, size_t at) {
+    return [this, stored = std::move(stored), at](Statement& st, const BlobAccess& blobs) {
+        for (size_t k = 0; k < stored.size(); ++k) {
+            const ColumnInfo& column = columns[stored[k]];
+            rows.Row(at)[stored[k]] = ConvertValue(st.Read(k, blobs), column.valueIndex);
+        }
+    };
 }
 
 void Dataset::Impl::PostUpdate() {
@@ -112,8 +160,12 @@ void Dataset::Impl::PostUpdate() {
             values.push_back(old);
         }
     }
-    ExecuteWrite(BuildUpdateSql(TableReference(), setColumns, keys), names, values,
-                 Context("Unable to update " + updateTable), true, {});
+    // ... and only while it still is as it was read: another computer's change is not lost.
+    ExpectAsRead(original.data(), keys, names, values);
+    const std::vector<size_t> stored = StoredColumns();
+    ExecuteWrite(BuildUpdateSql(TableReference(), setColumns, keys, SqlNames(stored)), names,
+                 values, Context("Unable to update " + updateTable), true,
+                 ReadBack(stored, static_cast<size_t>(current)));
 }
 
 void Dataset::Impl::DeleteOnServer() {
@@ -132,6 +184,7 @@ void Dataset::Impl::DeleteOnServer() {
             values.push_back(row[index]);
         }
     }
+    ExpectAsRead(row, keys, names, values);
     ExecuteWrite(BuildDeleteSql(TableReference(), keys), names, values,
                  Context("Unable to delete from " + updateTable), true, {});
 }
@@ -162,8 +215,9 @@ int Dataset::Impl::ExecuteWrite(
             affected = st.RowsAffected(context);
             if (affected == 0)
                 throw ServerFailure(
-                    DbError(context + ": the row was not found; another user may have changed or "
-                                      "deleted it"));
+                    DbError(context + ": the row was not found as it was read; another user has "
+                                      "changed or deleted it",
+                            {isc_update_conflict}));
         }
         if (onOutput && st.HasOutputRow()) onOutput(st, blobs);
         st.Drop();

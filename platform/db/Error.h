@@ -21,6 +21,9 @@ public:
     long GdsCode() const { return gdsCodes_.empty() ? 0 : gdsCodes_.front(); }
     int SqlCode() const { return sqlCode_; }
     bool ConnectionLost() const { return connectionLost_; }
+    // Another transaction changed the row meanwhile: an update conflict, a lock that could not be
+    // had, or a posted row that was no longer as it was read.
+    bool ConcurrentChange() const;
 
 private:
     std::vector<long> gdsCodes_;

@@ -14,6 +14,14 @@ bool IsConnectionLostCode(long gdsCode) {
     return std::find(kLost.begin(), kLost.end(), gdsCode) != kLost.end();
 }
 
+bool DbError::ConcurrentChange() const {
+    static constexpr std::array<long, 4> kConflict = {isc_update_conflict, isc_deadlock,
+                                                      isc_lock_conflict, isc_lock_timeout};
+    return std::any_of(gdsCodes_.begin(), gdsCodes_.end(), [](long code) {
+        return std::find(kConflict.begin(), kConflict.end(), code) != kConflict.end();
+    });
+}
+
 namespace {
 
 std::vector<long> ErrorCodes(const ISC_STATUS* status) {

@@ -13,6 +13,13 @@ std::string WhereClause(const std::vector<KeyColumn>& keys) {
     return sql;
 }
 
+std::string ReturningClause(const std::vector<std::string>& columns) {
+    std::string sql;
+    for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : " RETURNING ") + QuoteIdentifier(columns[i]);
+    return sql;
+}
+
 }  // namespace
 
 std::string QuoteIdentifier(const std::string& name) {
@@ -25,7 +32,7 @@ std::string QuoteIdentifier(const std::string& name) {
 }
 
 std::string BuildInsertSql(const std::string& table, const std::vector<std::string>& columns,
-                           const std::string& returning) {
+                           const std::vector<std::string>& returning) {
     std::string sql = "INSERT INTO " + table;
     if (columns.empty()) {
         sql += " DEFAULT VALUES";
@@ -41,18 +48,18 @@ std::string BuildInsertSql(const std::string& table, const std::vector<std::stri
         }
         sql += " (" + names + ") VALUES (" + markers + ")";
     }
-    if (!returning.empty()) sql += " RETURNING " + QuoteIdentifier(returning);
-    return sql;
+    return sql + ReturningClause(returning);
 }
 
 std::string BuildUpdateSql(const std::string& table, const std::vector<std::string>& columns,
-                           const std::vector<KeyColumn>& keys) {
+                           const std::vector<KeyColumn>& keys,
+                           const std::vector<std::string>& returning) {
     std::string sql = "UPDATE " + table + " SET ";
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i) sql += ", ";
         sql += QuoteIdentifier(columns[i]) + " = ?";
     }
-    return sql + WhereClause(keys);
+    return sql + WhereClause(keys) + ReturningClause(returning);
 }
 
 std::string BuildDeleteSql(const std::string& table, const std::vector<KeyColumn>& keys) {

@@ -41,6 +41,9 @@ public:
     virtual void FormShow() {}    // on every showing by Show (not when the window system shows it)
     virtual void FormHide() {}
     virtual void FormClose() {}  // the form hides afterwards; the handler decides what else
+    // Shows again what is stored now, after a write found it changed by someone else; by default
+    // the show handler runs again.
+    virtual void Reload() { FormShow(); }
     // key: a code of Keys.h (keys::Return, keys::HardwareBack, ...).
     virtual void FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
         (void)key;

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace platform::ui {
 
@@ -17,10 +18,24 @@ std::string ExceptionMessage(std::exception_ptr error) {
     }
 }
 
+namespace {
+
+ExceptionHook& Hook() {
+    static ExceptionHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetExceptionHook(ExceptionHook hook) {
+    Hook() = std::move(hook);
+}
+
 void HandleException(std::exception_ptr error) noexcept {
     if (!error) return;
     std::string message;
     try {
+        if (Hook() && Hook()(error)) return;
         message = ExceptionMessage(error);
         Dialogs::ShowMessage(message);
     } catch (...) {

@@ -12,7 +12,13 @@ namespace platform::ui {
 // The text shown for an exception: what() of a std::exception, a fixed text for anything else.
 std::string ExceptionMessage(std::exception_ptr error);
 
-// Shows the exception's message through Dialogs::ShowMessage. Never throws.
+// The program's own handling of some exceptions, asked first: true when it has dealt with the
+// exception (no default box is shown then).
+using ExceptionHook = std::function<bool(std::exception_ptr)>;
+void SetExceptionHook(ExceptionHook hook);
+
+// Shows the exception's message through Dialogs::ShowMessage, unless the program's hook has dealt
+// with it. Never throws.
 void HandleException(std::exception_ptr error) noexcept;
 
 // Runs fn; any exception goes to HandleException.

@@ -5,6 +5,7 @@
 #include "tests/support/client/CoreFixture.h"
 
 #include "client/core/BillingRules.h"
+#include "client/core/ChangedElsewhere.h"
 #include "platform/db/Dataset.h"
 
 #include <gtest/gtest.h>
@@ -249,9 +250,9 @@ TEST_F(BillingServices, AFailingPairDeleteKeepsTheEntryAndAnotherAccountsLineIsN
     EXPECT_ANY_THROW(AppObj->DeleteJournalLine(entry));
     EXPECT_EQ(RecsOf("Rec in (6, 8)"), (std::set<int>{6, 8}));
 
-    // The same line number under another account stays.
+    // The same line number under another account stays: no line of this account was there.
     AppObj->CustID = 2;
-    AppObj->DeleteJournalLine(entry);
+    EXPECT_THROW(AppObj->DeleteJournalLine(entry), TChangedElsewhere);
     EXPECT_EQ(RecsOf("Rec = 6"), std::set<int>{6});
 }
 
@@ -369,12 +370,24 @@ TEST_F(BillingServices, AnOpenInvoiceOfTheWholeEventKeyIsReusedAndTotalledWithAl
     EXPECT_EQ(RecsOf("Invoice = 60 and Paid = false"), std::set<int>{1803});
 }
 
-TEST_F(BillingServices, ANothingBalanceStillPaysAndTheDefaultPaymentIsSavedOnlyWhenAsked) {
+// Nothing due (nothing open, or paid meanwhile elsewhere) writes nothing at all: no invoice, no
+// 0.00 cheque.
+TEST_F(BillingServices, ANothingBalanceWritesNothingAndTheDefaultPaymentIsSavedOnlyWhenAsked) {
+    UseEvent(1, "TBRA", 52);
+    const int invoicesBefore = Count("select Invoice from wInvoices");
+    const int chequesBefore = Count("select REC from wChecks");
+    const PaymentOutcome nothing = AppObj->PayByCheck(Cheque("0"));
+    EXPECT_EQ(nothing.Result, PaymentResult::NothingDue);
+    EXPECT_EQ(nothing.Message, "Nothing is due on this invoice: it has already been paid.");
+    EXPECT_EQ(Count("select Invoice from wInvoices"), invoicesBefore);
+    EXPECT_EQ(Count("select REC from wChecks"), chequesBefore);
+
     for (bool save : {false, true}) {
         if (save) Start();
         UseEvent(1, "TBRA", 52);
+        Add({.rec = 1950, .event = 52, .credit = "5"});
         AppObj->Bank_Name = "Old Bank";
-        const PaymentOutcome outcome = AppObj->PayByCheck(Cheque("0", save));
+        const PaymentOutcome outcome = AppObj->PayByCheck(Cheque("5", save));
         ASSERT_EQ(outcome.Result, PaymentResult::Paid) << outcome.Message;
         const std::string inv = std::to_string(AppObj->Invoice);
         EXPECT_EQ(Count("select Invoice from wInvoices where Invoice = " + inv +
@@ -382,7 +395,7 @@ TEST_F(BillingServices, ANothingBalanceStillPaysAndTheDefaultPaymentIsSavedOnlyW
                   1);
         EXPECT_EQ(StoredMoney("select Debit from wJournal where Invoice = " + inv +
                               " and Memo = 'ACH Payment'"),
-                  Currency{});
+                  Currency::Parse("5"));
         EXPECT_EQ(Count("select REC from wChecks where INVOICE = " + inv), 1);
 
         const std::string stored =

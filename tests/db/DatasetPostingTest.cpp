@@ -204,6 +204,31 @@ TEST_F(DatasetPostingTest, RowDeletedByAnotherUserIsReportedNotSilentlySkipped) 
         << "the edit is kept for the user to retry or cancel";
 }
 
+// A posted row reads back as the server stored it, and is changed or deleted only while it is
+// still as it was read: another user's change is not lost.
+TEST_F(DatasetPostingTest, ARowChangedByAnotherUserIsNeitherOverwrittenNorDeleted) {
+    OpenChildren();
+    AddChild("Ann");
+    EXPECT_EQ(ds->FieldByName("NOTE").AsString(), "none");  // the server's default
+    ds->Edit();
+    ds->FieldByName("FEE").SetCurrency(Currency::Parse("1.5"));
+    ds->Post();  // compared with what the insert stored
+
+    auto other = dbtest::Connect();
+    other->ExecuteImmediate("UPDATE " + children + " SET NOTE = 'other'");
+    ds->Edit();
+    ds->FieldByName("NAME").SetString("Anne");
+    try {
+        ds->Post();
+        FAIL() << "a row changed meanwhile was overwritten";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.ConcurrentChange()) << e.what();
+    }
+    ds->Cancel();
+    EXPECT_THROW(ds->Delete(), DbError);
+    EXPECT_THAT(NamesOnServer(), ElementsAre("Ann"));
+}
+
 TEST_F(DatasetPostingTest, InsertPutsTheNewRowBeforeTheCurrentOne) {
     OpenChildren();
     AddChild("Ann");

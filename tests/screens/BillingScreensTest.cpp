@@ -18,6 +18,7 @@
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/OtherComputer.h"
 #include "tests/support/client/StatementLog.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,48 @@ TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
     EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1"), (std::set<int>{6, 8, 9, 10}));
     EXPECT_EQ(DoruMod->wJournal.RecordCount(), 4);
     EXPECT_EQ(screen.BalanceFld->text(), "$76.50");
+}
+
+// The same account on another computer pays while this one's screens still show the open lines:
+// each write here is told so in plain words and the screen shows what is stored now.
+TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "011000015";
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    TDbGrid& grid = *screen.wJournalGrid;
+    ASSERT_TRUE(grid.ClickButton(RowOf(7), grid.ColumnOf("Delete")));
+    coretest::OtherComputer other(fx->db);
+    other.PaysTheOpenLines();
+
+    DeleteJournalRecFrm->YesBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "This invoice was just paid on another computer.");
+    EXPECT_FALSE(DeleteJournalRecFrm->Visible());
+    EXPECT_TRUE(screen.Visible());
+    EXPECT_EQ(DoruMod->wJournal.RecordCount(), 0);  // read again: nothing open any more
+    EXPECT_EQ(screen.BalanceFld->text(), "$0.00");
+    EXPECT_EQ(RecsOf("Invoice = 500").size(), 6u);
+}
+
+TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "011000015";
+    OpenLines(1, "TBRA", 1).PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
+    coretest::OtherComputer other(fx->db);
+    other.PaysTheOpenLines();
+
+    PaymentFrm->PayBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "Nothing is due on this invoice: it has already been paid.");
+    EXPECT_FALSE(PaymentFrm->Visible());
+    ASSERT_NE(LedgerFrm, nullptr);
+    EXPECT_TRUE(LedgerFrm->Visible());
+    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
+    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
 }
 
 // A stored invoice names its own event wherever the name shows, whichever event was loaded before,

@@ -81,7 +81,7 @@ protected:
 // --- the ledger lists -------------------------------------------------------------------------
 
 TEST_F(InvoiceServices, TheCurrentInvoiceStaysCurrentAndFallsBackToTheNewest) {
-    AddInvoice(50, 10, true);  // between invoice 2 (2 days ago) and invoice 1 (34 days ago)
+    AddInvoice(50, 10, false);  // between invoice 2 (2 days ago) and invoice 1 (34 days ago)
     AppObj->Invoice = 50;
     AppObj->RefreshInvoices(true, false, false);
     Dataset& list = DoruMod->wInvoices;
@@ -215,41 +215,33 @@ TEST_F(InvoiceServices, JournalTotalsAreExact) {
     }
 }
 
-TEST_F(InvoiceServices, TheStoredTotalsAreWrittenBackOnlyWhenTheBalanceDiffers) {
-    // Invoice 1: lines of 61.50 charged and 61.50 paid, so its balance is 0.
+TEST_F(InvoiceServices, ViewingAnInvoiceNeverWritesItsTotals) {
+    // Invoice 1 (paid, lines of 61.50 charged and paid) and an unpaid invoice whose stored
+    // balance is not that of its lines: the totals shown are the lines', the rows stay.
+    AddInvoice(90, 1, false, "7.25");
+    AddLine(90, "4.5", "0");
     struct Case {
-        const char* name;
-        const char* storedBalance;
+        int invoice;
         bool listOpen;
-        int updates;
-        const char* balanceAfter;
+        const char* balanceShown;
+        const char* balanceStored;
     };
     const Case cases[] = {
-        {"equal balance", "0", true, 0, "0"},
-        {"different balance", "7.25", true, 1, "0"},
-        {"closed invoice list", "7.25", false, 0, "7.25"},
-    };
+        {1, true, "0", "0"}, {90, true, "4.5", "7.25"}, {90, false, "4.5", "7.25"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fx->Execute(std::string("update wInvoices set Charges = 1, Payment = 2, Balance = ") +
-                    c.storedBalance + " where Invoice = 1");
-        AppObj->Invoice = 1;
+        SCOPED_TRACE(c.invoice);
+        AppObj->Invoice = c.invoice;
         AppObj->RefreshInvoices(true, false, false);
-        ASSERT_EQ(AppObj->Invoice, 1);
+        ASSERT_EQ(AppObj->Invoice, c.invoice);
         if (!c.listOpen) DoruMod->wInvoices.Close();
         coretest::StatementLog log(DoruMod->Corvella);
         AppObj->RefreshJournal();
-        EXPECT_EQ(log.Count("update wInvoices"), c.updates);
-        EXPECT_EQ(log.Total(), 1 + c.updates);
-        EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 1"),
-                  Money(c.balanceAfter));
-        if (c.updates == 1) {
-            EXPECT_EQ(StoredMoney("select Charges from wInvoices where Invoice = 1"),
-                      Money("61.5"));
-            EXPECT_EQ(StoredMoney("select Payment from wInvoices where Invoice = 1"),
-                      Money("61.5"));
-        }
-        EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 2"), Money("0"));
+        EXPECT_EQ(log.Count("update"), 0);
+        EXPECT_EQ(log.Total(), 1);
+        EXPECT_EQ(AppObj->IBalance, Money(c.balanceShown));
+        EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = " +
+                              std::to_string(c.invoice)),
+                  Money(c.balanceStored));
     }
 }
 
@@ -334,7 +326,7 @@ TEST_F(InvoiceScreenState, AStoredInvoiceShowsPaidOrOpenWithItsButtons) {
         ExpectState(InvoiceFrm, c.status, !c.paid);
     }
     EXPECT_EQ(AppObj->IPayment, Money("9.99"));  // invoice 2's lines, the last refresh
-    EXPECT_EQ(AppObj->ICharges, Money("0"));
+    EXPECT_EQ(AppObj->ICharges, Money("9.99"));  // the pass's charge and payment
 }
 
 TEST_F(InvoiceScreenState, TheOpenLinesScreenIsAlwaysOpenWithAllButtons) {
@@ -441,8 +433,20 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     EXPECT_TRUE(inv.FieldByName("Paid").AsBoolean());
     EXPECT_EQ(inv.FieldByName("PmtType").AsString(), "CH");
 
+    Dataset charge(other);
+    charge.SetSQL("select * from wJournal where PayAll = false and Invoice = " + number);
+    charge.Open();
+    ASSERT_EQ(charge.RecordCount(), 1);
+    EXPECT_EQ(charge.FieldByName("CustID").AsInteger(), 1);
+    EXPECT_EQ(charge.FieldByName("Event").AsInteger(), 2);
+    EXPECT_EQ(charge.FieldByName("Memo").AsString(), "Summer Barrel Futurity");
+    EXPECT_EQ(charge.FieldByName("Qty").AsInteger(), 1);
+    EXPECT_EQ(charge.FieldByName("Credit").AsCurrency(), Money("9.99"));
+    EXPECT_EQ(charge.FieldByName("Debit").AsCurrency(), Money("0"));
+    EXPECT_TRUE(charge.FieldByName("Paid").AsBoolean());
+
     Dataset line(other);
-    line.SetSQL("select * from wJournal where Invoice = " + number);
+    line.SetSQL("select * from wJournal where PayAll = true and Invoice = " + number);
     line.Open();
     ASSERT_EQ(line.RecordCount(), 1);
     EXPECT_EQ(line.FieldByName("UserName").AsString(), coretest::kDemoEmail);
@@ -470,11 +474,13 @@ TEST_F(PassPurchase, TheStoredShareIsRoundedHalfToEven) {
         const char *price, *share;
     };
     const Case cases[] = {{"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"12.5", "9.375"}};
+    int event = 70;  // a pass of an event of its own each: an account buys one per event
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
+        AppObj->Event = event++;
         AppObj->PayAllAmt = Money(c.price);
-        AppObj->PayAllPmt();
-        EXPECT_EQ(StoredMoney("select PDebit from wJournal where Invoice = " +
+        ASSERT_TRUE(AppObj->PayAllPmt());
+        EXPECT_EQ(StoredMoney("select PDebit from wJournal where PayAll = true and Invoice = " +
                               std::to_string(AppObj->Invoice)),
                   Money(c.share));
     }

@@ -28,6 +28,7 @@ public:
     QPushButton* DeleteButton = nullptr;
 
     void BackBtnClick() override { CancelButtonClick(); }
+    void Reload() override { CancelButtonClick(); }
     void UpdateButtonClick();
     void CancelButtonClick();
     void DeleteButtonClick();

@@ -43,6 +43,7 @@ public:
     void DeleteBtnClick();
     // Back to the list; nothing is posted.
     void BackBtnClick() override;
+    void Reload() override { BackBtnClick(); }
 
 protected:
     void FormShow() override;

@@ -18,6 +18,8 @@ public:
     QPushButton* YesBtn = nullptr;
 
     virtual void YesBtnClick() = 0;
+    // Back to the screen that asked, which shows what is stored now.
+    void Reload() override { BackBtnClick(); }
 
 protected:
     void FormShow() override;

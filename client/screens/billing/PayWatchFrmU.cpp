@@ -123,7 +123,8 @@ void TPayWatchFrm::PaymentBtnClick() {
         platform::ui::Dialogs::ShowMessage(kPaymentInfoIncomplete);
         return;
     }
-    AppObj->PayAllPmt();
+    // Bought meanwhile on another computer: nothing more is charged, and the event opens.
+    if (!AppObj->PayAllPmt()) platform::ui::Dialogs::ShowMessage(kPassBoughtElsewhere);
     HandOff(*this, ScreenAfterPurchase(AppObj->Association, AppObj->Broadcast,
                                        platform::os::Today(), AppObj->BDate, AppObj->EDate));
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 // Told when an event charges for watching but sells no pass yet: nothing can be bought here.
+// The purchase found the pass bought already (on another computer): nothing was charged.
+inline constexpr const char* kPassBoughtElsewhere =
+    "The pass for this event has already been bought for this account. Nothing more was charged.";
 inline constexpr const char* kNoPassForSale =
     "This event does not sell a pass for watching yet, so nothing can be bought here. "
     "Please ask its producer, or press Back to return.";

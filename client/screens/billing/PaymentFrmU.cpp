@@ -161,6 +161,10 @@ void TPaymentFrm::PayByCheck() {
             ShowAmount(outcome.NewAmount);
             platform::ui::Dialogs::ShowMessage(outcome.Message);
             return;
+        case PaymentResult::NothingDue:
+            platform::ui::Dialogs::ShowMessage(outcome.Message);
+            ShowLedgerLeavingInvoices(*this, true);  // where the paid invoice is listed
+            return;
         case PaymentResult::Paid:
             ShowLedgerLeavingInvoices(*this, true);
             return;

@@ -34,6 +34,8 @@ public:
     void PayBtnClick() { PayByCheck(); }
     void PayByCheck();
     void BackBtnClick() override;  // PmtBackBtnClick
+    // Back to the invoice screen, which shows what is due now.
+    void Reload() override { BackBtnClick(); }
     void Account_NumberChange(const QString& text);
 
 protected:

@@ -1,6 +1,7 @@
 #include "client/screens/event/RegistrationFrmU.h"
 
 #include "client/core/AppUnits.h"
+#include "client/core/ChangedElsewhere.h"
 #include "client/core/RegistrationEntry.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/RegistrationRules.h"
@@ -418,6 +419,10 @@ bool TRegistrationFrm::RegisterEvent() {
     ForgetLoadedEvent();
     try {
         AppObj->RegisterEntry(entry);
+    } catch (const TChangedElsewhere& changed) {
+        platform::ui::Dialogs::ShowMessage(changed.what());
+        ShowClasses();  // the classes as they are now, nothing ticked
+        return false;
     } catch (const std::exception& e) {
         platform::ui::Dialogs::ShowMessage(std::string("Exception message = ") + e.what());
         return false;

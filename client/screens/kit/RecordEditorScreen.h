@@ -42,6 +42,8 @@ public:
     // Deletes the current row when it was posted (REC > 0).
     void DeleteButtonClick();
     void BackBtnClick() override { CancelButtonClick(); }
+    // Back to the list, which shows the rows as they are stored now.
+    void Reload() override { CancelButtonClick(); }
 
 protected:
     // The window's close returns to the list, as Cancel does.

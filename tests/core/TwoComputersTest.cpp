@@ -1,0 +1,390 @@
+// One account signed in on two computers: this one is the client's code (AppObj on its data
+// module), the other a connection of its own with the client's login that writes between this
+// one's read and its write. Nothing paid may change, be lost or be charged twice, and the loser
+// is told in plain words. Demo database: account 1 holds open lines 6-10 of event 1/TBRA/1 and
+// paid invoices 1 (lines 1-4) and 2 (the pass of 3/HDS/1).
+
+#include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/OtherComputer.h"
+#include "tests/support/client/StatementLog.h"
+
+#include "client/core/AccountEdits.h"
+#include "client/core/BankCheck.h"
+#include "client/core/BillingRules.h"
+#include "client/core/ChangedElsewhere.h"
+#include "client/core/RegistrationEntry.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace platform::db {
+inline void PrintTo(const Currency& value, std::ostream* os) {
+    *os << value.ToString();
+}
+}  // namespace platform::db
+
+using platform::db::Connection;
+using platform::db::Currency;
+using platform::db::Dataset;
+using platform::db::DbError;
+
+namespace {
+
+Currency Money(const char* text) {
+    return Currency::Parse(text);
+}
+
+using coretest::OtherComputer;
+
+class TwoComputers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fx = std::make_unique<coretest::DataModuleFixture>("twocomputers");
+        DoruMod->CVConnected = true;
+        AppObj->CustID = 1;
+        AppObj->Email = coretest::kDemoEmail;
+        AppObj->RName = "Dana Demo";
+        AppObj->Bill_Min = Money("1.50");
+        AppObj->BankFees = "BankFees";
+        AppObj->CPayments = "CPayments";
+        AppObj->Sales = "Sales";
+        AppObj->FSales = "FSales";
+        AppObj->CSales = "CSales";
+        AppObj->PWSales = "PWSales";
+        AppObj->ProducerID = 1;
+        AppObj->Association = "TBRA";
+        AppObj->Event = 1;
+        AppObj->EName = "Spring Barrel Classic";
+        other = std::make_unique<OtherComputer>(fx->db);
+    }
+    void TearDown() override {
+        other.reset();
+        fx.reset();
+    }
+
+    std::string Stored(const std::string& sql) const {
+        Connection db(fx->db);
+        db.Open();
+        Dataset q(db);
+        q.SetSQL(sql);
+        q.Open();
+        return q.IsEmpty() ? std::string("(none)") : q.FieldAt(0).AsString();
+    }
+    int Count(const std::string& where) const {
+        return std::stoi(Stored("select count(*) from wJournal where " + where));
+    }
+    // Runs a write of this computer; what the user is told when it loses.
+    template <class Fn>
+    std::string LoserIsTold(Fn&& write) {
+        try {
+            write();
+        } catch (const std::exception&) {
+            return ChangedElsewhereWords(std::current_exception());
+        }
+        return "(not refused)";
+    }
+
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+    std::unique_ptr<OtherComputer> other;
+};
+
+constexpr const char* kPaidElsewhere = "This invoice was just paid on another computer.";
+constexpr const char* kChangedElsewhere =
+    "This was just changed on another computer. The screen now shows it as it is.";
+
+TEST_F(TwoComputers, AStaleScreenCannotChangeAPaidLine) {
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    Dataset& journal = DoruMod->wJournal;
+    ASSERT_TRUE(journal.Locate({"Rec"}, {6}));
+    other->PaysTheOpenLines();
+
+    journal.Edit();
+    journal.FieldByName("Qty").SetInteger(3);
+    journal.FieldByName("Credit").SetCurrency(Money("105"));
+    EXPECT_EQ(LoserIsTold([&] { journal.Post(); }), kChangedElsewhere);
+    EXPECT_EQ(Stored("select Qty from wJournal where Rec = 6"), "1");
+    EXPECT_EQ(Stored("select Credit from wJournal where Rec = 6"), "35");
+
+    // Viewing the paid invoice afterwards writes nothing: its balance stays 0.
+    coretest::StatementLog log(DoruMod->Corvella);
+    AppObj->Invoice = 500;
+    AppObj->RefreshInvoices(true, false, false);
+    AppObj->RefreshInvoice();
+    EXPECT_EQ(log.Count("update"), 0);
+    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 500"), "0");
+    EXPECT_EQ(AppObj->IBalance, Money("0"));
+}
+
+TEST_F(TwoComputers, AnOpenLineEditedMeanwhileIsNotOverwritten) {
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    Dataset& journal = DoruMod->wJournal;
+    ASSERT_TRUE(journal.Locate({"Rec"}, {6}));
+    other->Run("update wJournal set Carry = TRUE where Rec = 6");
+
+    journal.Edit();
+    journal.FieldByName("Qty").SetInteger(2);
+    EXPECT_EQ(LoserIsTold([&] { journal.Post(); }), kChangedElsewhere);
+    EXPECT_EQ(Stored("select Qty from wJournal where Rec = 6"), "1");
+    EXPECT_EQ(Stored("select Carry from wJournal where Rec = 6"), "True");
+}
+
+TEST_F(TwoComputers, AStaleDeleteLeavesThePaidInvoiceWhole) {
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    ASSERT_TRUE(DoruMod->wJournal.Locate({"Rec"}, {6}));  // the race entry, paired with 8
+    const JournalLineRef line = AppObj->CurrentJournalLine();
+    other->PaysTheOpenLines();
+
+    EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteJournalLine(line); }), kPaidElsewhere);
+    EXPECT_EQ(Count("Invoice = 500"), 6);  // the five lines and the payment
+    EXPECT_EQ(Stored("select sum(Credit) - sum(Debit) from wJournal where Invoice = 500"), "0");
+
+    // Deleted meanwhile instead: told so, nothing else goes.
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice) "
+        "values (40, 1, 1, 'TBRA', 1, -1)");
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    ASSERT_TRUE(DoruMod->wJournal.Locate({"Rec"}, {40}));
+    const JournalLineRef gone = AppObj->CurrentJournalLine();
+    other->Run("delete from wJournal where Rec = 40");
+    EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteJournalLine(gone); }),
+              "This line was just deleted on another computer.");
+}
+
+TEST_F(TwoComputers, DeletingTheOpenLinesAfterTheyWerePaidDeletesNothing) {
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    other->PaysTheOpenLines();
+    EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteOpenLines(); }),
+              "These charges were just paid or deleted on another computer.");
+    EXPECT_EQ(Count("Invoice = 500"), 6);
+}
+
+TEST_F(TwoComputers, AStalePaymentScreenPaysNothing) {
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    ChequePayment payment;
+    payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
+    payment.AmountShown = AppObj->IBalance;
+    ASSERT_EQ(payment.AmountShown, Money("101.5"));
+    other->PaysTheOpenLines();
+    const std::string invoices = Stored("select count(*) from wInvoices");
+
+    // Pressed again after the first answer too: still nothing is written.
+    for (const Currency shown : {Money("101.5"), Money("0")}) {
+        payment.AmountShown = shown;
+        const PaymentOutcome outcome = AppObj->PayByCheck(payment);
+        EXPECT_EQ(outcome.Result, PaymentResult::NothingDue);
+        EXPECT_EQ(outcome.Message, "Nothing is due on this invoice: it has already been paid.");
+    }
+    EXPECT_EQ(Stored("select count(*) from wInvoices"), invoices);
+    EXPECT_EQ(Stored("select count(*) from wChecks"), "1");  // the demo's own cheque
+    EXPECT_EQ(Count("Memo = 'ACH Payment'"), 2);             // the demo's and the other's
+}
+
+TEST_F(TwoComputers, ThePassIsBoughtOnceWhenBothBuyAtOnce) {
+    AppObj->ProducerID = 1;
+    AppObj->Event = 2;
+    AppObj->EName = "Summer Barrel Futurity";
+    AppObj->PayWatch = true;
+    AppObj->PayAllAmt = Money("15");
+    ASSERT_EQ(AppObj->PassPurchaseLines(), 0);  // what the screen saw when it opened
+    other->Begin();
+    other->Run(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Debit, "
+        "Paid) values (1, 1, 'TBRA', 2, 0, TRUE, 15, TRUE)");
+    other->CommitLater();
+
+    EXPECT_FALSE(AppObj->PayAllPmt());
+    other->Join();
+    EXPECT_EQ(Count("CustID = 1 and ProducerID = 1 and Association = 'TBRA' and Event = 2 and "
+                    "PayAll = TRUE"),
+              1);
+    EXPECT_EQ(Stored("select count(*) from wInvoices where Event = 2 and PayWatch = TRUE"), "0");
+    EXPECT_TRUE(AppObj->Paid);
+}
+
+TEST_F(TwoComputers, APassInvoiceHoldsItsChargeAndItsPaymentAndAddsUp) {
+    AppObj->Event = 2;
+    AppObj->EName = "Summer Barrel Futurity";
+    AppObj->PayWatch = true;
+    AppObj->PayAllAmt = Money("15");
+    ASSERT_TRUE(AppObj->PayAllPmt());
+    const std::string invoice = std::to_string(AppObj->Invoice);
+    EXPECT_EQ(Stored("select sum(Credit) from wJournal where Invoice = " + invoice), "15");
+    EXPECT_EQ(Stored("select sum(Debit) from wJournal where Invoice = " + invoice), "15");
+    EXPECT_EQ(Stored("select Account from wJournal where Invoice = " + invoice + " and Credit > 0"),
+              "PWSales");
+    EXPECT_EQ(Stored("select Charges || '/' || Payment || '/' || Balance || '/' || Paid from "
+                     "wInvoices where Invoice = " +
+                     invoice),
+              "15.0000/15.0000/0.0000/TRUE");
+
+    // Viewing it, and the demo's pass invoice, writes nothing and shows a balance of 0.
+    for (const int shown : {AppObj->Invoice, 2}) {
+        coretest::StatementLog log(DoruMod->Corvella);
+        AppObj->Invoice = shown;
+        AppObj->RefreshInvoices(true, false, false);
+        AppObj->RefreshInvoice();
+        EXPECT_EQ(log.Count("update"), 0);
+        EXPECT_EQ(AppObj->IBalance, Money("0")) << shown;
+        EXPECT_EQ(AppObj->ICharges, AppObj->IPayment) << shown;
+    }
+}
+
+class TwoRegistrations : public TwoComputers {
+protected:
+    void SetUp() override {
+        TwoComputers::SetUp();
+        fx->Execute("delete from wJournal where Invoice = -1");  // the event starts empty
+    }
+    // The other computer's entry of Casey Demo on Dusty in Youth, with the bank fee, still
+    // uncommitted while this computer registers.
+    void OtherRegistersCaseyInYouth() {
+        other->Begin();
+        other->Run(
+            "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, "
+            "EClass, RName, Horse, Race, Memo, Qty, Price, Credit, Account, ShowDelBtn) values "
+            "(1, 1, 'TBRA', 1, -1, 1, 'Youth', 'Casey Demo', 'Dusty', TRUE, 'Youth', 1, 25, 25, "
+            "'Sales', TRUE)");
+        other->Run(
+            "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, Memo, "
+            "DCFee, Credit, Account, Fixed) values (1, 1, 'TBRA', 1, -1, 100, 'Bank Processing "
+            "Fee', TRUE, 1.5, 'BankFees', TRUE)");
+        other->CommitLater();
+    }
+    static RegistrationEntry Entry(const char* contestant, const char* animal, const char* klass) {
+        RegistrationEntry entry;
+        entry.Contestant = contestant;
+        entry.Animal = animal;
+        entry.Classes.push_back({klass, {}});
+        return entry;
+    }
+};
+
+TEST_F(TwoRegistrations, TheBankFeeIsChargedOnceAndOrderNumbersDiffer) {
+    OtherRegistersCaseyInYouth();
+    AppObj->RegisterEntry(Entry("Dana Demo", "Blaze", "Open 4D"));
+    other->Join();
+    EXPECT_EQ(Count("Invoice = -1 and DCFee = TRUE"), 1);
+    EXPECT_EQ(Stored("select EOrder from wJournal where Invoice = -1 and EClass = 'Open 4D'"), "2");
+    EXPECT_EQ(AppObj->IBalance, Money("81.5"));  // both entries, the race's stall, one fee
+}
+
+TEST_F(TwoRegistrations, TheSameEntryFromTwoComputersIsEnteredOnce) {
+    OtherRegistersCaseyInYouth();
+    EXPECT_EQ(LoserIsTold([&] { AppObj->RegisterEntry(Entry("Casey Demo", "Dusty", "Youth")); }),
+              "Casey Demo with Dusty is already entered in Youth. Nothing was added.");
+    other->Join();
+    EXPECT_EQ(Count("EClass = 'Youth' and RName = 'Casey Demo'"), 1);
+    EXPECT_EQ(Count("Invoice = -1"), 2);  // the other's entry and fee, nothing of this one
+    // On another animal the same contestant enters.
+    AppObj->RegisterEntry(Entry("Casey Demo", "Blaze", "Youth"));
+    EXPECT_EQ(Count("EClass = 'Youth' and RName = 'Casey Demo'"), 2);
+}
+
+TEST_F(TwoComputers, AFamilyMemberSavedMeanwhileIsNotOverwritten) {
+    AppObj->RefreshChildren();
+    Dataset& children = DoruMod->wChildren;
+    ASSERT_TRUE(children.Locate({"RNAME"}, {std::string("Casey Demo")}));
+    const std::string rec = children.FieldByName("REC").AsString();
+    other->Run("update wChildren set RName = 'Casey Alpha' where REC = " + rec);
+
+    children.Edit();
+    children.FieldByName("RNAME").SetString("Casey Beta");
+    EXPECT_EQ(LoserIsTold([&] { children.Post(); }), kChangedElsewhere);
+    EXPECT_EQ(Stored("select RName from wChildren where REC = " + rec), "Casey Alpha");
+
+    // Read again, the change goes through; a row posted twice compares with what the server
+    // stored the first time.
+    AppObj->RefreshChildren();
+    ASSERT_TRUE(children.Locate({"RNAME"}, {std::string("Casey Alpha")}));
+    children.Edit();
+    children.FieldByName("RNAME").SetString("Casey Beta");
+    children.Post();
+    children.Edit();
+    children.FieldByName("CLUBNAME").SetString("Canyon Riders");
+    children.Post();
+    EXPECT_EQ(Stored("select RName || '/' || ClubName from wChildren where REC = " + rec),
+              "Casey Beta/Canyon Riders");
+    children.Append();
+    children.FieldByName("RNAME").SetString("Jordan Demo");
+    children.Post();
+    children.Edit();
+    children.FieldByName("TEAMNAME").SetString("Comets");
+    children.Post();
+    EXPECT_EQ(Stored("select TeamName from wChildren where RName = 'Jordan Demo'"), "Comets");
+}
+
+TEST_F(TwoComputers, AccountDetailsSavedMeanwhileAreNotOverwritten) {
+    ASSERT_TRUE(AppObj->GetAccount());
+    other->Run("update wNames set Phone = '555-0101' where CustID = 1");
+    AccountNames names{AppObj->RName, "1 New Road", AppObj->Address2, AppObj->City,
+                       AppObj->State, AppObj->Zip,  AppObj->Country,  AppObj->Phone};
+    EXPECT_EQ(LoserIsTold([&] { AppObj->SaveAccountNames(names); }),
+              "Your account was just changed on another computer. The screen now shows what is "
+              "stored; please make your change again.");
+    EXPECT_EQ(Stored("select Phone || '/' || Address from wNames where CustID = 1"),
+              "555-0101/100 Main Street");
+    EXPECT_EQ(AppObj->Phone, "555-0101");  // read again for the screen
+
+    other->Run("update wNames set Bank_Name = 'Other Bank' where CustID = 1");
+    EXPECT_FALSE(LoserIsTold([&] {
+                     AppObj->SaveBankDetails({"Third Bank", AppObj->Bank_Route,
+                                              AppObj->Account_Name, AppObj->Account_Number,
+                                              AppObj->Savings});
+                 }).empty());
+    EXPECT_EQ(Stored("select Bank_Name from wNames where CustID = 1"), "Other Bank");
+}
+
+TEST_F(TwoComputers, AConcurrentUpdateReachesTheUserInPlainWords) {
+    AppObj->RefreshChildren();
+    Dataset& children = DoruMod->wChildren;
+    ASSERT_TRUE(children.Locate({"RNAME"}, {std::string("Casey Demo")}));
+    const std::string rec = children.FieldByName("REC").AsString();
+    other->Begin();
+    other->Run("update wChildren set ClubName = 'Elsewhere' where REC = " + rec);
+    other->CommitLater();
+    children.Edit();
+    children.FieldByName("RNAME").SetString("Casey Beta");
+    std::string told;
+    try {
+        children.Post();  // waits for the other's transaction, which then commits
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.ConcurrentChange()) << error.what();
+        told = ChangedElsewhereWords(error);
+    }
+    other->Join();
+    EXPECT_EQ(told, "This was just changed on another computer. The screen now shows it as it is.");
+    EXPECT_EQ(Stored("select RName from wChildren where REC = " + rec), "Casey Demo");
+}
+
+// The client's own login, by plain SQL: the database itself refuses.
+TEST_F(TwoComputers, TheClientLoginCannotChangeWhatIsPaid) {
+    const char* refused[] = {
+        "update wJournal set Qty = 3, Credit = 105 where Rec = 1",
+        "delete from wJournal where Rec = 2",
+        "update wJournal set Invoice = 1 where Rec = 6",  // an open line onto a paid invoice
+        "update wInvoices set Balance = 70 where Invoice = 1",
+        "delete from wInvoices where Invoice = 2",
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, DCFee) values "
+        "(1, 1, 'TBRA', 1, -1, TRUE)",  // a second bank fee among the open lines
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Paid) "
+        "values (1, 3, 'HDS', 1, 0, TRUE, TRUE)",  // a second pass
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(other->Run(sql), DbError);
+    }
+    EXPECT_EQ(Stored("select sum(Credit) || '/' || sum(Debit) from wJournal where Invoice = 1"),
+              "61.5000/61.5000");
+    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 1"), "0");
+    EXPECT_EQ(Count("Invoice = 2"), 2);
+    EXPECT_EQ(Count("Invoice = -1"), 5);
+    // What is open stays the client's to change.
+    other->Run("update wJournal set Qty = 2 where Rec = 6");
+    other->Run("delete from wJournal where Rec = 9");
+    EXPECT_EQ(Count("Invoice = -1"), 4);
+}
+
+}  // namespace
