@@ -4,6 +4,8 @@
 // the longest gap while the picture thread loads the pictures in view. Creates a scratch database
 // on the local server; the pictures come from the project's web server when the settings name it.
 
+#include "bench/ClientBench.h"
+#include "bench/Median.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TimingLog.h"
@@ -74,11 +76,6 @@ void LoadEvents(int count) {
     events.ParamByName("Count").SetInteger(count);
     events.Open();
     events.First();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The longest gap between two ticks of a 2 ms timer while `work` runs from the event loop and
@@ -200,12 +197,7 @@ double LongestStallDuringPass(int& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto dialogs = platform::ui::Dialogs::InstallRecorder();
-    platform::ui::Application app(argc, argv);
-    try {
-        TempUserFolders folders;
-        SetTimingLogSink([](const std::string&) {});
+    return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_tiles");
         InstallSettings settings = testsupport::SettingsFor(db);
         {
@@ -215,8 +207,7 @@ int main(int argc, char** argv) {
                 settings.picturesUrl.empty() ? "" : settings.picturesUrl + "/pattern.png";
             AddEvents(connection, kMostEvents, picture);
         }
-        DoruMod = new TDoruMod(settings);
-        platform::ui::FormRegistry::RunCreate(*DoruMod);
+        StartDataModule(settings);
         platform::ui::CreateForm(MainFrm);
         MainFrm->Show();
         platform::ui::Application::ProcessMessages();
@@ -258,12 +249,6 @@ int main(int argc, char** argv) {
 
         delete MainFrm;
         MainFrm = nullptr;
-        DoruMod->FormDestroy();
-        delete DoruMod;
-        DoruMod = nullptr;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        EndDataModule();
+    });
 }

@@ -2,6 +2,7 @@
 // installed, refusals that keep the old file, one transaction per update.
 
 #include "tests/support/VsftpdServer.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/updater/UpdaterFixture.h"
 
 #include <QProgressBar>
@@ -578,9 +579,8 @@ TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
         const std::string path = work_ + "/prog/unreg.sh";
         EXPECT_FALSE(fs::exists(marker));  // still waiting: the run did not wait for it
         WriteFile(work_ + "/go", "");
-        for (int i = 0; i < 200 && signedFile && !fs::exists(marker); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (signedFile)
+            testsupport::WaitUntil([&] { return fs::exists(marker); }, std::chrono::seconds(10));
         EXPECT_EQ(fs::exists(marker), signedFile);
         EXPECT_EQ(fs::exists(path), signedFile);  // an unsigned one never replaces anything
         EXPECT_EQ(ReadFile(app_ + "/prog"), "program");
@@ -618,10 +618,8 @@ TEST_F(CommandFile, ACommandFileFetchedToAnotherFileSystemKeepsItsSignatureAndRu
     Connect({"TVRapp", "100129"});
     UpdateMod->PrgmDir = removed.path + "/";
     RunSteps();
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return fs::exists(marker); }, std::chrono::seconds(10)));
     EXPECT_EQ(ReadFile(removed.path + "/unreg.sh.sig"), ReadFile(Updates() + "/unreg.sh.sig"));
     std::vector<std::string> texts = Texts();
     texts.erase(texts.begin());
