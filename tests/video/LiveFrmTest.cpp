@@ -4,6 +4,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/ScreenArrival.h"
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
 #include "client/player/DownloadProtocol.h"
@@ -377,11 +378,12 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
 }
 
 // Stands in for the remote-stream screen: what Join hands it.
-class RemoteStreamStub : public platform::ui::Form, public RemoteStreamTarget {
+class RemoteStreamStub : public platform::ui::Form, public TakesArrival {
 public:
-    void SetOwnEvent(int MyEventID, int MyEventProdID) override {
-        eventID = MyEventID;
-        eventProdID = MyEventProdID;
+    void Arrive(const ScreenArrival& arrival) override {
+        if (!arrival.ownEvent) return;
+        eventID = arrival.ownEvent->MyEventID;
+        eventProdID = arrival.ownEvent->MyEventProdID;
     }
     int eventID = -1;
     int eventProdID = -1;
