@@ -12,7 +12,11 @@
 #include "platform/ui/FormRegistry.h"
 #include "tests/support/client/TempUserFolders.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <exception>
@@ -49,6 +53,29 @@ inline void EndDataModule() {
     delete DoruMod;
     DoruMod = nullptr;
 }
+
+// The longest gap between two ticks of a timer of `intervalMs`, from the making to LongestMs():
+// how long the event loop was kept from serving meanwhile.
+class TickGapMeter {
+public:
+    explicit TickGapMeter(int intervalMs) {
+        ticker_.setInterval(intervalMs);
+        QObject::connect(&ticker_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, sinceTick_.restart()); });
+        sinceTick_.start();
+        ticker_.start();
+    }
+    // Stops the ticks.
+    double LongestMs() {
+        ticker_.stop();
+        return static_cast<double>(longest_);
+    }
+
+private:
+    QTimer ticker_;
+    QElapsedTimer sinceTick_;
+    qint64 longest_ = 0;
+};
 
 // Every row of each statement, fetched through a dataset on the data module's connection.
 inline void FetchAll(const std::vector<std::string>& statements) {

@@ -20,7 +20,6 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/client/TempUserFolders.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,24 +80,16 @@ void LoadEvents(int count) {
 // The longest gap between two ticks of a 2 ms timer while `work` runs from the event loop and
 // the loop then settles (lays out and paints what the work changed).
 double LongestGap(const std::function<void()>& work) {
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceTick.restart()); });
     bool done = false;
     QTimer::singleShot(0, [&] {
         work();
         done = true;
     });
-    sinceTick.start();
-    ticker.start();
+    TickGapMeter gaps(2);
     while (!done) platform::ui::Application::ProcessMessages();
     const auto settle = Clock::now();
     while (MsSince(settle) < 50) platform::ui::Application::ProcessMessages();
-    ticker.stop();
-    return static_cast<double>(longest);
+    return gaps.LongestMs();
 }
 
 struct BuildFigures {
@@ -176,22 +167,13 @@ double LongestStallDuringPass(int& pictures) {
     LoadEvents(kMostEvents);
     MainFrm->BuildEventTiles();
     platform::ui::Application::ProcessMessages();
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    ticker.start();
+    TickGapMeter gaps(5);
     while (!MainFrm->LoadPictureThread->Finished()) platform::ui::Application::ProcessMessages();
-    ticker.stop();
+    const double longest = gaps.LongestMs();
     pictures = static_cast<int>(std::count_if(EventImageBlocks.begin(), EventImageBlocks.end(),
                                               [](const auto& tile) { return !tile->Dirty; }));
     MainFrm->StopPictureThread();
-    return static_cast<double>(longest);
+    return longest;
 }
 
 }  // namespace

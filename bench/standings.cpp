@@ -19,8 +19,6 @@
 #include "tests/support/client/TempUserFolders.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -88,21 +86,12 @@ double LongestGapUnderAutoRefresh() {
     SetMode(true, true, true);
     StandingsFrm->RefreshTimer.SetInterval(100);
     StandingsFrm->RefreshTimer.SetEnabled(true);
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    ticker.start();
+    TickGapMeter gaps(5);
     const auto end = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < end) platform::ui::Application::ProcessMessages();
-    ticker.stop();
+    const double longest = gaps.LongestMs();
     StandingsFrm->RefreshTimer.SetEnabled(false);
-    return static_cast<double>(longest);
+    return longest;
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include "client/player/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 
-#include "tests/player/SilentServer.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
 #include "tests/player/Waits.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/Watchdog.h"
 
 #include <SDL.h>
@@ -601,10 +601,10 @@ TEST_F(PlayerFaultsTest, PlaybackFinishesAtTheEndTime) {
 
 // The close's abort request ends the stalled open at once, not after the time-out.
 TEST_F(PlayerFaultsTest, CloseDuringAStalledNonBlockingOpenEndsPromptly) {
-    SilentServer server;
+    testsupport::SilentListener server;
     TAVPlayer player;
     player.SetTimeout(60);
-    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false,
+    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.Port()) + "/live.ts", false,
                      false);
     PumpUntil([] { return false; }, 200ms);
     const auto began = std::chrono::steady_clock::now();

@@ -89,27 +89,7 @@ bool PictureOfSize(QSize size) {
     return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size;
 }
 
-// A loopback port that accepts connections and never says a word.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), size);
-        listen(fd_, 8);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentListener() { close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testsupport::SilentListener;
 
 class LiveFrmTest : public ::testing::Test {
 protected:

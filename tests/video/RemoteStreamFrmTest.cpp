@@ -76,27 +76,7 @@ int RequestsInLog(const std::string& log, int producer, const std::string& actio
 
 using testsupport::SizeOf;
 
-// A loopback listener that takes connections into its backlog and never answers.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(fd_, 8);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testsupport::SilentListener;
 
 // Counts its paintings; a timer asks it to repaint every 20 ms.
 class PaintCounter : public QWidget {
