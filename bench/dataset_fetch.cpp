@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Median.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/NativeHandles.h"
 #include "tests/support/TestDatabase.h"
@@ -131,11 +132,6 @@ Checksum FetchDatasetByName(Connection& connection) {
             std::chrono::sys_days(q.FieldByName("BDATE").AsDate()).time_since_epoch().count();
     }
     return sum;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 template <class F>

@@ -5,6 +5,7 @@
 // (target: 10 000 in at most 0.2 s, growing no more than linearly). Creates scratch databases on
 // the local server.
 
+#include "bench/Median.h"
 #include "client/core/EventSearch.h"
 #include "platform/db/Dataset.h"
 #include "tests/support/TestDatabase.h"
@@ -73,8 +74,7 @@ double TimeSearch(Connection& connection, const EventSearchInputs& inputs, int& 
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         rows = events.RecordCount();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 void Measure(Connection& connection, int events) {
@@ -140,10 +140,8 @@ double TimeFetch(Connection& connection, const std::string& columns, int& rows, 
         cpus.push_back(CpuMs() - cpuStart);
         rows = events.RecordCount();
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpus.begin(), cpus.end());
-    cpu = cpus[cpus.size() / 2];
-    return times[times.size() / 2];
+    cpu = Median(cpus);
+    return Median(times);
 }
 
 bool skipEveryColumn = false;

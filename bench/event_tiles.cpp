@@ -4,6 +4,8 @@
 // the longest gap while the picture thread loads the pictures in view. Creates a scratch database
 // on the local server; the pictures come from the project's web server when the settings name it.
 
+#include "bench/ClientBench.h"
+#include "bench/Median.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TimingLog.h"
@@ -18,7 +20,6 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/client/TempUserFolders.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,32 +77,19 @@ void LoadEvents(int count) {
     events.First();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The longest gap between two ticks of a 2 ms timer while `work` runs from the event loop and
 // the loop then settles (lays out and paints what the work changed).
 double LongestGap(const std::function<void()>& work) {
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceTick.restart()); });
     bool done = false;
     QTimer::singleShot(0, [&] {
         work();
         done = true;
     });
-    sinceTick.start();
-    ticker.start();
+    TickGapMeter gaps(2);
     while (!done) platform::ui::Application::ProcessMessages();
     const auto settle = Clock::now();
     while (MsSince(settle) < 50) platform::ui::Application::ProcessMessages();
-    ticker.stop();
-    return static_cast<double>(longest);
+    return gaps.LongestMs();
 }
 
 struct BuildFigures {
@@ -179,33 +167,19 @@ double LongestStallDuringPass(int& pictures) {
     LoadEvents(kMostEvents);
     MainFrm->BuildEventTiles();
     platform::ui::Application::ProcessMessages();
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    ticker.start();
+    TickGapMeter gaps(5);
     while (!MainFrm->LoadPictureThread->Finished()) platform::ui::Application::ProcessMessages();
-    ticker.stop();
+    const double longest = gaps.LongestMs();
     pictures = static_cast<int>(std::count_if(EventImageBlocks.begin(), EventImageBlocks.end(),
                                               [](const auto& tile) { return !tile->Dirty; }));
     MainFrm->StopPictureThread();
-    return static_cast<double>(longest);
+    return longest;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto dialogs = platform::ui::Dialogs::InstallRecorder();
-    platform::ui::Application app(argc, argv);
-    try {
-        TempUserFolders folders;
-        SetTimingLogSink([](const std::string&) {});
+    return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_tiles");
         InstallSettings settings = testsupport::SettingsFor(db);
         {
@@ -215,8 +189,7 @@ int main(int argc, char** argv) {
                 settings.picturesUrl.empty() ? "" : settings.picturesUrl + "/pattern.png";
             AddEvents(connection, kMostEvents, picture);
         }
-        DoruMod = new TDoruMod(settings);
-        platform::ui::FormRegistry::RunCreate(*DoruMod);
+        StartDataModule(settings);
         platform::ui::CreateForm(MainFrm);
         MainFrm->Show();
         platform::ui::Application::ProcessMessages();
@@ -258,12 +231,6 @@ int main(int argc, char** argv) {
 
         delete MainFrm;
         MainFrm = nullptr;
-        DoruMod->FormDestroy();
-        delete DoruMod;
-        DoruMod = nullptr;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        EndDataModule();
+    });
 }

@@ -4,6 +4,7 @@
 // times the reference with the steps the updater may not skip: the signature check (openssl) and
 // the sync of the file.
 
+#include "bench/Median.h"
 #include "updater/Globals.h"
 #include "updater/MainFrmU.h"
 #include "updater/ServerModU.h"
@@ -32,11 +33,6 @@ constexpr int kRuns = 5;
 
 int Shell(const std::string& command) {
     return std::system(command.c_str());
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Program-like content: compresses to about a third, like a release.

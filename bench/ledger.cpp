@@ -4,6 +4,8 @@
 // wInvoices (CustID). Target: a screen at most 1.5 times its statements. Creates a scratch
 // database on the local server.
 
+#include "bench/ClientBench.h"
+#include "bench/Median.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TimingLog.h"
@@ -74,34 +76,9 @@ void Fill(platform::db::Connection& c) {
         "'Class ' || mod(:i, 40), 7.25, mod(:i, 3) = 0); i = i + 1; end end");
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return Median(times);
-}
-
-void FetchAll(const std::vector<std::string>& statements) {
-    for (const std::string& sql : statements) {
-        platform::db::Dataset q(DoruMod->Corvella);
-        q.SetSQL(sql);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-        }
-    }
-}
-
 double ShowLedger() {
     AppObj->CustID = kLedgerAccount;
-    return TimeMs([] {
+    return MedianMs(kRuns, [] {
         LedgerFrm->Hide();
         LedgerFrm->Show();
         LedgerFrm->repaint();
@@ -113,7 +90,7 @@ double ShowOpenLines() {
     UnpaidInvoiceFrm->ProducerID = 1;
     UnpaidInvoiceFrm->Association = "BENCH";
     UnpaidInvoiceFrm->Event = kOpenEvent;
-    return TimeMs([] {
+    return MedianMs(kRuns, [] {
         UnpaidInvoiceFrm->Hide();
         UnpaidInvoiceFrm->Show();
         UnpaidInvoiceFrm->repaint();
@@ -140,9 +117,9 @@ const std::vector<std::string> kOpenLineStatements = {
 
 void Report(const char* indexes) {
     const double ledger = ShowLedger();
-    const double ledgerFloor = TimeMs([] { FetchAll(kLedgerStatements); });
+    const double ledgerFloor = MedianMs(kRuns, [] { FetchAll(kLedgerStatements); });
     const double open = ShowOpenLines();
-    const double openFloor = TimeMs([] { FetchAll(kOpenLineStatements); });
+    const double openFloor = MedianMs(kRuns, [] { FetchAll(kOpenLineStatements); });
     std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "ledger (1 000 invoices, 50 events)",
                 ledger, ledgerFloor, ledger / ledgerFloor);
     std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "open lines (5 000 lines)", open,
@@ -152,20 +129,14 @@ void Report(const char* indexes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto dialogs = platform::ui::Dialogs::InstallRecorder();
-    platform::ui::Application app(argc, argv);
-    try {
-        TempUserFolders folders;
-        SetTimingLogSink([](const std::string&) {});
+    return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_ledger");
         {
             platform::db::Connection connection(db);
             connection.Open();
             Fill(connection);
         }
-        DoruMod = new TDoruMod(testsupport::SettingsFor(db));
-        platform::ui::FormRegistry::RunCreate(*DoruMod);
+        StartDataModule(testsupport::SettingsFor(db));
         DoruMod->CVConnected = true;
         platform::ui::CreateForm(LedgerFrm);
         platform::ui::CreateForm(UnpaidInvoiceFrm);
@@ -186,12 +157,6 @@ int main(int argc, char** argv) {
 
         delete UnpaidInvoiceFrm;
         delete LedgerFrm;
-        DoruMod->FormDestroy();
-        delete DoruMod;
-        DoruMod = nullptr;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        EndDataModule();
+    });
 }

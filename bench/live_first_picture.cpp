@@ -3,6 +3,8 @@
 // stream published on the local server with a key frame every 0.5 s. Creates a scratch database
 // on the local server. Prints both medians and their ratio.
 
+#include "bench/ClientBench.h"
+#include "bench/Median.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TimingLog.h"
@@ -30,11 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double Ms(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -70,13 +67,7 @@ double FfprobeFirstFrame(const std::string& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    auto dialogs = platform::ui::Dialogs::InstallRecorder();
-    platform::ui::Application app(argc, argv);
-    try {
-        TempUserFolders folders;
-        SetTimingLogSink([](const std::string&) {});
+    return RunClientBench(argc, argv, [] {
         const int producer = 7100000 + static_cast<int>(getpid() % 100000);
         const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
         if (!server.Available()) throw std::runtime_error("no streaming server in the settings");
@@ -108,8 +99,7 @@ int main(int argc, char** argv) {
                 std::to_string(producer + 1) + ", 'ME', 0, 'Viewer', " + std::to_string(producer) +
                 ", 1)");
         }
-        DoruMod = new TDoruMod(testsupport::SettingsFor(db));
-        platform::ui::FormRegistry::RunCreate(*DoruMod);
+        StartDataModule(testsupport::SettingsFor(db));
         AppObj->ProducerID = producer;
         AppObj->Event = 1;
         AppObj->Media_Host = "127.0.0.1";
@@ -135,12 +125,6 @@ int main(int argc, char** argv) {
 
         delete LiveFrm;
         LiveFrm = nullptr;
-        DoruMod->FormDestroy();
-        delete DoruMod;
-        DoruMod = nullptr;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        EndDataModule();
+    });
 }

@@ -8,6 +8,7 @@
 //   --keyframe-interval SECONDS before an rtmp:// address: a live open is also held against that
 //   interval plus 0.3 s.
 #include "bench/InProcessReference.h"
+#include "bench/Median.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
@@ -59,11 +60,6 @@ bool ServeUntil(F done, Clock::time_point limit) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // Seconds to the first picture, or a negative value when none came within 20 s.

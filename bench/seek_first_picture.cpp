@@ -4,6 +4,7 @@
 // -f null -`, median of 10 each.
 // Usage: bench_seek_first_picture INPUT   (seek_first_picture.sh makes a 30 s 1080p clip)
 #include "bench/InProcessReference.h"
+#include "bench/Median.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
@@ -21,11 +22,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 // Runs the event loop until done or the limit, asleep in it between events as the program's own
 // loop is: a loop that spins would take a core from the player's threads. False on the limit.

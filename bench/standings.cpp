@@ -3,6 +3,8 @@
 // and the longest event-loop gap while Auto Refresh runs. Creates a scratch database on the
 // local server.
 
+#include "bench/ClientBench.h"
+#include "bench/Median.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TimingLog.h"
@@ -17,8 +19,6 @@
 #include "tests/support/client/TempUserFolders.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -58,32 +58,6 @@ void AddRound(platform::db::Connection& c) {
                        "15 + :i / 1000.0); i = i + 1; end end");
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return Median(times);
-}
-
-// The statements of a mode, through a dataset, every row fetched.
-void FetchAll(const std::vector<std::string>& statements) {
-    for (const std::string& sql : statements) {
-        platform::db::Dataset q(DoruMod->Corvella);
-        q.SetSQL(sql);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-        }
-    }
-}
-
 void Choose(QComboBox* combo) {
     combo->setCurrentIndex(0);
 }
@@ -101,7 +75,7 @@ void SetMode(bool timed, bool games, bool judged) {
 }
 
 double RefreshPainted(QWidget* view) {
-    return TimeMs([view] {
+    return MedianMs(kRuns, [view] {
         StandingsFrm->RefreshStandingsBtnClick();
         view->repaint();
     });
@@ -112,32 +86,18 @@ double LongestGapUnderAutoRefresh() {
     SetMode(true, true, true);
     StandingsFrm->RefreshTimer.SetInterval(100);
     StandingsFrm->RefreshTimer.SetEnabled(true);
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    ticker.start();
+    TickGapMeter gaps(5);
     const auto end = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < end) platform::ui::Application::ProcessMessages();
-    ticker.stop();
+    const double longest = gaps.LongestMs();
     StandingsFrm->RefreshTimer.SetEnabled(false);
-    return static_cast<double>(longest);
+    return longest;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto dialogs = platform::ui::Dialogs::InstallRecorder();
-    platform::ui::Application app(argc, argv);
-    try {
-        TempUserFolders folders;
-        SetTimingLogSink([](const std::string&) {});
+    return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db =
             testsupport::FreshDatabaseParams("bench_standings");
         InstallSettings settings = testsupport::SettingsFor(db);
@@ -146,8 +106,7 @@ int main(int argc, char** argv) {
             connection.Open();
             AddRound(connection);
         }
-        DoruMod = new TDoruMod(settings);
-        platform::ui::FormRegistry::RunCreate(*DoruMod);
+        StartDataModule(settings);
         AppObj->ProducerID = 1;
         AppObj->Association = "BENCH";
         AppObj->Event = 1;
@@ -191,7 +150,7 @@ int main(int argc, char** argv) {
         for (const Mode& m : modes) {
             SetMode(m.timed, m.games, m.judged);
             const double refresh = RefreshPainted(m.view);
-            const double floor = TimeMs([&] { FetchAll(m.statements); });
+            const double floor = MedianMs(kRuns, [&] { FetchAll(m.statements); });
             std::printf("%8s %18.2f %18.2f %8.2f\n", m.name, refresh, floor, refresh / floor);
         }
         std::printf(
@@ -200,12 +159,6 @@ int main(int argc, char** argv) {
 
         delete StandingsFrm;
         StandingsFrm = nullptr;
-        DoruMod->FormDestroy();
-        delete DoruMod;
-        DoruMod = nullptr;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        EndDataModule();
+    });
 }

@@ -3,6 +3,7 @@
 #include "common/BackgroundFileWriter.h"
 #include "common/ProductFolders.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Folders.h"
 
 #include <zlib.h>
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -59,7 +59,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     const std::string& Path() const { return path_; }
     void MoveTo(const std::string& target) {
-        ThrowIfFailed(std::rename(path_.c_str(), target.c_str()) == 0, "Cannot replace " + target);
+        platform::os::MoveFileAtomically(path_, target);
         path_.clear();
     }
 
@@ -265,15 +265,8 @@ void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
 }
 
 void ReplaceFile(const std::string& target, const std::vector<unsigned char>& bytes) {
-    TemporaryFile part(target);
-    {
-        std::ofstream out(part.Path(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw std::runtime_error("Cannot write " + part.Path());
-    }
-    part.MoveTo(target);
+    platform::os::WriteFileAtomically(
+        target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string UpdatesFolder() {

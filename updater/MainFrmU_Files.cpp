@@ -13,6 +13,7 @@
 #include "common/CompressedDownload.h"
 #include "common/ExecNewProcess.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Signature.h"
 #include "platform/ui/Application.h"
@@ -29,9 +30,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -58,10 +59,7 @@ public:
         close(fd);
     }
     ~PartFile() {
-        if (!path_.empty()) {
-            std::remove(path_.c_str());
-            std::remove((path_ + ".sig").c_str());
-        }
+        if (!path_.empty()) std::remove(path_.c_str());
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -97,44 +95,6 @@ private:
 
 // A signature is 64 bytes; anything much longer is not one and is not kept in memory.
 constexpr std::size_t kMaxSignatureBytes = 4096;
-
-void WriteSignature(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FileWriter out(path);
-    out.Write(bytes.data(), bytes.size());
-    out.Close();
-}
-
-void SyncFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0) close(fd);
-        throw std::runtime_error("Cannot write " + path + ": " + std::strerror(error));
-    }
-    close(fd);
-}
-
-bool SameDevice(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return stat(a.c_str(), &first) == 0 && stat(b.empty() ? "." : b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev;
-}
-
-// `source` into the new file `target`, synced.
-void CopySynced(const std::string& source, const std::string& target) {
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) throw std::runtime_error("Cannot read " + source + ": " + std::strerror(errno));
-    FileWriter out(target);
-    std::vector<unsigned char> buffer(1024 * 1024);
-    ssize_t n = 0;
-    while ((n = read(in, buffer.data(), buffer.size())) > 0)
-        out.Write(buffer.data(), static_cast<std::size_t>(n));
-    const int error = errno;
-    close(in);
-    if (n < 0) throw std::runtime_error("Cannot read " + source + ": " + std::strerror(error));
-    out.Close(true);
-}
 
 // A local file out of the way: made writable when read-only, then removed. False when it stays.
 bool ClearAway(const std::string& path) {
@@ -449,9 +409,6 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     platform::os::SignatureCheck check(
         signatureBytes, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
 
-    // Synced once: the staged file when a rename moves it into place, else its copy beside the
-    // target.
-    const bool sameDisk = SameDevice(staging, FolderOf(target));
     PartFile staged(staging + "/" + BareDestinationName(target));
     std::vector<unsigned char> head;
     bool trusted = false;
@@ -474,38 +431,32 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         if (compressed) ShowStatus("Uncompressing " + fSrce);
         out.Close(false);
         trusted = check.Trusted();
-        if (trusted && sameDisk) SyncFile(staged.Path());
     }
     if (!trusted) {
         throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName +
                                 " was not replaced");
     }
-    const std::string signature = staged.Path() + ".sig";
-    if (keepSignature) WriteSignature(signature, signatureBytes);
-
     struct stat old {};
     const unsigned mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)
                               ? (old.st_mode & 07777)
                               : NewFileMode(head);
     chmod(staged.Path().c_str(), mode);
-    std::optional<PartFile> beside;
-    std::string placed = staged.Path();
-    if (!sameDisk) {
-        beside.emplace(target);
-        CopySynced(staged.Path(), beside->Path());
-        chmod(beside->Path().c_str(), mode);
-        placed = beside->Path();
-    }
     ReleaseLater replaced(target);
-    if (std::rename(placed.c_str(), target.c_str()) != 0) {
+    try {
+        platform::os::MoveFileAtomically(staged.Path(), target);
+    } catch (const std::system_error&) {
         MessageBox(kBoxCaption, "Unable to remove old program file - " + shownName);
         Application::Terminate();
         return false;
     }
-    if (beside)
-        beside->Release();
-    else
-        staged.Release();
-    if (keepSignature) std::rename(signature.c_str(), (target + ".sig").c_str());
+    staged.Release();
+    if (keepSignature) {
+        try {
+            platform::os::WriteFileAtomically(
+                target + ".sig", std::string(signatureBytes.begin(), signatureBytes.end()));
+        } catch (const std::system_error&) {
+            // Without its signature beside it the file is refused when it is about to run.
+        }
+    }
     return Exists(target);
 }

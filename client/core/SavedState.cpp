@@ -2,15 +2,13 @@
 
 #include "common/ProductFolders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Folders.h"
 
 namespace {
@@ -127,37 +125,5 @@ void SavedStateStore::Save(const std::vector<uint8_t>& bytes) const {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowErrno("Cannot remove " + path);
         return;
     }
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());  // created with mode 0600
-    if (fd < 0) ThrowErrno("Cannot create a temporary file for " + path);
-    auto fail = [&](const std::string& what) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        errno = saved;
-        ThrowErrno(what);
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot write " + tmp);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fchmod(fd, 0600) != 0) fail("Cannot set the mode of " + tmp);
-    if (::fsync(fd) != 0) fail("Cannot flush " + tmp);
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-        ThrowErrno("Cannot close " + tmp);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-        ThrowErrno("Cannot replace " + path);
-    }
+    platform::os::WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()));
 }

@@ -1,16 +1,21 @@
 #include "client/screens/Navigator.h"
 
 #include "client/core/AppUnits.h"
+#include "client/core/ScreenArrival.h"
 #include "client/core/ScreenTable.h"
 #include "client/screens/NavigationRules.h"
-#include "client/screens/billing/InvoiceHeader.h"
-#include "client/screens/billing/LedgerFrmU.h"
-#include "client/screens/event/RegistrationFrmU.h"
-#include "client/screens/kit/AccountListScreen.h"
-#include "client/screens/kit/ReturnsToOpener.h"
 #include "platform/ui/Form.h"
 
 using namespace screen_names;
+
+namespace {
+
+// Hands `to` what it needs on arrival, when it takes anything.
+void Deliver(platform::ui::Form& to, const ScreenArrival& arrival) {
+    if (auto* taker = dynamic_cast<TakesArrival*>(&to)) taker->Arrive(arrival);
+}
+
+}  // namespace
 
 void HandOff(platform::ui::Form& from, const std::string& target) {
     platform::ui::Form& to = ScreenNamed(target);
@@ -21,8 +26,7 @@ void HandOff(platform::ui::Form& from, const std::string& target) {
 void HandOffToAccountList(platform::ui::Form& from, const std::string& list) {
     platform::ui::Form& to = ScreenNamed(list);
     from.Hide();
-    if (auto* accountList = dynamic_cast<TAccountListScreen*>(&to))
-        accountList->OpenedFromRegistration();
+    Deliver(to, {.fromRegistration = true});
     to.Show();
 }
 
@@ -30,17 +34,13 @@ void ShowOpenLines(platform::ui::Form& from, int ProducerID, int Event,
                    const std::string& Association) {
     platform::ui::Form& to = ScreenNamed(kUnpaidInvoiceFrm);
     from.Hide();
-    if (auto* invoice = dynamic_cast<TInvoiceScreenForm*>(&to)) {
-        invoice->ProducerID = ProducerID;
-        invoice->Event = Event;
-        invoice->Association = Association;
-    }
+    Deliver(to, {.event = ArrivalEvent{ProducerID, Event, Association}});
     to.Show();
 }
 
 void HandOffToRegistrationUnticked(platform::ui::Form& from) {
     platform::ui::Form& to = ScreenNamed(kRegistrationFrm);
-    if (auto* registration = dynamic_cast<TRegistrationFrm*>(&to)) registration->UntickClasses();
+    Deliver(to, {.untickClasses = true});
     from.Hide();
     to.Show();
 }
@@ -48,7 +48,7 @@ void HandOffToRegistrationUnticked(platform::ui::Form& from) {
 void ShowReturningTo(platform::ui::Form& from, const std::string& target,
                      const std::string& opener) {
     platform::ui::Form& to = ScreenNamed(target);
-    if (auto* returning = dynamic_cast<TReturnsToOpener*>(&to)) returning->Opener = opener;
+    Deliver(to, {.opener = opener});
     from.Hide();
     to.Show();
 }
@@ -58,8 +58,7 @@ void ShowLedgerLeavingInvoices(platform::ui::Form& from, bool checkShowAll) {
     from.Hide();
     for (const char* invoiceScreen : {kUnpaidInvoiceFrm, kInvoiceFrm})
         if (platform::ui::Form* screen = ExistingScreen(invoiceScreen)) screen->Hide();
-    if (auto* ledger = dynamic_cast<TLedgerFrm*>(&to); ledger && checkShowAll)
-        ledger->CheckShowAllOnly();
+    if (checkShowAll) Deliver(to, {.showAllOnly = true});
     to.Show();
 }
 
@@ -67,8 +66,7 @@ void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID
     AppObj->Path = kLiveFrm;
     platform::ui::Form& to = ScreenNamed(kRemoteStreamForm);
     from.Hide();
-    if (auto* remote = dynamic_cast<RemoteStreamTarget*>(&to))
-        remote->SetOwnEvent(MyEventID, MyEventProdID);
+    Deliver(to, {.ownEvent = ArrivalOwnEvent{MyEventID, MyEventProdID}});
     to.Show();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one door between screens. Screens are reached by name (ScreenNames.h) through the table
-// the shell registers, so a screen includes no other screen's header.
+// the shell registers, so a screen includes no other screen's header and the door includes none;
+// what a screen needs on arrival travels with the hand-off (ScreenArrival.h).
 
 #include "client/core/ScreenNames.h"
 
@@ -33,13 +34,6 @@ void ShowReturningTo(platform::ui::Form& from, const std::string& target,
 // Hides `from` and both invoice screens and shows the ledger; with checkShowAll its "Show All" is
 // the one box checked (after a payment).
 void ShowLedgerLeavingInvoices(platform::ui::Form& from, bool checkShowAll);
-// What the live screen's Join hands to the remote-stream screen (which implements it, one layer
-// up).
-class RemoteStreamTarget {
-public:
-    virtual ~RemoteStreamTarget() = default;
-    virtual void SetOwnEvent(int MyEventID, int MyEventProdID) = 0;
-};
 // Join's hand-off: Path := "LiveFrm", the remote-stream screen created on first use, given the own
 // event's number and producer number, `from` hidden, the screen shown.
 void ShowRemoteStream(platform::ui::Form& from, int MyEventID, int MyEventProdID);

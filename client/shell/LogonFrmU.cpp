@@ -16,7 +16,6 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/KeyDownHook.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Placement.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -78,10 +77,7 @@ std::string RegisterFormProblem(bool eulaAccepted, const std::string& name,
 // --- building -----------------------------------------------------------------------------------
 
 TLogonFrm::TLogonFrm() : TClosingForm("Sign in / Register") {
-    // Single border with the system menu only; every showing is 800 x 600 anyway.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(platform::ui::kFullWindowSize);
+    UseSingleBorder();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -11,7 +11,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/FocusHook.h"
 #include "platform/ui/Guard.h"
-#include "platform/ui/Placement.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -139,10 +138,7 @@ void WriteProfile(const std::string& column, Value value) {
 // --- building -----------------------------------------------------------------------------------
 
 TMainFrm::TMainFrm() : TClosingForm("Tavrolan") {
-    // Single border with the system menu only; every showing is 800 x 600 anyway.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(platform::ui::kFullWindowSize);
+    UseSingleBorder();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

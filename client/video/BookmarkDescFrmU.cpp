@@ -2,7 +2,6 @@
 
 #include "client/core/AppUnits.h"
 #include "client/screens/kit/Widgets.h"
-#include "client/video/VODFrmU.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -51,8 +50,6 @@ void TBookmarkDescFrm::FormHide() {
 }
 
 void TBookmarkDescFrm::SaveButtonClick() {
-    VODFrm->sHighlightName = BookmarkDescriptionEdit->text().toStdString();
-    VODFrm->SaveNewHighlight();
     ModalResult = DialogButton::OK;
     Hide();
 }
@@ -60,6 +57,10 @@ void TBookmarkDescFrm::SaveButtonClick() {
 void TBookmarkDescFrm::CancelButtonClick() {
     ModalResult = DialogButton::Cancel;
     Hide();
+}
+
+std::string TBookmarkDescFrm::Description() const {
+    return BookmarkDescriptionEdit->text().toStdString();
 }
 
 DialogButton TBookmarkDescFrm::ShowModal() {

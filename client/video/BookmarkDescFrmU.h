@@ -1,9 +1,11 @@
 #pragma once
 // The highlight-description dialog: the archive screen shows it modally to name the highlight
-// being marked; Save stores the highlight through the archive screen.
+// being marked, and stores the highlight under the description when Save ended it.
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+
+#include <string>
 
 class QEventLoop;
 class QLabel;
@@ -24,8 +26,7 @@ public:
 
     void FormCreate() override;
     void FormHide() override;
-    // Sets the archive screen's description, stores the highlight and hides with OK; when the
-    // store fails the dialog stays shown.
+    // Hides with OK.
     void SaveButtonClick();
     void CancelButtonClick();
 
@@ -33,6 +34,8 @@ public:
     // after Cancel, None when its window was closed.
     platform::ui::DialogButton ShowModal();
     platform::ui::DialogButton ModalResult = platform::ui::DialogButton::None;
+    // The text typed; kept for the next showing.
+    std::string Description() const;
 
 private:
     QEventLoop* loop_ = nullptr;

@@ -4,6 +4,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/MediaHost.h"
 #include "client/core/RecordingControl.h"
+#include "client/screens/Navigator.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
@@ -74,9 +75,10 @@ TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
     OnClick(StopRecordingButton, [this] { StopRecordingButtonClick(); });
 }
 
-void TRemoteStreamForm::SetOwnEvent(int eventId, int eventProdId) {
-    MyEventID = eventId;
-    MyEventProdID = eventProdId;
+void TRemoteStreamForm::Arrive(const ScreenArrival& arrival) {
+    if (!arrival.ownEvent) return;
+    MyEventID = arrival.ownEvent->MyEventID;
+    MyEventProdID = arrival.ownEvent->MyEventProdID;
 }
 
 void TRemoteStreamForm::FormShow() {

@@ -2,7 +2,7 @@
 // The user's own stream: the address to publish to, and the streaming server's recording of it
 // started and stopped from here. Reached by the live screen's Join; Back leads to the event hub.
 
-#include "client/screens/Navigator.h"
+#include "client/core/ScreenArrival.h"
 #include "client/screens/kit/ClosingForm.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-class TRemoteStreamForm : public TClosingForm, public RemoteStreamTarget {
+class TRemoteStreamForm : public TClosingForm, public TakesArrival {
 public:
     TRemoteStreamForm();
 
@@ -37,7 +37,8 @@ public:
     // Connection and response time-outs of each recording request.
     long RequestSeconds = 60;
 
-    void SetOwnEvent(int MyEventID, int MyEventProdID) override;
+    // Join's hand-off: the own event.
+    void Arrive(const ScreenArrival& arrival) override;
 
     void FormShow() override;
     void StartRecordingButtonClick();

@@ -643,7 +643,17 @@ void TVODFrm::MarkHighlightStep(bool drawMarkers) {
         if (drawMarkers) AddEndMarker(dHighlightEnd);
     } else {
         platform::ui::CreateForm(BookmarkDescFrm);
-        BookmarkDescFrm->ShowModal();
+        // A store that fails is reported and the dialog asked again, with the text typed, until
+        // the highlight is stored or the dialog cancelled.
+        while (BookmarkDescFrm->ShowModal() == platform::ui::DialogButton::OK) {
+            sHighlightName = BookmarkDescFrm->Description();
+            bool stored = false;
+            platform::ui::Guard([&] {
+                SaveNewHighlight();
+                stored = true;
+            });
+            if (stored) break;
+        }
         bIsHighlightStarted = false;
         bIsHighlightFinished = false;
         HighlightStopStartButton->setText("New");

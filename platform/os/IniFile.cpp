@@ -1,15 +1,11 @@
 #include "platform/os/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/os/AtomicFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace platform::os {
 
@@ -29,10 +25,6 @@ std::string Trim(const std::string& s) {
     if (first == std::string::npos) return {};
     const auto last = s.find_last_not_of(" \t\r\n");
     return s.substr(first, last - first + 1);
-}
-
-[[noreturn]] void ThrowErrno(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
 }
 
 }  // namespace
@@ -154,39 +146,7 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const std::string& path, unsigned mode) const {
-    // mkstemp creates the name exclusively (O_EXCL): nothing planted under it, link or file, is
-    // opened. The folder is the target's, so the rename stays on one file system.
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) ThrowErrno("Cannot create a temporary file for " + path);
-    auto fail = [&](const std::string& what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw std::system_error(err, std::generic_category(), what);
-    };
-    if (::fchmod(fd, mode) != 0) fail("Cannot set the mode of " + tmp);
-    const std::string text = Text();
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot write " + path);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail("Cannot write " + path);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw std::system_error(err, std::generic_category(), "Cannot write " + path);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw std::system_error(err, std::generic_category(), "Cannot write " + path);
-    }
+    WriteFileAtomically(path, Text(), static_cast<std::filesystem::perms>(mode));
 }
 
 }  // namespace platform::os

@@ -2,6 +2,7 @@
 // against a fresh demo database (account 1 holds open lines 6-10 of event 1/TBRA/1 and a
 // registration comment of that event).
 
+#include "tests/support/Money.h"
 #include "tests/support/client/CoreFixture.h"
 
 #include "client/core/BillingRules.h"
@@ -14,20 +15,12 @@
 #include <ostream>
 #include <set>
 
-namespace platform::db {
-inline void PrintTo(const Currency& value, std::ostream* os) {
-    *os << value.ToString();
-}
-}  // namespace platform::db
-
 using platform::db::Currency;
 using platform::db::Dataset;
 
 namespace {
 
-Currency Money(const char* text) {
-    return Currency::Parse(text);
-}
+using testsupport::Money;
 
 // --- the pairing rule -------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/VsftpdServer.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/client/CoreFixture.h"
 
 #include "client/core/FTPunitU.h"
@@ -101,11 +102,8 @@ protected:
     }
 
     bool WaitForRecord() const {
-        for (int i = 0; i < 100; ++i) {
-            if (fs::exists(record_)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return testsupport::WaitUntil([this] { return fs::exists(record_); },
+                                      std::chrono::seconds(5));
     }
 
     fs::path base_, record_, updater_;

@@ -86,19 +86,13 @@ public:
     // Accepts connections one after another and runs the script on each.
     explicit LoopbackServer(Script script) : script_(std::move(script)) {
         stopFd_ = eventfd(0, EFD_CLOEXEC);
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (stopFd_ < 0 || listenFd_ < 0 ||
-            bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(listenFd_, 8) != 0 ||
-            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (stopFd_ < 0) throw std::runtime_error("cannot start the loopback server");
+        try {
+            listenFd_ = testsupport::ListenOnLoopback(8, port_);
+        } catch (...) {
             Close();
-            throw std::runtime_error("cannot start the loopback server");
+            throw;
         }
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackServer() {

@@ -5,6 +5,7 @@
 #include "client/player/PlayerThread.h"
 
 #include "tests/player/TestMedia.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Ends the program when a step that could hang does not finish in time.
-class Watchdog {
-public:
-    Watchdog(const char* what, std::chrono::seconds limit) {
-        thread_ = std::thread([this, what, limit] {
-            std::unique_lock lock(mutex_);
-            if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-                std::fprintf(stderr, "Watchdog: %s did not finish\n", what);
-                std::_Exit(3);
-            }
-        });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using testsupport::Watchdog;
 
 class CountingOwner : public IDecoderOwner {
 public:

@@ -316,15 +316,7 @@ public:
         std::stringstream bytes;
         bytes << in.rdbuf();
         body_ = bytes.str();
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 4);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = testsupport::ListenOnLoopback(4, port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~HalfSendingServer() {

@@ -9,6 +9,7 @@
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
 #include "tests/player/Waits.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -142,17 +143,7 @@ TEST_F(OwnInputsPlayer, WhitelistCountsOurNamesAndBoundsNestedOpens) {
 class StallingServer {
 public:
     explicit StallingServer(std::vector<std::uint8_t> start) : start_(std::move(start)) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(fd_, 4) != 0) {
-            throw std::runtime_error("cannot listen");
-        }
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = testsupport::ListenOnLoopback(4, port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~StallingServer() {

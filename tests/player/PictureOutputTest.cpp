@@ -20,6 +20,7 @@
 #include "platform/ui/Synchronize.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -30,15 +31,10 @@ constexpr int kEventLimit = 30000;
 
 // Keeps the user-interface thread serving hand-offs until done() or the time is up.
 bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
+    return testsupport::WaitUntil(done, std::chrono::milliseconds(ms), [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         platform::ui::RunPendingHandOffs();
-        QThread::msleep(2);
-    }
-    return true;
+    });
 }
 
 void ServeFor(int ms) {

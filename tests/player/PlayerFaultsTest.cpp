@@ -6,10 +6,11 @@
 #include "client/player/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 
-#include "tests/player/SilentServer.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
 #include "tests/player/Waits.h"
+#include "tests/support/LoopbackPort.h"
+#include "tests/support/Watchdog.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -46,33 +47,7 @@ constexpr int kSlowdown = 3;
 constexpr int kSlowdown = 1;
 #endif
 
-// A hang on the interface thread cannot be left by the test itself: after the limit the process
-// ends with a message, which fails the test instead of leaving it to CTest's time-out.
-class Watchdog {
-public:
-    Watchdog(const char* what, std::chrono::seconds limit)
-        : thread_([this, what, limit] {
-              std::unique_lock lock(mutex_);
-              if (!cond_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "hung: %s\n", what);
-                  std::_Exit(3);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        cond_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cond_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using testsupport::Watchdog;
 
 class PlayerFaultsTest : public testing::Test {
 protected:
@@ -626,10 +601,10 @@ TEST_F(PlayerFaultsTest, PlaybackFinishesAtTheEndTime) {
 
 // The close's abort request ends the stalled open at once, not after the time-out.
 TEST_F(PlayerFaultsTest, CloseDuringAStalledNonBlockingOpenEndsPromptly) {
-    SilentServer server;
+    testsupport::SilentListener server;
     TAVPlayer player;
     player.SetTimeout(60);
-    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.port()) + "/live.ts", false,
+    player.OpenMovie("http://127.0.0.1:" + std::to_string(server.Port()) + "/live.ts", false,
                      false);
     PumpUntil([] { return false; }, 200ms);
     const auto began = std::chrono::steady_clock::now();

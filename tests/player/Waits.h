@@ -2,6 +2,8 @@
 // Waiting in the player tests, always bounded: with the interface thread served (hand-offs,
 // timers) or without.
 
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -13,23 +15,13 @@ namespace playertest {
 
 // Serves the user-interface thread until pred holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::WaitUntil(
+        pred, limit, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
 }
 
-// Polls every 5 ms until done holds or the time is up.
+// Polls until done holds or the time is up.
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::WaitUntil(done, limit);
 }
 
 // Runs fn when the scope ends. Declared after the variables a player's handler uses, it closes

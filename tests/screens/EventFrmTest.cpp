@@ -19,7 +19,9 @@
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/FormFactory.h"
+#include "tests/support/PinnedDay.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/FormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -47,18 +49,10 @@ using platform::db::Date;
 constexpr int kProducer = 7;  // no demo row uses it
 constexpr const char* kAssociation = "TEST";
 
-// Noon, local time, of the day the clock is pinned to.
-const Date kToday{year(2030), month(6), day(15)};
-
-system_clock::time_point LocalNoon(Date d) {
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(d.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return system_clock::from_time_t(std::mktime(&tm));
-}
+using testsupport::kToday;
+using testsupport::LocalNoon;
+using testsupport::Sql;
+using testsupport::SqlDate;
 
 // Text with each "{}" replaced by the next argument, as a stream writes it.
 template <class... Args>
@@ -75,23 +69,7 @@ std::string Format(std::string_view text, const Args&... args) {
     return out.str();
 }
 
-std::string SqlDate(int daysFromToday) {
-    const Date d{sys_days(kToday) + days(daysFromToday)};
-    char text[32];
-    std::snprintf(text, sizeof text, "DATE '%04d-%02u-%02u'", static_cast<int>(d.year()),
-                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
-    return text;
-}
-
-const char* Sql(bool b) {
-    return b ? "TRUE" : "FALSE";
-}
-
-// Its global becomes null with it.
-template <class T>
-void DestroyForm(T*& form) {
-    delete form;
-}
+using clienttest::DestroyForm;
 
 OfferedPanels PanelsShown() {
     OfferedPanels shown;

@@ -2,6 +2,7 @@
 // the whole-event pass purchase, against a fresh demo database (account 1 holds the paid invoices
 // 1 and 2 and open lines of event 1/TBRA/1).
 
+#include "tests/support/Money.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/StatementLog.h"
 
@@ -25,21 +26,12 @@
 
 #include <ostream>
 
-namespace platform::db {
-// Readable money in failure messages.
-inline void PrintTo(const Currency& value, std::ostream* os) {
-    *os << value.ToString();
-}
-}  // namespace platform::db
-
 using platform::db::Currency;
 using platform::db::Dataset;
 
 namespace {
 
-Currency Money(const char* text) {
-    return Currency::Parse(text);
-}
+using testsupport::Money;
 
 class InvoiceServices : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/FormFactory.h"
+#include "tests/support/PinnedDay.h"
 #include "tests/support/client/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -141,29 +142,10 @@ TEST(InvoiceMath, TotalsAddCreditsAndDebitsExactly) {
 
 constexpr int kProducer = 7;  // no demo row uses it
 constexpr const char* kAssociation = "TEST";
-const platform::db::Date kToday{year(2030), month(6), day(15)};
-
-system_clock::time_point LocalNoon(platform::db::Date d) {
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(d.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return system_clock::from_time_t(std::mktime(&tm));
-}
-
-std::string SqlDate(int daysFromToday) {
-    const platform::db::Date d{sys_days(kToday) + days(daysFromToday)};
-    char text[32];
-    std::snprintf(text, sizeof text, "DATE '%04d-%02u-%02u'", static_cast<int>(d.year()),
-                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
-    return text;
-}
-
-const char* Sql(bool b) {
-    return b ? "TRUE" : "FALSE";
-}
+using testsupport::kToday;
+using testsupport::LocalNoon;
+using testsupport::Sql;
+using testsupport::SqlDate;
 
 struct EventSetup {
     int closingDay = 0;  // days from today

@@ -8,6 +8,7 @@
 #include "client/screens/kit/DatasetGrid.h"
 #include "platform/ui/FormFactory.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/FormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-template <class T>
-void DestroyForm(T*& form) {
-    delete form;
-}
+using clienttest::DestroyForm;
 
 Lines ListTexts(const QListWidget* list) {
     Lines out;

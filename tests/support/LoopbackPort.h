@@ -1,10 +1,16 @@
 #pragma once
-// Loopback ports for the tests' own servers: a free number, and whether a port listens or is free.
+// Loopback ports for the tests' own servers: a free number, a listening socket, whether a port
+// listens or is free, and a peer that never answers.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace testsupport {
 
@@ -45,5 +51,37 @@ inline bool LoopbackPortFree(int port) {
     close(fd);
     return ok;
 }
+
+// A socket listening on a free loopback port, whose number goes to `port`. Throws
+// std::runtime_error when the system refuses.
+inline int ListenOnLoopback(int backlog, int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = LoopbackAddress(0);
+    socklen_t size = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        throw std::runtime_error(std::string("cannot listen on loopback: ") + std::strerror(error));
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A loopback port that takes connections into its backlog and never says a word: a stalled
+// server.
+class SilentListener {
+public:
+    SilentListener() : fd_(ListenOnLoopback(8, port_)) {}
+    ~SilentListener() { close(fd_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int port_ = 0;  // before fd_: the listening socket's making sets it
+    int fd_;
+};
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitUntil.h"
 
 namespace testsupport {
 
@@ -89,7 +90,8 @@ void OwnFirebird::Resume() {
 void OwnFirebird::Restart() {
     kill(pid_, SIGKILL);
     kill(pid_, SIGCONT);
-    for (int i = 0; i < 100 && !Gone(pid_); ++i) usleep(100000);
+    WaitUntil([this] { return Gone(pid_); }, std::chrono::seconds(10), {},
+              std::chrono::milliseconds(100));
     Start();
 }
 

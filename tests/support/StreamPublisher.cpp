@@ -1,6 +1,7 @@
 #include "tests/support/StreamPublisher.h"
 
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/net/HttpClient.h"
 #include "platform/os/IniFile.h"
@@ -47,11 +48,8 @@ pid_t Spawn(const std::vector<std::string>& argv, int outputFd) {
 void EndChild(pid_t pid, std::chrono::milliseconds grace) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
-    const auto deadline = Clock::now() + grace;
-    while (Clock::now() < deadline) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(10ms);
-    }
+    if (WaitUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, grace, {}, 10ms))
+        return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 }
@@ -191,13 +189,49 @@ bool StreamPublisher::Running() const {
 }
 
 bool StreamPublisher::WaitUntilPublished(std::chrono::milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-        if (IsPublished(statUrl_, app_, stream_)) return true;
-        if (!Running()) return false;
-        std::this_thread::sleep_for(100ms);
+    bool published = false;
+    WaitUntil(
+        [&] {
+            published = IsPublished(statUrl_, app_, stream_);
+            return published || !Running();
+        },
+        timeout, {}, 100ms);
+    return published;
+}
+
+std::vector<std::filesystem::path> RecordingsOf(const std::string& folder,
+                                                const std::string& stream) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stream + "_", 0) == 0 && entry.path().extension() == ".flv")
+            found.push_back(entry.path());
     }
-    return false;
+    return found;
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
+
+RecordingGrowth WatchRecording(const std::string& folder, const std::string& stream) {
+    RecordingGrowth growth;
+    WaitUntil(
+        [&] {
+            growth.files = RecordingsOf(folder, stream);
+            if (growth.files.size() != 1) return false;
+            if (growth.first == 0) {
+                growth.first = SizeOf(growth.files[0]);
+                return false;
+            }
+            growth.grown = SizeOf(growth.files[0]);
+            return growth.grown > growth.first;
+        },
+        3s, {}, 100ms);
+    return growth;
 }
 
 void StreamPublisher::Stop() {

@@ -12,6 +12,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,21 @@ struct VideoProbe {
 // Reads the first video frame of a live address or the whole of a file; ended after `timeout`.
 VideoProbe ProbeVideo(const std::string& urlOrFile, std::chrono::milliseconds timeout,
                       bool firstFrameOnly = true);
+
+// The server's recordings of `stream` in `folder` ("<stream>_<start>.flv").
+std::vector<std::filesystem::path> RecordingsOf(const std::string& folder,
+                                                const std::string& stream);
+// The size of a file; 0 when it cannot be read.
+std::uintmax_t SizeOf(const std::filesystem::path& file);
+
+// A recording just started: the files found for its stream, and the size of the first when first
+// seen and when seen again, 100 ms apart, for at most three seconds until it grows.
+struct RecordingGrowth {
+    std::vector<std::filesystem::path> files;
+    std::uintmax_t first = 0;
+    std::uintmax_t grown = 0;
+};
+RecordingGrowth WatchRecording(const std::string& folder, const std::string& stream);
 
 // Runs a program (argument vector, no shell) with its output captured, killed after `timeout`.
 // Returns the exit status (-1 when it was killed for the time-out).

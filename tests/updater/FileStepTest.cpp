@@ -2,6 +2,7 @@
 // installed, refusals that keep the old file, one transaction per update.
 
 #include "tests/support/VsftpdServer.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/updater/UpdaterFixture.h"
 
 #include <QProgressBar>
@@ -578,9 +579,8 @@ TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
         const std::string path = work_ + "/prog/unreg.sh";
         EXPECT_FALSE(fs::exists(marker));  // still waiting: the run did not wait for it
         WriteFile(work_ + "/go", "");
-        for (int i = 0; i < 200 && signedFile && !fs::exists(marker); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (signedFile)
+            testsupport::WaitUntil([&] { return fs::exists(marker); }, std::chrono::seconds(10));
         EXPECT_EQ(fs::exists(marker), signedFile);
         EXPECT_EQ(fs::exists(path), signedFile);  // an unsigned one never replaces anything
         EXPECT_EQ(ReadFile(app_ + "/prog"), "program");
@@ -593,6 +593,38 @@ TEST_F(CommandFile, RunsOnlyWhenSignedAndTheSecondFileIsFetchedOnly) {
         expected.push_back("Update was successful! You will need to restart the app.");
         EXPECT_EQ(texts, expected);
     }
+}
+
+// The programs folder on another file system than the downloads: the command file is copied
+// across and its signature kept beside it, so it runs.
+TEST_F(CommandFile, ACommandFileFetchedToAnotherFileSystemKeepsItsSignatureAndRuns) {
+    struct stat shared {};
+    struct stat staging {};
+    char folder[] = "/dev/shm/kxupdate-prog-XXXXXX";
+    if (stat("/dev/shm", &shared) != 0 || stat(Staging().c_str(), &staging) != 0 ||
+        shared.st_dev == staging.st_dev || mkdtemp(folder) == nullptr) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    struct Removed {
+        std::string path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{folder};
+    const std::string marker = work_ + "/ran";
+    Publish("unreg.sh", "#!/bin/sh\necho ran > '" + marker + "'\n");
+    Publish("filters.txt", "second file");
+    Publish("prog", "program");
+    VersionRow("TVRapp", true, true, "unreg.sh", "filters.txt");
+    FileRow("TVRapp", 1, 100130, "prog", "prog");
+    Connect({"TVRapp", "100129"});
+    UpdateMod->PrgmDir = removed.path + "/";
+    RunSteps();
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return fs::exists(marker); }, std::chrono::seconds(10)));
+    EXPECT_EQ(ReadFile(removed.path + "/unreg.sh.sig"), ReadFile(Updates() + "/unreg.sh.sig"));
+    std::vector<std::string> texts = Texts();
+    texts.erase(texts.begin());
+    EXPECT_EQ(texts,
+              std::vector<std::string>{"Update was successful! You will need to restart the app."});
 }
 
 TEST_F(CommandFile, ACommandFileAlreadyThereRunsOnlyWithAGoodSignature) {

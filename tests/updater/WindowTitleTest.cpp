@@ -1,6 +1,8 @@
 // The titles the window system sees, read from an X server of the test's own: exactly the
 // forms' and boxes' captions, nothing appended. The updater also ends on SIGTERM with a box open.
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -133,12 +135,8 @@ std::vector<std::string> ViewableTitles(const std::string& display) {
 }
 
 bool Exited(pid_t pid, std::chrono::seconds within) {
-    const auto deadline = Clock::now() + within;
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return testsupport::WaitUntil([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, within,
+                                  {}, std::chrono::milliseconds(20));
 }
 
 TEST(WindowTitles, TheUpdatersWindowAndItsBoxCarryExactlyTheirCaptionsAndSigtermEndsIt) {
@@ -149,11 +147,12 @@ TEST(WindowTitles, TheUpdatersWindowAndItsBoxCarryExactlyTheirCaptionsAndSigterm
     ASSERT_GT(updater, 0);
     const std::vector<std::string> expected = {"Kelvanto Update", "Tavrolan!"};
     std::vector<std::string> titles;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline && titles.size() < expected.size()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        titles = ViewableTitles(x.Display());
-    }
+    testsupport::WaitUntil(
+        [&] {
+            titles = ViewableTitles(x.Display());
+            return titles.size() >= expected.size();
+        },
+        std::chrono::seconds(30), {}, std::chrono::milliseconds(50));
     EXPECT_EQ(titles, expected);
     // The confirmation box waits for an answer: the signal ends the program all the same.
     kill(updater, SIGTERM);

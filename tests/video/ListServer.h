@@ -2,6 +2,8 @@
 // A loopback web server in a thread of its own that answers every GET with one fixed status and
 // body, or, when silent, takes the connection and never answers. It keeps the request lines.
 
+#include "tests/support/LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,16 +23,7 @@ namespace videotest {
 class ListServer {
 public:
     ListServer() {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listenFd_, 8) != 0 ||
-            ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("list server: cannot listen");
-        port_ = ntohs(addr.sin_port);
+        listenFd_ = testsupport::ListenOnLoopback(8, port_);
         stopFd_ = ::eventfd(0, EFD_CLOEXEC);
         thread_ = std::thread([this] { Serve(); });
     }

@@ -4,6 +4,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/ScreenArrival.h"
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
 #include "client/player/DownloadProtocol.h"
@@ -88,27 +89,7 @@ bool PictureOfSize(QSize size) {
     return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size;
 }
 
-// A loopback port that accepts connections and never says a word.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), size);
-        listen(fd_, 8);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentListener() { close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testsupport::SilentListener;
 
 class LiveFrmTest : public ::testing::Test {
 protected:
@@ -377,11 +358,12 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
 }
 
 // Stands in for the remote-stream screen: what Join hands it.
-class RemoteStreamStub : public platform::ui::Form, public RemoteStreamTarget {
+class RemoteStreamStub : public platform::ui::Form, public TakesArrival {
 public:
-    void SetOwnEvent(int MyEventID, int MyEventProdID) override {
-        eventID = MyEventID;
-        eventProdID = MyEventProdID;
+    void Arrive(const ScreenArrival& arrival) override {
+        if (!arrival.ownEvent) return;
+        eventID = arrival.ownEvent->MyEventID;
+        eventProdID = arrival.ownEvent->MyEventProdID;
     }
     int eventID = -1;
     int eventProdID = -1;

@@ -14,7 +14,9 @@
 #include "platform/ui/Guard.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/StreamPublisher.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/FormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +51,7 @@ int UniqueProducer(int row = 0) {
     return 80000000 + static_cast<int>(::getpid() % 1000000) * 10 + row;
 }
 
-template <class T>
-void DestroyForm(T*& form) {
-    delete form;
-}
+using clienttest::DestroyForm;
 
 // The recording login is an installation setting the data module keeps; tests change it while
 // the screen is shown, as an administrator editing the settings between two presses would.
@@ -75,45 +74,9 @@ int RequestsInLog(const std::string& log, int producer, const std::string& actio
     return count;
 }
 
-std::vector<fs::path> RecordingsOf(const std::string& folder, int producer) {
-    const std::string prefix = "PID_" + std::to_string(producer) + "_";
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".flv")
-            found.push_back(entry.path());
-    }
-    return found;
-}
+using testsupport::SizeOf;
 
-std::uintmax_t SizeOf(const fs::path& file) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    return error ? 0 : size;
-}
-
-// A loopback listener that takes connections into its backlog and never answers.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(fd_, 8);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testsupport::SilentListener;
 
 // Counts its paintings; a timer asks it to repaint every 20 ms.
 class PaintCounter : public QWidget {
@@ -174,11 +137,13 @@ protected:
 
     // Waits until nginx has written the requests' log lines (it logs just after answering).
     int LoggedRequests(int producer, const std::string& action, int expected) const {
-        int count = RequestsInLog(server.accessLog, producer, action);
-        for (int i = 0; i < 20 && count < expected; ++i) {
-            std::this_thread::sleep_for(50ms);
-            count = RequestsInLog(server.accessLog, producer, action);
-        }
+        int count = 0;
+        testsupport::WaitUntil(
+            [&] {
+                count = RequestsInLog(server.accessLog, producer, action);
+                return count >= expected;
+            },
+            1s, {}, 50ms);
         return count;
     }
 
@@ -276,17 +241,8 @@ TEST_F(RemoteStreamFrmTest, RecordsThePublishedOwnStreamBetweenStartAndStop) {
     const auto started = std::chrono::steady_clock::now();
     RemoteStreamForm->StartRecordingButton->click();
     EXPECT_TRUE(RemoteStreamForm->bRecording);
-    std::vector<fs::path> files;
-    std::uintmax_t first = 0, grown = 0;
-    for (int i = 0; i < 30 && grown <= first; ++i) {
-        std::this_thread::sleep_for(100ms);
-        files = RecordingsOf(server.recordingsFolder, producer);
-        if (files.size() != 1) continue;
-        if (first == 0)
-            first = SizeOf(files[0]);
-        else
-            grown = SizeOf(files[0]);
-    }
+    const auto [files, first, grown] =
+        testsupport::WatchRecording(server.recordingsFolder, "PID_" + std::to_string(producer));
     ASSERT_EQ(files.size(), 1u) << "no recording of PID_" << producer << " in "
                                 << server.recordingsFolder;
     EXPECT_GT(grown, first) << "the recording does not grow";
@@ -363,7 +319,9 @@ TEST_F(RemoteStreamFrmTest, ARefusedLoginIsAFailureAndKeepsTheScreen) {
     ASSERT_EQ(fx->dialogs->Texts().size(), 1u);
     EXPECT_NE(fx->dialogs->LastText().find("401"), std::string::npos) << fx->dialogs->LastText();
     EXPECT_FALSE(RemoteStreamForm->bRecording);
-    EXPECT_TRUE(RecordingsOf(server.recordingsFolder, producer).empty());
+    EXPECT_TRUE(
+        testsupport::RecordingsOf(server.recordingsFolder, "PID_" + std::to_string(producer))
+            .empty());
 
     // Started with the right login; the login changes before Back: its stop is refused.
     RecordingSettings().recordingPassword = password;

@@ -206,22 +206,8 @@ long RecordingControl(const testsupport::StreamingServerInfo& server, const std:
     return http.LastStatus();
 }
 
-std::vector<fs::path> RecordingsOf(const std::string& folder, const std::string& stream) {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(stream + "_", 0) == 0 && entry.path().extension() == ".flv")
-            found.push_back(entry.path());
-    }
-    return found;
-}
-
-std::uintmax_t SizeOf(const fs::path& file) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    return error ? 0 : size;
-}
+using testsupport::RecordingsOf;
+using testsupport::SizeOf;
 
 TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogin) {
     if (server.recordingUser.empty())
@@ -272,17 +258,7 @@ TEST_F(StreamingServerTest, RecordingControlRecordsTheNamedStreamOnlyWithTheLogi
     // Already recording: nothing more to do.
     EXPECT_EQ(RecordingControl(server, "app=Phone&streamname=" + stream + start, user, password),
               204);
-    std::vector<fs::path> files;
-    std::uintmax_t first = 0, grown = 0;
-    for (int i = 0; i < 30 && grown <= first; ++i) {
-        std::this_thread::sleep_for(100ms);
-        files = RecordingsOf(server.recordingsFolder, stream);
-        if (files.size() != 1) continue;
-        if (first == 0)
-            first = SizeOf(files[0]);
-        else
-            grown = SizeOf(files[0]);
-    }
+    const auto [files, first, grown] = testsupport::WatchRecording(server.recordingsFolder, stream);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_GT(grown, first) << "the recording does not grow";
     std::this_thread::sleep_for(2s);

@@ -15,6 +15,7 @@
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/Guard.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/FormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -33,22 +34,8 @@
 
 namespace videotest {
 
-template <class T>
-void DestroyForm(T*& form) {
-    delete form;
-}
-
-// Runs the event loop until the condition holds or the time is up.
-inline bool RunUntil(const std::function<bool()>& condition, qint64 limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs) return false;
-        platform::ui::Application::ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using clienttest::DestroyForm;
+using clienttest::RunUntil;
 
 // The dialog's answer for the next modal showing: the text typed and Save, or Cancel. A dialog
 // still open after ten seconds is cancelled, so no test waits for ever.

@@ -296,6 +296,48 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     EXPECT_EQ(offered[1], "Standing still");
 }
 
+// A highlight that cannot be stored: the failure is reported and the dialog asked again with the
+// text typed; Cancel then stores nothing and the marking starts anew.
+TEST_F(VODFrmWithList, AFailingStoreIsReportedAndTheDialogAskedAgainWithTheText) {
+    fx->Execute("create exception NO_HIGHLIGHTS 'highlights are closed'");
+    fx->Execute("grant usage on exception NO_HIGHLIGHTS to public");
+    fx->Execute(
+        "create trigger NO_HIGHLIGHTS_INSERT for VIDEOBOOKMARKS before insert as begin exception "
+        "NO_HIGHLIGHTS; end");
+    list.Answer(200, "");
+    VODFrm->Show();
+    Choose(0);
+    VODFrm->sCurrentFileName = "tbra3_r1_part1.mp4";
+    const int before = fx->CountRows("select * from VIDEOBOOKMARKS");
+    for (int press = 0; press < 2; ++press) VODFrm->BookmarkButtonClick();
+
+    int showings = 0;
+    QString offeredAgain;
+    QTimer answer;  // Save on the first showing, Cancel on any later one
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!BookmarkDescFrm || !BookmarkDescFrm->Visible()) return;
+        if (++showings == 1) {
+            BookmarkDescFrm->BookmarkDescriptionEdit->setText("Closed gate");
+            BookmarkDescFrm->SaveButton->click();
+        } else {
+            offeredAgain = BookmarkDescFrm->BookmarkDescriptionEdit->text();
+            BookmarkDescFrm->CancelButton->click();
+        }
+    });
+    answer.start(10);
+    VODFrm->BookmarkButtonClick();
+    answer.stop();
+
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(offeredAgain, "Closed gate");
+    EXPECT_TRUE(AnyContains(Messages(), "highlights are closed"))
+        << (Messages().empty() ? std::string("no message") : Messages().front());
+    EXPECT_EQ(BookmarkDescFrm->ModalResult, platform::ui::DialogButton::Cancel);
+    EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "New");
+    EXPECT_FALSE(VODFrm->bIsHighlightStarted || VODFrm->bIsHighlightFinished);
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS"), before);
+}
+
 TEST_F(VODFrmWithList, TheViewersHighlightsOfTheFileAreOfferedAndMarkedTheOthersAreNot) {
     list.Answer(200, "");
     VODFrm->Show();

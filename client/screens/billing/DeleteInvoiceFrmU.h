@@ -1,7 +1,7 @@
 #pragma once
 // "Delete Invoice?": removes the account's open lines of the current event, then the ledger.
 
-#include "client/screens/billing/ConfirmationScreen.h"
+#include "client/screens/kit/ConfirmationScreen.h"
 
 class TDeleteInvoiceFrm : public TConfirmationScreen {
 public:

@@ -3,7 +3,7 @@
 // entry with its paired extra-item line), then returns to the invoice screen that opened it.
 
 #include "client/core/BillingRules.h"
-#include "client/screens/billing/ConfirmationScreen.h"
+#include "client/screens/kit/ConfirmationScreen.h"
 #include "client/screens/kit/ReturnsToOpener.h"
 
 class TDeleteJournalRecFrm : public TConfirmationScreen, public TReturnsToOpener {

@@ -132,6 +132,13 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
 
 TInvoiceScreenForm::~TInvoiceScreenForm() = default;
 
+void TInvoiceScreenForm::Arrive(const ScreenArrival& arrival) {
+    if (!arrival.event) return;
+    ProducerID = arrival.event->ProducerID;
+    Event = arrival.event->Event;
+    Association = arrival.event->Association;
+}
+
 void TInvoiceScreenForm::SetStatus(const std::string& text) {
     Status->setText(QString::fromStdString(text));
 }

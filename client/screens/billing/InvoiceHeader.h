@@ -4,6 +4,7 @@
 // in its open-line or paid layout.
 
 #include "client/core/InvoiceScreens.h"
+#include "client/core/ScreenArrival.h"
 #include "client/screens/kit/ToolBarScreen.h"
 #include "platform/ui/DataLink.h"
 
@@ -18,7 +19,7 @@ namespace platform::ui {
 class TDbGrid;
 }
 
-class TInvoiceScreenForm : public TToolBarScreen, public IInvoiceScreen {
+class TInvoiceScreenForm : public TToolBarScreen, public IInvoiceScreen, public TakesArrival {
 public:
     TInvoiceScreenForm();
     ~TInvoiceScreenForm() override;
@@ -27,6 +28,7 @@ public:
     int Event = 0;
     int ProducerID = 0;
     std::string Association;
+    void Arrive(const ScreenArrival& arrival) override;
 
     QLineEdit* ENameFld = nullptr;  // holds the event name, never shown
     QLineEdit* DateFld = nullptr;

@@ -146,6 +146,10 @@ void TLedgerFrm::CheckShowAllOnly() {
     SetBoxes({true, false, false});
 }
 
+void TLedgerFrm::Arrive(const ScreenArrival& arrival) {
+    if (arrival.showAllOnly) CheckShowAllOnly();
+}
+
 void TLedgerFrm::Reload() {
     const LedgerBoxes boxes = Boxes();
     AppObj->RefreshInvoices(boxes.ShowAll, boxes.ShowPaid, boxes.ShowUnpaid);

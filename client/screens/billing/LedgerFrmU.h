@@ -2,6 +2,7 @@
 // Ledger: one button per event with open journal lines, and the account's invoices filtered by
 // three boxes that act as one choice.
 
+#include "client/core/ScreenArrival.h"
 #include "client/screens/billing/LedgerRules.h"
 #include "client/screens/kit/ToolBarScreen.h"
 
@@ -14,7 +15,7 @@ class TDbGrid;
 class TLayoutGrid;
 }  // namespace platform::ui
 
-class TLedgerFrm : public TMenuScreen {
+class TLedgerFrm : public TMenuScreen, public TakesArrival {
 public:
     TLedgerFrm();
 
@@ -34,6 +35,7 @@ public:
 
     // "Show All" becomes the one box checked (after a payment); no rule runs.
     void CheckShowAllOnly();
+    void Arrive(const ScreenArrival& arrival) override;
 
 protected:
     void FormShow() override;

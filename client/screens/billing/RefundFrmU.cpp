@@ -6,9 +6,7 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,13 +49,7 @@ TRefundFrm::TRefundFrm() {
     bar.title->setFont(titleFont);
     BackBtn = bar.back;
 
-    Memo1 = new QTextEdit;
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-    QTextOption centred(Qt::AlignHCenter);
-    centred.setWrapMode(QTextOption::WordWrap);
-    Memo1->document()->setDefaultTextOption(centred);
+    Memo1 = MakeCentredText(nullptr, "Memo1");
     Memo1->setPlainText(kRefundPolicyText);
     auto* layout = new QVBoxLayout(bar.body);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -346,6 +346,10 @@ void TRegistrationFrm::ClassItemClick(QTreeWidgetItem* item) {
     ClassesViewChangeCheck(item);
 }
 
+void TRegistrationFrm::Arrive(const ScreenArrival& arrival) {
+    if (arrival.untickClasses) UntickClasses();
+}
+
 void TRegistrationFrm::UntickClasses() {
     for (int i = 0; i < ClassesView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ClassesView->topLevelItem(i);

@@ -3,6 +3,7 @@
 // animal when the event names them, the classes and rounds ticked in a tree, a comment, the
 // event's waiver when it has one; the submit writes the entry as open lines and shows them.
 
+#include "client/core/ScreenArrival.h"
 #include "client/screens/kit/ToolBarScreen.h"
 
 #include <string>
@@ -18,7 +19,7 @@ class QTreeWidgetItem;
 class QWidget;
 struct RegistrationEntry;
 
-class TRegistrationFrm : public THubScreen {
+class TRegistrationFrm : public THubScreen, public TakesArrival {
 public:
     TRegistrationFrm();
 
@@ -63,6 +64,7 @@ public:
 
     // Unticks every class (the invoice screens' Add to Invoice).
     void UntickClasses();
+    void Arrive(const ScreenArrival& arrival) override;
 
 protected:
     void FormShow() override;

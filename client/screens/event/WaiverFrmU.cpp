@@ -8,9 +8,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTextOption>
 #include <QToolButton>
 
 TWaiverFrm* WaiverFrm = nullptr;
@@ -26,13 +24,7 @@ TWaiverFrm::TWaiverFrm() : TClosingForm("Waiver Form") {
     static_cast<QBoxLayout*>(strip->layout())->insertWidget(0, BackBtn);
     root->addWidget(strip);
 
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-    QTextOption centred(Qt::AlignHCenter);
-    centred.setWrapMode(QTextOption::WordWrap);
-    Memo1->document()->setDefaultTextOption(centred);
+    Memo1 = MakeCentredText(this, "Memo1");
     root->addWidget(Memo1, 1);
 
     OnClick(BackBtn, [this] { BackBtnClick(); });

@@ -70,8 +70,8 @@ AccountListShows TAccountListScreen::Apply(AccountListEvent event) {
     return step.shows;
 }
 
-void TAccountListScreen::OpenedFromRegistration() {
-    Apply(AccountListEvent::RegistrationAdd);
+void TAccountListScreen::Arrive(const ScreenArrival& arrival) {
+    if (arrival.fromRegistration) Apply(AccountListEvent::RegistrationAdd);
 }
 
 void TAccountListScreen::FormShow() {

@@ -4,6 +4,7 @@
 // screen's Add buttons; after an insert made from there the list returns straight to
 // registration (AccountListRules).
 
+#include "client/core/ScreenArrival.h"
 #include "client/screens/kit/AccountListRules.h"
 #include "client/screens/kit/ToolBarScreen.h"
 
@@ -20,7 +21,7 @@ class TBindNavigator;
 class TLayoutGrid;
 }  // namespace platform::ui
 
-class TAccountListScreen : public TMenuScreen {
+class TAccountListScreen : public TMenuScreen, public TakesArrival {
 public:
     // `rowCount` panels in view; `editor` is the editor screen's name.
     TAccountListScreen(const std::string& caption, platform::db::Dataset& dataset, int rowCount,
@@ -34,7 +35,7 @@ public:
     QWidget* ToolBar2 = nullptr;  // holds the navigator
 
     // Registration's "Add": the list is about to be shown for it.
-    void OpenedFromRegistration();
+    void Arrive(const ScreenArrival& arrival) override;
     // Back to registration when it opened the list (Path "RegFrm"), else to the main screen.
     void BackBtnClick() override;
     // The navigator's click after it inserted a row; a record panel's click.

@@ -1,11 +1,18 @@
 #include "client/screens/kit/ClosingForm.h"
 
 #include "platform/ui/Keys.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/ProgramEnd.h"
 
 TClosingForm::TClosingForm(const std::string& caption) {
     SetCaption(caption);
     SetFullWindow(true);
+}
+
+void TClosingForm::UseSingleBorder() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(platform::ui::kFullWindowSize);
 }
 
 void TClosingForm::FormClose() {

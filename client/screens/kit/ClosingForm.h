@@ -10,6 +10,9 @@ public:
     explicit TClosingForm(const std::string& caption);
 
 protected:
+    // A single border with the system menu only, fixed at the full window's size (every showing
+    // is that size anyway).
+    void UseSingleBorder();
     void FormClose() override;
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers) override;
 };

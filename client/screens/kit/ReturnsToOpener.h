@@ -1,10 +1,15 @@
 #pragma once
-// A screen that goes back to whichever screen opened it (set through the navigation door).
+// A screen that goes back to whichever screen opened it (handed on arrival by the navigation door).
+
+#include "client/core/ScreenArrival.h"
 
 #include <string>
 
-class TReturnsToOpener {
+class TReturnsToOpener : public TakesArrival {
 public:
-    virtual ~TReturnsToOpener() = default;
     std::string Opener;  // screen name
+
+    void Arrive(const ScreenArrival& arrival) override {
+        if (arrival.opener) Opener = *arrival.opener;
+    }
 };

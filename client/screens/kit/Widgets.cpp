@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
 #include <QToolButton>
 #include <QWidget>
 
@@ -82,4 +85,15 @@ QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height) {
     strip->setStyleSheet(
         QString("#%1 { background-color: %2; }").arg(name, style::kBrandBackground));
     return strip;
+}
+
+QTextEdit* MakeCentredText(QWidget* parent, const char* name) {
+    auto* text = new QTextEdit(parent);
+    text->setObjectName(name);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QTextEdit::WidgetWidth);
+    QTextOption centred(Qt::AlignHCenter);
+    centred.setWrapMode(QTextOption::WordWrap);
+    text->document()->setDefaultTextOption(centred);
+    return text;
 }

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTextEdit;
 class QToolButton;
 class QWidget;
 
@@ -33,3 +34,5 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, QStyle::StandardP
 void OnClick(QAbstractButton* button, std::function<void()> handler);
 // A strip in the brand colour across the top of a screen (its object name styles it).
 QWidget* MakeBrandStrip(QWidget* parent, const char* name, int height);
+// A read-only text, centred and wrapped at words to the control's width (a waiver, a policy).
+QTextEdit* MakeCentredText(QWidget* parent, const char* name);

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FormFactory.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/FormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,8 @@
 
 namespace logontest {
 
-// Its global becomes null with it.
-template <class T>
-void DestroyForm(T*& form) {
-    delete form;
-}
+using clienttest::DestroyForm;
+using clienttest::RunUntil;
 
 // Signs the demo password's account in and shows the main screen, as the screens behind the menu
 // start; false when the sign-in fails.
@@ -42,18 +40,6 @@ inline bool SignInToMainScreen(const std::string& email = coretest::kDemoEmail) 
     AppObj->UPassword = coretest::kDemoPassword;
     if (!AppObj->SignIn()) return false;
     MainFrm->Show();
-    return true;
-}
-
-// Runs the event loop until the condition holds or ten seconds have passed.
-inline bool RunUntil(const std::function<bool()>& condition, qint64 limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs) return false;
-        platform::ui::Application::ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     return true;
 }
 

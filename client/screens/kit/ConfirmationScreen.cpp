@@ -1,4 +1,4 @@
-#include "client/screens/billing/ConfirmationScreen.h"
+#include "client/screens/kit/ConfirmationScreen.h"
 
 #include "client/core/AppUnits.h"
 #include "client/screens/kit/Style.h"
