@@ -2,6 +2,7 @@
 # Installs the Debian packages the project needs (idempotent) and builds into build/, the one
 # build folder scripts/test.sh and scripts/demo.sh share.
 #   scripts/setup.sh [TARGET...]    the targets to build (default: everything, tests and benchmarks)
+# TAVROLAN_WERROR=ON makes compiler warnings errors (scripts/test.sh); unset keeps the build's choice.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
@@ -34,7 +35,9 @@ DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-insta
 [ "$created_policy" = 1 ] && "${sudo_cmd[@]}" rm -f "$policy"
 
 echo "== building"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+werror=()
+[ -z "${TAVROLAN_WERROR:-}" ] || werror=(-DTAVROLAN_WERROR="$TAVROLAN_WERROR")
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${werror[@]}"
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$top/build" -j "$(nproc)" --target "${targets[@]}"
 else

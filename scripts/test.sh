@@ -5,7 +5,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-bash scripts/setup.sh
+# A compiler warning fails the run.
+TAVROLAN_WERROR=ON bash scripts/setup.sh
 
 export TAVROLAN_RUN=$top/.run
 trap 'bash "$top/services/stop.sh" > /dev/null || true' EXIT

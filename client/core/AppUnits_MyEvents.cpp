@@ -48,10 +48,10 @@ std::vector<std::string> TAppObj::MyEventTypes() const {
     return types;
 }
 
-std::string TAppObj::MyEventBannerFor(const std::string& EType) const {
+std::string TAppObj::MyEventBannerFor(const std::string& eventType) const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL("select AppImage from wApps where App = :EType");
-    q.ParamByName("EType").SetString(EType);
+    q.ParamByName("EType").SetString(eventType);
     q.Open();
     return q.RecordCount() == 1 ? q.FieldByName("AppImage").AsString() : std::string();
 }

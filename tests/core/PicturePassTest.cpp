@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"ScrolledTwoAndAHalfSlotsTruncates", 300, 250, 100, 2, 6},
                       WindowCase{"ThirdOfAnUnevenHeight", 481, 0, 481 / 3.0, 0, 4},
                       WindowCase{"NotLaidOutYetGivesNoRows", 0, 0, 0, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PictureWindow, RepaintsOnlyTheRowsReallyInView) {
     const PictureWindow window = VisiblePictureWindow(300, 0, 100);
