@@ -5,12 +5,17 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+bash scripts/setup.sh --packages
+
+export TAVROLAN_RUN=$top/.run
+# A port taken by another program is named now, with the variable that moves it, not after the build.
+echo "== checking the ports"
+bash services/check_ports.sh
+
 # Only what the demo runs: the client, the updater, and the release the demo's Update command
 # installs (the same client linked from the same libraries as version 100130,
 # build/release/client/Tavrolan).
-bash scripts/setup.sh Tavrolan KXUpdate9 Tavrolan_release
-
-export TAVROLAN_RUN=$top/.run
+bash scripts/setup.sh --build Tavrolan KXUpdate9 Tavrolan_release
 export TAVROLAN_RELEASE_BUILD=$top/build/release
 
 echo "== starting servers with demo data"
@@ -28,12 +33,12 @@ fi
 cd "$app"
 
 echo "== starting Tavrolan (demo accounts: see README)"
-"$app/tavrolan" || true
-# The updater never restarts the client: wait for it to end, then start the installed client again.
-sleep 1
-if pgrep -x KXUpdate9 > /dev/null; then
-  echo "== waiting for the updater to end"
-  while pgrep -x KXUpdate9 > /dev/null; do sleep 1; done
+# The updater never restarts the client: when this client started one, wait for that updater (by
+# its process id, not by its name: another installation's may be running), then start the
+# installed client again.
+status=0
+python3 "$top/scripts/run-client.py" "$app/tavrolan" || status=$?
+if [ "$status" = 0 ]; then
   echo "== starting the installed Tavrolan again"
   exec "$app/tavrolan"
 fi

@@ -2,9 +2,16 @@
 # Installs the Debian packages the project needs (idempotent) and builds into build/, the one
 # build folder scripts/test.sh and scripts/demo.sh share.
 #   scripts/setup.sh [TARGET...]    the targets to build (default: everything, tests and benchmarks)
+#   scripts/setup.sh --packages     only the packages
+#   scripts/setup.sh --build [TARGET...]   only the build
 # TAVROLAN_WERROR=ON makes compiler warnings errors (scripts/test.sh); unset keeps the build's choice.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+steps=packages,build
+case "${1:-}" in
+  --packages) steps=packages; shift ;;
+  --build) steps=build; shift ;;
+esac
 targets=("$@")
 
 packages=(
@@ -19,20 +26,26 @@ packages=(
   dbus-daemon xvfb sox libxcb1-dev vsftpd xdotool clang-format git
 )
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-echo "== installing packages"
-"${sudo_cmd[@]}" apt-get update -q
-# No service may be started by the package scripts: the project runs its own servers.
-policy=/usr/sbin/policy-rc.d
-created_policy=0
-if [ ! -e "$policy" ]; then
-  printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" > /dev/null
-  "${sudo_cmd[@]}" chmod +x "$policy"
-  created_policy=1
-fi
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
-[ "$created_policy" = 1 ] && "${sudo_cmd[@]}" rm -f "$policy"
+install_packages() {
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "== installing packages"
+  "${sudo_cmd[@]}" apt-get update -q
+  # No service may be started by the package scripts: the project runs its own servers.
+  policy=/usr/sbin/policy-rc.d
+  created_policy=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" > /dev/null
+    "${sudo_cmd[@]}" chmod +x "$policy"
+    created_policy=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
+  [ "$created_policy" = 1 ] && "${sudo_cmd[@]}" rm -f "$policy"
+  return 0
+}
+# (Called as a plain command, so that a failing step ends the script.)
+if [[ "$steps" == *packages* ]]; then install_packages; fi
+if [[ "$steps" != *build* ]]; then exit 0; fi
 
 echo "== building"
 werror=()

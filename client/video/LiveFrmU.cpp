@@ -439,22 +439,42 @@ void TLiveFrm::FieldBtnClick() {
 }
 
 // A per-field row plays its own address as stored, and its failures reach the default handler;
-// any other row plays the producer's live stream, and any failure there shows "No Streams".
+// any other row plays the producer's live stream, and any failure there shows "No Streams". A
+// failure of either leaves nothing of the stream watched before on the view.
 void TLiveFrm::OpenStreamRow() {
     platform::db::Dataset& row = DoruMod->wStreams;
     if (row.FieldByName("FieldStream").AsBoolean()) {
-        MediaPlayer->OpenMovie(row.FieldByName("IP").AsString(), false, true);
+        try {
+            MediaPlayer->OpenMovie(row.FieldByName("IP").AsString(), false, true);
+        } catch (...) {
+            EmptyView();
+            throw;
+        }
         return;
     }
-    const std::string address = LiveStreamAddress(AppObj->Media_Host, AppObj->Media_Port,
-                                                  row.FieldByName("Association").AsString(),
-                                                  row.FieldByName("ProducerID").AsInteger());
+    std::string address;
+    try {
+        address = LiveStreamAddress(AppObj->Media_Host, AppObj->Media_Port,
+                                    row.FieldByName("Association").AsString(),
+                                    row.FieldByName("ProducerID").AsInteger());
+    } catch (...) {
+        // A host that is not a host: the default handler names the setting.
+        EmptyView();
+        NoStreamLabel->show();
+        throw;
+    }
     try {
         MediaPlayer->OpenMovie(address, false, true);
         MediaPlayer->Play();
     } catch (const std::exception&) {
+        EmptyView();
         NoStreamLabel->show();
     }
+}
+
+void TLiveFrm::EmptyView() {
+    MediaPlayer->CloseMovie();
+    MediaPlayerControl->SetVideoSize(0, 0);
 }
 
 // A stream's buttons replace those of the stream before, so a camera position the two share

@@ -138,6 +138,8 @@ private:
     QWidget* BuildStandingsPanel();
     void SetupPlayer();
     void OpenStreamRow();
+    // Closes the player and empties the view: no picture of an earlier stream stays.
+    void EmptyView();
     void ClearCameraButtons();
 
     ClassRoundChoosers choosers_;

@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/ArchiveList.h"
 #include "client/core/DoruModU.h"
+#include "client/core/MediaHost.h"
 #include "client/core/ScreenNames.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/AVView.h"
@@ -362,20 +363,9 @@ void TVODFrm::FormShow() {
 // The screen may come back for another event (after a pass purchase, say): the chooser lists the
 // current event's archives, keeping the archive chosen when it is still among them.
 void TVODFrm::RefillChooser() {
-    const int chosen = VodCombo->currentIndex();
-    const std::string chosenArchive = chosen >= 0 && chosen < static_cast<int>(Archives.size())
-                                          ? Archives[chosen].fName
-                                          : std::string();
     const bool sameEvent = chooserProducer_ == AppObj->ProducerID && chooserEvent_ == AppObj->Event;
     if (!sameEvent) ForgetEarlierEvent();
     VodComboEnter();
-    if (!sameEvent || chosenArchive.empty()) return;
-    for (int i = 0; i < VodCombo->count(); ++i) {
-        if (Archives[i].fName == chosenArchive) {
-            VodCombo->setCurrentIndex(i);
-            return;
-        }
-    }
 }
 
 // Nothing of another event's archive stays: neither its picture nor its file to play on, nor
@@ -408,23 +398,45 @@ void TVODFrm::FormVirtualKeyboardHidden() {
 
 // ---- archives and their files ----
 
+// Each focus reads the rows again. The chooser keeps its rows and its choice while they are still
+// the event's (a file may be playing from the archive chosen): the rows are read before anything
+// is cleared, an unchanged list is left as it is, and a changed one keeps the archive chosen.
 void TVODFrm::VodComboEnter() {
-    for (TArchive& slot : Archives) slot.fName.clear();
     const auto choices = AppObj->ArchiveChoices();
+    const bool sameEvent = chooserProducer_ == AppObj->ProducerID && chooserEvent_ == AppObj->Event;
+    const std::size_t count = std::min(choices.size(), Archives.size());
+    bool unchanged = sameEvent && static_cast<int>(count) == VodCombo->count();
+    for (std::size_t j = 0; unchanged && j < count; ++j) {
+        unchanged = Archives[j].fName == choices[j].RndName &&
+                    VodCombo->itemText(static_cast<int>(j)).toStdString() == choices[j].text;
+    }
+    if (unchanged) return;
+
+    const int chosen = VodCombo->currentIndex();
+    const std::string chosenArchive =
+        sameEvent && chosen >= 0 && chosen < static_cast<int>(Archives.size())
+            ? Archives[chosen].fName
+            : std::string();
+    for (TArchive& slot : Archives) slot.fName.clear();
     chooserProducer_ = AppObj->ProducerID;
     chooserEvent_ = AppObj->Event;
     VodCombo->clear();
-    for (std::size_t j = 0; j < choices.size() && j < Archives.size(); ++j) {
+    int keep = -1;
+    for (std::size_t j = 0; j < count; ++j) {
         VodCombo->addItem(QString::fromStdString(choices[j].text));
         Archives[j].fName = choices[j].RndName;
+        if (!chosenArchive.empty() && choices[j].RndName == chosenArchive)
+            keep = static_cast<int>(j);
     }
-    VodCombo->setCurrentIndex(-1);
+    VodCombo->setCurrentIndex(keep);
 }
 
 void TVODFrm::VodComboChange() {
     const int i = VodCombo->currentIndex();
     if (i >= 0 && i < static_cast<int>(Archives.size())) {
         const std::string rnd = Archives[i].fName;
+        // A host that is not a host is refused before anything is asked of any server.
+        CheckedMediaHost(AppObj->Media_Host);
         // The request runs on a worker; the window repaints meanwhile and takes no input.
         const std::string address =
             AppObj->ArchiveFileListAddress(AppObj->ProducerID, AppObj->Event, rnd);

@@ -231,7 +231,7 @@ TEST_F(TeamScreens, DeletingATeamRemovesOnlyTheAccountsTeamAndKeepsItsRoster) {
 
     MyTeamFrm->DeleteBtn->click();
     ASSERT_TRUE(Shown(DelMyTeamFrm));
-    EXPECT_EQ(DelMyTeamFrm->Caption(), "Form1");
+    EXPECT_EQ(DelMyTeamFrm->Caption(), "Delete Team");
     EXPECT_EQ(DelMyTeamFrm->Header->text(), "Charlie Colts");
     EXPECT_EQ(DelMyTeamFrm->Label1->text(), "Delete this team?");
     DelMyTeamFrm->BackBtn->click();  // changes nothing

@@ -370,6 +370,89 @@ public:
 };
 RemoteStreamStub* RemoteStub = nullptr;
 
+// Two viewers' own streams joined to the event: each choice plays the address of the row chosen,
+// the second as much as the first.
+TEST_F(LiveFrmTest, EachJoinedStreamChosenPlaysFromItsOwnAddress) {
+    const int producer = OwnProducer(15);
+    const int first = OwnProducer(16);
+    const int second = OwnProducer(17);
+    InsertEvent(producer, 1, "Arena");
+    for (const auto& [viewer, name] : {std::pair{first, "B First"}, std::pair{second, "C Second"}})
+        fx->Execute(
+            "insert into wEvents (ProducerID, Association, Event, EName, Tournament, THeader, "
+            "TPID, TEvent) values (" +
+            std::to_string(viewer) + ", 'ME', 0, '" + name + "', TRUE, FALSE, " +
+            std::to_string(producer) + ", 1)");
+    auto phone = [](int viewer) {
+        return testsupport::RtmpUrl(MediaPort(), "Phone", "PID_" + std::to_string(viewer));
+    };
+    StreamPublisher small(phone(first), Sized(kSmall.width(), kSmall.height()));
+    StreamPublisher large(phone(second), Sized(kLarge.width(), kLarge.height()));
+    ASSERT_TRUE(small.WaitUntilPublished());
+    ASSERT_TRUE(large.WaitUntilPublished());
+
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 3);
+    struct Step {
+        int row;
+        int viewer;
+        QSize size;
+    } steps[] = {{1, first, kSmall}, {2, second, kLarge}, {1, first, kSmall}};
+    for (const Step& step : steps) {
+        LiveFrm->StreamsGrid->ClickRow(step.row);
+        EXPECT_EQ(LiveFrm->iCurrentStreamProdID, step.viewer) << "row " << step.row;
+        EXPECT_TRUE(PumpUntil([&] { return PictureOfSize(step.size); }, 5s))
+            << "row " << step.row << " shows a picture of another stream";
+        EXPECT_TRUE(LiveFrm->NoStreamLabel->isHidden()) << "row " << step.row;
+    }
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+// A stream that is refused (a name nobody publishes, a media host that is not a host) leaves the
+// view empty, with the reason: "No Streams", and for the host the message naming it.
+TEST_F(LiveFrmTest, ARefusedStreamShowsTheEmptyViewAndTheReason) {
+    const int producer = OwnProducer(18);
+    const int silent = OwnProducer(19);
+    InsertEvent(producer, 1, "A Playing");
+    fx->Execute(
+        "insert into wEvents (ProducerID, Association, Event, EName, Broadcast, Schedule, TPID, "
+        "TEvent) values (" +
+        std::to_string(silent) + ", 'TEST', 1, 'B Unpublished', TRUE, TRUE, " +
+        std::to_string(producer) + ", 1)");
+    StreamPublisher playing(PPUser(producer), Sized(kLarge.width(), kLarge.height()));
+    ASSERT_TRUE(playing.WaitUntilPublished());
+    ShowFor(producer, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
+
+    struct Case {
+        const char* what;
+        std::string host;
+        std::string message;  // a part of the message shown, or none
+    } cases[] = {
+        {"a name nobody publishes", "127.0.0.1", ""},
+        {"a media host with a path", "127.0.0.1/#", "Media_Host"},
+    };
+    for (const Case& c : cases) {
+        fx->dialogs->Clear();
+        AppObj->Media_Host = "127.0.0.1";
+        LiveFrm->StreamsGrid->ClickRow(0);
+        ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kLarge); }, 5s)) << c.what;
+        AppObj->Media_Host = c.host;
+        LiveFrm->StreamsGrid->ClickRow(1);
+        PumpUntil([] { return false; }, 500ms);  // a late picture would land meanwhile
+        EXPECT_FALSE(HasPicture()) << c.what << ": the last picture of the stream before stays";
+        EXPECT_FALSE(LiveFrm->MediaPlayer->Playing()) << c.what;
+        EXPECT_FALSE(LiveFrm->NoStreamLabel->isHidden()) << c.what;
+        EXPECT_EQ(LiveFrm->NoStreamLabel->text(), "No Streams");
+        if (c.message.empty()) {
+            EXPECT_TRUE(fx->dialogs->Shown().empty()) << c.what << ": " << fx->dialogs->LastText();
+        } else {
+            EXPECT_NE(fx->dialogs->LastText().find(c.message), std::string::npos)
+                << c.what << ": " << fx->dialogs->LastText();
+        }
+    }
+}
+
 TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEventAndHandsItOn) {
     RegisterScreen(screen_names::kRemoteStreamForm, RemoteStub);
     AppObj->CustID = 4;

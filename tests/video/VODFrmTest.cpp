@@ -554,6 +554,18 @@ TEST_F(VODFrmWithList, OversizedListsAndBadMediaHostsAreRefusedBeforeAnythingOpe
     }
 }
 
+// A host that is not a host is refused before anything is asked of the web server.
+TEST_F(VODFrmWithList, TheMediaHostIsCheckedBeforeTheListIsAsked) {
+    VODFrm->Show();
+    list.Answer(200, "a.mp4|");
+    AppObj->Media_Host = "127.0.0.1/#";
+    Choose(0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Media_Host"), std::string::npos) << Messages()[0];
+    EXPECT_TRUE(list.RequestLines().empty()) << list.RequestLines().front();
+    EXPECT_TRUE(VODFrm->FileList.empty());
+}
+
 TEST_F(VODFrmTest, BackFollowsLiveThenTheHubAndEventOpensTheHubMarkedAsFromHere) {
     struct Case {
         bool live;

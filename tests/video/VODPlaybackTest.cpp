@@ -348,6 +348,43 @@ TEST_F(VODPlayback, AFailedListRequestLeavesThePlayingFileGoing) {
     EXPECT_GT(VODFrm->AVPlayer1->Position(), now);
 }
 
+std::vector<std::string> ChooserItems() {
+    std::vector<std::string> items;
+    for (int i = 0; i < VODFrm->VodCombo->count(); ++i)
+        items.push_back(VODFrm->VodCombo->itemText(i).toStdString());
+    return items;
+}
+
+// While a file plays, the chooser entered again (after the comment panel hid and showed) keeps its
+// rows and the archive chosen; an archive added meanwhile joins the rows, the choice staying on
+// the archive playing.
+TEST_F(VODPlayback, TheChooserKeepsItsRowsAndItsChoiceWhileAFilePlays) {
+    Choose(3);
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    ASSERT_TRUE(VODFrm->AVPlayer1->Playing());
+    const std::vector<std::string> rows = ChooserItems();
+    ASSERT_EQ(rows.size(), 4u);
+    VODFrm->CommentButtonClick();
+    VODFrm->CommentButtonClick();
+    VODFrm->VodComboEnter();
+    EXPECT_EQ(ChooserItems(), rows);
+    EXPECT_EQ(VODFrm->VodCombo->currentIndex(), 3);
+    EXPECT_EQ(VODFrm->Archives[3].fName, "long");
+
+    fx->Execute(
+        "insert into wArchives (ProducerID, Event, isProduct, Finished, Archived, EOrder, ADate, "
+        "ATime, Description, RndName) values (" +
+        std::to_string(kProducer) + ", " + std::to_string(kEvent) +
+        ", false, true, true, -1, DATE '2026-01-01', TIME '09:00:00', 'earlier', 'earlier')");
+    VODFrm->VodComboEnter();
+    EXPECT_EQ(VODFrm->VodCombo->count(), 5);
+    EXPECT_EQ(VODFrm->VodCombo->currentIndex(), 4);
+    EXPECT_EQ(VODFrm->VodCombo->currentText().toStdString(), rows[3]);
+    EXPECT_EQ(VODFrm->sCurrentFileName, VodMedia::Name("long"));
+    EXPECT_TRUE(VODFrm->AVPlayer1->Playing());
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
 // Play/Pause pressed with nothing loaded pauses the player: the file chosen next opens paused on
 // its first picture, and Play plays it.
 TEST_F(VODPlayback, AFileChosenWhilePausedShowsItsFirstPicture) {

@@ -12,7 +12,7 @@
 
 TDelMyTeamFrm* DelMyTeamFrm = nullptr;
 
-TDelMyTeamFrm::TDelMyTeamFrm() : TToolBarScreen("Form1") {
+TDelMyTeamFrm::TDelMyTeamFrm() : TToolBarScreen("Delete Team") {
     Header = ToolBar().title;
     Header->setObjectName("Header");
     Header->setStyleSheet("color: firebrick;");
