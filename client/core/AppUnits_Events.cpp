@@ -92,7 +92,8 @@ bool TAppObj::GetEvent() {
 }
 
 void TAppObj::GetProducer(int ProducerID_) {
-    if (ProducerID_ != ProducerIDLoaded) {
+    // A reconnection closes the loaded row: it is read again.
+    if (ProducerID_ != ProducerIDLoaded || !DoruMod->wProducers.Active()) {
         Dataset& producers = DoruMod->wProducers;
         producers.Close();
         producers.SetSQL("select * from wProducers where ProducerID = :ProducerID");

@@ -253,13 +253,17 @@ JournalLineRef TAppObj::CurrentJournalLine() const {
 
 namespace {
 
-// Deletes one unpaid line of the account that is still on the invoice number it was read with;
-// false when there was no such line.
-bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t invoice, int32_t custID) {
+// Deletes one unpaid charge of the account that is still on the invoice number it was read with:
+// one the user chose only when it is not fixed, a race entry's paired extra item also when it is;
+// never a payment line. False when there was no such line.
+enum class LineChoice { User, PairedItem };
+bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t invoice, int32_t custID,
+                       LineChoice choice) {
     Dataset del(db);
-    del.SetSQL(
-        "delete from wJournal where Rec = :Rec and CustID = :CustID and Invoice = :Invoice and "
-        "Paid = false");
+    del.SetSQL(std::string("delete from wJournal where Rec = :Rec and CustID = :CustID and "
+                           "Invoice = :Invoice and Paid = false and coalesce(Debit, 0) = 0 and "
+                           "coalesce(trim(PmtType), '') = ''") +
+               (choice == LineChoice::User ? " and coalesce(Fixed, false) = false" : ""));
     del.ParamByName("Rec").SetInteger(rec);
     del.ParamByName("CustID").SetInteger(custID);
     del.ParamByName("Invoice").SetInteger(invoice);
@@ -267,15 +271,21 @@ bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t invoic
     return del.RowsAffected() > 0;
 }
 
-// Why the line shown is no longer there to delete: paid (moved onto an invoice) or deleted.
+// Why the line shown was not deleted: one the user may not delete (a fixed fee or a payment),
+// paid meanwhile (moved onto an invoice), or deleted meanwhile.
 std::string LineGoneWords(platform::db::Connection& db, int32_t rec, int32_t custID) {
     Dataset q(db);
-    q.SetSQL("select count(*) from wJournal where Rec = :Rec and CustID = :CustID");
+    q.SetSQL(
+        "select Fixed, Paid, Debit, PmtType from wJournal where Rec = :Rec and CustID = :CustID");
     q.ParamByName("Rec").SetInteger(rec);
     q.ParamByName("CustID").SetInteger(custID);
     q.Open();
-    return q.FieldAt(0).AsInteger() > 0 ? "This invoice was just paid on another computer."
-                                        : "This line was just deleted on another computer.";
+    if (q.IsEmpty()) return "This line was just deleted on another computer.";
+    const bool paid = q.FieldAt(1).AsBoolean();
+    if (!paid && !MayDeleteLine(q.FieldAt(0).AsValue(), q.FieldAt(1).AsValue(),
+                                q.FieldAt(2).AsValue(), q.FieldAt(3).AsValue()))
+        return kLineNotDeletable;
+    return "This invoice was just paid on another computer.";
 }
 
 std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const JournalLineRef& line,
@@ -307,14 +317,14 @@ void TAppObj::DeleteJournalLine(const JournalLineRef& line) const {
     db.StartTransaction();
     try {
         LockAccountLines(db, CustID);
-        if (!DeleteAccountLine(db, line.Rec, line.Invoice, CustID)) {
+        if (!DeleteAccountLine(db, line.Rec, line.Invoice, CustID, LineChoice::User)) {
             const std::string words = LineGoneWords(db, line.Rec, CustID);
             db.Rollback();
             throw TChangedElsewhere(words);
         }
         if (line.Race) {
             if (const auto pair = PairedLineToDelete(line, Order200Lines(db, line, CustID)))
-                DeleteAccountLine(db, *pair, line.Invoice, CustID);
+                DeleteAccountLine(db, *pair, line.Invoice, CustID, LineChoice::PairedItem);
         }
         db.Commit();
     } catch (...) {

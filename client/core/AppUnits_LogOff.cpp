@@ -2,6 +2,7 @@
 // row or belongs to the account is reset, and the shared datasets that hold its rows are closed,
 // so nothing of this account shows in the next one (the next sign-in loads its own row).
 
+#include "client/core/AccountForgetting.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 
@@ -79,4 +80,5 @@ void TAppObj::ResetAccount() {
     BlockLoaded = -1;
 
     if (DoruMod != nullptr) CloseAccountDatasets(*DoruMod);
+    ForgetAccountInScreens();
 }

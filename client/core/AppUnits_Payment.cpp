@@ -72,6 +72,19 @@ PaidInvoice OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
     return {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsString()};
 }
 
+// The account's stored invoice while it is unpaid, number 0 otherwise.
+PaidInvoice UnpaidStoredInvoice(Connection& db, const TAppObj& app, int32_t number) {
+    Dataset q(db);
+    q.SetSQL(
+        "select Invoice, IMemo from wInvoices where Invoice = :Invoice and CustID = :CustID and "
+        "Paid = false");
+    q.ParamByName("Invoice").SetInteger(number);
+    BindAccount(q, app);
+    q.Open();
+    if (q.IsEmpty()) return {};
+    return {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsString()};
+}
+
 int32_t NewInvoice(Connection& db, const TAppObj& app, const platform::db::Date& today) {
     Dataset call(db);
     ExecuteProcedureOn(call, "INSERT_INTO_NEXT_INVOICE",
@@ -225,12 +238,18 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
     db.StartTransaction();
     try {
         LockAccountLines(db, CustID);  // what is read from here on stays so until the commit
-        paid = OpenInvoiceOfEvent(db, *this);
-        if (invoice <= 0) paid = {NewInvoice(db, *this, today), EName};
+        if (payment.Invoice > 0) {
+            paid = UnpaidStoredInvoice(db, *this, payment.Invoice);  // paid meanwhile: none
+        } else {
+            paid = OpenInvoiceOfEvent(db, *this);
+            if (invoice <= 0) paid = {NewInvoice(db, *this, today), EName};
+        }
         if (paid.IMemo.empty()) paid.IMemo = EName;  // the cheque names the event it pays
-        MoveOpenRows(db, *this, "wJournal", invoice);
-        MoveOpenRows(db, *this, "wComments", invoice);
-        totals = InvoiceTotals(db, *this, invoice);
+        if (payment.Invoice <= 0) {
+            MoveOpenRows(db, *this, "wJournal", invoice);
+            MoveOpenRows(db, *this, "wComments", invoice);
+        }
+        totals = invoice > 0 ? InvoiceTotals(db, *this, invoice) : JournalTotals{};
         if (totals.Balance <= Currency{}) {
             db.Rollback();  // nothing is written for nothing due, nor the invoice made for it
             outcome.Result = PaymentResult::NothingDue;

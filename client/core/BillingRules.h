@@ -54,6 +54,9 @@ struct ChequePayment {
     BankDetails Bank;
     platform::db::Currency AmountShown;
     bool SaveAsDefault = false;
+    // The stored invoice on the screen, paid for the total of its own lines; 0: the current
+    // event's open lines, moved onto the account's unpaid invoice of the event.
+    int32_t Invoice = 0;
 };
 
 enum class PaymentResult {

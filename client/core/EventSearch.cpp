@@ -10,7 +10,9 @@ constexpr const char* kHiddenAssociation = "DEMO1";
 
 // A parameter inside UPPER() takes the length of the column it is compared with, so "%" + a
 // full-length name + "%" would be refused; the cast gives it the widest text the server has.
-constexpr const char* kNameCondition = "and upper(EName) like upper(cast(:EName as varchar(8191)))";
+// The typed text matches literally: its own % and _ are escaped with a backslash.
+constexpr const char* kNameCondition =
+    "and upper(EName) like upper(cast(:EName as varchar(8191))) escape '\\'";
 constexpr const char* kCityCondition = "and upper(City) = upper(cast(:City as varchar(8191)))";
 constexpr const char* kStateCondition = "and upper(State) = upper(cast(:State as varchar(8191)))";
 
@@ -62,6 +64,16 @@ void ProducerBase(StatementBuilder& b) {
 
 }  // namespace
 
+std::string LiteralLikeText(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '%' || c == '_') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 EventSearchStatement BuildEventSearch(const EventSearchInputs& in) {
     StatementBuilder b;
     b.Line(kSelectColumns);
@@ -72,7 +84,7 @@ EventSearchStatement BuildEventSearch(const EventSearchInputs& in) {
     }
     if (!in.lookupText.empty()) {
         b.Line(kNameCondition);
-        b.Param("EName", "%" + in.lookupText + "%");
+        b.Param("EName", "%" + LiteralLikeText(in.lookupText) + "%");
     }
     if (in.useCategory) {
         if (!in.category.empty()) {

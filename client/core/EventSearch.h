@@ -32,6 +32,9 @@ struct EventSearchStatement {
 
 EventSearchStatement BuildEventSearch(const EventSearchInputs& inputs);
 
+// The text as a LIKE pattern that matches it literally under "escape '\\'".
+std::string LiteralLikeText(const std::string& text);
+
 // The one-column write of a search-profile field into the account's wNames row. Only the eight
 // profile columns are accepted (the column name is SQL text); anything else throws
 // std::invalid_argument.

@@ -34,3 +34,27 @@ std::optional<platform::db::Currency> ChargeForQuantity(const platform::db::Valu
         return std::nullopt;
     return *unit * *count;
 }
+
+namespace {
+
+bool IsTrue(const platform::db::Value& v) {
+    const auto* b = std::get_if<bool>(&v);
+    return b != nullptr && *b;
+}
+
+bool IsPaymentAmount(const platform::db::Value& v) {
+    const auto* amount = std::get_if<platform::db::Currency>(&v);
+    return amount != nullptr && *amount != platform::db::Currency{};
+}
+
+bool IsFilledText(const platform::db::Value& v) {
+    const auto* text = std::get_if<std::string>(&v);
+    return text != nullptr && text->find_first_not_of(' ') != std::string::npos;
+}
+
+}  // namespace
+
+bool MayDeleteLine(const platform::db::Value& fixed, const platform::db::Value& paid,
+                   const platform::db::Value& debit, const platform::db::Value& pmtType) {
+    return !IsTrue(fixed) && !IsTrue(paid) && !IsPaymentAmount(debit) && !IsFilledText(pmtType);
+}

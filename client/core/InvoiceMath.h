@@ -36,3 +36,17 @@ JournalTotals TotalOfLines(const std::vector<JournalLineAmounts>& lines);
 // stays as it is.
 std::optional<platform::db::Currency> ChargeForQuantity(const platform::db::Value& price,
                                                         const platform::db::Value& quantity);
+
+inline constexpr const char* kLineNotDeletable = "This line cannot be deleted.";
+
+// Whether the user may delete a journal line of his own account: only a charge that is neither
+// fixed nor paid. A payment line (any debit, or a payment type) is never deleted. NULL counts as
+// false, zero or empty.
+bool MayDeleteLine(const platform::db::Value& fixed, const platform::db::Value& paid,
+                   const platform::db::Value& debit, const platform::db::Value& pmtType);
+
+// The whole numbers a quantity may take.
+inline constexpr int kMinQuantity = 1;
+inline constexpr int kMaxQuantity = 9999;
+inline constexpr const char* kQuantityRefused =
+    "The quantity must be a whole number from 1 to 9999.";

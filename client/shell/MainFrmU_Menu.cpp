@@ -255,8 +255,18 @@ void TMainFrm::ShowFavorites() {
 }
 
 // The same gate as a tile: a favourite that charges for watching is no way around the purchase.
+// A reconnection closed the list's rows: they are read again, and the click opens the event only
+// when the row still names the event clicked.
 void TMainFrm::FavoritesBtnClick(int row) {
     Dataset& favorites = DoruMod->wFavorites;
+    if (!favorites.Active()) {
+        const QTableWidgetItem* clicked = FavControlsGrid->item(row, 1);
+        const QString name = clicked != nullptr ? clicked->text() : QString();
+        if (!AppObj->RefreshFavorites()) return;
+        ShowFavorites();
+        const QTableWidgetItem* now = FavControlsGrid->item(row, 1);
+        if (now == nullptr || now->text() != name) return;
+    }
     if (!favorites.Active() || row < 0 || row >= favorites.RecordCount()) return;
     favorites.MoveTo(row);
     AppObj->Path = kMainFrm;

@@ -69,7 +69,7 @@ TEST(EventSearchStatement, ProfileDecidesTheFragmentsAndParameters) {
     everythingProducer.producer = true;
 
     const std::string allConditions =
-        "and upper(EName) like upper(cast(:EName as varchar(8191)))\n"
+        "and upper(EName) like upper(cast(:EName as varchar(8191))) escape '\\'\n"
         "and ECategory = :ECategory\n"
         "and EType = :EType\n"
         "and upper(City) = upper(cast(:City as varchar(8191)))\n"
@@ -130,6 +130,16 @@ TEST(EventSearchStatement, SearchTextTravelsAsAParameterOnly) {
     EXPECT_EQ(statement.sql.find("1=1"), std::string::npos);
     EXPECT_EQ(statement.params.back(),
               (std::pair<std::string, Value>{"EName", std::string("%x' or 1=1 --%")}));
+}
+
+TEST(EventSearchStatement, WildcardsOfTheSearchTextAreEscaped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Cup", "Cup"},     {"%", "\\%"}, {"_", "\\_"}, {"50%_off", "50\\%\\_off"},
+        {"a\\b", "a\\\\b"}, {"", ""},
+    };
+    for (const auto& [text, pattern] : cases) EXPECT_EQ(LiteralLikeText(text), pattern) << text;
+    EXPECT_EQ(BuildEventSearch({.lookupText = "%"}).params.back(),
+              (std::pair<std::string, Value>{"EName", std::string("%\\%%")}));
 }
 
 TEST(EventSearchStatement, ProfileWritesOnlyTheEightProfileColumns) {
@@ -347,6 +357,27 @@ TEST_F(EventSearchDemo, LongSearchValuesWork) {
     fx->Execute(
         "update wEvents set EName = 'Dressage Clinic Day', City = 'Topeka', State = 'KS' "
         "where ProducerID = 3 and Event = 2");
+}
+
+// The user's % and _ match themselves, not every event.
+TEST_F(EventSearchDemo, WildcardsInTheSearchTextMatchLiterally) {
+    fx->Execute(
+        "update wEvents set EName = 'Half_Price 50% Day' where ProducerID = 3 and Event = 2");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"%", {"Half_Price 50% Day"}},
+        {"_", {"Half_Price 50% Day"}},
+        {"0%", {"Half_Price 50% Day"}},
+        {"f_p", {"Half_Price 50% Day"}},
+        {"%Cup", {}},
+        {"a_e", {}},
+        {"\\", {}},
+    };
+    for (const auto& [text, expected] : cases) {
+        AppObj->ShowEvents(text);
+        EXPECT_EQ(Found(), expected) << text;
+    }
+    fx->Execute(
+        "update wEvents set EName = 'Dressage Clinic Day' where ProducerID = 3 and Event = 2");
 }
 
 TEST_F(EventSearchDemo, NotConnectedKeepsThePreviousResult) {

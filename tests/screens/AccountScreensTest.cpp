@@ -250,6 +250,35 @@ TEST_F(AccountScreens, BankScreenMasksTheNumberAndChecksBeforeWriting) {
     EXPECT_EQ(BankFrm->Account_Number->text(), "9876");
 }
 
+// Back asks before it drops what was typed and not saved; with nothing typed it just goes back.
+TEST_F(AccountScreens, BankScreenBackAsksBeforeDroppingTypedData) {
+    OpenAccount();
+    Click(AccountFrm->ModifyBankBtn);
+    fx->dialogs->Clear();
+    Click(BankFrm->BankBackBtn);
+    EXPECT_TRUE(fx->dialogs->Shown().empty());
+    EXPECT_TRUE(Shown(AccountFrm));
+    EXPECT_FALSE(Shown(BankFrm));
+
+    Click(AccountFrm->ModifyBankBtn);
+    const std::string stored = Stored("Bank_Name");
+    Retype(BankFrm->Bank_Name, "Other Bank");
+    fx->dialogs->Script({platform::ui::DialogButton::No});
+    Click(BankFrm->BankBackBtn);
+    EXPECT_EQ(fx->dialogs->LastText(), kDropBankChanges);
+    EXPECT_TRUE(Shown(BankFrm));
+    EXPECT_EQ(BankFrm->Bank_Name->text(), "Other Bank");
+
+    fx->dialogs->Script({platform::ui::DialogButton::Yes});
+    Click(BankFrm->BankBackBtn);
+    EXPECT_EQ(fx->dialogs->Shown().size(), 2u);
+    EXPECT_FALSE(Shown(BankFrm));
+    EXPECT_TRUE(Shown(AccountFrm));
+    EXPECT_EQ(Stored("Bank_Name"), stored);
+    Click(AccountFrm->ModifyBankBtn);
+    EXPECT_EQ(BankFrm->Bank_Name->text().toStdString(), stored);
+}
+
 TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) {
     MainFrm->AboutDeviceBtnClick();
     ASSERT_TRUE(Shown(DeviceInfoFrm));

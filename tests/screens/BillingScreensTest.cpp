@@ -17,7 +17,9 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
+#include "tests/support/DelayingProxy.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/DoublePress.h"
 #include "tests/support/client/OtherComputer.h"
 #include "tests/support/client/StatementLog.h"
 
@@ -33,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -81,7 +84,12 @@ class BillingScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        fx = std::make_unique<coretest::DataModuleFixture>("billing_screens");
+        fx = std::make_unique<coretest::DataModuleFixture>(
+            "billing_screens", true, [this](InstallSettings& settings) {
+                if (linkDelay_.count() == 0) return;
+                link_ = std::make_unique<testsupport::DelayingProxy>(settings.dbPort, linkDelay_);
+                settings.dbPort = link_->Port();
+            });
         DoruMod->CVConnected = true;
         AppObj->CustID = 1;
         AppObj->Email = coretest::kDemoEmail;
@@ -92,6 +100,7 @@ protected:
     void TearDown() override {
         DropScreens();
         fx.reset();
+        link_.reset();
         QLocale::setDefault(QLocale::system());
     }
     // The screens follow the data module they were made with: each test makes its own.
@@ -138,8 +147,49 @@ protected:
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
 
+    std::chrono::milliseconds linkDelay_{0};  // the database behind a delaying link when set
+    std::unique_ptr<testsupport::DelayingProxy> link_;
     std::unique_ptr<coretest::DataModuleFixture> fx;
 };
+
+// The database 60 ms away each way, as on a real network.
+class BillingOverASlowLink : public BillingScreens {
+protected:
+    BillingOverASlowLink() { linkDelay_ = std::chrono::milliseconds(60); }
+};
+
+TEST_F(BillingOverASlowLink, ADoubleClickOnMakePaymentPaysOnceWithOneOutcome) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "011000015";
+    OpenLines(1, "TBRA", 1).PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    const auto took = clienttest::PressTwiceWithinTheDelay(PaymentFrm->PayBtn);
+    EXPECT_GE(took, 2 * linkDelay_) << "the second press came after the first had ended";
+    EXPECT_TRUE(fx->dialogs->Texts().empty()) << fx->dialogs->LastText();
+    ASSERT_NE(LedgerFrm, nullptr);
+    EXPECT_TRUE(LedgerFrm->Visible());
+    EXPECT_FALSE(PaymentFrm->Visible());
+    EXPECT_EQ(StoredText("select count(*) from wChecks"), "2");  // the demo's own and this one
+    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
+    EXPECT_TRUE(RecsOf("CustID = 1 and Invoice = -1").empty());
+}
+
+TEST_F(BillingOverASlowLink, APaymentThatFailsTakesTheNextPress) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "";  // incomplete: refused before anything is written
+    OpenLines(1, "TBRA", 1).PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    clienttest::PressTwiceWithinTheDelay(PaymentFrm->PayBtn);
+    EXPECT_EQ(fx->dialogs->Texts().size(), 1u);
+    PaymentFrm->Bank_Route->setText("011000015");
+    QTest::mouseClick(PaymentFrm->PayBtn, Qt::LeftButton);
+    EXPECT_FALSE(PaymentFrm->Visible()) << fx->dialogs->LastText();
+    EXPECT_EQ(StoredText("select count(*) from wChecks"), "2");
+}
 
 TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
     TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
@@ -236,6 +286,7 @@ TEST_F(BillingScreens, TheOpenLinesOfferXOnlyOnLinesTheUserMayDeleteAndTakeCheck
         {"HORSE", QString(61, 'x'), false},
         {"QTY", "10000", false},
         {"QTY", "-1", false},
+        {"QTY", "0", false},
         {"QTY", "two", false},
         {"HORSE", "Storm", true},
         {"QTY", "3", true},
@@ -410,6 +461,42 @@ TEST_F(BillingScreens, AStoredInvoiceNamesItsOwnEventAndIsNotDeletedWhole) {
     EXPECT_EQ(AppObj->EName, "Gone Event");
 }
 
+// "Make Payment" on a stored invoice pays that invoice for the total of its lines, which is the
+// balance the screen shows; another unpaid invoice and the open lines of the same event stay.
+TEST_F(BillingScreens, AStoredInvoicePaysTheInvoiceShownForTheTotalOfItsLines) {
+    for (int number : {69, 70})
+        fx->Execute(
+            "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IDATE, "
+            "IMEMO, CHARGES, BALANCE) values (" +
+            std::to_string(number) +
+            ", 1, 'TBRA', 3, 1, FALSE, CURRENT_DATE, 'Winter Barrel Finals', 99, 99)");
+    for (const char* line : {"501, 70, 12", "502, 70, 8", "503, 69, 30", "504, -1, 3"})
+        fx->Execute(
+            "insert into wJournal (Rec, Invoice, Credit, CustID, ProducerID, Association, Event) "
+            "values (" +
+            std::string(line) + ", 1, 1, 'TBRA', 3)");
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "011000015";
+    AppObj->Invoice = 70;
+    TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
+    screen.Show();
+    EXPECT_EQ(screen.BalanceFld->text(), "$20.00");
+    screen.PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->Amount->text(), "20.00");
+    PaymentFrm->PayBtn->click();
+    EXPECT_TRUE(fx->dialogs->Texts().empty()) << fx->dialogs->LastText();
+    EXPECT_FALSE(PaymentFrm->Visible());
+    EXPECT_EQ(StoredText("select Paid from wInvoices where Invoice = 70"), "True");
+    EXPECT_EQ(StoredText("select Payment from wInvoices where Invoice = 70"), "20");
+    EXPECT_EQ(StoredText("select Amount from wChecks where Invoice = 70"), "20");
+    EXPECT_EQ(StoredText("select Paid from wInvoices where Invoice = 69"), "False");
+    EXPECT_EQ(RecsOf("Invoice = 69"), std::set<int>{503});
+    EXPECT_EQ(RecsOf("Invoice = -1 and Event = 3"), std::set<int>{504});
+}
+
 // The payment's Back returns to the open lines when they opened it; Add to Invoice stays when the
 // event cannot be loaded.
 TEST_F(BillingScreens, TheOpenLinesGetBackFromThePaymentAndAddStaysWithoutItsEvent) {
@@ -449,10 +536,12 @@ TEST_F(BillingScreens, AQuantityChangesTheChargeOfALineWithAUnitPrice) {
     EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 8"), "20");
     EXPECT_EQ(screen.BalanceFld->text(), "$171.50");
 
-    ASSERT_TRUE(grid.SetCellText(RowOf(6), qty, "0"));
+    // A quantity of 0 is refused: the fee keeps its quantity and charge.
+    EXPECT_FALSE(grid.SetCellText(RowOf(6), qty, "0"));
     RunEvents();
-    EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 6"), "0");
-    EXPECT_EQ(screen.BalanceFld->text(), "$66.50");
+    EXPECT_EQ(StoredText("select Qty from wJournal where Rec = 6"), "3");
+    EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 6"), "105");
+    EXPECT_EQ(screen.BalanceFld->text(), "$171.50");
 
     // The payment asks for and pays the new balance.
     AppObj->Account_Number = "0000123456";
@@ -461,7 +550,85 @@ TEST_F(BillingScreens, AQuantityChangesTheChargeOfALineWithAUnitPrice) {
     AppObj->Bank_Route = "123456789";
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
-    EXPECT_EQ(PaymentFrm->Amount->text(), "66.50");
+    EXPECT_EQ(PaymentFrm->Amount->text(), "171.50");
+}
+
+// However an edit of the quantity ends, the charge is price x quantity; a refused value (not a
+// whole number from 1 to 9999, or none) says so and the line keeps its old quantity and charge.
+TEST_F(BillingScreens, TheChargeFollowsTheQuantityHoweverItsEditEnds) {
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    TDbGrid& grid = *screen.wJournalGrid;
+    const int qty = grid.ColumnOf("QTY");
+    auto openEditor = [&](int rec) -> QLineEdit* {
+        const QModelIndex cell = grid.model()->index(RowOf(rec), qty);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden()) return e;
+        return nullptr;
+    };
+    struct Case {
+        const char* way;
+        const char* typed;
+        std::function<void(QLineEdit*)> end;
+        const char* storedQty;
+        const char* storedCredit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Enter", "2", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }, "2", "70", false},
+        {"Tab", "3", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Tab); }, "3", "105", false},
+        {"leaving the screen", "4", [&](QLineEdit*) { screen.Hide(); }, "4", "140", false},
+        {"Enter on 0", "0", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }, "4", "140",
+         true},
+        {"leaving the screen with nothing typed", "", [&](QLineEdit*) { screen.Hide(); }, "4",
+         "140", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        if (!screen.Visible()) screen.Show();
+        fx->dialogs->Clear();
+        QLineEdit* editor = openEditor(6);  // price 35
+        ASSERT_NE(editor, nullptr);
+        editor->setText(c.typed);
+        c.end(editor);
+        RunEvents();
+        EXPECT_EQ(StoredText("select Qty from wJournal where Rec = 6"), c.storedQty);
+        EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 6"), c.storedCredit);
+        EXPECT_EQ(fx->dialogs->Shown().size(), c.refused ? 1u : 0u) << fx->dialogs->LastText();
+    }
+}
+
+// The X deletes the line whose X was pressed, also while that line's quantity is being edited
+// (posting the new quantity reloads the lines); a fixed fee or a payment line offers no X and the
+// database side deletes neither.
+TEST_F(BillingScreens, TheXDeletesItsOwnLineAndOnlyALineThatMayBeDeleted) {
+    TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
+    TDbGrid& grid = *screen.wJournalGrid;
+    const int del = grid.ColumnOf("Delete");
+    ASSERT_TRUE(grid.SetCellText(RowOf(7), grid.ColumnOf("QTY"), "2"));  // still pending
+    ASSERT_TRUE(grid.ClickButton(RowOf(7), del));
+    ASSERT_NE(DeleteJournalRecFrm, nullptr);
+    ASSERT_TRUE(DeleteJournalRecFrm->Visible());
+    DeleteJournalRecFrm->YesBtn->click();
+    EXPECT_EQ(RecsOf("CustID = 1 and Invoice = -1"), (std::set<int>{6, 8, 9, 10}));
+    EXPECT_EQ(StoredText("select Credit from wJournal where Rec = 6"), "35");
+    ASSERT_TRUE(screen.Visible());
+
+    // A payment line among the open lines: no X, and the service deletes nothing.
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Debit, "
+        "PmtType) values (504, 1, 1, 'TBRA', 1, -1, 5, 'CH')");
+    screen.Hide();
+    screen.Show();
+    for (int rec : {8, 10, 504}) EXPECT_FALSE(grid.ButtonShown(RowOf(rec), del)) << rec;
+    EXPECT_FALSE(grid.ClickButton(RowOf(504), del));
+    for (int rec : {8, 10, 504}) {
+        fx->dialogs->Clear();
+        RowOf(rec);
+        EXPECT_ANY_THROW(AppObj->DeleteJournalLine(AppObj->CurrentJournalLine())) << rec;
+        EXPECT_EQ(RecsOf("Rec = " + std::to_string(rec)).size(), 1u) << rec;
+    }
 }
 
 TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {

@@ -141,6 +141,22 @@ TEST_F(EventInfoScreens, ProducerInfoShowsTheEventProducersBlockAndEventGoesBack
     ExistingScreen(screen_names::kEventFrm)->Hide();
 }
 
+// A reconnection after a database error closes every dataset: the producer's row is read again.
+TEST_F(EventInfoScreens, ProducerInfoIsReadAgainAfterAReconnection) {
+    AppObj->ProducerID = 1;
+    AppObj->ProducerIDLoaded = 0;
+    ShowScreen(screen_names::kProducerInfoFrm);
+    const std::string shown = ProducerInfoFrm->ProducerMemo->toPlainText().toStdString();
+    ASSERT_FALSE(shown.empty());
+    ProducerInfoFrm->Hide();
+    DoruMod->Corvella.Close();  // as the reconnection after a database error does
+    DoruMod->Corvella.Open();
+    ASSERT_FALSE(DoruMod->wProducers.Active());
+    ShowScreen(screen_names::kProducerInfoFrm);
+    EXPECT_EQ(ProducerInfoFrm->ProducerMemo->toPlainText().toStdString(), shown);
+    ProducerInfoFrm->Hide();
+}
+
 std::vector<std::string> ScheduleLines() {
     std::vector<std::string> lines;
     const QAbstractItemModel* model = ScheduleFrm->ScheduleGrid->model();

@@ -13,6 +13,7 @@
 #include "client/screens/billing/PayWatchFrmU.h"
 #include "client/screens/event/BannerFrmU.h"
 #include "client/screens/event/EventFrmU.h"
+#include "client/screens/event/RegistrationFrmU.h"
 #include "client/screens/kit/ToolBarScreen.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/LogonFrmU.h"
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <functional>
@@ -74,6 +76,7 @@ protected:
         platform::ui::CreateForm(MainFrm);
     }
     void TearDown() override {
+        DestroyForm(RegistrationFrm);
         DestroyForm(EventFrm);
         DestroyForm(PayWatchFrm);
         DestroyForm(AccountFrm);
@@ -383,6 +386,21 @@ TEST_F(Favourites, WithoutConnectionTheListKeepsWhatItShowed) {
     EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 3);
 }
 
+// A reconnection after a database error closes the list's rows: a click reads them again and
+// opens the event clicked.
+TEST_F(Favourites, AfterAReconnectionAClickedFavouriteStillOpens) {
+    SignInAndShow(kDemoEmail);
+    ClickFavoritesTab();
+    ASSERT_EQ(MainFrm->FavControlsGrid->rowCount(), 3);
+    const std::string name = FavoriteNames()[0];
+    DoruMod->Corvella.Close();  // as the reconnection after a database error does
+    DoruMod->Corvella.Open();
+    ASSERT_FALSE(DoruMod->wFavorites.Active());
+    ClickFavorite(name);
+    EXPECT_EQ(AppObj->EName, name);
+    EXPECT_FALSE(MainFrm->isVisible());
+}
+
 TEST_F(Favourites, AFavouriteThatChargesPassesTheSameGate) {
     AddFavorite(1, 1, "TBRA", 2);
     const std::vector<GateCase> cases = {
@@ -531,6 +549,63 @@ TEST_F(LogOff, TheNextAccountSeesItsOwnSearchAndFavourites) {
     EXPECT_EQ(MainFrm->EventsControl->currentWidget(), MainFrm->FavoritesTab);
     EXPECT_EQ(MainFrm->FavControlsGrid->rowCount(), 1)
         << "the coach's favourite, without a click on the tab";
+}
+
+// The registration screen keeps its drop-downs, comment and ticks between showings: after a
+// log-off the next account sees none of the previous one's, and only its own names to choose.
+TEST_F(LogOff, TheNextAccountsRegistrationShowsNothingOfThePreviousOne) {
+    auto comboTexts = [](QComboBox* combo) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+        return texts;
+    };
+    auto ticked = [] {
+        int count = 0;
+        QTreeWidget* tree = RegistrationFrm->ClassesView;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree->topLevelItem(i);
+            if (item->data(0, Qt::CheckStateRole).isValid() && item->checkState(0) == Qt::Checked)
+                ++count;
+        }
+        return count;
+    };
+    auto openRegistration = [] {
+        ClickTile(kFreeEvent);
+        ASSERT_TRUE(Shown(EventFrm));
+        EventFrm->RegistrationBtnClick();
+        ASSERT_TRUE(Shown(RegistrationFrm));
+    };
+
+    SignInAndShow(kDemoEmail);
+    openRegistration();
+    RegistrationFrm->NamesComboEnter();
+    RegistrationFrm->NamesCombo->setCurrentIndex(
+        RegistrationFrm->NamesCombo->findText("Casey Demo"));
+    RegistrationFrm->AnimalsComboEnter();
+    RegistrationFrm->AnimalsCombo->setCurrentIndex(
+        RegistrationFrm->AnimalsCombo->findText("Dusty"));
+    RegistrationFrm->CommentEdit->setText("Stall near the gate");
+    ASSERT_GT(RegistrationFrm->ClassesView->topLevelItemCount(), 0);
+    RegistrationFrm->ClassesView->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(RegistrationFrm->NamesCombo->currentText().toStdString(), "Casey Demo");
+    ASSERT_EQ(ticked(), 1);
+    ReturnToMain(RegistrationFrm);
+    OpenMenu();
+    Click(MainFrm->LogOffBtn);
+    ASSERT_TRUE(Shown(LogonFrm));
+
+    LogonFrm->Hide();
+    SignInAndShow("guest@tavrolan.test");
+    openRegistration();
+    EXPECT_EQ(RegistrationFrm->NamesCombo->currentIndex(), -1);
+    EXPECT_TRUE(comboTexts(RegistrationFrm->NamesCombo).empty());
+    EXPECT_TRUE(comboTexts(RegistrationFrm->AnimalsCombo).empty());
+    EXPECT_EQ(RegistrationFrm->CommentEdit->text().toStdString(), "");
+    EXPECT_EQ(ticked(), 0);
+    RegistrationFrm->NamesComboEnter();
+    EXPECT_EQ(comboTexts(RegistrationFrm->NamesCombo), std::vector<std::string>{"Gale Guest"});
+    RegistrationFrm->AnimalsComboEnter();
+    EXPECT_TRUE(comboTexts(RegistrationFrm->AnimalsCombo).empty());
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "client/video/VODFrmU.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormFactory.h"
+#include "tests/support/DelayingProxy.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/DoublePress.h"
 #include "tests/support/client/LogonFixture.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,12 @@ protected:
     void SetUp() override {
         platform::ui::Application::ResetTerminatedForTesting();
         SetTimingLogSink([](const std::string&) {});
-        fx = std::make_unique<coretest::DataModuleFixture>("paywatch");
+        fx = std::make_unique<coretest::DataModuleFixture>(
+            "paywatch", true, [this](InstallSettings& settings) {
+                if (linkDelay_.count() == 0) return;
+                link_ = std::make_unique<testsupport::DelayingProxy>(settings.dbPort, linkDelay_);
+                settings.dbPort = link_->Port();
+            });
         DoruMod->CVConnected = true;
         ASSERT_TRUE(logontest::SignInToMainScreen());
     }
@@ -64,6 +71,7 @@ protected:
         DestroyForm(MainFrm);
         DestroyForm(LogonFrm);
         fx.reset();
+        link_.reset();
         platform::ui::Application::ProcessMessages();
         platform::ui::Application::ResetTerminatedForTesting();
         SetTimingLogSink({});
@@ -79,7 +87,15 @@ protected:
         return fx->CountRows("select * from wInvoices") + fx->CountRows("select * from wJournal");
     }
 
+    std::chrono::milliseconds linkDelay_{0};  // the database behind a delaying link when set
+    std::unique_ptr<testsupport::DelayingProxy> link_;
     std::unique_ptr<coretest::DataModuleFixture> fx;
+};
+
+// The database 60 ms away each way, as on a real network.
+class PayWatchOverASlowLink : public PayWatch {
+protected:
+    PayWatchOverASlowLink() { linkDelay_ = std::chrono::milliseconds(60); }
 };
 
 TEST_F(PayWatch, ShowsTheEventItsPriceAndTheProducersText) {
@@ -176,6 +192,33 @@ TEST_F(PayWatch, APurchaseRecordsOnePaidPassAndContinuesAsTheEventsDaysSay) {
     EXPECT_EQ(fx->CountRows("select * from wJournal where CustID = 1 and ProducerID = 2 and Event "
                             "= 5 and PayAll = TRUE"),
               1);
+}
+
+TEST_F(PayWatchOverASlowLink, ADoubleClickBuysOnePassAndSaysNothing) {
+    Choose(kFuturity);
+    ASSERT_TRUE(Shown(PayWatchFrm));
+    const auto took = clienttest::PressTwiceWithinTheDelay(PayWatchFrm->PaymentBtn);
+    EXPECT_GE(took, 2 * linkDelay_) << "the second press came after the first had ended";
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+    EXPECT_TRUE(Shown(LiveFrm));
+    EXPECT_FALSE(Shown(PayWatchFrm));
+    EXPECT_EQ(fx->CountRows("select * from wJournal where CustID = 1 and ProducerID = 1 and Event "
+                            "= 2 and PayAll = TRUE"),
+              1);
+    EXPECT_EQ(fx->CountRows("select * from wInvoices where CustID = 1 and ProducerID = 1 and "
+                            "Event = 2"),
+              1);
+
+    // A failed purchase takes the next press again.
+    LiveFrm->Hide();
+    fx->Execute("alter table wJournal add constraint refuse_pass check (PayAll = FALSE)");
+    Choose(kFestival);
+    ASSERT_TRUE(Shown(PayWatchFrm));
+    Click(PayWatchFrm->PaymentBtn);
+    EXPECT_EQ(fx->dialogs->Shown().size(), 1u);
+    Click(PayWatchFrm->PaymentBtn);
+    EXPECT_EQ(fx->dialogs->Shown().size(), 2u);
+    EXPECT_TRUE(Shown(PayWatchFrm));
 }
 
 TEST_F(PayWatch, AFailingPurchaseKeepsTheScreenAndLeavesNoRow) {

@@ -14,8 +14,10 @@
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/FormFactory.h"
+#include "tests/support/DelayingProxy.h"
 #include "tests/support/PinnedDay.h"
 #include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/DoublePress.h"
 
 #include <gtest/gtest.h>
 
@@ -566,6 +568,45 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
         if (l.eOrder >= 200) items.push_back(std::to_string(l.eOrder) + " " + l.memo);
     EXPECT_EQ(items, (std::vector<std::string>{"200 Shavings", "200 Shavings", "201 Stall",
                                                "201 Stall", "202 Office fee"}));
+}
+
+// The database 60 ms away each way, as on a real network.
+class RegistrationOverASlowLink : public RegistrationScreen {
+protected:
+    static constexpr std::chrono::milliseconds kDelay{60};
+    static void SetUpTestSuite() {
+        fx = std::make_unique<coretest::DataModuleFixture>(
+            "registration_slow", true, [](InstallSettings& settings) {
+                link = std::make_unique<testsupport::DelayingProxy>(settings.dbPort, kDelay);
+                settings.dbPort = link->Port();
+            });
+    }
+    static void TearDownTestSuite() {
+        fx.reset();
+        link.reset();
+    }
+    static std::unique_ptr<testsupport::DelayingProxy> link;
+};
+std::unique_ptr<testsupport::DelayingProxy> RegistrationOverASlowLink::link;
+
+TEST_F(RegistrationOverASlowLink, ADoubleSubmitWritesOneEntry) {
+    MakeEvent({3});
+    ShowScreen();
+    ChooseName("Rae Rider");
+    ChooseAnimal("Ace");
+    RegistrationFrm->CommentEdit->setText("Stall near the gate");
+    Tick(ClassItem("Open 4D"));
+    const auto took = clienttest::PressTwiceWithinTheDelay(RegistrationFrm->SubmitBtn);
+    EXPECT_GE(took, 2 * kDelay) << "the second press came after the first had ended";
+    EXPECT_TRUE(fx->dialogs->Texts().empty()) << fx->dialogs->LastText();
+    std::vector<std::string> memos;
+    for (const Line& l : OpenLines()) memos.push_back(l.memo);
+    EXPECT_EQ(memos, (std::vector<std::string>{"Open 4D", "Bank Processing Fee", "Shavings",
+                                               "Stall", "Office fee"}));
+    EXPECT_EQ(Comments(), 1);
+    ASSERT_NE(UnpaidInvoiceFrm, nullptr);
+    EXPECT_TRUE(UnpaidInvoiceFrm->isVisible());
+    EXPECT_FALSE(RegistrationFrm->isVisible());
 }
 
 // Every argument of every procedure call lands in its own column: read back whole, the lines show

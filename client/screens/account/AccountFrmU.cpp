@@ -4,6 +4,7 @@
 #include "client/core/AppUnits.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/FormColumn.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/Guard.h"
@@ -90,7 +91,7 @@ TAccountFrm::TAccountFrm() : TMenuScreen("Account Info") {
     OnUserEdit(Zip, [this] { ZipChange(); });
     OnUserEdit(Country, [this] { CountryChange(); });
     OnUserEdit(Phone, [this] { PhoneChange(); });
-    OnClick(SaveAcctBtn, [this] { SaveAcctBtnClick(); });
+    OnWritingClick(SaveAcctBtn, [this] { SaveAcctBtnClick(); });
     OnClick(CancelAcctBtn, [this] { CancelAcctBtnClick(); });
     OnClick(ModifyBankBtn, [this] { ModifyBankBtnClick(); });
     OnClick(SecurityBtn, [this] { SecurityBtnClick(); });

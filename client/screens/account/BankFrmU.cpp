@@ -5,6 +5,7 @@
 #include "client/core/BankCheck.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/FormColumn.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/Dialogs.h"
@@ -69,7 +70,7 @@ TBankFrm::TBankFrm() : TToolBarScreen("Bank Info") {
     // clicked: the user's toggles only, not the state set on showing
     QObject::connect(SavingsCk, &QCheckBox::clicked, SavingsCk,
                      GuardedSlot([this] { SavingsCkChange(); }));
-    OnClick(SaveBankBtn, [this] { SaveBankBtnClick(); });
+    OnWritingClick(SaveBankBtn, [this] { SaveBankBtnClick(); });
 }
 
 void TBankFrm::FormShow() {
@@ -113,6 +114,13 @@ void TBankFrm::SaveBankInfo() {
     SaveBankBtn->hide();
 }
 
+// Typed and not saved (Save is shown): the user says whether it may go.
 void TBankFrm::BankBackBtnClick() {
+    if (!SaveBankBtn->isHidden() &&
+        platform::ui::Dialogs::MessageDlg(
+            kDropBankChanges, platform::ui::DialogType::Confirmation,
+            {platform::ui::DialogButton::Yes, platform::ui::DialogButton::No}) !=
+            platform::ui::DialogButton::Yes)
+        return;
     HandOff(*this, screen_names::kAccountFrm);
 }

@@ -11,6 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+inline constexpr const char* kDropBankChanges =
+    "The bank details you typed are not saved. Leave without saving them?";
+
 class TBankFrm : public TToolBarScreen {
 public:
     TBankFrm();

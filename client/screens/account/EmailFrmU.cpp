@@ -4,6 +4,7 @@
 #include "client/core/AppUnits.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/FormColumn.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/Dialogs.h"
@@ -50,7 +51,7 @@ TEmailFrm::TEmailFrm() : TToolBarScreen("Change Email & Password") {
                      platform::ui::GuardedSlot([this] { Email_FldChange(); }));
     QObject::connect(Password_Fld, &QLineEdit::textEdited, Password_Fld,
                      platform::ui::GuardedSlot([this] { Password_FldChange(); }));
-    OnClick(SaveBtn, [this] { SaveBtnClick(); });
+    OnWritingClick(SaveBtn, [this] { SaveBtnClick(); });
 }
 
 // The password edits start empty on every showing; nothing fills them.

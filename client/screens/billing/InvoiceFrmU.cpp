@@ -29,8 +29,8 @@ void TInvoiceFrm::ShowInvoiceRow() {
     DateFld->setText(row && !invoice.FieldByName("IDATE").IsNull()
                          ? RegionalShortDate(invoice.FieldByName("IDATE").AsDate())
                          : QString());
-    BalanceFld->setText(row ? RegionalMoney(invoice.FieldByName("BALANCE").AsCurrency())
-                            : QString());
+    // The total of the lines shown, which the payment pays (the stored total may be older).
+    BalanceFld->setText(row ? RegionalMoney(AppObj->IBalance) : QString());
 }
 
 // A numbered invoice is never deleted (its number may be known elsewhere): only its lines are,

@@ -4,9 +4,11 @@
 #include "client/core/DoruModU.h"
 #include "client/core/InvoiceMath.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
 #include <QGridLayout>
@@ -26,12 +28,18 @@ namespace {
 
 constexpr int kHeaderHeight = 144;
 constexpr int kHorseLength = 60;
-constexpr int kMaxQuantity = 9999;
 
 // A line the user may not delete offers no "X".
 bool OffersDelete(const platform::db::Dataset& journal, int recNo) {
-    const platform::db::Value& fixed = platform::ui::CellValue(journal, recNo, "FIXED");
-    return !(std::holds_alternative<bool>(fixed) && std::get<bool>(fixed));
+    auto cell = [&](const char* field) -> const platform::db::Value& {
+        return platform::ui::CellValue(journal, recNo, field);
+    };
+    return MayDeleteLine(cell("FIXED"), cell("PAID"), cell("DEBIT"), cell("PMTTYPE"));
+}
+
+bool ValidQuantity(const platform::db::Value& quantity) {
+    const auto* count = std::get_if<int32_t>(&quantity);
+    return count != nullptr && *count >= kMinQuantity && *count <= kMaxQuantity;
 }
 
 }  // namespace
@@ -84,7 +92,7 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     del.kind = CellKind::Button;
     del.caption = "X";
     del.shown = OffersDelete;
-    del.onClick = [this](int) { DelButtonClick(); };
+    del.onClick = [this](int recNo) { DelButtonClick(recNo); };
     columns.push_back(del);
     auto column = [&](const char* field, const char* title, int width, CellKind kind, bool readOnly,
                       bool centred) {
@@ -105,7 +113,7 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     column("DGROUP", "DRAW", 70, CellKind::Text, true, false);
     column("CARRY", "CARRY", 55, CellKind::Check, false, true);
     DbGridColumn* qty = column("QTY", "QTY", 50, CellKind::Integer, false, true);
-    qty->minimum = 0;
+    qty->minimum = kMinQuantity;
     qty->maximum = kMaxQuantity;
     column("DEBIT", "DEBIT", 80, CellKind::Text, true, false)->decimals = 2;
     column("CREDIT", "CREDIT", 80, CellKind::Text, true, false)->decimals = 2;
@@ -120,13 +128,15 @@ TInvoiceScreenForm::TInvoiceScreenForm() : TToolBarScreen("Invoice") {
     // An edited cell goes to the server as soon as the edit has ended (not inside the grid's own
     // write), so nothing typed is lost when the screen is left.
     journalEdits_ = journal.Listen([this](platform::db::DataChange change, int field) {
-        if (change != platform::db::DataChange::FieldChanged || !isVisible()) return;
+        if (change != platform::db::DataChange::FieldChanged) return;
+        // Also while the screen is being left: its hide posts the row with the new charge.
         if (field >= 0 && field == DoruMod->wJournal.FieldIndex("QTY")) quantityEdited_ = true;
+        if (!isVisible()) return;
         QTimer::singleShot(0, this, platform::ui::GuardedSlot([this] { PostPendingEdit(); }));
     });
 
-    OnClick(AddBtn, [this] { AddBtnClick(); });
-    OnClick(PayBtn, [this] { PayBtnClick(); });
+    OnWritingClick(AddBtn, [this] { AddBtnClick(); });
+    OnWritingClick(PayBtn, [this] { PayBtnClick(); });
     OnClick(DelInvoiceBtn, [this] { DelInvoiceBtnClick(); });
 }
 
@@ -152,12 +162,32 @@ void TInvoiceScreenForm::SetDeleteVisible(bool visible) {
     DelInvoiceBtn->setVisible(visible);
 }
 
-// A new quantity of a line with a unit price changes its charge, and so the totals shown.
+// A cell still being typed in goes into the row first (a refused text is said and changes
+// nothing), so the charge below follows the quantity however the edit ends.
+void TInvoiceScreenForm::TakeOpenCell() {
+    const QModelIndex index = wJournalGrid->currentIndex();
+    if (!index.isValid()) return;
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* child :
+         wJournalGrid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden()) editor = child;
+    }
+    if (editor != nullptr) wJournalGrid->SetCellText(index.row(), index.column(), editor->text());
+}
+
+// A new quantity of a line with a unit price changes its charge, and so the totals shown. A
+// quantity that is not a whole number from 1 to 9999 is refused: the line keeps its old one.
 void TInvoiceScreenForm::PostPendingEdit() {
+    TakeOpenCell();
     platform::db::Dataset& journal = DoruMod->wJournal;
     if (journal.State() != platform::db::DatasetState::Edit) return;
     const bool quantity = std::exchange(quantityEdited_, false);
     if (quantity) {
+        if (!ValidQuantity(journal.FieldByName("QTY").AsValue())) {
+            journal.Cancel();
+            platform::ui::Dialogs::ShowMessage(kQuantityRefused);
+            return;
+        }
         if (const auto charge = ChargeForQuantity(journal.FieldByName("PRICE").AsValue(),
                                                   journal.FieldByName("QTY").AsValue()))
             journal.FieldByName("CREDIT").SetCurrency(*charge);
@@ -194,8 +224,18 @@ void TInvoiceScreenForm::DelInvoiceBtnClick() {
     HandOff(*this, screen_names::kDeleteInvoiceFrm);
 }
 
-void TInvoiceScreenForm::DelButtonClick() {
+// The line is taken by its key before a pending edit is posted: a new quantity reloads the
+// lines, and the current row would then be another line.
+void TInvoiceScreenForm::DelButtonClick(int recNo) {
+    platform::db::Dataset& journal = DoruMod->wJournal;
+    const platform::db::Value rec = platform::ui::CellValue(journal, recNo, "REC");
+    if (std::holds_alternative<std::monostate>(rec) || !OffersDelete(journal, recNo)) return;
     PostPendingEdit();
+    if (!journal.Active() || !journal.Locate({"REC"}, {rec})) return;  // gone with the reload
+    if (!OffersDelete(journal, journal.RecNo())) {
+        platform::ui::Dialogs::ShowMessage(kLineNotDeletable);
+        return;
+    }
     ShowReturningTo(*this, screen_names::kDeleteJournalRecFrm, ScreenName());
 }
 

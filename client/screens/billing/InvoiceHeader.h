@@ -48,7 +48,7 @@ public:
     void AddBtnClick();
     void PayBtnClick();
     virtual void DelInvoiceBtnClick();
-    void DelButtonClick();  // the "X" of the current row
+    void DelButtonClick(int recNo);  // the "X" of that row
     void BackBtnClick() override;
 
     // The animal column follows the event's flag; an event without a row leaves it as it is.
@@ -69,6 +69,7 @@ private:
     void ApplyLayout(bool paid);
     void CopyEventToApp() const;
     void PostPendingEdit();
+    void TakeOpenCell();
 
     platform::db::DataListenerHandle journalEdits_;
     bool quantityEdited_ = false;  // the pending edit changed a quantity

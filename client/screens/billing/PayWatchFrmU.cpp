@@ -6,6 +6,7 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/billing/PayWatchRules.h"
 #include "client/screens/kit/FormColumn.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
@@ -95,7 +96,7 @@ TPayWatchFrm::TPayWatchFrm() : TMenuScreen("PayWatch") {
          std::initializer_list<QWidget*>{Label1, Label2, AmountFld, PaymentBtn, Label3, PWMemo}) {
         column->addWidget(w);
     }
-    OnClick(PaymentBtn, [this] { PaymentBtnClick(); });
+    OnWritingClick(PaymentBtn, [this] { PaymentBtnClick(); });
     OnClick(Label3, [this] { Label3Click(); });
 }
 

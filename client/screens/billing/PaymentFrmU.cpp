@@ -4,6 +4,7 @@
 #include "client/core/BillingRules.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Formats.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/os/Clock.h"
@@ -107,7 +108,7 @@ TPaymentFrm::TPaymentFrm() : TToolBarScreen("Pay Invoice") {
     column->addWidget(PayBtn);
     SetBody(content);
 
-    OnClick(PayBtn, [this] { PayBtnClick(); });
+    OnWritingClick(PayBtn, [this] { PayBtnClick(); });
     QObject::connect(Account_Number, &QLineEdit::textEdited, Account_Number,
                      platform::ui::GuardedSlot(std::function<void(const QString&)>(
                          [this](const QString& t) { Account_NumberChange(t); })));
@@ -149,6 +150,7 @@ void TPaymentFrm::PayByCheck() {
     payment.Bank.Savings = SavingsCheckbox->isChecked();
     payment.AmountShown = amountShown_;
     payment.SaveAsDefault = SavePaymentInfoCheckbox->isChecked();
+    if (Opener == screen_names::kInvoiceFrm) payment.Invoice = AppObj->Invoice;
 
     const PaymentOutcome outcome = AppObj->PayByCheck(payment);
     switch (outcome.Result) {

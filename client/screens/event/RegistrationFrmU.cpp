@@ -1,11 +1,13 @@
 #include "client/screens/event/RegistrationFrmU.h"
 
+#include "client/core/AccountForgetting.h"
 #include "client/core/AppUnits.h"
 #include "client/core/ChangedElsewhere.h"
 #include "client/core/RegistrationEntry.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/RegistrationRules.h"
 #include "client/screens/kit/Formats.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
@@ -113,6 +115,11 @@ TRegistrationFrm::TRegistrationFrm() : THubScreen("Registration") {
     ENameFld = ToolBar().title;
     SetBody(BuildBody());
     WireHandlers();
+    ForgetAtLogOff(this, [this] { ForgetAccount(); });
+}
+
+TRegistrationFrm::~TRegistrationFrm() {
+    StopForgettingAtLogOff(this);
 }
 
 QWidget* TRegistrationFrm::BuildBody() {
@@ -210,7 +217,7 @@ void TRegistrationFrm::WireHandlers() {
     OnClick(AddNameBtn, [this] { AddNameBtnClick(); });
     OnClick(AddCritterBtn, [this] { AddCritterBtnClick(); });
     OnClick(Button1, [this] { Label1Click(); });
-    OnClick(SubmitBtn, [this] { SubmitBtnClick(); });
+    OnWritingClick(SubmitBtn, [this] { SubmitBtnClick(); });
     QObject::connect(WaiverCheckBox, &QCheckBox::toggled,
                      GuardedSlot([this] { WaiverCheckBoxChange(); }));
     platform::ui::OnFocusIn(NamesCombo, [this] { NamesComboEnter(); });
@@ -399,6 +406,16 @@ RegistrationEntry TRegistrationFrm::TickedEntry() const {
         entry.Classes.push_back(std::move(ticked));
     }
     return entry;
+}
+
+// The names, animals, comment and ticks were the account's; the tree is rebuilt on the next
+// showing.
+void TRegistrationFrm::ForgetAccount() {
+    FillCombo(NamesCombo, {});
+    FillCombo(AnimalsCombo, {});
+    CommentEdit->clear();
+    UntickClasses();
+    ForgetLoadedEvent();
 }
 
 void TRegistrationFrm::ForgetLoadedEvent() {

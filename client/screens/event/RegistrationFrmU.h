@@ -22,6 +22,7 @@ struct RegistrationEntry;
 class TRegistrationFrm : public THubScreen, public TakesArrival {
 public:
     TRegistrationFrm();
+    ~TRegistrationFrm() override;
 
     QLabel* ENameFld = nullptr;
     QFrame* WaiverPanel = nullptr;
@@ -76,6 +77,7 @@ private:
     void TurnOnCheckBoxes();
     RegistrationEntry TickedEntry() const;
     void ForgetLoadedEvent();
+    void ForgetAccount();
 };
 
 extern TRegistrationFrm* RegistrationFrm;

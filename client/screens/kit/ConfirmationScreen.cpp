@@ -1,6 +1,7 @@
 #include "client/screens/kit/ConfirmationScreen.h"
 
 #include "client/core/AppUnits.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 
@@ -31,7 +32,7 @@ TConfirmationScreen::TConfirmationScreen(const std::string& caption, const char*
     column->addStretch(1);
     SetBody(content);
 
-    OnClick(YesBtn, [this] { YesBtnClick(); });
+    OnWritingClick(YesBtn, [this] { YesBtnClick(); });
 }
 
 void TConfirmationScreen::FormShow() {

@@ -1,6 +1,7 @@
 #include "client/screens/kit/RecordEditorScreen.h"
 
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -51,9 +52,9 @@ TRecordEditorScreen::TRecordEditorScreen(const std::string& caption, platform::d
     column->addLayout(buttons);
     SetBody(content);
 
-    OnClick(UpdateButton, [this] { UpdateButtonClick(); });
+    OnWritingClick(UpdateButton, [this] { UpdateButtonClick(); });
     OnClick(CancelButton, [this] { CancelButtonClick(); });
-    OnClick(DeleteButton, [this] { DeleteButtonClick(); });
+    OnWritingClick(DeleteButton, [this] { DeleteButtonClick(); });
 }
 
 void TRecordEditorScreen::UpdateButtonClick() {
