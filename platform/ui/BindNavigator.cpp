@@ -91,7 +91,7 @@ bool TBindNavigator::Usable(NavButton button) const {
         case NavButton::Last:
             return active && !empty && !dataset_.Eof();
         case NavButton::Insert:
-            return active && !editing;
+            return active;  // a row being edited is posted first (or its refusal stops it)
         case NavButton::Delete:
             return active && !empty;
         case NavButton::Edit:

@@ -98,12 +98,10 @@ private:
     std::vector<DbGridColumn> columns_;
 };
 
-namespace {
-
 // Draws the button of a button column and makes the editors that check what is typed.
-class CellDelegate : public QStyledItemDelegate {
+class DbGridDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(TDbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    DbGridDelegate(TDbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -129,14 +127,18 @@ public:
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[+-]?\\d*")), edit));
         (void)option;
+        grid_->EditorOpened(edit, index);
         return edit;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        grid_->EditorClosing(editor);
+        QStyledItemDelegate::destroyEditor(editor, index);
     }
 
 private:
     TDbGrid* grid_;
 };
-
-}  // namespace
 
 TDbGrid::TDbGrid(QWidget* parent, const char* name, Dataset& dataset,
                  std::vector<DbGridColumn> columns)
@@ -151,7 +153,7 @@ TDbGrid::TDbGrid(QWidget* parent, const char* name, Dataset& dataset,
         return SetCellText(row, column, value.toString());
     };
     setModel(model_.get());
-    setItemDelegate(new CellDelegate(this));
+    setItemDelegate(new DbGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -224,6 +226,34 @@ void ReportLater(QObject* context, std::exception_ptr error) {
     QTimer::singleShot(0, context, [error] { HandleException(error); });
 }
 
+// Sets a flag for a scope and puts back what it was, also when the scope throws.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+class CountScope {
+public:
+    explicit CountScope(int& count) : count_(count) { ++count_; }
+    ~CountScope() { --count_; }
+    CountScope(const CountScope&) = delete;
+    CountScope& operator=(const CountScope&) = delete;
+
+private:
+    int& count_;
+};
+
+bool Editing(const Dataset& dataset) {
+    return dataset.State() == db::DatasetState::Edit || dataset.State() == db::DatasetState::Insert;
+}
+
 }  // namespace
 
 bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
@@ -239,19 +269,19 @@ bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
         if (checked.Ok())
             value = *checked.value;
         else
-            refusal = checked.refusal;
+            refusal = CellIntegerRefusal(c.title, text, c.minimum, c.maximum);
     } else if (c.kind == CellKind::Date) {
         const auto checked = CheckDate(text);
         if (checked.Ok())
             value = *checked.value;
         else
-            refusal = checked.refusal;
+            refusal = CellDateRefusal(c.title, text);
     } else {
         const auto checked = CheckLength(text, c.maxLength);
         if (checked.Ok())
             value = checked.value->toStdString();
         else
-            refusal = checked.refusal;
+            refusal = CellTextRefusal(c.title, c.maxLength);
     }
     if (!refusal.empty()) {
         if (committing_)
@@ -265,7 +295,10 @@ bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
     if (DisplayText(stored, c.decimals) == text &&
         (c.kind == CellKind::Text || db::IsNullValue(value) == db::IsNullValue(stored)))
         return true;
+    // Inside a notice the dataset is on its way somewhere: a cell of another row is not taken.
+    if (dataset_.RecNo() != recNo && notices_ > 0) return false;
     try {
+        const FlagScope own(ownChange_);
         if (dataset_.RecNo() != recNo) dataset_.MoveTo(recNo);
         WriteField(dataset_, c.field, std::move(value));
     } catch (...) {
@@ -282,6 +315,7 @@ bool TDbGrid::ToggleCheck(int recNo, int column) {
     if (c.kind != CellKind::Check) return false;
     const db::Value& now = CellValue(dataset_, recNo, c.field);
     const bool checked = !db::IsNullValue(now) && db::ValueToBool(now);
+    if (dataset_.RecNo() != recNo && notices_ > 0) return false;
     try {
         if (dataset_.RecNo() != recNo) dataset_.MoveTo(recNo);
         WriteField(dataset_, c.field, !checked);
@@ -339,7 +373,7 @@ void TDbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TDbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (following_ || !current.isValid() || !dataset_.Active()) return;
+    if (following_ || notices_ > 0 || !current.isValid() || !dataset_.Active()) return;
     if (current.row() == dataset_.RecNo()) return;
     try {
         dataset_.MoveTo(current.row());
@@ -363,42 +397,89 @@ void TDbGrid::FollowCurrentRow() {
     following_ = false;
 }
 
+void TDbGrid::EditorOpened(QLineEdit* editor, const QModelIndex& index) {
+    editor_ = editor;
+    editorIndex_ = index;
+    connect(editor, &QLineEdit::textEdited, this, [this] { CellTyped(); });
+}
+
+void TDbGrid::EditorClosing(QWidget* editor) {
+    if (editor_ != editor) return;
+    editor_ = nullptr;
+    editorIndex_ = QPersistentModelIndex();
+}
+
+// The first key typed puts the cell's row in edit, so that whatever posts or moves the dataset
+// (a navigator's Post or Insert, another row) takes the cell's text first or is stopped by it.
+void TDbGrid::CellTyped() {
+    if (!editor_ || !editorIndex_.isValid() || notices_ > 0 || !dataset_.Active()) return;
+    const int row = editorIndex_.row();
+    if (dataset_.RecNo() == row && Editing(dataset_)) return;
+    try {
+        const FlagScope own(ownChange_);
+        if (dataset_.RecNo() != row) dataset_.MoveTo(row);
+        EnsureEditing(dataset_);
+    } catch (...) {
+        ReportLater(this, std::current_exception());
+    }
+}
+
+void TDbGrid::TakeOpenEditor() {
+    if (!editor_ || !editorIndex_.isValid()) return;
+    const QString text = editor_->text();
+    committing_ = true;
+    lastRefusal_.clear();
+    const bool taken = SetCellText(editorIndex_.row(), editorIndex_.column(), text);
+    committing_ = false;
+    if (!taken && !lastRefusal_.empty()) throw RefusedValue(lastRefusal_);  // stays open
+    DropOpenEditor();
+}
+
+void TDbGrid::DropOpenEditor() {
+    if (!editor_) return;
+    QLineEdit* editor = editor_;
+    editor_ = nullptr;
+    editorIndex_ = QPersistentModelIndex();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// An open editor keeps what is being typed: the rows are only repainted then.
+void TDbGrid::RowsChanged(int first, int last) {
+    if (editor_)
+        viewport()->update();
+    else
+        model_->RowsChanged(first, last);
+}
+
 void TDbGrid::Changed(DataChange change, int fieldIndex) {
     (void)fieldIndex;
+    const CountScope inNotice(notices_);
     switch (change) {
-        case DataChange::UpdateRecord: {
-            // A cell still being typed in goes into the row before it is posted; a refused one
-            // stops it.
-            if (state() != QAbstractItemView::EditingState) return;
-            QWidget* editor = QApplication::focusWidget();
-            if (!editor || !viewport()->isAncestorOf(editor)) return;
-            auto* line = qobject_cast<QLineEdit*>(editor);
-            const QModelIndex index = currentIndex();
-            if (!line || !index.isValid()) return;
-            const QString text = line->text();
-            committing_ = true;
-            lastRefusal_.clear();
-            const bool taken = SetCellText(index.row(), index.column(), text);
-            committing_ = false;
-            if (!taken && !lastRefusal_.empty()) throw RefusedValue(lastRefusal_);
+        case DataChange::UpdateRecord:
+            // The cell being typed in goes into the row before it is posted (a refused one
+            // stops the post); a write of the grid's own is that cell already.
+            if (!ownChange_) TakeOpenEditor();
             return;
-        }
         case DataChange::FieldChanged:
-            model_->RowsChanged(dataset_.RecNo(), dataset_.RecNo());
+            RowsChanged(dataset_.RecNo(), dataset_.RecNo());
             return;
         case DataChange::Scrolled:
+            if (editor_ && editorIndex_.row() != dataset_.RecNo()) DropOpenEditor();
             FollowCurrentRow();
             return;
         case DataChange::StateChanged:
         case DataChange::Posted:
+            // A row cancelled or posted elsewhere leaves nothing to type into.
+            if (!ownChange_ && !Editing(dataset_)) DropOpenEditor();
             if (model_->rowCount({}) == rowsShown_) {
-                model_->RowsChanged(0, rowsShown_ - 1);
+                RowsChanged(0, rowsShown_ - 1);
                 return;
             }
             break;
         case DataChange::Opened:
         case DataChange::Closed:
         case DataChange::Deleted:
+            DropOpenEditor();
             break;
     }
     model_->Reset();

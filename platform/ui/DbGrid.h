@@ -1,11 +1,14 @@
 #pragma once
-// An editable grid over a dataset. Its current row is the dataset's; a typed cell puts the row
-// in edit and goes into it at once (checked first: a bad value is refused in the cell with a
-// message and nothing is written); the row is posted when the dataset posts it (moving to
-// another row, a navigator's Post). Button columns offer a button per row under a per-row rule.
+// An editable grid over a dataset. Its current row is the dataset's; typing in a cell puts the
+// row in edit, and the cell's text goes into the row when the cell is left or the dataset posts
+// or moves (checked first: a bad value is refused with a message and nothing is written; a
+// refused cell stops the post). The row is posted when the dataset posts it (moving to another
+// row, a navigator's Post or Insert). Button columns offer a button per row under a per-row rule.
 
 #include "platform/ui/DataLink.h"
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class QLineEdit;
 
 namespace platform::ui {
 
@@ -40,6 +45,7 @@ struct DbGridColumn {
 };
 
 class DbGridModel;
+class DbGridDelegate;
 
 class TDbGrid : public QTableView {
 public:
@@ -71,6 +77,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    friend class DbGridDelegate;
+    void EditorOpened(QLineEdit* editor, const QModelIndex& index);
+    void EditorClosing(QWidget* editor);
+    void CellTyped();
+    void TakeOpenEditor();  // throws RefusedValue when its text is refused
+    void DropOpenEditor();
+    void RowsChanged(int first, int last);
+
     void Changed(DataChange change, int fieldIndex);
     void FollowCurrentRow();
     void ApplyColumns();
@@ -78,6 +92,10 @@ private:
     Dataset& dataset_;
     std::unique_ptr<DbGridModel> model_;
     bool following_ = false;
+    int notices_ = 0;             // inside a notice of the dataset: the grid does not move it then
+    bool ownChange_ = false;      // the grid itself is moving or writing the dataset
+    QPointer<QLineEdit> editor_;  // the cell being typed in, if any
+    QPersistentModelIndex editorIndex_;
     bool committing_ = false;  // a post is taking the cell being typed in
     std::string lastRefusal_;
     int rowsShown_ = 0;

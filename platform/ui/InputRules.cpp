@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace platform::ui {
 
@@ -120,6 +122,41 @@ Checked<QString> CheckLength(const QString& text, int maxLength) {
     }
     result.value = text;
     return result;
+}
+
+std::string CellIntegerRefusal(const std::string& caption, const QString& typed, int64_t minimum,
+                               int64_t maximum) {
+    constexpr int64_t kLowest = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();
+    std::string rule;
+    if (minimum <= kLowest && maximum >= kHighest)
+        rule = "Enter a whole number";
+    else if (maximum >= kHighest)
+        rule = "Enter a whole number of " + std::to_string(minimum) + " or more";
+    else if (minimum <= kLowest)
+        rule = "Enter a whole number of " + std::to_string(maximum) + " or less";
+    else
+        rule = "Enter a whole number from " + std::to_string(minimum) + " to " +
+               std::to_string(maximum);
+    return caption + ": " + Quoted(typed.trimmed()) + " is not allowed. " + rule + ".";
+}
+
+std::string CellDateRefusal(const std::string& caption, const QString& typed) {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), "yyyy");
+    const QString example = QLocale().toString(QDate(2010, 12, 31), format);
+    // The format in the letters people know: DD, MM and YYYY.
+    QString shown = format;
+    shown.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("YYYY"));
+    shown.replace(QRegularExpression(QStringLiteral("d+")), QStringLiteral("DD"));
+    shown.replace(QRegularExpression(QStringLiteral("M+")), QStringLiteral("MM"));
+    return caption + ": " + Quoted(typed.trimmed()) + " is not a date. Enter it as " +
+           shown.toStdString() + ", for example " + example.toStdString() + ".";
+}
+
+std::string CellTextRefusal(const std::string& caption, int maxLength) {
+    return caption + ": the text is too long. Enter at most " + std::to_string(maxLength) +
+           " characters.";
 }
 
 QString DisplayText(const db::Value& value, int decimals) {

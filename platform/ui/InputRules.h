@@ -32,6 +32,14 @@ Checked<double> CheckDecimal(const QString& text, int decimals = -1);
 // Text of at most maxLength characters (0: any length).
 Checked<QString> CheckLength(const QString& text, int maxLength);
 
+// A grid cell's refusal in the user's words: the column's caption, the rule and the form
+// expected. Integers: a whole number within [minimum, maximum]; dates: the regional short form
+// with the year in full, or yyyy-mm-dd; text: at most maxLength characters.
+std::string CellIntegerRefusal(const std::string& caption, const QString& typed, int64_t minimum,
+                               int64_t maximum);
+std::string CellDateRefusal(const std::string& caption, const QString& typed);
+std::string CellTextRefusal(const std::string& caption, int maxLength);
+
 // The text a cell shows: "" for NULL, dates in the regional short form, times "hh:mm",
 // currency and floats with `decimals` places when >= 0, booleans "True"/"False".
 QString DisplayText(const platform::db::Value& value, int decimals = -1);

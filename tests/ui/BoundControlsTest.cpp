@@ -195,7 +195,7 @@ TEST_F(BoundControlsTest, NavigatorButtonsFollowTheStateAndDeleteAsksFirst) {
     nav.Click(B::Last);
     EXPECT_EQ(usable(), "1100111001") << "at the last row";
     nav.Click(B::Edit);
-    EXPECT_EQ(usable(), "1100010110") << "editing";
+    EXPECT_EQ(usable(), "1100110110") << "editing: Insert posts the row first";
     nav.Click(B::Cancel);
 
     dialogs->Script({platform::ui::DialogButton::Cancel});

@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -24,7 +27,8 @@ protected:
         DbGridColumn del{"", "Delete", 64, CellKind::Button};
         del.caption = "X";
         del.shown = [](const platform::db::Dataset& d, int recNo) {
-            return !std::get<bool>(CellValue(d, recNo, "FIXED"));
+            const platform::db::Value& fixed = CellValue(d, recNo, "FIXED");
+            return !std::holds_alternative<bool>(fixed) || !std::get<bool>(fixed);  // new: NULL
         };
         del.onClick = [this](int recNo) {
             pressed.emplace_back(recNo, ds->FieldByName("HORSE").AsString());
@@ -50,14 +54,15 @@ TEST_F(DbGridTest, CellsTakeGoodValuesAndRefuseBadOnesInTheCell) {
         bool taken;
         const char* why;
     };
+    // In the user's words: the column's caption, the rule and the form expected.
     const Case cases[] = {
-        {qty, "10000", false,
-         "'10000' is not a valid value for field 'HORDER'. The allowed range is 0 to 9999"},
-        {qty, "-1", false,
-         "'-1' is not a valid value for field 'HORDER'. The allowed range is 0 to 9999"},
-        {qty, "abc", false, "'abc' is not a valid integer value"},
-        {horse, QString(61, 'h'), false, "The text is longer than 60 characters"},
-        {born, "2/31/2020", false, "'2/31/2020' is not a valid date"},
+        {qty, "10000", false, "QTY: '10000' is not allowed. Enter a whole number from 0 to 9999."},
+        {qty, "-1", false, "QTY: '-1' is not allowed. Enter a whole number from 0 to 9999."},
+        {qty, "abc", false, "QTY: 'abc' is not allowed. Enter a whole number from 0 to 9999."},
+        {horse, QString(61, 'h'), false,
+         "HORSE: the text is too long. Enter at most 60 characters."},
+        {born, "2/31/2020", false,
+         "DOB: '2/31/2020' is not a date. Enter it as MM/DD/YYYY, for example 12/31/2010."},
         {qty, "9999", true, ""},
         {horse, QString(60, 'h'), true, ""},
         {born, "2/29/2020", true, ""},
@@ -138,6 +143,100 @@ TEST_F(DbGridTest, WorksWithTheNavigatorAndARefusedPostKeepsTheRow) {
     nav.Click(NavButton::Insert);
     nav.Click(NavButton::Cancel);
     EXPECT_EQ(grid.model()->rowCount(), 2) << "a cancelled insert goes from the grid";
+}
+
+// A cell typed into with the mouse and keys, its editor still open when the navigator acts.
+class DbGridEditorTest : public DbGridTest {
+protected:
+    void SetUp() override {
+        DbGridTest::SetUp();
+        Fill(2);
+        grid = std::make_unique<TDbGrid>(&window, "wRostersGrid", *ds, Columns());
+        nav = std::make_unique<TBindNavigator>(
+            &window, "Nav", *ds,
+            std::vector<NavButton>{NavButton::Insert, NavButton::Delete, NavButton::Edit,
+                                   NavButton::Post, NavButton::Cancel});
+        nav->insertAppends = true;
+        nav->move(0, 0);
+        grid->setGeometry(0, 40, 600, 300);
+        window.resize(600, 340);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override {
+        nav.reset();
+        grid.reset();
+        DbGridTest::TearDown();
+    }
+    // Double-clicks the cell and types the text without Enter.
+    QLineEdit* TypeInto(int row, const char* column, const QString& text) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, grid->ColumnOf(column)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        uitest::RunEventsFor(20);  // the navigator's buttons follow the row's state
+        return editor;
+    }
+    void ClickNav(NavButton button) {
+        QAbstractButton* b = nav->Button(button);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        uitest::RunEventsFor(20);
+    }
+    int Rec(int row) { return std::get<int32_t>(CellValue(*ds, row, "REC")); }
+
+    QWidget window;
+    std::unique_ptr<TDbGrid> grid;
+    std::unique_ptr<TBindNavigator> nav;
+};
+
+TEST_F(DbGridEditorTest, InsertWithACellBeingTypedInStoresItFirstThenOpensTheNewRow) {
+    uitest::Watchdog watchdog("insert with an open cell editor", std::chrono::seconds(60));
+    ASSERT_NE(TypeInto(0, "HORSE", "SS"), nullptr);
+    EXPECT_EQ(ds->State(), DatasetState::Edit) << "typing puts the row in edit";
+    ASSERT_TRUE(nav->Button(NavButton::Insert)->isEnabled());
+    ClickNav(NavButton::Insert);
+    EXPECT_EQ(OnServer("HORSE", Rec(0)), "SS") << "the typed value is stored before the new row";
+    EXPECT_EQ(ds->State(), DatasetState::Insert);
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(grid->model()->index(0, grid->ColumnOf("HORSE")).data().toString(), "SS");
+    EXPECT_TRUE(dialogs->Shown().empty()) << dialogs->LastText();
+}
+
+TEST_F(DbGridEditorTest, InsertWithARefusedValueInTheCellKeepsTheRowAndSaysWhy) {
+    uitest::Watchdog watchdog("insert with a refused cell", std::chrono::seconds(60));
+    ASSERT_NE(TypeInto(1, "QTY", "-5"), nullptr);
+    ClickNav(NavButton::Insert);
+    EXPECT_EQ(dialogs->Texts().size(), 1u);
+    EXPECT_THAT(dialogs->LastText(), ::testing::HasSubstr("-5"));
+    EXPECT_EQ(ds->State(), DatasetState::Edit) << "the row stays for correction";
+    EXPECT_EQ(ds->RecNo(), 1);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(OnServer("HORDER", Rec(1)), "2");
+
+    // Corrected in the cell still open, the post takes it.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    ClickNav(NavButton::Post);
+    EXPECT_EQ(ds->State(), DatasetState::Browse);
+    EXPECT_EQ(OnServer("HORDER", Rec(1)), "7");
+}
+
+TEST_F(DbGridEditorTest, CancelDropsTheCellBeingTypedIn) {
+    ASSERT_NE(TypeInto(0, "HORSE", "Gone"), nullptr);
+    ClickNav(NavButton::Cancel);
+    EXPECT_EQ(ds->State(), DatasetState::Browse);
+    EXPECT_EQ(grid->model()->index(0, grid->ColumnOf("HORSE")).data().toString(), "Horse 0");
+    ClickNav(NavButton::Insert);
+    ds->Cancel();
+    EXPECT_EQ(OnServer("HORSE", Rec(0)), "Horse 0") << "nothing typed comes back later";
+    EXPECT_EQ(ds->State(), DatasetState::Browse);
 }
 
 TEST_F(DbGridTest, ReadOnlyCellsAndGridTakeNothing) {

@@ -4,6 +4,10 @@
 
 #include <QLocale>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 namespace {
 
 using namespace platform::ui;
@@ -80,6 +84,35 @@ TEST(InputRules, DecimalsAndLengths) {
     EXPECT_EQ(CheckDecimal("1,5x").refusal, "'1,5x' is not a valid number");
     EXPECT_TRUE(CheckLength(QString(60, 'a'), 60).Ok());
     EXPECT_EQ(CheckLength(QString(61, 'a'), 60).refusal, "The text is longer than 60 characters");
+}
+
+TEST_F(InputRulesTest, CellRefusalsNameTheColumnTheRuleAndTheExpectedForm) {
+    constexpr int64_t kLowest = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();
+    struct Case {
+        std::string got;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CellIntegerRefusal("BO", "-5", 0, kHighest),
+         "BO: '-5' is not allowed. Enter a whole number of 0 or more."},
+        {CellIntegerRefusal("BO", " first ", 0, kHighest),
+         "BO: 'first' is not allowed. Enter a whole number of 0 or more."},
+        {CellIntegerRefusal("QTY", "10000", 0, 9999),
+         "QTY: '10000' is not allowed. Enter a whole number from 0 to 9999."},
+        {CellIntegerRefusal("GAP", "x", kLowest, 10),
+         "GAP: 'x' is not allowed. Enter a whole number of 10 or less."},
+        {CellIntegerRefusal("N", "x", kLowest, kHighest),
+         "N: 'x' is not allowed. Enter a whole number."},
+        {CellDateRefusal("DOB", "2/31/2010"),
+         "DOB: '2/31/2010' is not a date. Enter it as MM/DD/YYYY, for example 12/31/2010."},
+        {CellTextRefusal("POS", 10), "POS: the text is too long. Enter at most 10 characters."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // dd/MM/yyyy
+    EXPECT_EQ(CellDateRefusal("ADDED", "31/02/2010"),
+              "ADDED: '31/02/2010' is not a date. Enter it as DD/MM/YYYY, for example 31/12/2010.");
 }
 
 TEST_F(InputRulesTest, CellsShowNullEmptyDatesRegionalAndFixedDecimals) {
