@@ -5,6 +5,7 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -88,9 +89,14 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
         row->addStretch(1);
     };
     UnPaidInvoicesLayoutGrid->FillPanel = [](QWidget* panel, int recNo) {
-        if (auto* button = panel->findChild<QPushButton*>("UnpaidGridButton"))
-            button->setText(
-                LiteralCaption(platform::ui::CellText(DoruMod->wUnpaidInvoices, recNo, "ENAME")));
+        if (auto* button = panel->findChild<QPushButton*>("UnpaidGridButton")) {
+            // A long name is shortened to the button, whole in the row's tool tip.
+            const QString name = platform::ui::CellText(DoruMod->wUnpaidInvoices, recNo, "ENAME");
+            const QString shown =
+                button->fontMetrics().elidedText(name, Qt::ElideRight, kEventButtonWidth - 16);
+            button->setText(LiteralCaption(shown));
+            panel->setToolTip(shown == name ? QString() : PlainToolTip(name));
+        }
     };
     UnPaidInvoicesLayoutGrid->OnPanelClick = [this](int recNo) { UnpaidGridButtonClick(recNo); };
     column->addWidget(UnPaidInvoicesLayoutGrid);
