@@ -2,6 +2,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/screens/kit/LogoStrip.h"
+#include "client/screens/kit/Widgets.h"
 #include "client/shell/LogonFrmU.h"
 #include "platform/ui/Guard.h"
 
@@ -51,12 +52,8 @@ TEulaFrm::TEulaFrm() : TClosingForm("Tavrolan EULA") {
     root->setSpacing(0);
 
     QWidget* strip = MakeLogoStrip(this, TVRImage);
-    BackBtn = new QToolButton(strip);
-    BackBtn->setObjectName("BackBtn");
-    BackBtn->setArrowType(Qt::LeftArrow);
-    BackBtn->setAutoRaise(true);
-    BackBtn->setFixedSize(49, 49);
-    BackBtn->setToolTip("Back");
+    // The Back button of the other strip screens (the waiver): an arrow icon the strip's height.
+    BackBtn = MakeToolButton(strip, "BackBtn", QStyle::SP_ArrowBack, "Back", kLogoStripHeight - 16);
     BackBtn->setStyleSheet("QToolButton { color: white; }");
     auto* stripRow = static_cast<QHBoxLayout*>(strip->layout());
     stripRow->insertWidget(0, BackBtn);

@@ -10,6 +10,7 @@
 #include "client/screens/event/StandingsBuilders.h"
 #include "client/screens/kit/DatasetGrid.h"
 #include "client/screens/kit/Formats.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataLink.h"
@@ -101,6 +102,39 @@ void SetArrowStyle(QToolButton* button, bool listVisible) {
     button->setProperty("StyleLookup", listVisible ? "arrowuptoolbutton" : "arrowdowntoolbutton");
     button->setIcon(
         button->style()->standardIcon(listVisible ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+}
+
+// The panel is narrower than the chooser strip of the full-width screens: each list goes on a
+// row of its own beside its caption, Refresh under them, all inside the panel's width.
+void FitChooserStripToPanel(const ChooserStrip& strip) {
+    QGridLayout* grid = strip.grid;
+    QList<QWidget*> captions;
+    for (int i = 0; i < grid->count(); ++i) {
+        if (auto* caption = qobject_cast<QLabel*>(grid->itemAt(i)->widget()))
+            captions.append(caption);
+    }
+    for (QWidget* w : captions) grid->removeWidget(w);
+    for (QWidget* w :
+         {static_cast<QWidget*>(strip.classCombo), static_cast<QWidget*>(strip.roundCombo),
+          static_cast<QWidget*>(strip.refresh)})
+        grid->removeWidget(w);
+    for (QComboBox* combo : {strip.classCombo, strip.roundCombo}) combo->setMinimumWidth(0);
+    if (captions.size() == 2) {
+        grid->addWidget(captions[0], 0, 0);
+        grid->addWidget(captions[1], 1, 0);
+    }
+    grid->addWidget(strip.classCombo, 0, 1);
+    grid->addWidget(strip.roundCombo, 1, 1);
+    grid->addWidget(strip.refresh, 2, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    strip.strip->setMinimumHeight(0);
+    strip.strip->setMaximumHeight(QWIDGETSIZE_MAX);
+    strip.strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The strip's own row ends in a stretch: the grid takes the whole width instead.
+    QLayout* row = strip.strip->layout();
+    for (int i = row->count() - 1; i >= 0; --i) {
+        if (row->itemAt(i)->spacerItem() != nullptr) delete row->takeAt(i);
+    }
 }
 
 }  // namespace
@@ -317,6 +351,7 @@ QWidget* TLiveFrm::BuildStandingsPanel() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const ChooserStrip strip = MakeChooserStrip(StandingsPanel, "Stand", "RefreshStandingsBtn");
+    FitChooserStripToPanel(strip);
     layout->addWidget(strip.strip);
     StandClassCombo = strip.classCombo;
     StandRoundCombo = strip.roundCombo;
@@ -336,6 +371,8 @@ QWidget* TLiveFrm::BuildStandingsPanel() {
     layout->addWidget(TimedStandingsView, 1);
     layout->addWidget(GamesStandingsGrid, 1);
     layout->addWidget(JudgedStandingsGrid, 1);
+    // While no standings show, the choosers stay at the top of the panel.
+    layout->addStretch(0);
 
     platform::ui::OnFocusIn(StandClassCombo, [this] { StandClassComboEnter(); });
     platform::ui::OnFocusIn(StandRoundCombo, [this] { StandRoundComboEnter(); });
@@ -489,7 +526,7 @@ void TLiveFrm::NewCameraBtn(int Pos, const std::string& Name, const std::string&
     auto* button = new TCameraBtn(CameraLayout);
     button->CPos = Pos;
     button->setObjectName(QString::fromStdString(Name));
-    button->setText(QString::fromStdString(Caption));
+    button->setText(LiteralCaption(Caption));
     button->IP = IP;
     button->setFixedWidth(8 * static_cast<int>(QString::fromStdString(Caption).size()));
     auto* row = static_cast<QHBoxLayout*>(CameraLayout->layout());
@@ -564,8 +601,9 @@ void TLiveFrm::AddCommentToVSB(const std::string& Comment, const std::string& Us
     bubble->setMinimumHeight(50);
     auto* inside = new QVBoxLayout(bubble);
     inside->setContentsMargins(15, 0, 5, 0);
-    auto* text =
-        new QLabel(QString::fromStdString(CommentBubbleText(Comment, UserName, Date)), bubble);
+    // Wrapped inside the list's width, a long word included: the list never widens.
+    auto* text = new TWrappedLabel(
+        QString::fromStdString(CommentBubbleText(Comment, UserName, Date)), bubble);
     text->setTextFormat(Qt::PlainText);
     text->setObjectName("CommentText");
     text->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include "client/player/view/AVView.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Formats.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
@@ -796,8 +797,9 @@ void TVODFrm::AddCommentToVSB(const std::string& comment, const std::string& use
     bubble->setMinimumHeight(50);
     auto* inner = new QVBoxLayout(bubble);
     inner->setContentsMargins(15, 4, 5, 4);
-    auto* text =
-        new QLabel(QString::fromStdString(comment + " - " + userName + " - " + date), bubble);
+    // Wrapped inside the list's width, a long word included: the list never widens.
+    auto* text = new TWrappedLabel(
+        QString::fromStdString(comment + " - " + userName + " - " + date), bubble);
     text->setObjectName("CommentText");
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);

@@ -282,7 +282,9 @@ TEST_F(AccountScreens, BankScreenBackAsksBeforeDroppingTypedData) {
 TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) {
     MainFrm->AboutDeviceBtnClick();
     ASSERT_TRUE(Shown(DeviceInfoFrm));
-    EXPECT_EQ(DeviceInfoFrm->Label1->text(), "Windows Desktop");
+    // What runs: the platform and the running version, the same as the lines below.
+    EXPECT_EQ(DeviceInfoFrm->Label1->text(), "Linux Desktop");
+    ASSERT_EQ(AppObj->AppVersion, "100129");
     EXPECT_EQ(DeviceInfoFrm->Label2->text(), "Version 1.0.129");
     EXPECT_EQ(AppObj->CurrentScreen, "DeviceInfoFrm");
     EXPECT_EQ(std::count_if(timingLines.begin(), timingLines.end(),
@@ -304,6 +306,12 @@ TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) 
         EXPECT_EQ(lines[block * 4 + 2].toStdString(), "Version: " + AppObj->AppVersion);
         EXPECT_EQ(lines[block * 4 + 3], "Logical: 800x600");
     }
+
+    // After the update to 100130 the tool bar shows the version that runs now.
+    Click(DeviceInfoFrm->BackBtn);
+    AppObj->AppVersion = "100130";
+    MainFrm->AboutDeviceBtnClick();
+    EXPECT_EQ(DeviceInfoFrm->Label2->text(), "Version 1.0.130");
 
     // Ending the program here: the saved record names the screen for the next start.
     TAppObj restored;

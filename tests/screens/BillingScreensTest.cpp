@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -248,6 +249,30 @@ TEST_F(BillingScreens, TheLedgerShowsItsListsAndEachBoxClickRunsItsRuleOnce) {
     EXPECT_EQ(UnpaidInvoiceFrm->Association, "TBRA");
     EXPECT_EQ(AppObj->Invoice, -1);
     EXPECT_EQ(DoruMod->wJournal.RecordCount(), 5);
+}
+
+// The boxes lie in the body's own column right above the lists they choose, and the tool bar's
+// title stays centred on the window.
+TEST_F(BillingScreens, TheLedgersBoxesLieAboveItsListsAndTheTitleStaysCentred) {
+    TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
+    ledger.Show();
+    ledger.resize(800, 600);
+    QApplication::processEvents();
+    const QRect grid = QRect(ledger.UnPaidInvoicesLayoutGrid->mapTo(&ledger, QPoint(0, 0)),
+                             ledger.UnPaidInvoicesLayoutGrid->size());
+    QWidget* toolBar = ledger.findChild<QWidget*>("ToolBar1");
+    ASSERT_NE(toolBar, nullptr);
+    const int bar = toolBar->height();
+    for (QCheckBox* box : {ledger.ShowAllCk, ledger.ShowUnpaidCk, ledger.ShowPaidCk}) {
+        const QRect r(box->mapTo(&ledger, QPoint(0, 0)), box->size());
+        EXPECT_GE(r.top(), bar) << box->text().toStdString() << " lies in the tool bar";
+        EXPECT_LE(r.bottom(), grid.top()) << box->text().toStdString();
+        EXPECT_LT(grid.top() - r.bottom(), 20) << box->text().toStdString() << " floats apart";
+    }
+    auto* title = toolBar->findChild<QLabel*>("ENameFld");
+    ASSERT_NE(title, nullptr);
+    const int centre = title->mapTo(&ledger, title->rect().center()).x();
+    EXPECT_NEAR(centre, ledger.width() / 2, 4);
 }
 
 TEST_F(BillingScreens, AnAccountWithNothingSeesNeitherListAndCannotOpenAnInvoice) {

@@ -49,6 +49,17 @@ TEST_F(Eula, TheAgreementOpensFromTheLinkAndBackReturnsWithTheEditsAsTheyWere) {
     EXPECT_TRUE(fx->dialogs->Shown().empty());
 }
 
+// Back is the strip screens' Back: the arrow picture at its full size, as on the waiver.
+TEST_F(Eula, BackIsAFullSizedArrowButtonAsOnTheOtherStripScreens) {
+    LogonFrm->Show();
+    Click(LogonFrm->EulaLabel);
+    ASSERT_NE(EulaFrm, nullptr);
+    EXPECT_EQ(EulaFrm->BackBtn->arrowType(), Qt::NoArrow);
+    EXPECT_FALSE(EulaFrm->BackBtn->icon().isNull());
+    EXPECT_GE(EulaFrm->BackBtn->iconSize().width(), 24);
+    EXPECT_GE(EulaFrm->BackBtn->width(), 40);
+}
+
 TEST_F(Eula, ClosingTheAgreementWindowEndsTheProgram) {
     LogonFrm->Show();
     LogonFrm->EulaLabelClick();

@@ -13,9 +13,10 @@ top=$1
 mkdir -p "$run/other"
 printf '#!/bin/sh\nsleep 120\n' > "$run/other/KXUpdate9"
 chmod +x "$run/other/KXUpdate9"
-"$run/other/KXUpdate9" &
+# In a session of its own, holding none of the test's outputs: it is ended with its sleep.
+setsid "$run/other/KXUpdate9" < /dev/null > /dev/null 2>&1 &
 other=$!
-trap 'kill -- "$other" 2>/dev/null || true; cleanup' EXIT
+trap 'kill -- "-$other" 2>/dev/null || true; cleanup' EXIT
 
 # The demo's client: with the mark "update" it starts its updater (three seconds long, in a
 # process group of its own as the client starts it) and ends at once, as the real one does.

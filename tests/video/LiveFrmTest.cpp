@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -497,6 +499,24 @@ TEST_F(LiveFrmTest, TheStandingsPanelTogglesAndAsksForAClassAndRound) {
     EXPECT_TRUE(LiveFrm->StandingsPanel->isHidden());
 }
 
+// The standings panel's choosers lie at its top, inside its width, the lists wide enough to read.
+TEST_F(LiveFrmTest, TheStandingsChoosersLieAtThePanelsTopInsideItsWidth) {
+    ShowFor(OwnProducer(21), 1);
+    LiveFrm->resize(800, 600);
+    QTest::mouseClick(LiveFrm->StandingsButton, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* panel = LiveFrm->StandingsPanel;
+    for (QWidget* w : {static_cast<QWidget*>(LiveFrm->StandClassCombo),
+                       static_cast<QWidget*>(LiveFrm->StandRoundCombo),
+                       static_cast<QWidget*>(LiveFrm->RefreshStandingsBtn)}) {
+        const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(panel->rect().contains(r)) << w->objectName().toStdString();
+        EXPECT_LT(r.top(), 150) << w->objectName().toStdString() << " floats down the panel";
+    }
+    EXPECT_GE(LiveFrm->StandClassCombo->width(), 150);
+    EXPECT_GE(LiveFrm->StandRoundCombo->width(), 150);
+}
+
 TEST_F(LiveFrmTest, AClickOnTheVideoShowsTheVolumeBarAndTheList) {
     ShowFor(OwnProducer(9), 1);
     LiveFrm->VolumeTrackBar->hide();
@@ -544,6 +564,29 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     EXPECT_TRUE(labels.back()->text().startsWith(comment)) << labels.back()->text().toStdString();
     fx->Execute("delete from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1");
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+// Names and comments from the database with "&" and of any length: a camera's caption shows its
+// "&" (no shortcut mark), and a comment of one endless word wraps inside the list.
+TEST_F(LiveFrmTest, AmpersandsShowAsTextAndLongCommentsStayInsideTheList) {
+    const int producer = OwnProducer(20);
+    InsertEvent(producer, 1, "Rock & Roll Arena");
+    InsertCamera(producer, 0, 2, false, "rtmp://127.0.0.1:1/none", "Judges & Gate");
+    ShowFor(producer, 1);
+    LiveFrm->resize(800, 600);
+    ASSERT_EQ(LiveFrm->CameraButtons().size(), 1u);
+    const QString caption = LiveFrm->CameraButtons()[0]->text();
+    EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << caption.toStdString();
+    EXPECT_EQ(QString(caption).replace("&&", "&"), "Judges & Gate");
+
+    const int viewWidth = LiveFrm->MediaPlayerControl->width();
+    LiveFrm->AddCommentToVSB(std::string(135, 'w'), std::string(60, 'N'), "1/2/26 10:00 AM");
+    QApplication::processEvents();
+    QWidget* list = LiveFrm->CommentVertScrollBox->widget();
+    EXPECT_LE(list->minimumSizeHint().width(), LiveFrm->CommentVertScrollBox->viewport()->width());
+    EXPECT_LE(LiveFrm->minimumSizeHint().width(), 800);
+    EXPECT_EQ(LiveFrm->MediaPlayerControl->width(), viewWidth);
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
 }
 

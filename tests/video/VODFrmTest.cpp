@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -552,6 +553,34 @@ TEST_F(VODFrmWithList, OversizedListsAndBadMediaHostsAreRefusedBeforeAnythingOpe
         EXPECT_TRUE(VODFrm->FileList.empty());
         EXPECT_FALSE(VODFrm->AVPlayer1->Playing());
     }
+}
+
+// A long event name and a long comment of one endless word: the window stays within an 800 x 600
+// screen, the title is shortened with its whole text in the tool tip, and the comment wraps
+// inside the list, the picture keeping its width.
+TEST_F(VODFrmWithList, LongNamesAndCommentsStayInsideAnEightHundredWideWindow) {
+    const std::string name(300, 'W');
+    AppObj->EName = name;
+    VODFrm->Show();
+    VODFrm->resize(800, 600);
+    QApplication::processEvents();
+    const int viewWidth = VODFrm->AVView1->width();
+    VODFrm->CommentButtonClick();  // the comments show
+    VODFrm->AddCommentToVSB(std::string(135, 'w'), std::string(60, 'N'), "1/2/26 10:00 AM");
+    QApplication::processEvents();
+
+    EXPECT_LE(VODFrm->minimumSizeHint().width(), 800);
+    EXPECT_LE(VODFrm->width(), 800);
+    EXPECT_LE(VODFrm->height(), 600);
+    EXPECT_EQ(VODFrm->AVView1->width(), viewWidth);
+    QWidget* comments = VODFrm->CommentVertScrollBox->widget();
+    EXPECT_LE(comments->minimumSizeHint().width(),
+              VODFrm->CommentVertScrollBox->viewport()->width());
+    EXPECT_EQ(VODFrm->EName_Lbl->text().toStdString(), name + " Archives");
+    VODFrm->grab();  // paints the title
+    QTextDocument tip;
+    tip.setHtml(VODFrm->EName_Lbl->toolTip());
+    EXPECT_EQ(tip.toPlainText().toStdString(), name + " Archives");
 }
 
 // A host that is not a host is refused before anything is asked of the web server.

@@ -1,6 +1,7 @@
 #include "client/screens/account/DeviceInfoFrmU.h"
 
 #include "client/core/AppUnits.h"
+#include "client/core/DeviceCaptions.h"
 #include "client/core/ScreenNames.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -20,9 +22,13 @@ constexpr int kToolBarHeight = 48;
 
 TDeviceInfoFrm::TDeviceInfoFrm() : TMenuScreen("Device Info") {
     ToolBar().bar->setFixedHeight(kToolBarHeight);
-    Label1 = new QLabel("Windows Desktop", ToolBar().bar);
+    // Both show what runs: the platform and the running version (the updater may have replaced
+    // the program since it was built).
+    Label1 =
+        new QLabel(QString::fromStdString(PlatformCaption(QSysInfo::kernelType().toStdString())),
+                   ToolBar().bar);
     Label1->setObjectName("Label1");
-    Label2 = new QLabel("Version 1.0.129", ToolBar().bar);
+    Label2 = new QLabel(ToolBar().bar);
     Label2->setObjectName("Label2");
     // The two fixed labels take the title's place in the bar.
     auto* row = static_cast<QHBoxLayout*>(ToolBar().bar->layout());
@@ -43,6 +49,7 @@ void TDeviceInfoFrm::FormCreate() {
 }
 
 void TDeviceInfoFrm::FormShow() {
+    Label2->setText(QString::fromStdString(VersionCaption(AppObj->AppVersion)));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize physical = screen->size() * screen->devicePixelRatio();
         Memo1->appendPlainText(

@@ -3,7 +3,9 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Style.h"
+#include "client/screens/kit/Widgets.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -24,7 +26,6 @@ TLedgerFrm* LedgerFrm = nullptr;
 
 namespace {
 
-constexpr int kBoxesEndWidth = 360;  // the Back button and the three boxes
 constexpr int kEventGridHeight = 200;
 constexpr int kEventButtonWidth = 369;
 constexpr int kEventButtonHeight = 30;
@@ -39,25 +40,8 @@ QCheckBox* MakeBox(QWidget* parent, const char* name, const char* caption, bool 
 }  // namespace
 
 TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
-    QWidget* bar = ToolBar().bar;
-    ShowAllCk = MakeBox(bar, "ShowAllCk", "Show All", true);
-    ShowUnpaidCk = MakeBox(bar, "ShowUnpaidCk", "Show Unpaid", false);
-    ShowPaidCk = MakeBox(bar, "ShowPaidCk", "Show Paid", false);
-    auto* boxes = new QWidget(bar);
-    auto* boxRow = new QHBoxLayout(boxes);
-    boxRow->setContentsMargins(4, 0, 4, 0);
-    for (QCheckBox* box : {ShowAllCk, ShowUnpaidCk, ShowPaidCk}) boxRow->addWidget(box);
-    AddToLeftEnd(ToolBar(), boxes, kBoxesEndWidth);
     ToolBar().title->setText("Ledger Invoices");
     ToolBar().title->setStyleSheet(QString("color: %1;").arg(style::kTitleColour));
-
-    // Only a user's click runs a rule; unchecking from code (toggled) runs none.
-    QObject::connect(ShowAllCk, &QCheckBox::clicked,
-                     platform::ui::GuardedSlot([this] { ShowAllCkClick(); }));
-    QObject::connect(ShowUnpaidCk, &QCheckBox::clicked,
-                     platform::ui::GuardedSlot([this] { ShowUnpaidCkClick(); }));
-    QObject::connect(ShowPaidCk, &QCheckBox::clicked,
-                     platform::ui::GuardedSlot([this] { ShowPaidCkClick(); }));
 
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName("ScrollBox");
@@ -65,6 +49,27 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     auto* inside = new QWidget(ScrollBox);
     auto* column = new QVBoxLayout(inside);
     column->setContentsMargins(0, 0, 0, 0);
+
+    // The three boxes choose what the grids below list: they lie right above them, in the body's
+    // own column.
+    auto* boxes = new QWidget(inside);
+    boxes->setObjectName("LedgerBoxes");
+    ShowAllCk = MakeBox(boxes, "ShowAllCk", "Show All", true);
+    ShowUnpaidCk = MakeBox(boxes, "ShowUnpaidCk", "Show Unpaid", false);
+    ShowPaidCk = MakeBox(boxes, "ShowPaidCk", "Show Paid", false);
+    auto* boxRow = new QHBoxLayout(boxes);
+    boxRow->setContentsMargins(6, 4, 6, 4);
+    boxRow->setSpacing(16);
+    for (QCheckBox* box : {ShowAllCk, ShowUnpaidCk, ShowPaidCk}) boxRow->addWidget(box);
+    boxRow->addStretch(1);
+    column->addWidget(boxes);
+    // Only a user's click runs a rule; unchecking from code (toggled) runs none.
+    QObject::connect(ShowAllCk, &QCheckBox::clicked,
+                     platform::ui::GuardedSlot([this] { ShowAllCkClick(); }));
+    QObject::connect(ShowUnpaidCk, &QCheckBox::clicked,
+                     platform::ui::GuardedSlot([this] { ShowUnpaidCkClick(); }));
+    QObject::connect(ShowPaidCk, &QCheckBox::clicked,
+                     platform::ui::GuardedSlot([this] { ShowPaidCkClick(); }));
 
     UnPaidInvoicesLayoutGrid =
         new platform::ui::TLayoutGrid(inside, "UnPaidInvoicesLayoutGrid", DoruMod->wUnpaidInvoices);
@@ -84,8 +89,14 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
         row->addStretch(1);
     };
     UnPaidInvoicesLayoutGrid->FillPanel = [](QWidget* panel, int recNo) {
-        if (auto* button = panel->findChild<QPushButton*>("UnpaidGridButton"))
-            button->setText(platform::ui::CellText(DoruMod->wUnpaidInvoices, recNo, "ENAME"));
+        if (auto* button = panel->findChild<QPushButton*>("UnpaidGridButton")) {
+            // A long name is shortened to the button, whole in the row's tool tip.
+            const QString name = platform::ui::CellText(DoruMod->wUnpaidInvoices, recNo, "ENAME");
+            const QString shown =
+                button->fontMetrics().elidedText(name, Qt::ElideRight, kEventButtonWidth - 16);
+            button->setText(LiteralCaption(shown));
+            panel->setToolTip(shown == name ? QString() : PlainToolTip(name));
+        }
     };
     UnPaidInvoicesLayoutGrid->OnPanelClick = [this](int recNo) { UnpaidGridButtonClick(recNo); };
     column->addWidget(UnPaidInvoicesLayoutGrid);

@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/EventHubRules.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/ScreenToolBar.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
@@ -136,11 +137,9 @@ QWidget* TEventFrm::BuildInfoPanel() {
     EventMemo->setFixedHeight(kMemoHeight);
     EventMemo->setFrameShape(QFrame::NoFrame);
 
-    CityLbl = new QLabel(panel);
-    CityLbl->setTextFormat(Qt::PlainText);
+    CityLbl = new TElidedLabel(panel);
     CityLbl->setObjectName("CityLbl");
-    StateLbl = new QLabel(panel);
-    StateLbl->setTextFormat(Qt::PlainText);
+    StateLbl = new TElidedLabel(panel);
     StateLbl->setObjectName("StateLbl");
     for (QLabel* label : {CityLbl, StateLbl})
         label->setStyleSheet("color: #555555; font-size: 11px;");

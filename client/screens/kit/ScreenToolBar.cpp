@@ -1,5 +1,6 @@
 #include "client/screens/kit/ScreenToolBar.h"
 
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Style.h"
 
 #include <QFont>
@@ -48,8 +49,9 @@ ScreenToolBar MakeScreenToolBar(QWidget* parent, const QString& title, int endWi
     tb.left->addWidget(tb.back);
     tb.left->addStretch(1);
 
-    tb.title = new QLabel(title, tb.bar);
-    tb.title->setTextFormat(Qt::PlainText);
+    // A long event or team name is shortened to the room between the ends, never widening the
+    // window; its tool tip holds it whole.
+    tb.title = new TElidedLabel(title, tb.bar);
     tb.title->setObjectName("ENameFld");
     tb.title->setAlignment(Qt::AlignCenter);
     QFont font("Verdana");

@@ -1,0 +1,113 @@
+#include "client/screens/kit/OutsideText.h"
+
+#include "client/screens/kit/Widgets.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kNarrowestInCharacters = 4;
+
+// Lays the text out in lines of `width`, at word boundaries where it can and anywhere where it
+// must; the height it takes.
+int LayOut(QTextLayout& layout, const QLabel& label, int width) {
+    QTextOption option(label.alignment());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFont(label.font());
+    const int leading = label.fontMetrics().leading();
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
+
+}  // namespace
+
+QString LiteralCaption(const QString& text) {
+    QString caption = text;
+    return caption.replace('&', QStringLiteral("&&"));
+}
+
+QString LiteralCaption(const std::string& text) {
+    return LiteralCaption(QString::fromStdString(text));
+}
+
+TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+}
+
+QSize TElidedLabel::minimumSizeHint() const {
+    const QSize full = QLabel::minimumSizeHint();
+    return {std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("W..."))),
+            full.height()};
+}
+
+QString TElidedLabel::ShownText() const {
+    const Qt::TextElideMode mode =
+        alignment() & Qt::AlignHCenter ? Qt::ElideMiddle : Qt::ElideRight;
+    return fontMetrics().elidedText(text(), mode, std::max(0, contentsRect().width()));
+}
+
+void TElidedLabel::paintEvent(QPaintEvent* /*event*/) {
+    const QString shown = ShownText();
+    const QString tip = shown == text() ? QString() : PlainToolTip(text());
+    if (toolTip() != tip) setToolTip(tip);
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), option.palette,
+                          isEnabled(), shown, foregroundRole());
+}
+
+TWrappedLabel::TWrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int TWrappedLabel::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    QTextLayout layout(text());
+    return LayOut(layout, *this, width - m.left() - m.right()) + m.top() + m.bottom();
+}
+
+QSize TWrappedLabel::sizeHint() const {
+    const QMargins m = contentsMargins();
+    const int width = std::min(fontMetrics().horizontalAdvance(text()) + 1,
+                               40 * fontMetrics().averageCharWidth()) +
+                      m.left() + m.right();
+    return {width, heightForWidth(width)};
+}
+
+QSize TWrappedLabel::minimumSizeHint() const {
+    const QMargins m = contentsMargins();
+    return {kNarrowestInCharacters * fontMetrics().averageCharWidth() + m.left() + m.right(),
+            fontMetrics().height() + m.top() + m.bottom()};
+}
+
+void TWrappedLabel::paintEvent(QPaintEvent* /*event*/) {
+    const QRect room = contentsRect();
+    QTextLayout layout(text());
+    LayOut(layout, *this, room.width());
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, room.topLeft());
+}

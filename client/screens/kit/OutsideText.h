@@ -1,0 +1,45 @@
+#pragma once
+// Texts that come from outside (names, teams, titles, comments) shown as they stand and kept
+// inside their window: a button shows "&" itself rather than a shortcut mark, a one-line label
+// shortens its text with "..." to its width (the whole text in its tool tip), and a wrapped text
+// breaks inside a word longer than a line.
+
+#include <QLabel>
+#include <QString>
+
+#include <string>
+
+// The caption for a button: "&" doubled, so it marks no shortcut.
+QString LiteralCaption(const QString& text);
+QString LiteralCaption(const std::string& text);
+
+// A word-wrapped label that also breaks a word longer than its width (a comment, a user name):
+// it never asks for more width than a few characters, and its height follows its width.
+class TWrappedLabel : public QLabel {
+public:
+    explicit TWrappedLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A one-line label that never asks for more width than it gets: the text is elided at the right
+// (or in the middle of a centred label) to the room there is, and the whole text is its tool tip
+// while it is shortened. text() stays the whole text.
+class TElidedLabel : public QLabel {
+public:
+    explicit TElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
+    explicit TElidedLabel(QWidget* parent) : TElidedLabel(QString(), parent) {}
+
+    QSize minimumSizeHint() const override;
+    // The text as painted now.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
