@@ -2,6 +2,15 @@
 # A pid file can outlive its server: the pid may be gone, a zombie, stopped (SIGSTOP, a suspended
 # job) or reused by another program. Only a live process whose command line matches is running.
 
+# process_ended PID: 0 when PID is reaped or a zombie. A killed process gives up its memory, and with
+# it its command line, before it closes its files and its listening socket: an empty command line
+# does not yet mean that its port and its files are free.
+process_ended() {
+  local state
+  state=$(sed -e 's/^.*) //' 2>/dev/null "/proc/$1/stat" | cut -d' ' -f1)
+  [ -z "$state" ] || [ "$state" = Z ] || [ "$state" = X ]
+}
+
 # server_running PIDFILE PATTERN: 0 when the pid in PIDFILE is alive, not stopped and its command
 # line matches the extended regular expression PATTERN. Otherwise the pid file is removed, a
 # stopped or zombie server of ours is ended (so its port comes free), and 1 is returned.
@@ -25,7 +34,7 @@ server_running() {
     T|t)
       kill -KILL "$pid" 2>/dev/null
       kill -CONT "$pid" 2>/dev/null
-      for _ in $(seq 1 50); do [ -n "$(tr -d '\0' 2>/dev/null < "/proc/$pid/cmdline")" ] || break; sleep 0.1; done
+      for _ in $(seq 1 50); do process_ended "$pid" && break; sleep 0.1; done
       echo "a stopped server (pid $pid) was ended"
       rm -f "$pidfile"
       return 1

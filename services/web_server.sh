@@ -54,24 +54,29 @@ if [ ! -f "$ca/server.crt" ]; then
 fi
 
 # --- demo pictures: PNG and JPEG, made once --------------------------------------------------------
-picture() {  # name, lavfi source
-  local target=$www/pictures/$1
-  [ -s "$target" ] && return 0
-  ffmpeg -nostdin -loglevel error -y -f lavfi -i "$2" -frames:v 1 "$target"
-}
+# One ffmpeg run makes every missing picture: on a busy machine fifteen runs took over a minute,
+# most of it starting ffmpeg. The pictures are the same bytes as one run each.
 if [ ! -s "$www/pictures/101.png" ]; then
   colours=(0x8c2d04:0xfdae6b 0x08306b:0x6baed6 0x00441b:0x74c476 0x3f007d:0x9e9ac8 0x67000d:0xfb6a4a
            0x252525:0xbdbdbd 0x7f2704:0xfdd0a2 0x023858:0x74a9cf 0x4d004b:0xf768a1 0x004529:0xd9f0a3
            0x662506:0xfec44f 0x081d58:0x41b6c4)
+  names=() sources=()
   for n in $(seq 1 12); do
     c=${colours[$((n - 1))]}
     ext=png
     [ $((n % 3)) = 0 ] && ext=jpg  # every third picture is a JPEG
-    picture "$n.$ext" "gradients=s=480x270:c0=${c%%:*}:c1=${c##*:}:x0=0:y0=0:x1=480:y1=270:nb_colors=2:seed=$n"
+    names+=("$n.$ext")
+    sources+=("gradients=s=480x270:c0=${c%%:*}:c1=${c##*:}:x0=0:y0=0:x1=480:y1=270:nb_colors=2:seed=$n")
   done
-  picture 101.png "mandelbrot=s=480x270"
-  picture pattern.png "testsrc2=s=320x180"
-  picture pattern.jpg "testsrc2=s=320x180"
+  names+=(101.png pattern.png pattern.jpg)
+  sources+=("mandelbrot=s=480x270" "testsrc2=s=320x180" "testsrc2=s=320x180")
+  inputs=() outputs=()
+  for i in "${!names[@]}"; do
+    [ -s "$www/pictures/${names[$i]}" ] && continue
+    outputs+=(-map "$((${#inputs[@]} / 4))" -frames:v 1 "$www/pictures/${names[$i]}")
+    inputs+=(-f lavfi -i "${sources[$i]}")
+  done
+  ffmpeg -nostdin -loglevel error -y "${inputs[@]}" "${outputs[@]}"
   # Served as a picture but holds none: the client must not take it for one.
   printf 'this is not a picture\n' > "$www/pictures/not-a-picture.png"
   chmod -R a+rX "$www"

@@ -22,7 +22,9 @@ database_answers() {
     ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD timeout 20 isql-fb -q "127.0.0.1/$TAVROLAN_DB_PORT:Corvella" |
     grep -q answered || fail "the database does not answer after $1"
 }
-wait_gone() { for _ in $(seq 1 100); do [ -n "$(tr -d '\0' 2>/dev/null < "/proc/$1/cmdline")" ] || return 0; sleep 0.1; done; fail "pid $1 did not go"; }
+# shellcheck source=services/server_pid.sh
+. "$top/services/server_pid.sh"
+wait_gone() { for _ in $(seq 1 100); do process_ended "$1" && return 0; sleep 0.1; done; fail "pid $1 did not go"; }
 
 start "first start"
 expect_server firebird '^/usr/sbin/firebird'
