@@ -5,10 +5,12 @@
 // show: one round of 2 000 riders and 39 of 50. Prints, per N and per refresh kind, every call's
 // p50, p99, worst and errors, and the database server's CPU and memory.
 //
-// Usage: bench_crowd [--seconds S] [--kinds counted,every-time] [--big-share F] N...
+// Usage: bench_crowd [--seconds S] [--kinds counted,every-time] [--big-share F] [--no-costs |
+// --costs-only] N...
 //   counted     the client's refresh: the round's change count, then the grid's columns only
 //               when it moved
 //   every-time  the reference: every refresh reads the sorted rows with every column
+// First, unless --no-costs, the server's CPU time per call of each kind, one call at a time.
 // Needs the local servers (services/start.sh) and as many open files as attachments.
 
 #include "client/core/DoruModU.h"
@@ -59,6 +61,8 @@ struct Options {
     double bigShare = 0.5;  // viewers of the 2 000-rider round; the rest spread over the others
     std::vector<std::string> kinds{"counted", "every-time"};
     std::vector<int> crowds;
+    bool costs = true;
+    bool crowdsToo = true;
 };
 
 // ---- the show --------------------------------------------------------------------------------
@@ -389,9 +393,17 @@ void RunCrowd(const ConnectionParams& client, const Options& options, int crowd,
     // with the client's login like every other client.
     Tally producer;
     bodies.push_back([&] {
+        // The producer keeps trying to attach, as a producer at work would.
         Connection c(client);
-        c.Open();
+        for (int attempt = 0; attempt < 10 && !c.Connected(); ++attempt) {
+            try {
+                c.Open();
+            } catch (const std::exception&) {
+                ++producer.errors[Result];
+            }
+        }
         const auto [measureStart, measureEnd] = startLine.Wait();
+        if (!c.Connected()) return;
         std::mt19937 pick(17);
         int tick = 0;
         for (auto at = measureStart + std::chrono::seconds(1); at < measureEnd;
@@ -449,7 +461,7 @@ void RunCrowd(const ConnectionParams& client, const Options& options, int crowd,
     std::printf("  %-20s %7s %9s %9s %9s %7s\n", "call", "calls", "p50 ms", "p99 ms", "worst ms",
                 "errors");
     for (int k = 0; k < kCalls; ++k) PrintRow(kCallNames[k], all.ms[k], all.errors[k]);
-    const double asked = crowd / 10.0;
+    const double asked = joined / 10.0;
     std::printf("  standings: %.1f refreshes/s asked, %.1f done; %d of %d viewers attached\n",
                 asked, all.inWindow[Standings] / measuredSeconds, joined, crowd);
     const double cpu =
@@ -461,6 +473,90 @@ void RunCrowd(const ConnectionParams& client, const Options& options, int crowd,
     std::fflush(stdout);
 }
 
+// What each call costs the server, one call at a time on one attachment: the server's CPU time
+// per call barely depends on the rest of the machine, unlike the crowd's waiting times.
+void MeasureCosts(const ConnectionParams& client) {
+    const int pid = ServerPid();
+    constexpr int kRepeats = 200;
+    struct Cost {
+        const char* name;
+        int calls;
+        std::function<void(Connection&)> run;
+    };
+    const auto rows = [](const std::string& sql, int round) {
+        return [sql, round](Connection& c) {
+            Dataset q(c);
+            q.SetSQL(sql);
+            BindRound(q, round);
+            q.Open();
+            ReadAll(q);
+        };
+    };
+    const std::string all =
+        std::string("select * from wRiders") + kStandingsRoundCondition + " order by Place, REC";
+    const std::vector<Cost> costs = {
+        {"change count", kRepeats, rows(kRoundChangesSql, kBigRound)},
+        {"grid columns, 2000 rows", kRepeats / 4, rows(kGamesStandingsSql, kBigRound)},
+        {"select *, 2000 rows", kRepeats / 4, rows(all, kBigRound)},
+        {"grid columns, 50 rows", kRepeats, rows(kGamesStandingsSql, 2)},
+        {"select *, 50 rows", kRepeats, rows(all, 2)},
+        {"comments (200)", kRepeats / 4,
+         [](Connection& c) {
+             Dataset q(c);
+             q.SetSQL(
+                 "select * from WLIVESTREAMCOMMENTS where PRODID = 1 and EVENT = 1 order by "
+                 "COMMENTDATE, REC");
+             q.Open();
+             ReadAll(q);
+         }},
+        {"tiles' list", kRepeats / 4,
+         [](Connection& c) {
+             const EventSearchStatement search = BuildEventSearch({});
+             Dataset q(c);
+             q.SetSQL(search.sql);
+             for (const auto& [name, value] : search.params) q.ParamByName(name).SetValue(value);
+             q.Open();
+             ReadAll(q);
+         }},
+    };
+    std::printf("\nserver CPU per call, one call at a time (load average %s)\n",
+                LoadAverage().c_str());
+    std::printf("  %-26s %7s %16s %14s\n", "call", "calls", "server CPU ms", "p50 wall ms");
+    Connection c(client);
+    c.Open();
+    for (const Cost& cost : costs) {
+        cost.run(c);  // prepared once: the server's caches are warm
+        std::vector<double> wall;
+        const ServerSample before = SampleServer(pid);
+        for (int k = 0; k < cost.calls; ++k) {
+            const auto start = Clock::now();
+            cost.run(c);
+            wall.push_back(MsSince(start));
+        }
+        const ServerSample after = SampleServer(pid);
+        std::sort(wall.begin(), wall.end());
+        std::printf("  %-26s %7d %16.2f %14.2f\n", cost.name, cost.calls,
+                    (after.cpuSeconds - before.cpuSeconds) * 1000 / cost.calls,
+                    wall[wall.size() / 2]);
+    }
+    c.Close();
+    {
+        const ServerSample before = SampleServer(pid);
+        const auto start = Clock::now();
+        constexpr int kJoins = 40;
+        for (int k = 0; k < kJoins; ++k) {
+            Connection j(client);
+            j.Open();
+            j.Close();
+        }
+        const ServerSample after = SampleServer(pid);
+        std::printf("  %-26s %7d %16.2f %14.2f\n", "attach and detach", kJoins,
+                    (after.cpuSeconds - before.cpuSeconds) * 1000 / kJoins,
+                    MsSince(start) / kJoins);
+    }
+    std::fflush(stdout);
+}
+
 Options ParseOptions(int argc, char** argv) {
     Options o;
     for (int k = 1; k < argc; ++k) {
@@ -469,6 +565,10 @@ Options ParseOptions(int argc, char** argv) {
             o.seconds = std::atoi(argv[++k]);
         } else if (a == "--big-share" && k + 1 < argc) {
             o.bigShare = std::atof(argv[++k]);
+        } else if (a == "--costs-only") {
+            o.crowdsToo = false;
+        } else if (a == "--no-costs") {
+            o.costs = false;
         } else if (a == "--kinds" && k + 1 < argc) {
             o.kinds.clear();
             std::istringstream list(argv[++k]);
@@ -501,7 +601,8 @@ int main(int argc, char** argv) {
             "viewers watch the big round; each viewer: standings every 10 s, comments every 30 s, "
             "tiles every 60 s; a result every 5 s (every third in the big round)\n",
             kBigEntries, kSmallRounds, kSmallEntries, options.bigShare * 100);
-        for (int crowd : options.crowds)
+        if (options.costs) MeasureCosts(client);
+        for (int crowd : options.crowdsToo ? options.crowds : std::vector<int>{})
             for (const std::string& kind : options.kinds) RunCrowd(client, options, crowd, kind);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());

@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
         std::filesystem::copy_file(file, std::filesystem::path(server.vodFolder) / archiveName,
                                    std::filesystem::copy_options::overwrite_existing);
         testsupport::StreamPublisher::Options live;
-        live.width = 1280;
-        live.height = 720;
-        live.frameRate = 30;
-        live.keyFrameInterval = 30;
+        live.width = 640;
+        live.height = 360;
+        live.frameRate = 24;
+        live.keyFrameInterval = 24;
         live.seconds = cycles * (playMs + 1000) / 1000 + liveMinutes * 60 + 120;
         testsupport::StreamPublisher publisher(
             testsupport::RtmpUrl(server.rtmpPorts[0], "PP_User", "long_evening"), live);
