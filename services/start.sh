@@ -136,6 +136,9 @@ else
     echo "port $FB_PORT is taken by another program" >&2
     exit 1
   fi
+  # One socket per attachment: a crowd of viewers needs more open files than the usual soft limit
+  # of 1024, so the server gets all the hard limit allows.
+  ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
   # Each of setsid, setpriv and env runs the next in its own process, so $! is the server's pid.
   if [ "$fbuser" = firebird ]; then
     setsid setpriv --reuid=firebird --regid=firebird --init-groups -- \
@@ -162,6 +165,13 @@ rules=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WJOU
 if [ "$rules" = 0 ]; then
   isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/rules.sql" > /dev/null
   echo "money rules added to the service database"
+fi
+# Likewise the rounds' change counter the standings read first.
+counter=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WRIDERS_ROUND_CHANGES';" |
+  isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
+if [ "$counter" = 0 ]; then
+  isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/round_changes.sql" > /dev/null
+  echo "round change counter added to the service database"
 fi
 # Every start, so that a table added since is covered too (granting again changes nothing).
 "$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null

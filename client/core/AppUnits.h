@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/RoundChangeMark.h"
 #include "client/core/RoundRows.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
@@ -355,6 +356,17 @@ public:
     // highest first); REC breaks ties so that rows keep their order between refreshes.
     void RefreshGamesStandings();
     void RefreshJudgedStandings();
+    // How many transactions changed the round (its entries, its row or its division format), as
+    // the database counts them: the standings read their rows again only when this moved.
+    int64_t RoundChanges() const;
+    // The round's timed entries, fastest first, holding only the name, horse and times.
+    std::vector<RoundEntry> TimedStandingsEntries() const;
+    // The current class round with its event, as a standings view remembers what it was built
+    // from.
+    std::string StandingsRoundKey() const;
+    // Opens a standings dataset on `sql` unless it is open on the same round at the same count.
+    void RefreshStandingsDataset(platform::db::Dataset& standings, RoundChangeMark& mark,
+                                 const char* sql) const;
 
     // the archive screen: archives, their file lists, comments and highlights
     // (AppUnits_Archives.cpp) The current event's finished, archived recordings that are not

@@ -5,6 +5,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/SharedRequery.h"
+#include "client/core/StandingsStatements.h"
 #include "platform/db/Dataset.h"
 
 using platform::db::Dataset;
@@ -142,13 +143,53 @@ std::optional<DivisionFormat> TAppObj::GetDivisionFormat(const std::string& EFor
 }
 
 void TAppObj::RefreshGamesStandings() {
-    Requery(DoruMod->GamesStandings,
-            std::string("select * from wRiders") + kRoundCondition + " order by Place, REC",
-            [this](Dataset& d) { BindRoundKey(d, *this); });
+    RefreshStandingsDataset(DoruMod->GamesStandings, DoruMod->GamesStandingsMark,
+                            kGamesStandingsSql);
 }
 
 void TAppObj::RefreshJudgedStandings() {
-    Requery(DoruMod->JudgedStandings,
-            std::string("select * from wRiders") + kRoundCondition + " order by RTime desc, REC",
-            [this](Dataset& d) { BindRoundKey(d, *this); });
+    RefreshStandingsDataset(DoruMod->JudgedStandings, DoruMod->JudgedStandingsMark,
+                            kJudgedStandingsSql);
+}
+
+// The count is read before the rows: a change committed after the count shows at the next refresh.
+void TAppObj::RefreshStandingsDataset(Dataset& standings, RoundChangeMark& mark,
+                                      const char* sql) const {
+    const std::string round = StandingsRoundKey();
+    const int64_t changes = RoundChanges();
+    if (standings.Active() && !mark.Moved(round, changes)) return;
+    mark.Forget();
+    Requery(standings, sql, [this](Dataset& d) { BindRoundKey(d, *this); });
+    mark.Built(round, changes);
+}
+
+std::string TAppObj::StandingsRoundKey() const {
+    return std::to_string(ProducerID) + '\n' + Association + '\n' + std::to_string(Event) + '\n' +
+           EClass + '\n' + std::to_string(ERound);
+}
+
+int64_t TAppObj::RoundChanges() const {
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL(kRoundChangesSql);
+    BindRoundKey(q, *this);
+    q.Open();
+    return q.FieldAt(0).AsLargeInt();
+}
+
+std::vector<RoundEntry> TAppObj::TimedStandingsEntries() const {
+    Dataset q(DoruMod->Corvella);
+    q.SetSQL(kTimedStandingsSql);
+    BindRoundKey(q, *this);
+    q.Open();
+    std::vector<RoundEntry> entries;
+    entries.reserve(static_cast<size_t>(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next()) {
+        RoundEntry e;
+        e.rName = q.FieldByName("RNAME").AsString();
+        e.horse = q.FieldByName("HORSE").AsString();
+        e.vTime = q.FieldByName("VTIME").AsFloat();
+        e.rTime = q.FieldByName("RTIME").AsFloat();
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }

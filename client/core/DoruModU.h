@@ -3,6 +3,7 @@
 // that services and screens re-program, the reachability check and reconnection, and the
 // start-up step. A hidden form that is never left visible.
 
+#include "client/core/RoundChangeMark.h"
 #include "common/InstallSettings.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Form.h"
@@ -43,6 +44,9 @@ public:
     platform::db::Dataset wMyEvent{Corvella, "wMyEvent"};
     platform::db::Dataset GamesStandings{Corvella, "GamesStandings"};
     platform::db::Dataset JudgedStandings{Corvella, "JudgedStandings"};
+    // The round and change count each standings dataset was last opened on.
+    RoundChangeMark GamesStandingsMark;
+    RoundChangeMark JudgedStandingsMark;
     platform::db::Dataset wLiveStreamComments{Corvella, "wLiveStreamComments"};
     platform::db::Dataset wVODComments{Corvella, "wVODComments"};
     platform::db::Dataset VideoBookmarks{Corvella, "VideoBookmarks"};

@@ -213,16 +213,39 @@ TEST_F(StandingsDbTest, ARiderInSeveralClassesComesOnce) {
     EXPECT_TRUE(AppObj->WhosComing().empty());
 }
 
-TEST_F(StandingsDbTest, TimedTreeListsOnlyTimesAboveZeroInThreeStatements) {
+// The change count, then the round, its timed entries and its format; while the count stays,
+// the count alone.
+TEST_F(StandingsDbTest, TimedTreeListsOnlyTimesAboveZeroInFourStatementsThenOne) {
     QTreeWidget tree;
     coretest::StatementLog log(DoruMod->Corvella);
     TimedStandings(tree);
-    EXPECT_EQ(log.Total(), 3);
+    EXPECT_EQ(log.Total(), 4);
     const auto time = [](double t) { return QLocale().toString(t, 'f', 3).toStdString(); };
-    EXPECT_EQ(TreeTexts(tree),
-              (Lines{"1D", "1    Ann \\ H - " + time(70.5), "2    Bo \\ H - " + time(80.25), "2D",
-                     "1    Cy \\ H - " + time(60)}));
+    const Lines built{"1D", "1    Ann \\ H - " + time(70.5), "2    Bo \\ H - " + time(80.25), "2D",
+                      "1    Cy \\ H - " + time(60)};
+    EXPECT_EQ(TreeTexts(tree), built);
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+
+    log.Clear();
+    TimedStandings(tree);
+    EXPECT_EQ(log.Total(), 1);
+    EXPECT_EQ(TreeTexts(tree), built);
+    // Another tree is built on its own.
+    QTreeWidget other;
+    TimedStandings(other);
+    EXPECT_EQ(TreeTexts(other), built);
+
+    // A time entered by another login shows at the next refresh.
+    fx->Execute(
+        "update wRiders set VTime = 15.55 where Association = 'TEST' and EClass = "
+        "'Open' and Round = 1 and RName = 'Bo'");
+    TimedStandings(tree);
+    EXPECT_EQ(TreeTexts(tree),
+              (Lines{"1D", "1    Ann \\ H - " + time(70.5), "2D", "1    Bo \\ H - " + time(80.25),
+                     "2    Cy \\ H - " + time(60)}));
+    fx->Execute(
+        "update wRiders set VTime = 15.4 where Association = 'TEST' and EClass = 'Open' "
+        "and Round = 1 and RName = 'Bo'");
 }
 
 TEST_F(StandingsDbTest, GridsListEveryEntryOfTheRound) {

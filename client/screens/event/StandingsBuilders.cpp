@@ -15,6 +15,8 @@ namespace {
 constexpr std::array<const char*, 6> kDivisionTexts{"1D", "2D", "3D", "4D", "5D", "6D"};
 constexpr int kNoTimeDivision = 6;  // index of "NT" among the counters
 constexpr const char* kBuiltRoundProperty = "standingsRound";
+// The round and its change count the tree was last built from.
+constexpr const char* kBuiltChangesProperty = "standingsChanges";
 
 // Times carry the regional decimal separator but no thousands separator.
 QLocale PlainNumbers(const QLocale& locale) {
@@ -126,16 +128,24 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format,
     return result;
 }
 
-// Three statements: the round, its timed entries, its format.
+// One statement when the round has not changed since the tree was built from it (its change
+// count); else four: the count, the round, its timed entries, its format.
 void TimedStandings(QTreeWidget& tree) {
     {
         SuspendedTree suspended(tree);
-        const RoundFacts round = AppObj->GetRoundFacts();
-        const std::vector<RoundEntry> rows =
-            round.found ? AppObj->RoundEntries(EntryOrder::ByTime) : std::vector<RoundEntry>{};
-        const std::optional<DivisionFormat> format =
-            rows.empty() ? std::nullopt : AppObj->GetDivisionFormat(round.eFormat);
-        if (format) FillTree(tree, BuildTimedStandings(*format, rows));
+        const int64_t changes = AppObj->RoundChanges();
+        const QString mark =
+            QString::fromStdString(AppObj->StandingsRoundKey()) + '\n' + QString::number(changes);
+        if (tree.property(kBuiltChangesProperty).toString() != mark) {
+            tree.setProperty(kBuiltChangesProperty, QVariant());
+            const RoundFacts round = AppObj->GetRoundFacts();
+            const std::vector<RoundEntry> rows =
+                round.found ? AppObj->TimedStandingsEntries() : std::vector<RoundEntry>{};
+            const std::optional<DivisionFormat> format =
+                rows.empty() ? std::nullopt : AppObj->GetDivisionFormat(round.eFormat);
+            if (format) FillTree(tree, BuildTimedStandings(*format, rows));
+            tree.setProperty(kBuiltChangesProperty, mark);
+        }
     }
     LetPendingMessagesThrough();
 }

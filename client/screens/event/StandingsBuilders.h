@@ -38,6 +38,8 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format,
 
 // Rebuilds the tree for the current round. A round without a row, without timed entries or
 // without a format leaves the tree as it is. Rebuilding the same round keeps the scroll position.
+// Each reads the round's change count first and reads nothing more while it has not moved since
+// that view was built from the same round.
 void TimedStandings(QTreeWidget& tree);
 void GamesStandings();
 void JudgedStandings();

@@ -1,0 +1,163 @@
+// The standings datasets read the round's change count first and the rows only when it moved:
+// a refresh of an unchanged round reads nothing more, and every change to the round, by any
+// login and on any connection, shows at the next refresh.
+
+#include "tests/support/client/CoreFixture.h"
+#include "tests/support/client/StatementLog.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRound =
+    " where ProducerID = 1 and Association = 'CROWD' and Event = 1 and EClass = 'Open' and "
+    "Round = 1";
+
+class StandingsChanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fx = std::make_unique<coretest::DataModuleFixture>("standchanges", false);
+        DoruMod->CVConnected = true;
+        fx->Execute(
+            "insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, "
+            "EFormat) values (1, 'CROWD', 1, 'Open', 1, 'Go', '4D')");
+        for (int i = 1; i <= 3; ++i)
+            fx->Execute(
+                "insert into wRiders (ProducerID, Association, Event, EClass, Round, RName, "
+                "Place, Seed, RTime, VTime) values (1, 'CROWD', 1, 'Open', 1, 'Rider " +
+                std::to_string(i) + "', " + std::to_string(i) + ", " + std::to_string(i) +
+                ", 10 + " + std::to_string(i) + ", 10 + " + std::to_string(i) + ")");
+        AppObj->ProducerID = 1;
+        AppObj->Association = "CROWD";
+        AppObj->Event = 1;
+        AppObj->EClass = "Open";
+        AppObj->ERound = 1;
+        log = std::make_unique<coretest::StatementLog>(DoruMod->Corvella);
+    }
+    void TearDown() override {
+        log.reset();
+        fx.reset();
+    }
+
+    // The games dataset's names, top to bottom.
+    static std::vector<std::string> GamesNames() {
+        std::vector<std::string> names;
+        platform::db::Dataset& d = DoruMod->GamesStandings;
+        for (d.First(); !d.Eof(); d.Next()) names.push_back(d.FieldByName("RNAME").AsString());
+        return names;
+    }
+
+    std::unique_ptr<coretest::DataModuleFixture> fx;
+    std::unique_ptr<coretest::StatementLog> log;
+};
+
+TEST_F(StandingsChanges, AnUnchangedRoundReadsOnlyItsChangeCount) {
+    AppObj->RefreshGamesStandings();
+    AppObj->RefreshJudgedStandings();
+    EXPECT_EQ(log->Count("from wRiders"), 2);
+    log->Clear();
+    AppObj->RefreshGamesStandings();
+    AppObj->RefreshJudgedStandings();
+    EXPECT_EQ(log->Count("from wRiders"), 0);
+    EXPECT_EQ(log->Count("from wRoundChanges"), 2);
+    EXPECT_EQ(log->Total(), 2);
+    EXPECT_EQ(DoruMod->GamesStandings.RecordCount(), 3);
+    EXPECT_EQ(DoruMod->JudgedStandings.RecordCount(), 3);
+
+    // Another round of the same event is read, not taken for this one.
+    fx->Execute(
+        "insert into wRiders (ProducerID, Association, Event, EClass, Round, RName, Place) "
+        "values (1, 'CROWD', 1, 'Open', 2, 'Second round', 1)");
+    AppObj->ERound = 2;
+    AppObj->RefreshGamesStandings();
+    EXPECT_EQ(GamesNames(), std::vector<std::string>{"Second round"});
+    // A closed dataset is read again whatever the count.
+    AppObj->ERound = 1;
+    AppObj->RefreshGamesStandings();
+    DoruMod->GamesStandings.Close();
+    log->Clear();
+    AppObj->RefreshGamesStandings();
+    EXPECT_EQ(log->Count("from wRiders"), 1);
+}
+
+TEST_F(StandingsChanges, EveryChangeToTheRoundByAnyLoginShowsAtTheNextRefresh) {
+    // The client's login on a connection of its own, as another computer signed in the same way.
+    platform::db::Connection otherClient(fx->db);
+    otherClient.Open();
+    const auto asClient = [&](const std::string& sql) { otherClient.ExecuteImmediate(sql); };
+    const auto asOwner = [&](const std::string& sql) { fx->Execute(sql); };
+    struct Case {
+        const char* change;
+        std::function<void(const std::string&)> run;
+        std::string sql;
+        std::vector<std::string> names;  // the games standings afterwards, by place
+    };
+    const std::vector<Case> cases = {
+        {"a result entered",
+         asClient,
+         std::string("update wRiders set Place = 0") + kRound + " and RName = 'Rider 3'",
+         {"Rider 3", "Rider 1", "Rider 2"}},
+        {"a rider added",
+         asOwner,
+         "insert into wRiders (ProducerID, Association, Event, EClass, Round, RName, Place) "
+         "values (1, 'CROWD', 1, 'Open', 1, 'Rider 4', 9)",
+         {"Rider 3", "Rider 1", "Rider 2", "Rider 4"}},
+        {"a rider removed",
+         asClient,
+         std::string("delete from wRiders") + kRound + " and RName = 'Rider 1'",
+         {"Rider 3", "Rider 2", "Rider 4"}},
+        {"a rider moved to another round",
+         asOwner,
+         std::string("update wRiders set Round = 2") + kRound + " and RName = 'Rider 2'",
+         {"Rider 3", "Rider 4"}},
+        {"a rider moved into the round",
+         asClient,
+         "update wRiders set Round = 1 where Association = 'CROWD' and Round = 2",
+         {"Rider 3", "Rider 2", "Rider 4"}},
+        {"two results in one transaction",
+         asClient,
+         std::string("execute block as begin update wRiders set Place = 5") + kRound +
+             " and RName = 'Rider 3'; update wRiders set Place = 1" + kRound +
+             " and RName = 'Rider 4'; end",
+         {"Rider 4", "Rider 2", "Rider 3"}},
+    };
+    AppObj->RefreshGamesStandings();
+    for (const Case& c : cases) {
+        c.run(c.sql);
+        AppObj->RefreshGamesStandings();
+        EXPECT_EQ(GamesNames(), c.names) << c.change;
+        // The change is counted once: the next refresh reads no rows.
+        log->Clear();
+        AppObj->RefreshGamesStandings();
+        EXPECT_EQ(log->Count("from wRiders"), 0) << c.change;
+    }
+}
+
+TEST_F(StandingsChanges, TheRoundRowAndItsFormatCountAsChangesOfTheRound) {
+    const auto count = [] { return AppObj->RoundChanges(); };
+    int64_t before = count();
+    fx->Execute(std::string("update wClassesDet set TPos = 2") + kRound);
+    EXPECT_GT(count(), before);
+    before = count();
+    fx->Execute(
+        "insert into wFormats (ProducerID, Association, EFormat, D1, D1T) values (1, 'CROWD', "
+        "'4D', 1, 0.5)");
+    EXPECT_GT(count(), before);
+    before = count();
+    fx->Execute("update wFormats set D1T = 1.0 where Association = 'CROWD'");
+    EXPECT_GT(count(), before);
+    // A format of another association leaves the round alone.
+    before = count();
+    fx->Execute(
+        "insert into wFormats (ProducerID, Association, EFormat, D1, D1T) values (1, 'OTHER', "
+        "'4D', 1, 0.5)");
+    EXPECT_EQ(count(), before);
+}
+
+}  // namespace
