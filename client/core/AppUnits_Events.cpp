@@ -92,8 +92,8 @@ bool TAppObj::GetEvent() {
 }
 
 void TAppObj::GetProducer(int ProducerID_) {
-    // A reconnection closes the loaded row: it is read again.
-    if (ProducerID_ != ProducerIDLoaded || !DoruMod->wProducers.Active()) {
+    // A reconnection closes the loaded row: it is read again (producer 0 is none, never read).
+    if (ProducerID_ != ProducerIDLoaded || (ProducerID_ != 0 && !DoruMod->wProducers.Active())) {
         Dataset& producers = DoruMod->wProducers;
         producers.Close();
         producers.SetSQL("select * from wProducers where ProducerID = :ProducerID");

@@ -631,8 +631,9 @@ TEST_F(BillingScreens, TheXDeletesItsOwnLineAndOnlyALineThatMayBeDeleted) {
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     TDbGrid& grid = *screen.wJournalGrid;
     const int del = grid.ColumnOf("Delete");
-    ASSERT_TRUE(grid.SetCellText(RowOf(7), grid.ColumnOf("QTY"), "2"));  // still pending
-    ASSERT_TRUE(grid.ClickButton(RowOf(7), del));
+    const int row = RowOf(7);  // before the edit: a locate would post it
+    ASSERT_TRUE(grid.SetCellText(row, grid.ColumnOf("QTY"), "2"));  // still pending
+    ASSERT_TRUE(grid.ClickButton(row, del));
     ASSERT_NE(DeleteJournalRecFrm, nullptr);
     ASSERT_TRUE(DeleteJournalRecFrm->Visible());
     DeleteJournalRecFrm->YesBtn->click();
