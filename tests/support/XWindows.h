@@ -103,7 +103,8 @@ inline std::vector<std::string> ViewableTitles(const std::string& display) {
     const auto atom = [&](const char* name) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t result =
+            reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         free(reply);
         return result;
     };
