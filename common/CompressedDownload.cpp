@@ -76,11 +76,18 @@ void RemoveLocalCopy(const std::string& path) {
     fs::remove(path, ignored);
 }
 
-void FetchReplacing(platform::net::FtpClient& ftp, const std::string& remote,
+// A signature file, held in memory only up to what a signature can be.
+void FetchSignature(platform::net::FtpClient& ftp, const std::string& remote,
                     const std::string& target) {
-    TemporaryFile part(target);
-    ftp.Fetch(remote, part.Path());
-    part.MoveTo(target);
+    const std::vector<unsigned char> bytes = FetchSignatureBytes(ftp, remote);
+    platform::os::WriteFileAtomically(
+        target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The most a compressed file may take on the wire for `inflated` bytes: stored deflate blocks
+// add 5 bytes in 16 KiB, the wrapper a few dozen.
+std::uint64_t CompressedCeiling(std::uint64_t inflated) {
+    return inflated + inflated / 1024 + 1024;
 }
 
 }  // namespace
@@ -233,8 +240,21 @@ void InflateFile(const std::string& source, const std::string& target, std::uint
 void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
                  const StreamInflater::Sink& sink, const std::string& keptCopy,
                  std::uint64_t maxBytes, const StreamInflater::Room& room) {
-    if (!IsCompressedSource(remoteName)) {
-        ftp.Fetch(remoteName, sink);
+    const bool compressed = IsCompressedSource(remoteName);
+    // Counted as the bytes arrive: a file larger than it may be ends its transfer there.
+    const std::uint64_t limit = compressed ? CompressedCeiling(maxBytes) : maxBytes;
+    std::uint64_t received = 0;
+    const auto count = [&](std::size_t n) {
+        received += n;
+        if (received > limit)
+            throw DamagedDownload(remoteName + " is larger than " + std::to_string(limit) +
+                                  " bytes: refused");
+    };
+    if (!compressed) {
+        ftp.Fetch(remoteName, [&](const unsigned char* bytes, std::size_t n) {
+            count(n);
+            sink(bytes, n);
+        });
         return;
     }
     std::optional<TemporaryFile> copy;
@@ -248,6 +268,7 @@ void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
     // network error, whatever its bytes looked like.
     std::exception_ptr damage;
     ftp.Fetch(remoteName, [&](const unsigned char* bytes, std::size_t n) {
+        count(n);
         if (copyWriter) copyWriter->Write(bytes, n);
         if (damage) return;
         try {
@@ -256,12 +277,29 @@ void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
             damage = std::current_exception();
         }
     });
-    if (damage) std::rethrow_exception(damage);
-    inflater.Finish();
+    try {
+        if (damage) std::rethrow_exception(damage);
+        inflater.Finish();
+    } catch (const DamagedDownload& e) {
+        throw DamagedDownload(remoteName + ": " + e.what());
+    }
     if (copy) {
         copyWriter->Close(false);
         copy->MoveTo(keptCopy);
     }
+}
+
+std::vector<unsigned char> FetchSignatureBytes(platform::net::FtpClient& ftp,
+                                               const std::string& remoteName) {
+    std::vector<unsigned char> bytes;
+    ftp.Fetch(remoteName, [&](const unsigned char* data, std::size_t n) {
+        if (n > kMaxSignatureBytes - bytes.size())
+            throw DamagedDownload(remoteName + " is larger than " +
+                                  std::to_string(kMaxSignatureBytes) +
+                                  " bytes: not a signature, refused");
+        bytes.insert(bytes.end(), data, data + n);
+    });
+    return bytes;
 }
 
 void ReplaceFile(const std::string& target, const std::vector<unsigned char>& bytes) {
@@ -310,7 +348,7 @@ bool DownloadByRule(const DownloadRequest& request) {
         const std::string signature = target + ".sig";
         RemoveLocalCopy(signature);
         try {
-            FetchReplacing(ftp, request.remoteName + ".sig", signature);
+            FetchSignature(ftp, request.remoteName + ".sig", signature);
         } catch (const platform::net::NetError&) {
             // No signature on the server: the signature check refuses the program.
         }

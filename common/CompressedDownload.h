@@ -100,10 +100,20 @@ private:
 // the destination's bytes to `sink` as they arrive: inflated while they arrive when the name
 // says compressed, then the compressed bytes are also written, in the same pass, to `keptCopy`
 // (when not empty; replaced only once complete). `room`, when given, is where inflation writes
-// (see StreamInflater). Throws platform::net::NetError, DamagedDownload.
+// (see StreamInflater). `maxBytes` bounds the destination; the transfer ends as soon as the
+// fetched bytes pass it (by what deflate may add, for a compressed source). Throws
+// platform::net::NetError, DamagedDownload (naming the file and the limit).
 void FetchByRule(platform::net::FtpClient& ftp, const std::string& remoteName,
                  const StreamInflater::Sink& sink, const std::string& keptCopy,
                  std::uint64_t maxBytes = kMaxInflatedBytes, const StreamInflater::Room& room = {});
+
+// What a signature file may hold at most (an Ed25519 signature is 64 bytes).
+inline constexpr std::size_t kMaxSignatureBytes = 512;
+
+// Fetches the signature file `remoteName` into memory. Throws platform::net::NetError, and
+// DamagedDownload as soon as it passes kMaxSignatureBytes.
+std::vector<unsigned char> FetchSignatureBytes(platform::net::FtpClient& ftp,
+                                               const std::string& remoteName);
 
 // Writes `bytes` to a temporary file in the folder of `target`, then renames it over `target`
 // (also when the old file is read-only). Throws std::runtime_error; the old file is then untouched.

@@ -12,6 +12,13 @@ bool FileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The key's value when it lies within [low, high], else `fallback`.
+int Bounded(const platform::os::IniFile& ini, const char* section, const char* key, int fallback,
+            int low, int high) {
+    const int value = ini.ReadInteger(section, key, fallback);
+    return value >= low && value <= high ? value : fallback;
+}
+
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
@@ -58,6 +65,16 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.echoHost = ini.ReadString("Echo", "Host", s.dbHost);
     s.echoPort = ini.ReadInteger("Echo", "Port", s.echoPort);
     s.updateEchoHost = ini.ReadString("Updates", "EchoHost", s.echoHost);
+    s.ftpConnectTimeoutSeconds =
+        Bounded(ini, "Updates", "ConnectTimeout", s.ftpConnectTimeoutSeconds, 1, 300);
+    s.ftpLeastBytesPerSecond =
+        Bounded(ini, "Updates", "LeastSpeed", s.ftpLeastBytesPerSecond, 1, 1 << 30);
+    s.ftpLeastSpeedSeconds =
+        Bounded(ini, "Updates", "LeastSpeedTime", s.ftpLeastSpeedSeconds, 1, 3600);
+    s.ftpReplyTimeoutSeconds =
+        Bounded(ini, "Updates", "ReplyTimeout", s.ftpReplyTimeoutSeconds, 1, 3600);
+    s.ftpTransferTimeoutSeconds =
+        Bounded(ini, "Updates", "TransferTimeout", s.ftpTransferTimeoutSeconds, 1, 86400);
     s.archiveListUrl = ini.ReadString("Web", "ArchiveListURL");
     s.caFile = ini.ReadString("Web", "CAFile");
     s.picturesUrl = ini.ReadString("Web", "PicturesURL");
@@ -72,4 +89,14 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.appFolder = ini.ReadString("Updater", "AppFolder");
     s.trustedKeys = ini.ReadString("Signing", "TrustedKeys");
     return s;
+}
+
+platform::net::FtpSettings UpdateServerFtpSettings(const InstallSettings& settings) {
+    platform::net::FtpSettings ftp;
+    ftp.connectTimeoutSeconds = settings.ftpConnectTimeoutSeconds;
+    ftp.leastBytesPerSecond = settings.ftpLeastBytesPerSecond;
+    ftp.stallTimeoutSeconds = settings.ftpLeastSpeedSeconds;
+    ftp.replyTimeoutSeconds = settings.ftpReplyTimeoutSeconds;
+    ftp.totalTimeoutSeconds = settings.ftpTransferTimeoutSeconds;
+    return ftp;
 }

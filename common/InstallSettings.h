@@ -2,6 +2,7 @@
 // The installation's settings: one INI file found through $TAVROLAN_CONF, else
 // $XDG_CONFIG_HOME/tavrolan/tavrolan.conf (or ~/.config/...), else /etc/tavrolan/tavrolan.conf.
 
+#include "platform/net/FtpClient.h"
 #include "platform/os/IniFile.h"
 
 #include <string>
@@ -27,6 +28,13 @@ struct InstallSettings {
     int echoPort = 7;
     // [Updates]
     std::string updateEchoHost;  // the update server's echo host (updater)
+    // The update server's FTP transfers (updater and the client's hand-over), in seconds and bytes
+    // a second; a bad value: the default.
+    int ftpConnectTimeoutSeconds = 30;    // ConnectTimeout: lookup and connection
+    int ftpLeastBytesPerSecond = 1024;    // LeastSpeed: slower than this ...
+    int ftpLeastSpeedSeconds = 60;        // LeastSpeedTime: ... for this long ends a transfer
+    int ftpReplyTimeoutSeconds = 30;      // ReplyTimeout: one control reply
+    int ftpTransferTimeoutSeconds = 600;  // TransferTimeout: one transfer as a whole
     // [Web]
     std::string archiveListUrl;     // base address of the archive-list web server
     std::string caFile;             // extra CA bundle for HTTPS
@@ -50,3 +58,6 @@ struct InstallSettings {
     static InstallSettings FromFile(const std::string& path);
     static InstallSettings FromIni(const platform::os::IniFile& ini);
 };
+
+// FTP settings with the [Updates] time-outs and least speed; host, port and login left empty.
+platform::net::FtpSettings UpdateServerFtpSettings(const InstallSettings& settings);

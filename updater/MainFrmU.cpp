@@ -71,12 +71,17 @@ void TMainFrm::FormShow() {
 }
 
 void TMainFrm::FormClose() {
+    EndsAfterStep = false;  // the user's own end request cancels a transfer under way
     Application::Terminate();
 }
 
 void TMainFrm::ShowStatus(const std::string& status) {
     SetCaption(status);
     Application::ProcessMessages();
+}
+
+bool TMainFrm::TransferCancelled() const {
+    return Application::Terminated() && !EndsAfterStep;
 }
 
 bool TMainFrm::IsClient() const {
@@ -118,10 +123,16 @@ void TMainFrm::StartUpdate() {
         ShowMessage("FTP has been disabled!");
         return;
     }
-    UpdateMod->FtpData.port = FTP_Port;
-    UpdateMod->FtpData.host = FTP_Host;
-    UpdateMod->FtpData.user = FTP_Username;
-    UpdateMod->FtpData.password = FTP_Password;
+    platform::net::FtpSettings ftp = UpdateServerFtpSettings(ServerMod->Settings());
+    ftp.passive = UpdateMod->FtpData.passive;
+    ftp.ipv4Only = UpdateMod->FtpData.ipv4Only;
+    ftp.port = FTP_Port;
+    ftp.host = FTP_Host;
+    ftp.user = FTP_Username;
+    ftp.password = FTP_Password;
+    // The window paints while a server is slow; closing it or a log-out ends the transfer.
+    ftp.abortRequested = [] { return UpdateMod->FtpDataAbort(); };
+    UpdateMod->FtpData = ftp;
     UpdateMod->Timer2.SetEnabled(true);
     Application::ProcessMessages();
 }

@@ -9,6 +9,9 @@
 
 class QProgressBar;
 
+// The most any one program file may be when its row states no size.
+inline constexpr std::uint64_t kMaxDownloadBytes = 256ull * 1024 * 1024;
+
 // A fetched file whose signature does not check; nothing was replaced.
 class UntrustedDownload : public std::runtime_error {
 public:
@@ -30,6 +33,10 @@ public:
     std::string AppVersion1;
     // Set by the file step when a file did not arrive: no success box then.
     bool FilesIncomplete = false;
+    // Set when the file step itself asked for the end after it (its remaining rows still run);
+    // any other end request (window closed, SIGTERM) cancels a transfer under way.
+    bool EndsAfterStep = false;
+    bool TransferCancelled() const;
 
     QProgressBar* ProgressBar1 = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
@@ -40,7 +47,9 @@ public:
     void StartUpdate();
     bool GetBlockInfo();
     bool CheckUpdate();
-    bool FTPdownload(const std::string& fSrce, const std::string& fDest);
+    // At most `maxBytes` land (the row's fSize, else the ceiling for any download).
+    bool FTPdownload(const std::string& fSrce, const std::string& fDest,
+                     std::uint64_t maxBytes = kMaxDownloadBytes);
     bool CheckSQLUpdates();
     void FinishUpdate();
 
@@ -59,6 +68,7 @@ private:
     // one only after its signature passed. False (after the box) when the old one cannot be
     // replaced.
     bool FetchChecked(const std::string& fSrce, const std::string& target,
-                      const std::string& shownName, bool keepSignature);
+                      const std::string& shownName, bool keepSignature,
+                      std::uint64_t maxBytes = kMaxDownloadBytes);
     void StepBar(QProgressBar* bar);
 };

@@ -93,9 +93,6 @@ private:
     int fd_;
 };
 
-// A signature is 64 bytes; anything much longer is not one and is not kept in memory.
-constexpr std::size_t kMaxSignatureBytes = 4096;
-
 // A local file out of the way: made writable when read-only, then removed. False when it stays.
 bool ClearAway(const std::string& path) {
     struct stat info {};
@@ -137,7 +134,13 @@ struct FileRow {
     int version = 0;
     std::string source, destination;
     bool keepIfExists = false;
+    std::uint64_t maxBytes = kMaxDownloadBytes;  // the row's fSize, when it states one
 };
+
+std::uint64_t StatedSize(Dataset& q) {
+    const int size = IntegerOf(q, "fSize");
+    return size > 0 ? static_cast<std::uint64_t>(size) : kMaxDownloadBytes;
+}
 
 std::vector<FileRow> FileRows(const std::string& app) {
     Dataset q(ServerMod->Corvella);
@@ -148,7 +151,7 @@ std::vector<FileRow> FileRows(const std::string& app) {
     for (q.First(); !q.Eof(); q.Next()) {
         rows.push_back({BooleanOf(q, "Enabled"), IntegerOf(q, "Version"),
                         q.FieldByName("fSource").AsString(), q.FieldByName("fDest").AsString(),
-                        BooleanOf(q, "KeepIfExists")});
+                        BooleanOf(q, "KeepIfExists"), StatedSize(q)});
     }
     return rows;
 }
@@ -219,6 +222,7 @@ std::optional<VersionRow> ReadVersionRow(const std::string& app) {
 
 void DownloadsDisabled() {
     MessageBox(kBoxCaption, "Downloads are disabled for the moment, please check back later!");
+    MainFrm->EndsAfterStep = true;
     Application::Terminate();
 }
 
@@ -240,7 +244,7 @@ void TMainFrm::CheckClientFiles() {
     ProgressBar1->setMaximum(count + 1);
     for (const FileRow& row : rows) {
         if (!row.enabled) continue;
-        if (!FTPdownload(row.source, row.destination)) FilesIncomplete = true;
+        if (!FTPdownload(row.source, row.destination, row.maxBytes)) FilesIncomplete = true;
         StepBar(ProgressBar1);
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
@@ -289,7 +293,7 @@ void TMainFrm::CheckDesktopFiles() {
             const int recorded = IntegerOf(q, "FVERSION");
             q.Close();
             if (recorded < row.version && !keep) {
-                if (FTPdownload(row.source, row.destination)) {
+                if (FTPdownload(row.source, row.destination, row.maxBytes)) {
                     Dataset u(ServerMod->KXDatabase);
                     u.SetSQL(
                         "update KXVersion set FVERSION = :FVERSION, FTYPE = 'App', LASTUPDDT = "
@@ -306,7 +310,7 @@ void TMainFrm::CheckDesktopFiles() {
             }
         } else if (!keep) {
             q.Close();
-            if (FTPdownload(row.source, row.destination)) {
+            if (FTPdownload(row.source, row.destination, row.maxBytes)) {
                 Dataset i(ServerMod->KXDatabase);
                 i.SetSQL(
                     "insert into KXVersion (REC, FNAME, FTYPE, FVERSION, LASTUPDDT) "
@@ -359,7 +363,8 @@ void TMainFrm::FetchSecondFile(const std::string& registerFilter) {
     if (!Exists(AppFolder() + "/" + registerFilter)) FTPdownload(registerFilter, registerFilter);
 }
 
-bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest) {
+bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest,
+                           std::uint64_t maxBytes) {
     if (!IsBareFileName(fSrce)) {
         throw std::invalid_argument("Refusing the source name '" + fSrce +
                                     "': not a bare file name");
@@ -368,11 +373,12 @@ bool TMainFrm::FTPdownload(const std::string& fSrce, const std::string& fDest) {
     const std::string folder = AppFolder();
     CheckNoLinkOnTheWay(folder, fDest);
     MakeFolders(folder, fDest);
-    return FetchChecked(fSrce, folder + "/" + fDest, fDest, false);
+    return FetchChecked(fSrce, folder + "/" + fDest, fDest, false, maxBytes);
 }
 
 bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
-                            const std::string& shownName, bool keepSignature) {
+                            const std::string& shownName, bool keepSignature,
+                            std::uint64_t maxBytes) {
     // Everything arrives in the updates folder first: the application folder only ever gets a
     // file whose signature checked, and the compressed copy kept there can replace nothing.
     const std::string staging = UpdatesFolder();
@@ -397,14 +403,14 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     std::vector<unsigned char> signatureBytes;
     try {
         UpdateMod->FtpDataWorkBegin();
-        ftp.Fetch(fSrce + ".sig", [&](const unsigned char* bytes, std::size_t n) {
-            if (signatureBytes.size() + n > kMaxSignatureBytes)
-                throw platform::net::NetError("Not a signature: " + fSrce + ".sig");
-            signatureBytes.insert(signatureBytes.end(), bytes, bytes + n);
-        });
+        signatureBytes = FetchSignatureBytes(ftp, fSrce + ".sig");
         UpdateMod->FtpDataWorkEnd();
     } catch (const platform::net::NetError&) {
-        signatureBytes.clear();  // unsigned: the check below refuses it
+        if (TransferCancelled()) throw;  // cancelled, not unsigned
+        signatureBytes.clear();          // unsigned: the check below refuses it
+    } catch (const DamagedDownload& oversize) {
+        throw UntrustedDownload(std::string(oversize.what()) + "; " + shownName +
+                                " was not replaced");
     }
     platform::os::SignatureCheck check(
         signatureBytes, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
@@ -426,7 +432,7 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
                                 bytes + std::min<std::size_t>(n, 4 - head.size()));
                 out.Write(bytes, n);
             },
-            compressed ? copy : std::string(), kMaxInflatedBytes, [&out] { return out.Room(); });
+            compressed ? copy : std::string(), maxBytes, [&out] { return out.Room(); });
         UpdateMod->FtpDataWorkEnd();
         if (compressed) ShowStatus("Uncompressing " + fSrce);
         out.Close(false);
@@ -446,6 +452,7 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         platform::os::MoveFileAtomically(staged.Path(), target);
     } catch (const std::system_error&) {
         MessageBox(kBoxCaption, "Unable to remove old program file - " + shownName);
+        EndsAfterStep = true;
         Application::Terminate();
         return false;
     }

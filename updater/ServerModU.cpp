@@ -77,15 +77,20 @@ bool TServerMod::InitDatabase() {
     if (!ReadDatabase_REG()) return false;
     const LocalDatabaseLocation location{DBProtocol, DBHost, DBPort, DBPath, DBName};
     try {
-        KXDatabase.SetParams(
-            LocalDatabaseParams(location, settings_.localDbUser, settings_.localDbPassword));
+        // The same bounds as the service database: a stalled server holds the run no longer.
+        platform::db::ConnectionParams params =
+            LocalDatabaseParams(location, settings_.localDbUser, settings_.localDbPassword);
+        params.connectTimeoutSeconds = settings_.dbConnectTimeoutSeconds;
+        params.statementTimeoutSeconds = settings_.dbStatementTimeoutSeconds;
+        KXDatabase.SetParams(params);
         KXDatabase.Open();
         DBConnected = KXDatabase.Connected();
         if (DBConnected) KXDatabase.StartTransaction();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         KXDatabase.Close();
         DBConnected = false;
-        platform::ui::Dialogs::ShowMessage("Unable to connect to " + DBName + "!");
+        // The database's own reason under the caption line, so the user can act on it.
+        platform::ui::Dialogs::ShowMessage("Unable to connect to " + DBName + "!\n" + e.what());
     }
     return DBConnected;
 }

@@ -61,6 +61,15 @@ void TUpdateMod::FtpDataWork(std::uint64_t received) {
     platform::ui::Application::ProcessMessages();
 }
 
+bool TUpdateMod::FtpDataAbort() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastServed_ >= std::chrono::milliseconds(40)) {
+        lastServed_ = now;
+        platform::ui::Application::ProcessMessages();
+    }
+    return MainFrm->TransferCancelled();
+}
+
 void TUpdateMod::FtpDataWorkEnd() {
     MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
 }

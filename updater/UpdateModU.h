@@ -15,8 +15,8 @@ public:
     TUpdateMod();
 
     platform::ui::Timer Timer1, Timer2, Timer3;
-    // Passive, IPv4, 30 s to connect, 60 s without data ends a transfer; the server comes from
-    // block 1 of wBlocks.
+    // Passive, IPv4; the time-outs and least speed of [Updates] (30 s to connect, less than
+    // 1 KiB/s for 60 s ends a transfer) and the server of block 1 of wBlocks are set by the run.
     platform::net::FtpSettings FtpData;
     std::string PrgmDir;  // the updater's folder, with a trailing "/"
 
@@ -27,6 +27,10 @@ public:
     void FtpDataWorkBegin();
     void FtpDataWork(std::uint64_t received);
     void FtpDataWorkEnd();
+    // Asked by the FTP client many times a second, also while it waits for a reply: the window is
+    // served a few dozen times a second, and a transfer ends once the program is to end (window
+    // closed, SIGTERM).
+    bool FtpDataAbort();
 
 private:
     std::chrono::steady_clock::time_point lastServed_{};

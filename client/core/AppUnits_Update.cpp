@@ -10,6 +10,7 @@
 #include "platform/os/Signature.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitWithoutFreezing.h"
 
 #include <filesystem>
 #include <system_error>
@@ -35,8 +36,11 @@ void TAppObj::DownloadUpdate() {
     FtpObj->fName = q.FieldByName("fDest").AsString();
     const std::string fDest = FtpObj->fName;
 
-    if (!FtpObj->DownloadFile()) {
-        platform::ui::Dialogs::ShowMessage("The " + fDest + " file did not download.");
+    FtpObj->Limits = UpdateServerFtpSettings(DoruMod->Settings());
+    // The window keeps painting while the updater arrives; the download touches no widget.
+    if (!platform::ui::WaitWithoutFreezing([] { return FtpObj->DownloadFile(); })) {
+        platform::ui::Dialogs::ShowMessage("The " + fDest + " file did not download.\n" +
+                                           FtpObj->LastError);
         return;
     }
     // The file that was checked is the file that runs: the absolute path in the updates folder.

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/ProgramEnd.h"
+#include "platform/ui/SignalTermination.h"
 
 #include <chrono>
 #include <exception>
@@ -55,7 +56,14 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
             CorvellaError(error);
         }
     };
-    Corvella.Open();
+    try {
+        Corvella.Open();
+    } catch (...) {
+        platform::ui::TerminateOnSignals();
+        throw;
+    }
+    // The database client put its own signal handlers in place on its first connection.
+    platform::ui::TerminateOnSignals();
     // Closing any full-window screen ends the program through this module's close.
     platform::ui::SetProgramEndHandler([this] { Close(); });
 }

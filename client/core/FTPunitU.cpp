@@ -13,7 +13,9 @@ bool TFtpObj::DownloadFile() {
 
 bool TFtpObj::DownloadFile(const std::string& folder) {
     folder_ = folder;
+    LastError.clear();
     DownloadRequest request;
+    request.server = Limits;
     request.server.host = Host;
     request.server.port = static_cast<uint16_t>(Port);
     request.server.user = UserName;
@@ -24,12 +26,16 @@ bool TFtpObj::DownloadFile(const std::string& folder) {
     request.folder = folder;
     request.withSignature = true;
     try {
-        return DownloadByRule(request);
-    } catch (const platform::net::NetError&) {
-        return false;
-    } catch (const std::invalid_argument&) {
-        return false;
-    } catch (const DamagedDownload&) {
-        return false;  // reported as a file that did not download
+        if (DownloadByRule(request)) return true;
+        LastError = "FTP download at " + Host + ": " + fName + " did not arrive";
+    } catch (const platform::net::NetError& e) {
+        LastError = e.what();
+    } catch (const std::invalid_argument& e) {
+        LastError = e.what();
+    } catch (const DamagedDownload& e) {
+        LastError = e.what();  // reported as a file that did not download
+    } catch (const std::runtime_error& e) {
+        LastError = e.what();  // the updates folder cannot be written
     }
+    return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // FTP transfer settings of one download; one instance for the life of the program.
 
+#include "platform/net/FtpClient.h"
+
 #include <string>
 
 class TFtpObj {
@@ -16,10 +18,14 @@ public:
     int sFileSize = 0;
     std::string fName;
     int fFileSize = 0;
+    // Time-outs and least speed of the transfers (host, port and login come from the fields).
+    platform::net::FtpSettings Limits;
+    // Why the last DownloadFile gave false, in the network layer's words (empty after success).
+    std::string LastError;
 
     // Fetches sFile into fName by the compressed-download rule (with "<sFile>.sig" beside it),
-    // in the updates folder. True when this run produced fName; a network failure or a name that
-    // is not a bare file name gives false. Throws std::runtime_error for corrupt compressed data.
+    // in the updates folder. True when this run produced fName; a network failure, a name that
+    // is not a bare file name, damaged or oversize data give false (LastError says why).
     bool DownloadFile();
     bool DownloadFile(const std::string& folder);
     // Where fName lands: the updates folder (or the folder given to DownloadFile).

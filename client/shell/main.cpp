@@ -8,8 +8,9 @@
 int main(int argc, char** argv) {
     platform::ui::Application app(argc, argv);
     app.setApplicationName("Tavrolan");
-    if (!CreateStartupForms(InstallSettings::Load())) return 1;
+    // Before the first connection: a log-out may come while its error box waits for an answer.
     platform::ui::TerminateOnSignals();
+    if (!CreateStartupForms(InstallSettings::Load())) return 1;
     ShowMainWindow();
     const int code = app.Run();
     FinishProgram();

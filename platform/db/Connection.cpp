@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <vector>
 
 #include "platform/db/CallWatch.h"
@@ -9,15 +10,18 @@
 #include "platform/db/NativeHandles.h"
 #include "platform/db/StatementTransaction.h"
 #include "platform/db/StatusError.h"
+#include "platform/net/NameLookup.h"
 
 namespace platform::db {
 
 namespace {
 
-std::string DatabaseTarget(const ConnectionParams& p) {
+// `address` is the host's numeric address: the client library's own lookup has no time-out.
+std::string DatabaseTarget(const ConnectionParams& p, const std::string& address) {
     if (p.host.empty()) return p.database;
-    if (p.port <= 0) return p.host + ":" + p.database;
-    return p.host + "/" + std::to_string(p.port) + ":" + p.database;
+    const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+    if (p.port <= 0) return host + ":" + p.database;
+    return host + "/" + std::to_string(p.port) + ":" + p.database;
 }
 
 std::string ConnectContext(const ConnectionParams& p) {
@@ -35,19 +39,19 @@ void AppendDpbString(std::string& dpb, char tag, const std::string& value, const
     dpb += value;
 }
 
-std::string BuildDpb(const ConnectionParams& p) {
+std::string BuildDpb(const ConnectionParams& p, int connectTimeoutSeconds) {
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
     AppendDpbString(dpb, isc_dpb_user_name, p.user, "user name");
     AppendDpbString(dpb, isc_dpb_password, p.password, "password");
     AppendDpbString(dpb, isc_dpb_lc_ctype, p.charset, "character set name");
     if (p.requireWireEncryption && !p.host.empty())
         AppendDpbString(dpb, isc_dpb_config, "WireCrypt = Required", "configuration");
-    if (p.connectTimeoutSeconds > 0) {
+    if (connectTimeoutSeconds > 0) {
         dpb += static_cast<char>(isc_dpb_connect_timeout);
         dpb += static_cast<char>(4);
         for (int shift = 0; shift < 32; shift += 8)
             dpb +=
-                static_cast<char>((static_cast<unsigned>(p.connectTimeoutSeconds) >> shift) & 0xFF);
+                static_cast<char>((static_cast<unsigned>(connectTimeoutSeconds) >> shift) & 0xFF);
     }
     return dpb;
 }
@@ -91,32 +95,58 @@ void Connection::SetParams(ConnectionParams params) {
     params_ = std::move(params);
 }
 
+// The lookup and the attach share the connect time-out; each address found is tried in turn with
+// what is left of it, in whole seconds as the client library counts them.
 void Connection::Open() {
     if (h_->db) return;
-    std::string dpb = BuildDpb(params_);
-    const std::string target = DatabaseTarget(params_);
-    ISC_STATUS_ARRAY status;
-    isc_db_handle db = 0;
     const auto start = std::chrono::steady_clock::now();
-    const ISC_STATUS rc =
-        isc_attach_database(status, static_cast<short>(target.size()), target.c_str(), &db,
-                            static_cast<short>(dpb.size()), dpb.data());
-    Wipe(dpb);
-    if (rc) {
+    const int timeout = params_.connectTimeoutSeconds;
+    const auto leftSeconds = [&] {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        return static_cast<int>((timeout * 1000LL - spent.count() + 999) / 1000);
+    };
+    std::vector<std::string> addresses = {""};
+    if (!params_.host.empty()) {
+        addresses.clear();
+        try {
+            const int lookupMs = timeout > 0 ? timeout * 1000 : std::numeric_limits<int>::max();
+            for (const auto& found : platform::net::LookUpHost(params_.host, 0, lookupMs))
+                addresses.push_back(found.text);
+        } catch (const platform::net::NetError& e) {
+            Raise(DbError(ConnectContext(params_) + ": " + e.what(), {isc_network_error}, 0, true));
+        }
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const int attachTimeout = timeout > 0 ? std::max(1, leftSeconds()) : 0;
+        std::string dpb = BuildDpb(params_, attachTimeout);
+        const std::string target = DatabaseTarget(params_, addresses[i]);
+        ISC_STATUS_ARRAY status;
+        isc_db_handle db = 0;
+        const ISC_STATUS rc =
+            isc_attach_database(status, static_cast<short>(target.size()), target.c_str(), &db,
+                                static_cast<short>(dpb.size()), dpb.data());
+        Wipe(dpb);
+        if (!rc) {
+            h_->db = db;
+            ++h_->generation;
+            SetCallLimit(&h_->db,
+                         std::chrono::seconds(std::max(0, params_.statementTimeoutSeconds)));
+            return;
+        }
         const DbError error = MakeDbError(status, ConnectContext(params_));
+        const bool timedOut = timeout > 0 && leftSeconds() <= 0;
+        // Another address of the host may take the connection (localhost as ::1 and 127.0.0.1).
+        if (error.ConnectionLost() && !timedOut && i + 1 < addresses.size()) continue;
         // The client library words a server that never answered as a refusal.
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (error.GdsCode() == isc_connect_reject && params_.connectTimeoutSeconds > 0 &&
-            waited >= std::chrono::seconds(params_.connectTimeoutSeconds) -
-                          std::chrono::milliseconds(100))
+        if (error.GdsCode() == isc_connect_reject && timeout > 0 &&
+            waited >= std::chrono::seconds(timeout) - std::chrono::milliseconds(100))
             Raise(DbError(ConnectContext(params_) + ": the server did not answer within " +
-                              std::to_string(params_.connectTimeoutSeconds) + " seconds",
+                              std::to_string(timeout) + " seconds",
                           error.GdsCodes(), error.SqlCode(), error.ConnectionLost()));
         Raise(error);
     }
-    h_->db = db;
-    ++h_->generation;
-    SetCallLimit(&h_->db, std::chrono::seconds(std::max(0, params_.statementTimeoutSeconds)));
 }
 
 void Connection::Close() {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -43,11 +44,20 @@ std::string EscapePath(CURL* curl, const std::string& path) {
     return result;
 }
 
-int ReportProgress(void* client, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-    const auto* self =
-        static_cast<const std::function<void(std::uint64_t, std::uint64_t)>*>(client);
-    if (*self) (*self)(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
-    return 0;
+struct ProgressCall {
+    const std::function<void(std::uint64_t, std::uint64_t)>* onProgress = nullptr;
+    const std::function<bool()>* abortRequested = nullptr;
+    bool aborted = false;
+};
+
+// libcurl calls this often, also while it waits for a reply: a non-zero answer ends the transfer.
+int ReportProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* call = static_cast<ProgressCall*>(user);
+    if (call->onProgress != nullptr && *call->onProgress)
+        (*call->onProgress)(static_cast<std::uint64_t>(received),
+                            static_cast<std::uint64_t>(total));
+    if (*call->abortRequested && (*call->abortRequested)()) call->aborted = true;
+    return call->aborted ? 1 : 0;
 }
 
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
@@ -107,16 +117,25 @@ std::string FtpClient::Url(const std::string& remoteName) const {
     return url;
 }
 
-void FtpClient::Perform(const std::string& url, const char* what) {
+void FtpClient::Perform(const std::string& url, const char* what, bool reportProgress) {
     CURL* curl = Handle(curl_);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, settings_.password.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, settings_.leastBytesPerSecond));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.stallTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings_.replyTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, settings_.totalTimeoutSeconds);
+    ProgressCall progress{reportProgress ? &OnProgress : nullptr, &settings_.abortRequested};
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The connect time-out covers the name lookup; a lookup given up is left to its thread
+    // instead of being waited for.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_FTPPORT, settings_.passive ? nullptr : "-");
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
@@ -126,10 +145,24 @@ void FtpClient::Perform(const std::string& url, const char* what) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     const CURLcode code = static_cast<CURLcode>(Run(curl));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    if (progress.aborted)
+        throw NetError(std::string("FTP ") + what + " at " + settings_.host + ": cancelled");
     if (code != CURLE_OK) {
+        std::string reason = error;
+        // libcurl 7.88 words every accepted active-mode data connection as an error it then
+        // ignores; the transfer's own failure, after it, is not kept.
+        if (reason.rfind("sa_addr inet_ntop()", 0) == 0) reason.clear();
+        if (reason.empty() && code == CURLE_OPERATION_TIMEDOUT) {
+            reason = "Operation too slow or too long: less than " +
+                     std::to_string(settings_.leastBytesPerSecond) + " bytes a second for " +
+                     std::to_string(settings_.stallTimeoutSeconds) + " seconds, or more than " +
+                     std::to_string(settings_.totalTimeoutSeconds) + " seconds in all";
+        }
+        if (reason.empty()) reason = curl_easy_strerror(code);
         // The URL carries no password, but the message names only the host and the step.
-        throw NetError(std::string("FTP ") + what + " at " + settings_.host + ": " +
-                       (error[0] != '\0' ? error : curl_easy_strerror(code)));
+        throw NetError(std::string("FTP ") + what + " at " + settings_.host + ": " + reason);
     }
 }
 
@@ -203,17 +236,9 @@ void FtpClient::Transfer(const std::string& remoteName, const Sink& sink) {
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &call);
-    if (OnProgress) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &OnProgress);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
-    const auto reset = [curl] {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    };
+    const auto reset = [curl] { curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr); };
     try {
-        Perform(Url(remoteName), "download");
+        Perform(Url(remoteName), "download", true);
     } catch (...) {
         reset();
         if (call.error) std::rethrow_exception(call.error);

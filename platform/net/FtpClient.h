@@ -18,9 +18,16 @@ struct FtpSettings {
     std::string user;
     std::string password;  // given to libcurl as an option, never put in a URL
     bool passive = false;
-    long connectTimeoutSeconds = 30;
-    long stallTimeoutSeconds = 60;  // a transfer that moves nothing this long is an error
-    bool ipv4Only = false;          // resolve the host to IPv4 addresses only
+    long connectTimeoutSeconds = 30;  // the name lookup included
+    // A transfer slower than leastBytesPerSecond for stallTimeoutSeconds is an error: a server
+    // that trickles a byte a second is as good as silent.
+    long leastBytesPerSecond = 1024;
+    long stallTimeoutSeconds = 30;
+    long replyTimeoutSeconds = 30;   // one control reply, however it trickles
+    long totalTimeoutSeconds = 600;  // each transfer (the log-in too) as a whole; 0: no limit
+    bool ipv4Only = false;           // resolve the host to IPv4 addresses only
+    // Asked many times a second during every transfer; true ends it with a NetError saying so.
+    std::function<bool()> abortRequested;
 };
 
 class FtpClient {
@@ -50,7 +57,7 @@ public:
 
 private:
     std::string Url(const std::string& remoteName) const;
-    void Perform(const std::string& url, const char* what);
+    void Perform(const std::string& url, const char* what, bool reportProgress = false);
     void Transfer(const std::string& remoteName, const Sink& sink);
 
     FtpSettings settings_;

@@ -78,6 +78,9 @@ std::vector<unsigned char> HttpClient::Get(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, settings_.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, settings_.maxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The connect time-out covers the name lookup; a lookup given up is left to its thread
+    // instead of being waited for.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.stallTimeoutSeconds);

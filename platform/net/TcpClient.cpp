@@ -1,7 +1,8 @@
 #include "platform/net/TcpClient.h"
 
+#include "platform/net/NameLookup.h"
+
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
 
 namespace platform::net {
 
@@ -24,10 +24,6 @@ int RemainingMs(long long deadlineMs) {
     const long long left = deadlineMs - MonotonicMs();
     return left > 0 ? static_cast<int>(left) : 0;
 }
-
-struct AddressListFree {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
 
 }  // namespace
 
@@ -64,28 +60,25 @@ void TcpClient::Connect() {
     Disconnect();
     if (port_ < 1 || port_ > 65535) Fail("Invalid port");
 
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port_);
-    if (const int error = getaddrinfo(host_.c_str(), service.c_str(), &hints, &found); error != 0) {
-        Fail(std::string("Cannot resolve host: ") + gai_strerror(error));
-    }
-    std::unique_ptr<addrinfo, AddressListFree> addresses(found);
-
+    // The lookup counts against the connect time-out: a silent name server holds the caller no
+    // longer than a silent host.
     const long long deadline = MonotonicMs() + connectTimeoutMs_;
+    std::vector<HostAddress> addresses;
+    try {
+        addresses = LookUpHost(host_, port_, connectTimeoutMs_);
+    } catch (const NetError& e) {
+        Fail(e.what());
+    }
     std::string lastError = "no address";
-    for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
-        socket_ = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                         address->ai_protocol);
+    for (const HostAddress& address : addresses) {
+        socket_ = socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (socket_ < 0) {
             lastError = std::strerror(errno);
             continue;
         }
         int error = 0;
-        if (connect(socket_, address->ai_addr, address->ai_addrlen) != 0) {
+        if (connect(socket_, reinterpret_cast<const sockaddr*>(&address.address), address.size) !=
+            0) {
             error = errno;
             if (error == EINPROGRESS) {
                 if (!WaitFor(POLLOUT, deadline, "Connecting")) {

@@ -23,16 +23,13 @@ namespace {
 
 constexpr std::size_t kSignatureSize = 64;
 
-std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path) {
+// At most `limit` bytes of the file: a signature file is read no further than one can be.
+std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path, std::size_t limit) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    // One read into a buffer of the file's size: a release is tens of megabytes.
-    struct stat info {};
-    std::vector<unsigned char> bytes(
-        fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    std::vector<unsigned char> bytes(limit);
     std::size_t used = 0;
-    while (true) {
-        if (used == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);  // grew since, or no size
+    while (used < limit) {
         const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -57,16 +54,6 @@ KeyPtr ReadPublicKey(const std::string& path) {
     KeyPtr key(PEM_read_PUBKEY(file.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return none;
     return key;
-}
-
-bool VerifiedBy(EVP_PKEY* key, const std::vector<unsigned char>& data,
-                const std::vector<unsigned char>& signature) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key) != 1)
-        return false;
-    return EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(),
-                            data.size()) == 1;
 }
 
 // The point arithmetic of the last step of a verification (libgcrypt's Ed25519 curve); the
@@ -232,15 +219,25 @@ std::vector<std::string> SplitTrustedKeys(std::string_view list) {
 
 bool SignatureTrusted(const std::string& file, const std::vector<std::string>& trustedKeyFiles) {
     if (trustedKeyFiles.empty()) return false;
-    const auto signature = ReadBytes(file + ".sig");
+    const auto signature = ReadBytes(file + ".sig", kSignatureSize + 1);
     if (!signature || signature->size() != kSignatureSize) return false;
-    const auto data = ReadBytes(file);
-    if (!data) return false;
-    for (const std::string& keyFile : trustedKeyFiles) {
-        if (KeyPtr key = ReadPublicKey(keyFile); key && VerifiedBy(key.get(), *data, *signature))
-            return true;
+    // Streamed through the check: a file of outside origin is never held in memory whole.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    SignatureCheck check(*signature, trustedKeyFiles);
+    std::vector<unsigned char> buffer(256 * 1024);
+    while (true) {
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        check.Update(buffer.data(), static_cast<std::size_t>(n));
     }
-    return false;
+    close(fd);
+    return check.Trusted();
 }
 
 }  // namespace platform::os

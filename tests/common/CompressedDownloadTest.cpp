@@ -234,6 +234,34 @@ TEST_F(DownloadByRuleTest, InflationIsBoundedAndReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), plain);
 }
 
+// An uncompressed file is bounded as it arrives too, and a signature file at what a signature can
+// be; each refusal names the file and the limit and leaves the old file.
+TEST_F(DownloadByRuleTest, APlainFileAndASignatureFileStopAtTheirLimits) {
+    const auto refusal = [](const DownloadRequest& request) {
+        try {
+            DownloadByRule(request);
+        } catch (const DamagedDownload& error) {
+            return std::string(error.what());
+        }
+        return std::string("no refusal");
+    };
+    WriteFile(remote_ / "updates" / "release.bin", Bytes(10000, 0x41));
+    WriteFile(local_ / "TVRUpdate", {0xEE});
+    DownloadRequest plain = Request(server_->Port(), "release.bin", "TVRUpdate");
+    plain.maxInflatedBytes = 9999;
+    EXPECT_EQ(refusal(plain), "release.bin is larger than 9999 bytes: refused");
+    EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
+    plain.maxInflatedBytes = 10000;
+    EXPECT_TRUE(DownloadByRule(plain));
+
+    WriteFile(remote_ / "updates" / "signed", Bytes(10, 0x42));
+    WriteFile(remote_ / "updates" / "signed.sig", Bytes(kMaxSignatureBytes + 1, 0x43));
+    DownloadRequest signedFile = Request(server_->Port(), "signed", "signed");
+    signedFile.withSignature = true;
+    EXPECT_EQ(refusal(signedFile), "signed.sig is larger than 512 bytes: not a signature, refused");
+    EXPECT_FALSE(fs::exists(local_ / "signed.sig"));
+}
+
 TEST_F(DownloadByRuleTest, AMissingRemoteFileIsANetworkErrorAndKeepsTheOldFile) {
     WriteFile(local_ / "TVRUpdate", {0xEE});
     EXPECT_THROW(DownloadByRule(Request(server_->Port(), "absent", "TVRUpdate")),

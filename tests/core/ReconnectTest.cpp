@@ -1,6 +1,7 @@
 // The data module's answer to database errors: close everything, reopen, let the error through.
 
 #include "tests/os/LoopbackServer.h"
+#include "tests/support/SilentNameServer.h"
 #include "tests/support/TcpProxy.h"
 #include "tests/support/client/CoreFixture.h"
 
@@ -116,6 +117,29 @@ TEST(Reconnect, AHungServerHoldsEachAttemptOnlyForTheConnectTimeOut) {
     EXPECT_EQ(hung.Connections(), 4);
     // Four attempts of about a second and three pauses of half a second.
     EXPECT_LT(waited, std::chrono::seconds(9));
+}
+
+// The database host given as a name that a silent name server never resolves: the first open
+// and its three reconnection attempts together end within the connect time-out and the pauses,
+// not once per attempt (nor after the name server's own tens of seconds).
+TEST(SilentNameServer, AnUnresolvedHostEndsTheOpenAndItsReconnectionsWithinOneConnectTimeout) {
+    SKIP_WITHOUT_SILENT_NAME_SERVER();
+    coretest::DataModuleFixture fx("reconnect_unresolved");
+    auto there = fx.settings;
+    there.dbHost = std::string("corvella.") + testenv::kSilentHost;
+    there.dbConnectTimeoutSeconds = 2;
+    DoruMod->Corvella.Close();
+    DoruMod->Corvella.SetParams(CorvellaParams(there));
+    const auto start = Clock::now();
+    try {
+        DoruMod->Corvella.Open();
+        ADD_FAILURE() << "opened through a silent name server";
+    } catch (const platform::db::DbError& error) {
+        EXPECT_NE(std::string(error.what()).find(there.dbHost), std::string::npos) << error.what();
+    }
+    // One connect time-out and three pauses of half a second.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000 + 1500 + 1500));
+    EXPECT_FALSE(DoruMod->Corvella.Connected());
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "client/core/FTPunitU.h"
 #include "platform/ui/Application.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HasSubstr;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -53,6 +58,9 @@ protected:
             << record_.string() << "'\n";
         chmod(updater_.c_str(), 0700);
         std::ofstream(base_ / "ftp" / "updates" / "damaged.zip") << "not a deflate stream at all";
+        // A "signature" far larger than one can be.
+        std::ofstream(base_ / "ftp" / "updates" / "oversize-sig") << "#!/bin/sh\n";
+        std::ofstream(base_ / "ftp" / "updates" / "oversize-sig.sig") << std::string(4096, 'x');
         ASSERT_EQ(Shell(std::string("bash '") + TAVROLAN_SOURCE_DIR +
                         "/scripts/sign-release.sh' '" + key + "' '" + updater_.string() + "'"),
                   0);
@@ -160,6 +168,7 @@ TEST_F(UpdateHandOver, ATamperedUpdaterIsNotStarted) {
 struct FailureCase {
     const char* name;
     const char* blockChange;
+    const char* reason;
 };
 
 class UpdateHandOverFailure : public UpdateHandOver,
@@ -168,8 +177,13 @@ class UpdateHandOverFailure : public UpdateHandOver,
 TEST_P(UpdateHandOverFailure, SaysTheFileDidNotDownloadAndKeepsRunning) {
     fx_->Execute(GetParam().blockChange);
     HandOver();
-    EXPECT_EQ(fx_->dialogs->Texts(),
-              (std::vector<std::string>{"The tavrolan-updater file did not download."}));
+    // The sentence, then the network layer's own words: what failed, at which host.
+    const std::vector<std::string> texts = fx_->dialogs->Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::size_t reason = texts[0].find('\n');
+    EXPECT_EQ(texts[0].substr(0, reason), "The tavrolan-updater file did not download.");
+    ASSERT_NE(reason, std::string::npos);
+    EXPECT_THAT(texts[0].substr(reason + 1), HasSubstr(GetParam().reason));
     EXPECT_FALSE(platform::ui::Application::Terminated());
     EXPECT_FALSE(fs::exists(record_));
 }
@@ -177,11 +191,61 @@ TEST_P(UpdateHandOverFailure, SaysTheFileDidNotDownloadAndKeepsRunning) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateHandOverFailure,
     ::testing::Values(
-        FailureCase{"BadLogin", "update wBlocks set FTP_Password = 'wrong' where Block = 1"},
-        FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'"},
+        FailureCase{"BadLogin", "update wBlocks set FTP_Password = 'wrong' where Block = 1",
+                    "FTP log-in at 127.0.0.1: "},
+        FailureCase{"MissingFile", "update wVersion set fSource = 'absent' where App = 'TVRapp'",
+                    "FTP download at 127.0.0.1: "},
         FailureCase{"DamagedCompressedFile",
-                    "update wVersion set fSource = 'damaged.zip' where App = 'TVRapp'"}),
+                    "update wVersion set fSource = 'damaged.zip' where App = 'TVRapp'",
+                    "damaged.zip: The compressed download is damaged"},
+        FailureCase{"OversizeSignature",
+                    "update wVersion set fSource = 'oversize-sig' where App = 'TVRapp'",
+                    "oversize-sig.sig is larger than 512 bytes"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Records when it was first painted.
+class PaintProbe : public QWidget {
+public:
+    std::chrono::steady_clock::time_point painted{};
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (painted == std::chrono::steady_clock::time_point{})
+            painted = std::chrono::steady_clock::now();
+    }
+};
+
+// A server that trickles the updater: the windows are repainted while the client waits for it,
+// and the box names the slow server.
+TEST_F(UpdateHandOver, WindowsPaintWhileATricklingServerSendsTheUpdater) {
+    // 400 bytes a quarter second apart: 100 s at most, whatever the client does.
+    testenv::FtpTestServer slow = testenv::FtpTestServer::Slow(false, 400);
+    ASSERT_TRUE(slow.Running());
+    fx_.reset();
+    fx_ = std::make_unique<coretest::DataModuleFixture>(
+        "handover", true, [](InstallSettings& settings) { settings.ftpLeastSpeedSeconds = 2; });
+    DoruMod->CVConnected = true;
+    fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
+                 std::to_string(slow.Port()) + ", FTP_UpdatesDir = '/updates' where Block = 1");
+    fx_->Execute(
+        "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
+        "where App = 'TVRapp'");
+    PaintProbe probe;
+    probe.resize(100, 100);
+    probe.show();
+    QCoreApplication::processEvents();
+    probe.painted = {};
+    probe.update();
+    const auto start = std::chrono::steady_clock::now();
+    HandOver();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(waited, std::chrono::milliseconds(1500));
+    ASSERT_NE(probe.painted, std::chrono::steady_clock::time_point{}) << "never painted";
+    EXPECT_LT(probe.painted - start, std::chrono::milliseconds(1000));
+    const std::vector<std::string> texts = fx_->dialogs->Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_THAT(texts[0], HasSubstr("FTP download at 127.0.0.1: Operation too slow"));
+}
 
 TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {
     fx_->Execute("update wVersion set Download = FALSE where App = 'TVRapp'");

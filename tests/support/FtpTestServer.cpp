@@ -39,6 +39,15 @@ FtpTestServer FtpTestServer::Short(int announcedBytes, int sentBytes) {
     return server;
 }
 
+FtpTestServer FtpTestServer::Slow(bool trickledReply, int bytes) {
+    FtpTestServer server;
+    server.port_ = testsupport::UnusedLoopbackPort();
+    server.Spawn(
+        {"/usr/bin/python3", std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/slow_ftp_server.py",
+         std::to_string(server.port_), trickledReply ? "reply" : "file", std::to_string(bytes)});
+    return server;
+}
+
 FtpTestServer FtpTestServer::PassiveOnly(const std::string& root) {
     FtpTestServer server;
     server.port_ = testsupport::UnusedLoopbackPort();

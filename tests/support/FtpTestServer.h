@@ -15,6 +15,9 @@ public:
     // A server that announces `announcedBytes` for every file and then sends only `sentBytes`
     // (tests/support/short_ftp_server.py; passive mode, any login).
     static FtpTestServer Short(int announcedBytes, int sentBytes);
+    // A server that trickles a byte every quarter second, at most `bytes` of them: its greeting
+    // (`trickledReply`) or every file (tests/support/slow_ftp_server.py; passive, any login).
+    static FtpTestServer Slow(bool trickledReply, int bytes);
     // An anonymous server of `root` that refuses active mode
     // (tests/support/passive_only_ftp_server.py).
     static FtpTestServer PassiveOnly(const std::string& root);

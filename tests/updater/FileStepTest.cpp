@@ -5,7 +5,9 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/updater/UpdaterFixture.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -278,6 +280,69 @@ TEST_F(FileStep, ALargeCompressedReleaseIsCheckedToItsLastByte) {
             EXPECT_TRUE(ReadFile(app_ + "/tavrolan") == release);  // 12 MB: no printing
         }
     }
+}
+
+// A file larger than its row states, an archive that inflates past it, a signature file larger
+// than a signature: each stops as it passes its limit, names the file and the limit, and the
+// installed file stays.
+TEST_F(FileStep, OversizeFilesAreRefusedAsTheyArrive) {
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string content;
+        int statedSize;
+        std::string signature;  // empty: signed as published
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file past its fSize", "tavrolan", std::string(200000, 'a'), 1000, "",
+         "tavrolan is larger than 1000 bytes"},
+        {"an archive inflating past its fSize", "tavrolan.zip", std::string(4u << 20, 'a'), 100000,
+         "", "tavrolan.zip: The compressed download inflates to more than 100000 bytes"},
+        {"a signature past 512 bytes", "tavrolan", "new", 0, std::string(4096, 's'),
+         "tavrolan.sig is larger than 512 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteFile(app_ + "/tavrolan", "old");
+        Publish(c.source, c.content);
+        if (!c.signature.empty()) WriteFile(Updates() + "/" + c.source + ".sig", c.signature);
+        VersionRow("TVRapp", true);
+        FileRow("TVRapp", 1, 100130, c.source, "tavrolan", true, false, c.statedSize);
+        Connect({"TVRapp", "100129"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.reason), std::string::npos) << texts[0];
+        EXPECT_FALSE(Terminated());
+        EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
+    }
+}
+
+// Closing the window while a server trickles a file ends the transfer within a second; the
+// installed file stays.
+TEST_F(FileStep, ClosingTheWindowEndsATricklingTransfer) {
+    // 400 bytes a quarter second apart: 100 s at most, whatever the updater does.
+    testenv::FtpTestServer slow = testenv::FtpTestServer::Slow(false, 400);
+    ASSERT_TRUE(slow.Running());
+    SetBlock(true, slow.Port());
+    WriteFile(app_ + "/tavrolan", "old");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan", "tavrolan");
+    Connect({"TVRapp", "100129"});
+    MainFrm->show();
+    QTimer::singleShot(500, [] { MainFrm->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    RunSteps();
+    EXPECT_LT(clock.elapsed(), 500 + 1000 + 1500);
+    EXPECT_TRUE(Terminated());
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
+    ASSERT_FALSE(AfterConfirmation().empty());
+    EXPECT_NE(AfterConfirmation().back().find("cancelled"), std::string::npos)
+        << AfterConfirmation().back();
 }
 
 TEST_F(FileStep, ATargetThatCannotBeReplacedGetsTheBoxAndTheRestOfTheListStillRuns) {

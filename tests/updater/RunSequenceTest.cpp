@@ -2,17 +2,21 @@
 
 #include "tests/updater/UpdaterFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <QElapsedTimer>
 #include <QProgressBar>
 
 #include <csignal>
 
 #include "tests/support/LoopbackPort.h"
+#include "tests/support/SilentNameServer.h"
 
 namespace updatertest {
 namespace {
 
 using platform::ui::DialogButton;
+using testing::HasSubstr;
 
 int ClosedLoopbackPort() {
     return testsupport::UnusedLoopbackPort();
@@ -214,6 +218,13 @@ TEST_F(RunSequence, ConnectionStepOutcomes) {
         Connect({c.app, "1"});
         std::vector<std::string> texts = Texts();
         texts.erase(texts.begin());  // the confirmation
+        // A box may give the database's own reason below its first line.
+        for (std::string& text : texts) {
+            const std::size_t reason = text.find('\n');
+            if (reason == std::string::npos) continue;
+            EXPECT_THAT(text.substr(reason + 1), HasSubstr("Unable to connect to database"));
+            text.erase(reason);
+        }
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(MainFrm->Caption(), c.caption);
         EXPECT_EQ(Terminated(), c.ends);
@@ -254,6 +265,49 @@ TEST_F(RunSequence, SigtermEndsTheRunOnceTheDatabaseIsConnected) {
     clock.start();
     while (!Terminated() && clock.elapsed() < 10000) platform::ui::Application::ProcessMessages();
     EXPECT_TRUE(Terminated());
+}
+
+// The local database on a server that takes the connection and never answers: the run gives up
+// within the installation's ConnectTimeout and says why.
+TEST_F(RunSequence, AStalledLocalDatabaseServerIsGivenUpWithinTheConnectTimeout) {
+    testsupport::SilentListener stalled;
+    settings_.registryFile = work_ + "/registry.ini";
+    WriteFile(settings_.registryFile,
+              "[SOFTWARE\\Tavrolan]\nDBProtocol=TCP\nDBPath=\nDBName=local.fdb\nDBHost=127.0.0.1"
+              "\nDBPort=" +
+                  std::to_string(stalled.Port()) + "\n");
+    settings_.dbConnectTimeoutSeconds = 2;
+    Start({"KXdesk", "1"});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ServerMod->InitDatabase());
+    EXPECT_LT(clock.elapsed(), 3500);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_THAT(Texts()[0], HasSubstr("Unable to connect to local.fdb!\n"));
+    EXPECT_THAT(Texts()[0], HasSubstr("did not answer within 2 seconds"));
+}
+
+// Both databases named by a host that a silent name server never resolves: each gives up within
+// the installation's ConnectTimeout.
+TEST_F(RunSequence, SilentNameServerHoldsNeitherDatabaseLongerThanTheConnectTimeout) {
+    SKIP_WITHOUT_SILENT_NAME_SERVER();
+    const std::string host = std::string("kx.") + testenv::kSilentHost;
+    settings_.registryFile = work_ + "/registry.ini";
+    WriteFile(settings_.registryFile,
+              "[SOFTWARE\\Tavrolan]\nDBProtocol=TCP\nDBPath=\nDBName=local.fdb\nDBHost=" + host +
+                  "\nDBPort=3050\n");
+    settings_.dbHost = std::string("corvella.") + testenv::kSilentHost;
+    settings_.dbConnectTimeoutSeconds = 2;
+    Start({"KXdesk", "1"});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ServerMod->InitDatabase());
+    EXPECT_LT(clock.elapsed(), 3500);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_THAT(Texts()[0], HasSubstr(host));
+    clock.restart();
+    EXPECT_FALSE(ServerMod->InitCorvella());
+    EXPECT_LT(clock.elapsed(), 3500);
 }
 
 TEST_F(RunSequence, DesktopOpensItsEmbeddedLocalDatabase) {

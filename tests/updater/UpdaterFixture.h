@@ -231,13 +231,13 @@ protected:
     }
 
     void FileRow(const std::string& app, int rec, int version, const std::string& source,
-                 const std::string& dest, bool enabled = true, bool keep = false) {
+                 const std::string& dest, bool enabled = true, bool keep = false, int size = 0) {
         Admin(
             "insert into wVersionDet (App, Rec, Enabled, Version, fSource, fDest, fSize, "
             "KeepIfExists) values ('" +
             app + "', " + std::to_string(rec) + ", " + (enabled ? "TRUE" : "FALSE") + ", " +
-            std::to_string(version) + ", '" + source + "', '" + dest + "', 0, " +
-            (keep ? "TRUE" : "FALSE") + ")");
+            std::to_string(version) + ", '" + source + "', '" + dest + "', " +
+            std::to_string(size) + ", " + (keep ? "TRUE" : "FALSE") + ")");
     }
 
     std::vector<std::string> Texts() const { return dialogs_->Texts(); }

@@ -1,143 +1,22 @@
 // The titles the window system sees, read from an X server of the test's own: exactly the
 // forms' and boxes' captions, nothing appended. The updater also ends on SIGTERM with a box open.
 
-#include "tests/support/WaitUntil.h"
+#include "tests/support/XWindows.h"
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
-            posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<std::string> environment = extraEnvironment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        const bool replaced =
-            std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
-                        [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-        if (!replaced) environment.push_back(text);
-    }
-    std::vector<char*> argv, envp;
-    std::vector<std::string> argsCopy = args;
-    for (std::string& a : argsCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
-}
-
-// An Xvfb on a display number it picks itself.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_ = Spawn(
-            {"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-            {}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (pid_ > 0 && Clock::now() < deadline && number.find('\n') == std::string::npos) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char buffer[16];
-                const ssize_t n = read(fds[0], buffer, sizeof buffer);
-                if (n <= 0) break;
-                number.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-        close(fds[0]);
-        if (number.find('\n') != std::string::npos)
-            display_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~OwnXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// The _NET_WM_NAME of every viewable top-level window, sorted.
-std::vector<std::string> ViewableTitles(const std::string& display) {
-    std::vector<std::string> titles;
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return titles;
-    }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(reply);
-        return result;
-    };
-    const xcb_atom_t netWmName = atom("_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom("UTF8_STRING");
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
-    if (tree != nullptr) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, children[i]), nullptr);
-            const bool viewable =
-                attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable) continue;
-            xcb_get_property_reply_t* name = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, children[i], netWmName, utf8, 0, 1024), nullptr);
-            if (name != nullptr) {
-                titles.emplace_back(static_cast<const char*>(xcb_get_property_value(name)),
-                                    static_cast<std::size_t>(xcb_get_property_value_length(name)));
-            }
-            free(name);
-        }
-        free(tree);
-    }
-    xcb_disconnect(c);
-    std::sort(titles.begin(), titles.end());
-    return titles;
-}
-
-bool Exited(pid_t pid, std::chrono::seconds within) {
-    return testsupport::WaitUntil([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, within,
-                                  {}, std::chrono::milliseconds(20));
-}
+using testsupport::Exited;
+using testsupport::OwnXServer;
+using testsupport::Spawn;
+using testsupport::ViewableTitles;
 
 TEST(WindowTitles, TheUpdatersWindowAndItsBoxCarryExactlyTheirCaptionsAndSigtermEndsIt) {
     OwnXServer x;
