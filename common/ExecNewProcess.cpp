@@ -29,3 +29,19 @@ bool ExecNewProcess(const std::string& program, const std::vector<std::string>& 
         return false;
     }
 }
+
+bool MakeOwnerExecutable(int descriptor) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return fchmod(descriptor, (info.st_mode & 07777) | S_IRUSR | S_IXUSR) == 0;
+}
+
+bool ExecOpenedProgram(int descriptor, const std::string& shownPath,
+                       const std::vector<std::string>& args, bool wait) {
+    try {
+        platform::os::StartOpenedProgram(descriptor, shownPath, args, wait);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}

@@ -1,6 +1,7 @@
 #include "common/InstallSettings.h"
 
 #include "common/ProductFolders.h"
+#include "platform/os/Signature.h"
 
 #include <sys/stat.h>
 #include <cstdlib>
@@ -87,7 +88,20 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     s.localDbPassword = ini.ReadString("Updater", "LocalPassword");
     s.registryFile = ini.ReadString("Updater", "RegistryFile");
     s.appFolder = ini.ReadString("Updater", "AppFolder");
-    s.trustedKeys = ini.ReadString("Signing", "TrustedKeys");
+    // A key that cannot be trusted (of small order it would accept crafted signatures over any
+    // file) is dropped here, where the setting is read, and the reason kept to be shown.
+    std::string kept;
+    for (const std::string& key :
+         platform::os::SplitTrustedKeys(ini.ReadString("Signing", "TrustedKeys"))) {
+        const std::string problem = platform::os::TrustedKeyProblem(key);
+        if (problem.empty()) {
+            kept += (kept.empty() ? "" : ";") + key;
+        } else {
+            s.refusedSettings.push_back("[Signing] TrustedKeys: " + key + " is refused, " +
+                                        problem);
+        }
+    }
+    s.trustedKeys = kept;
     return s;
 }
 
@@ -99,4 +113,10 @@ platform::net::FtpSettings UpdateServerFtpSettings(const InstallSettings& settin
     ftp.replyTimeoutSeconds = settings.ftpReplyTimeoutSeconds;
     ftp.totalTimeoutSeconds = settings.ftpTransferTimeoutSeconds;
     return ftp;
+}
+
+std::string InstallSettings::RefusalNote() const {
+    std::string note;
+    for (const std::string& refusal : refusedSettings) note += (note.empty() ? "" : "; ") + refusal;
+    return note.empty() ? note : " (" + note + ")";
 }

@@ -6,6 +6,7 @@
 #include "platform/os/IniFile.h"
 
 #include <string>
+#include <vector>
 
 struct InstallSettings {
     std::string path;  // the file that was read (empty when none was found)
@@ -51,7 +52,12 @@ struct InstallSettings {
     std::string registryFile;
     std::string appFolder;  // the application's folder; empty: the working folder
     // [Signing]
-    std::string trustedKeys;  // public-key files (PEM), separated by ';'
+    std::string trustedKeys;  // public-key files (PEM), separated by ';'; only keys to trust
+
+    // What was refused while the file was read, naming the setting and the reason.
+    std::vector<std::string> refusedSettings;
+    // The refusals as a note to add to a message: " (...)", or empty.
+    std::string RefusalNote() const;
 
     static std::string DefaultPath();
     static InstallSettings Load();  // from DefaultPath()

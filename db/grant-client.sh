@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Gives the client's database login what the client needs in one service database, and nothing
-# more: SELECT, INSERT, UPDATE and DELETE on the tables and views, EXECUTE on the procedures,
-# USAGE on the sequences and exceptions. No right to create, alter or drop anything; the owner
-# login (ISC_USER / ISC_PASSWORD, the one db/create.sh ran with) keeps those.
+# Gives the client's database login what the client and the updater really do in one service
+# database, and nothing more. Every installation carries this login, so whoever has one
+# installation has it: it reads the update tables (wVersion, wVersionDet, wUpdates, wUpdatesDet)
+# and the server blocks (wBlocks) but never writes them; the owner login (ISC_USER /
+# ISC_PASSWORD, the one db/create.sh ran with) publishes updates and blocks. It writes only the
+# tables a screen writes, by a statement or by a posted dataset, and executes the procedures.
+# The procedures and triggers hold the rights on what only they touch (the account locks, the
+# bank checks), so the login cannot write those rows itself.
+# Rights given before (to every table) are taken back first: the list below is the whole of them.
 # Usage: db/grant-client.sh <database> <client user>
 set -euo pipefail
 target=$1
@@ -13,20 +18,39 @@ if ! [[ $client =~ ^[A-Za-z][A-Za-z0-9_]{0,30}$ ]]; then
   echo "not a plain user name: $client" >&2
   exit 2
 fi
-isql-fb -q -bail "$target" <<SQL
-SET TERM ^ ;
-EXECUTE BLOCK AS
-  DECLARE name VARCHAR(63);
-BEGIN
-  FOR SELECT TRIM(RDB\$RELATION_NAME) FROM RDB\$RELATIONS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :name DO
-    EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, DELETE ON "' || name || '" TO USER $client';
-  FOR SELECT TRIM(RDB\$PROCEDURE_NAME) FROM RDB\$PROCEDURES WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :name DO
-    EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || name || '" TO USER $client';
-  FOR SELECT TRIM(RDB\$GENERATOR_NAME) FROM RDB\$GENERATORS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :name DO
-    EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || name || '" TO USER $client';
-  FOR SELECT TRIM(RDB\$EXCEPTION_NAME) FROM RDB\$EXCEPTIONS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :name DO
-    EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || name || '" TO USER $client';
-END^
-SET TERM ; ^
-COMMIT;
-SQL
+
+# Tables only read.
+read_only="wAppClasses wApps wArchives wAssociations wBlocks wClasses wClassesDet wDefaults
+  wFieldCams wFields wFormats wItems wMedia wRiders wRoundChanges wSchedule wUpdates wUpdatesDet wVersion
+  wVersionDet"
+# Tables a screen writes: name:rights.
+written="VIDEOBOOKMARKS:SELECT,INSERT WCOMMENTS:SELECT,INSERT,UPDATE WLIVESTREAMCOMMENTS:SELECT,INSERT,UPDATE,DELETE
+  WVODCOMMENTS:SELECT,INSERT wChildren:SELECT,INSERT,UPDATE,DELETE wEvents:SELECT,INSERT,UPDATE,DELETE
+  wFavorites:SELECT,INSERT,DELETE wHorses:SELECT,INSERT,UPDATE,DELETE wInvoices:SELECT,INSERT,UPDATE,DELETE
+  wJoins:SELECT,INSERT,DELETE wJournal:SELECT,INSERT,UPDATE,DELETE wMembers:SELECT,INSERT,UPDATE,DELETE
+  wNames:SELECT,INSERT,UPDATE wProducers:SELECT,INSERT wRosters:SELECT,INSERT,UPDATE,DELETE
+  wTeams:SELECT,INSERT,UPDATE,DELETE"
+procedures="CHECK_EMAIL_INUSE SHOWCLASSES_ROUNDS GET_NEXT_EORDER_FROM_WJOURNAL
+  INSERT_INTO_WJOURNAL_FROM_WCL INSERT_INTO_WJOURNAL_FROM_WDET INSERT_INTO_WJOURNAL_FROM_WI_1
+  INSERT_INTO_WJOURNAL_FROM_WI_2 INSERT_INTO_WJOURNAL_FROM_WI_3 INSERT_INTO_NEXT_INVOICE
+  UPDATE_INVOICE INSERT_INTO_WJOURNAL_WCHECKS LOCK_ACCOUNT_LINES"
+exceptions="E_PAID_LINE E_PAID_INVOICE E_ONCE_PER_EVENT E_PASS_BOUGHT"
+
+{
+  echo "REVOKE ALL ON ALL FROM USER $client;"
+  for t in $read_only; do echo "GRANT SELECT ON $t TO USER $client;"; done
+  for entry in $written; do
+    rights=${entry#*:}
+    echo "GRANT ${rights//,/, } ON ${entry%%:*} TO USER $client;"
+  done
+  for p in $procedures; do echo "GRANT EXECUTE ON PROCEDURE $p TO USER $client;"; done
+  for e in $exceptions; do echo "GRANT USAGE ON EXCEPTION $e TO USER $client;"; done
+  # What only the database's own code touches.
+  echo "GRANT SELECT, INSERT, UPDATE ON wAccountLocks TO PROCEDURE LOCK_ACCOUNT_LINES;"
+  echo "GRANT EXECUTE ON PROCEDURE LOCK_ACCOUNT_LINES TO PROCEDURE GET_NEXT_EORDER_FROM_WJOURNAL;"
+  echo "GRANT INSERT ON wChecks TO PROCEDURE INSERT_INTO_WJOURNAL_WCHECKS;"
+  for trig in WJOURNAL_MONEY_RULES WINVOICES_MONEY_RULES; do
+    echo "GRANT EXECUTE ON PROCEDURE LOCK_ACCOUNT_LINES TO TRIGGER $trig;"
+  done
+  echo "COMMIT;"
+} | isql-fb -q -bail "$target"

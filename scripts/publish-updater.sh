@@ -14,10 +14,13 @@ else
   [[ -f $release.sig ]] && exit 0
   source_file=$(mktemp)
   trap 'rm -f "$source_file"' EXIT
-  cat > "$source_file" <<'SH'
+  # Its log goes into the run folder of the servers it was published for, whatever the
+  # environment of the program that starts it.
+  log=$(printf '%q' "${TAVROLAN_RUN:-$top/.run}/demo-updater.log")
+  cat > "$source_file" <<SH
 #!/bin/sh
 # Demo stand-in for the updater: records how the client started it.
-echo "$(date '+%F %T') updater started with: $*" >> "${TAVROLAN_RUN:-/tmp}/demo-updater.log"
+echo "\$(date '+%F %T') updater started with: \$*" >> $log
 SH
 fi
 bash "$top/scripts/make-release.sh" "$key" "$pub" "$updates" TVRapp 0 "$source_file:KXUpdate9.zip:KXUpdate9" > /dev/null

@@ -14,6 +14,9 @@
 # (8086), TAVROLAN_FTP_PORT (2121).
 # The last line of output is the path of the installation-settings file.
 set -euo pipefail
+# The owner's login goes only to the commands that need it (owner_login below), never into the
+# environment the servers inherit; nor does a login the caller happened to have.
+unset ISC_USER ISC_PASSWORD
 
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
@@ -154,27 +157,27 @@ else
 fi
 
 # --- the service database ----------------------------------------------------------------------
-export ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD
+owner_login() { ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD "$@"; }
 if [ ! -f "$run/data/corvella.fdb" ]; then
-  "$top/db/create.sh" "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+  owner_login "$top/db/create.sh" "127.0.0.1/$FB_PORT:Corvella" > /dev/null
   echo "service database Corvella created"
 fi
 # A database made before the money rules lived in the database gets them once.
 rules=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WJOURNAL_MONEY_RULES';" |
-  isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
+  owner_login isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
 if [ "$rules" = 0 ]; then
-  isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/rules.sql" > /dev/null
+  owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/rules.sql" > /dev/null
   echo "money rules added to the service database"
 fi
 # Likewise the rounds' change counter the standings read first.
 counter=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WRIDERS_ROUND_CHANGES';" |
-  isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
+  owner_login isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
 if [ "$counter" = 0 ]; then
-  isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/round_changes.sql" > /dev/null
+  owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/round_changes.sql" > /dev/null
   echo "round change counter added to the service database"
 fi
 # Every start, so that a table added since is covered too (granting again changes nothing).
-"$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null
+owner_login "$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null
 if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then
   # The demo rows name the servers by their default ports: they point to the ports chosen here.
   read -r rtmp1 rtmp2 rtmp3 <<< "$RTMP_PORTS"
@@ -183,14 +186,14 @@ if [ "$demo" = 1 ] && [ ! -f "$run/demo-loaded" ]; then
       -e "s#127\.0\.0\.1:1937#127.0.0.1:$rtmp3#g" \
       -e "s#'127\.0\.0\.1', 1935,#'127.0.0.1', $rtmp1,#" -e "s#'127\.0\.0\.1', 1936,#'127.0.0.1', $rtmp2,#" \
       -e "s#'127\.0\.0\.1', 1937,#'127.0.0.1', $rtmp3,#" -e "s#'127\.0\.0\.1', 2121,#'127.0.0.1', $FTP_PORT,#" \
-      "$top/db/demo.sql" | isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+      "$top/db/demo.sql" | owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
   touch "$run/demo-loaded"
   echo "demo data loaded"
 fi
 if [ "$demo" = 1 ]; then
   # Demo data loaded before the updater was published under its own name.
   echo "UPDATE wVersion SET fSource = 'KXUpdate9.zip', fDest = 'KXUpdate9' WHERE App = 'TVRapp' AND fSource = 'tavrolan-updater'; COMMIT;" |
-    isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+    owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
 fi
 
 # --- echo service on port 7 --------------------------------------------------------------------
@@ -254,7 +257,7 @@ if [ "$demo" = 1 ]; then
     rows=$(bash "$top/scripts/make-release.sh" "$sign/demo-release.key" "$sign/demo-release.pub" \
              "$run/ftp/updates" TVRapp 100130 "$release_client:tavrolan.zip:tavrolan")
     printf "DELETE FROM wVersionDet WHERE App = 'TVRapp';\n%s\nCOMMIT;\n" "$rows" |
-      isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+      owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
     echo "demo client release 100130 published in $run/ftp/updates"
   fi
   signing_keys=$sign/demo-release.pub

@@ -93,14 +93,15 @@ private:
     int fd_;
 };
 
-// A local file out of the way: made writable when read-only, then removed. False when it stays.
-bool ClearAway(const std::string& path) {
+// A local file out of the way: made writable when read-only, then removed. Empty when it is
+// gone, else the system's reason it stays.
+std::string ClearAway(const std::string& path) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return true;
+    if (lstat(path.c_str(), &info) != 0) return {};
     if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
         chmod(path.c_str(), info.st_mode | S_IWUSR);
-    std::remove(path.c_str());
-    return !Exists(path);
+    if (std::remove(path.c_str()) == 0 || errno == ENOENT) return {};
+    return std::strerror(errno);
 }
 
 void MakeFolders(const std::string& folder, const std::string& fDest) {
@@ -386,7 +387,10 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     const std::string copy = staging + "/" + fSrce;
     if (compressed) {
         ReleaseLater old(copy);
-        if (!ClearAway(copy)) return false;
+        if (const std::string why = ClearAway(copy); !why.empty()) {
+            ShowMessage("Unable to remove the old copy " + copy + ": " + why);
+            return false;
+        }
     }
 
     platform::net::FtpClient ftp(UpdateMod->FtpData);
@@ -440,7 +444,7 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     }
     if (!trusted) {
         throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName +
-                                " was not replaced");
+                                " was not replaced" + ServerMod->Settings().RefusalNote());
     }
     struct stat old {};
     const unsigned mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)
@@ -461,8 +465,9 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         try {
             platform::os::WriteFileAtomically(
                 target + ".sig", std::string(signatureBytes.begin(), signatureBytes.end()));
-        } catch (const std::system_error&) {
+        } catch (const std::system_error& error) {
             // Without its signature beside it the file is refused when it is about to run.
+            ShowMessage("Unable to keep the signature of " + shownName + ": " + error.what());
         }
     }
     return Exists(target);

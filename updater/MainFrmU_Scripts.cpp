@@ -147,7 +147,9 @@ bool TMainFrm::CheckSQLUpdates() {
 
     const std::vector<VersionEntry> rows = VersionRows();
     // All updates of this run are looked at before any of them runs: one that would end the
-    // transaction it runs in would leave itself half applied and unrecorded.
+    // transaction it runs in would leave itself half applied and unrecorded, and one that acts
+    // outside it (an autonomous transaction, another database) keeps what it did after a
+    // rollback.
     std::vector<std::optional<Update>> updates;
     for (const VersionEntry& entry : rows) {
         updates.push_back(NextUpdate(entry));
@@ -159,6 +161,14 @@ bool TMainFrm::CheckSQLUpdates() {
                                          " of " + entry.name + " was not run: its statement " +
                                          std::to_string(i + 1) + " (" + control +
                                          ") would end the update's transaction");
+            }
+            const TransactionEscape escape = FindTransactionEscape(updates.back()->statements[i]);
+            if (!escape.words.empty()) {
+                throw std::runtime_error("The update " + std::to_string(updates.back()->rec) +
+                                         " of " + entry.name + " was not run: its statement " +
+                                         std::to_string(i + 1) + ", line " +
+                                         std::to_string(escape.line) + " (" + escape.words +
+                                         ") would act outside the update's transaction");
             }
         }
     }

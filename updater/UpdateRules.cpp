@@ -1,6 +1,7 @@
 #include "updater/UpdateRules.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -95,6 +96,137 @@ std::string TransactionControl(std::string_view sql) {
     if (words[0] == "SET" && words.size() > 1 && words[1] == "TRANSACTION")
         return "SET TRANSACTION";
     return {};
+}
+
+namespace {
+
+struct SqlToken {
+    enum Kind { Word, Text, Mark } kind;
+    std::string value;  // a word in capitals, a string's content, or the mark itself
+    int line;
+};
+
+// Words, string literals ('..' with '' inside, and q'x..x') and single marks; blanks, comments
+// and quoted names ("..") are left out. Lines are counted from `firstLine`.
+std::vector<SqlToken> SqlTokens(std::string_view sql, int firstLine) {
+    std::vector<SqlToken> tokens;
+    int line = firstLine;
+    const auto skipTo = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to && k < sql.size(); ++k)
+            if (sql[k] == '\n') ++line;
+    };
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const unsigned char c = static_cast<unsigned char>(sql[i]);
+        const int at = line;
+        if (sql.compare(i, 2, "--") == 0) {
+            const std::size_t end = sql.find('\n', i);
+            i = end == std::string_view::npos ? sql.size() : end;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const std::size_t end = sql.find("*/", i + 2);
+            const std::size_t next = end == std::string_view::npos ? sql.size() : end + 2;
+            skipTo(i, next);
+            i = next;
+        } else if ((c == 'q' || c == 'Q') && i + 2 < sql.size() && sql[i + 1] == '\'') {
+            const char open = sql[i + 2];
+            const char close = open == '('   ? ')'
+                               : open == '[' ? ']'
+                               : open == '{' ? '}'
+                               : open == '<' ? '>'
+                                             : open;
+            std::string close2 = {close, '\''};
+            const std::size_t end = sql.find(close2, i + 3);
+            const std::size_t stop = end == std::string_view::npos ? sql.size() : end;
+            tokens.push_back({SqlToken::Text, std::string(sql.substr(i + 3, stop - (i + 3))), at});
+            const std::size_t next = end == std::string_view::npos ? sql.size() : end + 2;
+            skipTo(i, next);
+            i = next;
+        } else if (std::isalpha(c) || c == '_') {
+            std::string word;
+            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) ||
+                                      sql[i] == '_' || sql[i] == '$')) {
+                word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+            }
+            tokens.push_back({SqlToken::Word, word, at});
+        } else if (c == '\'' || c == '"') {
+            std::string content;
+            std::size_t k = i + 1;
+            while (k < sql.size()) {
+                if (sql[k] == static_cast<char>(c)) {
+                    if (k + 1 < sql.size() && sql[k + 1] == static_cast<char>(c)) {
+                        content += static_cast<char>(c);
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                content += sql[k++];
+            }
+            const std::size_t next = std::min(k + 1, sql.size());
+            skipTo(i, next);
+            i = next;
+            if (c == '\'') tokens.push_back({SqlToken::Text, content, at});
+        } else if (std::isspace(c)) {
+            if (c == '\n') ++line;
+            ++i;
+        } else if (sql.compare(i, 2, "||") == 0) {
+            tokens.push_back({SqlToken::Mark, "||", at});
+            i += 2;
+        } else {
+            tokens.push_back({SqlToken::Mark, std::string(1, static_cast<char>(c)), at});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool IsWord(const std::vector<SqlToken>& tokens, std::size_t i, const char* word) {
+    return i < tokens.size() && tokens[i].kind == SqlToken::Word && tokens[i].value == word;
+}
+
+bool IsMark(const std::vector<SqlToken>& tokens, std::size_t i, const char* mark) {
+    return i < tokens.size() && tokens[i].kind == SqlToken::Mark && tokens[i].value == mark;
+}
+
+// EXECUTE STATEMENT's text is one literal, maybe in parentheses, with nothing joined to it.
+bool FixedStatementText(const std::vector<SqlToken>& tokens, std::size_t i) {
+    std::size_t open = 0;
+    while (IsMark(tokens, i, "(")) ++open, ++i;
+    if (i >= tokens.size() || tokens[i].kind != SqlToken::Text) return false;
+    ++i;
+    while (open > 0 && IsMark(tokens, i, ")")) --open, ++i;
+    return open == 0 && !IsMark(tokens, i, "||");
+}
+
+TransactionEscape EscapeIn(std::string_view sql, int firstLine, int depth) {
+    const std::vector<SqlToken> tokens = SqlTokens(sql, firstLine);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.kind == SqlToken::Text) {
+            // A string may be run as a statement (EXECUTE STATEMENT): read it as one.
+            if (depth < 8) {
+                TransactionEscape inner = EscapeIn(t.value, t.line, depth + 1);
+                if (!inner.words.empty()) return inner;
+            }
+        } else if (IsWord(tokens, i, "AUTONOMOUS") && IsWord(tokens, i + 1, "TRANSACTION")) {
+            const bool with = i > 0 && IsWord(tokens, i - 1, "WITH");
+            const int line =
+                i > 0 && (with || IsWord(tokens, i - 1, "IN")) ? tokens[i - 1].line : t.line;
+            return {with ? "WITH AUTONOMOUS TRANSACTION" : "IN AUTONOMOUS TRANSACTION", line};
+        } else if (IsWord(tokens, i, "ON") && IsWord(tokens, i + 1, "EXTERNAL")) {
+            return {"ON EXTERNAL", t.line};
+        } else if (IsWord(tokens, i, "EXECUTE") && IsWord(tokens, i + 1, "STATEMENT") &&
+                   !FixedStatementText(tokens, i + 2)) {
+            return {"EXECUTE STATEMENT of a text made as it runs", t.line};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TransactionEscape FindTransactionEscape(std::string_view sql) {
+    return EscapeIn(sql, 1, 0);
 }
 
 unsigned NewFileMode(const std::vector<unsigned char>& head) {

@@ -25,5 +25,16 @@ std::string BareDestinationName(const std::string& fDest);
 // any case. Returns those words as written in capitals, or empty.
 std::string TransactionControl(std::string_view sql);
 
+// A statement that would act outside the update's transaction, wherever it stands in the text
+// (inside a block, split over lines, in any case, or in a string run as a statement):
+// "IN AUTONOMOUS TRANSACTION" or "WITH AUTONOMOUS TRANSACTION" (commits on its own), "ON
+// EXTERNAL" (reaches another database), or "EXECUTE STATEMENT" of a text made as it runs (which
+// no check can read). Comments do not count; string contents are read as statements too.
+struct TransactionEscape {
+    std::string words;  // as above, empty when the statement stays inside its transaction
+    int line = 0;       // line of the statement's text where they begin, from 1
+};
+TransactionEscape FindTransactionEscape(std::string_view sql);
+
 // 0755 for a program (ELF or "#!" at the start), else 0644.
 unsigned NewFileMode(const std::vector<unsigned char>& head);

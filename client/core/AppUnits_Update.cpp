@@ -12,6 +12,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitWithoutFreezing.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -43,19 +45,25 @@ void TAppObj::DownloadUpdate() {
                                            FtpObj->LastError);
         return;
     }
-    // The file that was checked is the file that runs: the absolute path in the updates folder.
+    // The file that was checked is the file that runs: opened once, checked through that
+    // descriptor and started from it, so a file put in its path meanwhile is never run.
     const std::string program = FtpObj->LocalPath();
     const std::vector<std::string> args = {App, AppVersion};
     const std::string commandLine = CommandLineText(program, args);
-    if (!platform::os::SignatureTrusted(
-            program, platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys))) {
+    const int descriptor = open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (!platform::os::OpenedFileTrusted(
+            descriptor, program + ".sig",
+            platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys))) {
         // A program that failed its check is not kept where a later start could find it.
         std::error_code ignored;
         std::filesystem::remove(program, ignored);
         std::filesystem::remove(program + ".sig", ignored);
-        platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine));
-    } else if (!MakeOwnerExecutable(program) || !ExecNewProcess(program, args, false)) {
+        platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine) +
+                                           DoruMod->Settings().RefusalNote());
+    } else if (!MakeOwnerExecutable(descriptor) ||
+               !ExecOpenedProgram(descriptor, program, args, false)) {
         platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine));
     }
+    if (descriptor >= 0) close(descriptor);
     platform::ui::Application::Terminate();
 }

@@ -13,4 +13,10 @@ namespace platform::os {
 // Throws std::system_error when the path is not absolute or the program cannot be started.
 int StartProcess(const std::string& absolutePath, const std::vector<std::string>& args, bool wait);
 
+// The same for the program file open at `descriptor` (read-only is enough): the file that was
+// checked through that descriptor is the file that runs, even when its path was replaced since.
+// argv[0] is `shownPath`; the program finds the file as its descriptor 3.
+int StartOpenedProgram(int descriptor, const std::string& shownPath,
+                       const std::vector<std::string>& args, bool wait);
+
 }  // namespace platform::os

@@ -44,6 +44,8 @@ std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path, std
     return bytes;
 }
 
+const char* KeyPointProblem(const unsigned char key[32]);
+
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
 KeyPtr ReadPublicKey(const std::string& path) {
@@ -53,6 +55,11 @@ KeyPtr ReadPublicKey(const std::string& path) {
     if (!file) return none;
     KeyPtr key(PEM_read_PUBKEY(file.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return none;
+    unsigned char point[32] = {};
+    std::size_t size = sizeof point;
+    if (EVP_PKEY_get_raw_public_key(key.get(), point, &size) != 1 || size != sizeof point ||
+        KeyPointProblem(point) != nullptr)
+        return none;
     return key;
 }
 
@@ -73,7 +80,10 @@ struct Mpi {
     gcry_mpi_t value = nullptr;
     Mpi() = default;
     Mpi(Mpi&& other) noexcept : value(other.value) { other.value = nullptr; }
-    Mpi& operator=(Mpi&&) = delete;
+    Mpi& operator=(Mpi&& other) noexcept {
+        std::swap(value, other.value);
+        return *this;
+    }
     ~Mpi() { gcry_mpi_release(value); }
 };
 
@@ -148,7 +158,126 @@ bool EquationHolds(const unsigned char key[32], const std::vector<unsigned char>
     return CRYPTO_memcmp(encoded, signature.data(), sizeof encoded) == 0;
 }
 
+// Arithmetic modulo p = 2^255 - 19 for the key checks, done here in full: the curve library
+// decodes any 32 bytes to some point without saying when they are none.
+struct FieldMath {
+    Mpi p, d, sqrtMinusOne;
+
+    FieldMath() {
+        p.value = gcry_mpi_set_ui(nullptr, 1);
+        gcry_mpi_mul_2exp(p.value, p.value, 255);
+        gcry_mpi_sub_ui(p.value, p.value, 19);
+        // d = -121665 / 121666
+        Mpi num = Number(121665), den = Number(121666);
+        gcry_mpi_sub(num.value, p.value, num.value);
+        d = Number(0);
+        gcry_mpi_invm(den.value, den.value, p.value);
+        gcry_mpi_mulm(d.value, num.value, den.value, p.value);
+        // sqrt(-1) = 2^((p - 1) / 4)
+        Mpi exponent = Number(0);
+        gcry_mpi_sub_ui(exponent.value, p.value, 1);
+        gcry_mpi_rshift(exponent.value, exponent.value, 2);
+        sqrtMinusOne = Power(Number(2), exponent);
+    }
+    static Mpi Number(unsigned long n) {
+        Mpi m;
+        m.value = gcry_mpi_set_ui(nullptr, n);
+        return m;
+    }
+    Mpi Mul(const Mpi& a, const Mpi& b) const {
+        Mpi r = Number(0);
+        gcry_mpi_mulm(r.value, a.value, b.value, p.value);
+        return r;
+    }
+    Mpi Add(const Mpi& a, const Mpi& b) const {
+        Mpi r = Number(0);
+        gcry_mpi_addm(r.value, a.value, b.value, p.value);
+        return r;
+    }
+    Mpi Sub(const Mpi& a, const Mpi& b) const {
+        Mpi r = Number(0);
+        gcry_mpi_subm(r.value, a.value, b.value, p.value);
+        return r;
+    }
+    Mpi Div(const Mpi& a, const Mpi& b) const {
+        Mpi inverse = Number(0);
+        gcry_mpi_invm(inverse.value, b.value, p.value);
+        return Mul(a, inverse);
+    }
+    Mpi Power(const Mpi& a, const Mpi& e) const {
+        Mpi r = Number(0);
+        gcry_mpi_powm(r.value, a.value, e.value, p.value);
+        return r;
+    }
+    static bool Equal(const Mpi& a, const Mpi& b) { return gcry_mpi_cmp(a.value, b.value) == 0; }
+    // P + Q on -x^2 + y^2 = 1 + d x^2 y^2 (the formulas are complete: no special cases).
+    void AddPoints(Mpi& x1, Mpi& y1, const Mpi& x2, const Mpi& y2) const {
+        const Mpi t = Mul(d, Mul(Mul(x1, x2), Mul(y1, y2)));
+        Mpi x3 = Div(Add(Mul(x1, y2), Mul(y1, x2)), Add(Number(1), t));
+        Mpi y3 = Div(Add(Mul(y1, y2), Mul(x1, x2)), Sub(Number(1), t));
+        std::swap(x1.value, x3.value);
+        std::swap(y1.value, y3.value);
+    }
+};
+
+// Why the encoded key is not one to trust, or null. Decoded as the signature scheme decodes a
+// point: y must be below p and an x of 0 has no sign (one spelling per point), and some x must
+// solve the curve's equation. It must not be of small order either: [8]A is the neutral point
+// for the eight points of order 1, 2, 4 and 8, and such a key accepts signatures that no private
+// key made.
+const char* KeyPointProblem(const unsigned char key[32]) {
+    StartPointArithmetic();
+    const FieldMath f;
+    unsigned char yBytes[32];
+    std::copy(key, key + 32, yBytes);
+    yBytes[31] &= 0x7f;
+    const bool sign = (key[31] & 0x80) != 0;
+    Mpi y = LittleEndian(yBytes, 32);
+    if (y.value == nullptr) return "not a point of the curve";
+    if (gcry_mpi_cmp(y.value, f.p.value) >= 0) return "not a canonical encoding";
+    // x^2 = u / v with u = y^2 - 1, v = d y^2 + 1; candidate x = u v^3 (u v^7)^((p - 5) / 8).
+    const Mpi yy = f.Mul(y, y);
+    const Mpi u = f.Sub(yy, FieldMath::Number(1));
+    const Mpi v = f.Add(f.Mul(f.d, yy), FieldMath::Number(1));
+    const Mpi v3 = f.Mul(f.Mul(v, v), v);
+    const Mpi v7 = f.Mul(f.Mul(v3, v3), v);
+    Mpi exponent = FieldMath::Number(0);
+    gcry_mpi_sub_ui(exponent.value, f.p.value, 5);
+    gcry_mpi_rshift(exponent.value, exponent.value, 3);
+    Mpi x = f.Mul(f.Mul(u, v3), f.Power(f.Mul(u, v7), exponent));
+    const Mpi vxx = f.Mul(v, f.Mul(x, x));
+    if (!FieldMath::Equal(vxx, u)) {
+        if (!FieldMath::Equal(vxx, f.Sub(FieldMath::Number(0), u)))
+            return "not a point of the curve";
+        x = f.Mul(x, f.sqrtMinusOne);
+    }
+    if (gcry_mpi_cmp_ui(x.value, 0) == 0 && sign) return "not a canonical encoding";
+    if ((gcry_mpi_test_bit(x.value, 0) != 0) != sign) x = f.Sub(FieldMath::Number(0), x);
+    for (int doubling = 0; doubling < 3; ++doubling) {
+        const Mpi px = f.Add(x, FieldMath::Number(0)), py = f.Add(y, FieldMath::Number(0));
+        f.AddPoints(x, y, px, py);
+    }
+    if (gcry_mpi_cmp_ui(x.value, 0) == 0 && gcry_mpi_cmp_ui(y.value, 1) == 0)
+        return "a point of small order";
+    return nullptr;
+}
+
 }  // namespace
+
+std::string TrustedKeyProblem(const std::string& keyFile) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(keyFile.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) return "cannot be read";
+    KeyPtr key(PEM_read_PUBKEY(file.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!key) return "not a public key";
+    if (EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return "not an Ed25519 key";
+    unsigned char point[32] = {};
+    std::size_t size = sizeof point;
+    if (EVP_PKEY_get_raw_public_key(key.get(), point, &size) != 1 || size != sizeof point)
+        return "not an Ed25519 key";
+    const char* problem = KeyPointProblem(point);
+    return problem ? problem : "";
+}
 
 struct SignatureCheck::Key {
     unsigned char point[32] = {};
@@ -198,6 +327,26 @@ bool SignatureCheck::Trusted() {
     }
     keys_.clear();  // the hashes are spent
     return trusted;
+}
+
+bool OpenedFileTrusted(int descriptor, const std::string& signatureFile,
+                       const std::vector<std::string>& trustedKeyFiles) {
+    if (descriptor < 0 || trustedKeyFiles.empty()) return false;
+    const auto signature = ReadBytes(signatureFile);
+    if (!signature || signature->size() != kSignatureSize) return false;
+    SignatureCheck check(*signature, trustedKeyFiles);
+    // From the start, whatever was read through the descriptor before.
+    std::vector<unsigned char> buffer(64 * 1024);
+    off_t offset = 0;
+    while (true) {
+        const ssize_t n = pread(descriptor, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        check.Update(buffer.data(), static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return check.Trusted();
 }
 
 std::vector<std::string> SplitTrustedKeys(std::string_view list) {

@@ -15,9 +15,19 @@ namespace platform::os {
 // skipped.
 std::vector<std::string> SplitTrustedKeys(std::string_view list);
 
+// Why the PEM file is not a key to trust, or empty: unreadable, not an Ed25519 public key, not a
+// canonical encoding, not a point of the curve, or a point of small order (which would accept
+// crafted signatures over any file). Such keys are never used by the checks below.
+std::string TrustedKeyProblem(const std::string& keyFile);
+
 // True when "<file>.sig" is a valid signature of `file` by one of the keys. A missing or
 // malformed signature, an unreadable file or key, or an empty key list gives false.
 bool SignatureTrusted(const std::string& file, const std::vector<std::string>& trustedKeyFiles);
+
+// The same check over the file open at `descriptor` (read from its start), so that what was
+// checked can be started from that descriptor; the signature is read from `signatureFile`.
+bool OpenedFileTrusted(int descriptor, const std::string& signatureFile,
+                       const std::vector<std::string>& trustedKeyFiles);
 
 // The same check over bytes that pass by once, as they arrive: verifying Ed25519 hashes the
 // signature's first half, the key and then the message in a single pass, so a download is checked

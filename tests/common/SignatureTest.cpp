@@ -1,5 +1,7 @@
 #include "platform/os/Signature.h"
 
+#include "common/InstallSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -148,6 +150,89 @@ TEST_F(SignatureTest, TheStreamedCheckAgreesWithTheFileCheck) {
         EXPECT_FALSE(both(data, cut, {Pub("release")})) << "63 bytes";
         EXPECT_FALSE(both(data, {}, {Pub("release")})) << "no signature";
     }
+}
+
+// A PEM public-key file holding the given 32 bytes as the Ed25519 point, whatever they are.
+void WriteRawKey(const std::string& path, const std::string& hex) {
+    // The SubjectPublicKeyInfo of an Ed25519 key, up to its 32 bytes.
+    std::string der("\x30\x2a\x30\x05\x06\x03\x2b\x65\x70\x03\x21\x00", 12);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        der += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64;
+    for (std::size_t i = 0; i < der.size(); i += 3) {
+        unsigned n = static_cast<unsigned char>(der[i]) << 16;
+        if (i + 1 < der.size()) n |= static_cast<unsigned char>(der[i + 1]) << 8;
+        if (i + 2 < der.size()) n |= static_cast<unsigned char>(der[i + 2]);
+        base64 += digits[(n >> 18) & 63];
+        base64 += digits[(n >> 12) & 63];
+        base64 += i + 1 < der.size() ? digits[(n >> 6) & 63] : '=';
+        base64 += i + 2 < der.size() ? digits[n & 63] : '=';
+    }
+    std::ofstream(path) << "-----BEGIN PUBLIC KEY-----\n"
+                        << base64 << "\n-----END PUBLIC KEY-----\n";
+}
+
+// The eight points of small order, spellings of points that are not canonical, and encodings of
+// no point: each is refused as a trusted key, and a signature crafted for the neutral point (R
+// the neutral point, S = 0, valid for any file under that key) passes no check.
+TEST_F(SignatureTest, KeysOfSmallOrderNonCanonicalOrOffTheCurveAreRefused) {
+    const std::string ff30(60, 'f');
+    const std::pair<std::string, const char*> keys[] = {
+        {"01" + std::string(62, '0'), "a point of small order"},  // order 1, the neutral point
+        {"ec" + ff30 + "7f", "a point of small order"},           // order 2
+        {std::string(64, '0'), "a point of small order"},         // order 4
+        {std::string(62, '0') + "80", "a point of small order"},  // order 4
+        {"26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+         "a point of small order"},  // order 8
+        {"26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
+         "a point of small order"},
+        {"c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+         "a point of small order"},
+        {"c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa",
+         "a point of small order"},
+        {"01" + std::string(60, '0') + "80", "not a canonical encoding"},  // x = 0 with a sign
+        {"ed" + ff30 + "7f", "not a canonical encoding"},                  // y = p
+        {"ee" + ff30 + "7f", "not a canonical encoding"},                  // y = p + 1
+        {"02" + std::string(62, '0'), "not a point of the curve"},
+    };
+    ASSERT_EQ(Sign("release"), 0);
+    // Real keys pass, whichever of the two roots their x takes.
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "real" + std::to_string(i);
+        MakeKeyPair(name);
+        EXPECT_EQ(platform::os::TrustedKeyProblem(Pub(name)), "") << name;
+    }
+    const std::vector<unsigned char> crafted = [] {
+        std::vector<unsigned char> bytes(64, 0);
+        bytes[0] = 1;
+        return bytes;
+    }();
+    for (const auto& [hex, problem] : keys) {
+        SCOPED_TRACE(hex);
+        const std::string path = (folder_ / "crafted.pub").string();
+        WriteRawKey(path, hex);
+        EXPECT_EQ(platform::os::TrustedKeyProblem(path), problem);
+        EXPECT_FALSE(SignatureTrusted(program_, {path}));
+        SignatureCheck check(crafted, {path});
+        const std::string text = "any file at all";
+        check.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        EXPECT_FALSE(check.Trusted());
+    }
+}
+
+// Where the settings are read: the small-order key is dropped, the setting and reason named.
+TEST_F(SignatureTest, TheSettingsFileDropsAKeyOfSmallOrderNamingTheSetting) {
+    const std::string zero = (folder_ / "zero.pub").string();
+    WriteRawKey(zero, std::string(64, '0'));
+    const std::string conf = (folder_ / "tavrolan.conf").string();
+    std::ofstream(conf) << "[Signing]\nTrustedKeys=" << Pub("release") << "; " << zero << "\n";
+    const InstallSettings settings = InstallSettings::FromFile(conf);
+    EXPECT_EQ(settings.trustedKeys, Pub("release"));
+    EXPECT_EQ(settings.refusedSettings,
+              std::vector<std::string>{"[Signing] TrustedKeys: " + zero +
+                                       " is refused, a point of small order"});
+    EXPECT_EQ(settings.RefusalNote(), " (" + settings.refusedSettings[0] + ")");
 }
 
 TEST(SplitTrustedKeys, SeparatesBySemicolonAndDropsEmptyEntries) {

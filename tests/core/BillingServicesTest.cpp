@@ -3,6 +3,7 @@
 // registration comment of that event).
 
 #include "tests/support/Money.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/client/CoreFixture.h"
 
 #include "client/core/BillingRules.h"
@@ -137,7 +138,8 @@ protected:
     }
     // One value of the first row.
     platform::db::Value Stored(const std::string& sql) const {
-        platform::db::Connection other(fx->db);
+        // The owner reads what is stored, the cheques too (not the client's to read).
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         Dataset q(other);
         q.SetSQL(sql);

@@ -4,6 +4,7 @@
 // is told in plain words. Demo database: account 1 holds open lines 6-10 of event 1/TBRA/1 and
 // paid invoices 1 (lines 1-4) and 2 (the pass of 3/HDS/1).
 
+#include "tests/support/TestDatabase.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/OtherComputer.h"
 #include "tests/support/client/StatementLog.h"
@@ -66,7 +67,8 @@ protected:
     }
 
     std::string Stored(const std::string& sql) const {
-        Connection db(fx->db);
+        // The owner reads what is stored, the cheques too (not the client's to read).
+        Connection db(testsupport::OwnerParams(fx->db));
         db.Open();
         Dataset q(db);
         q.SetSQL(sql);

@@ -81,3 +81,45 @@ TEST(StartProcess, MissingProgramThrows) {
 }
 
 }  // namespace
+
+// The program opened (and checked) is the one that starts, though its path names another file by
+// then: a shell script and a program file alike, with the caller's other descriptors closed.
+TEST(StartOpenedProgram, RunsTheFileOpenedNotTheOneInItsPathNow) {
+    char pattern[] = "/tmp/opened-program-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string program = folder + "/KXUpdate9", out = folder + "/out";
+    const auto write = [](const std::string& path, const std::string& text) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    };
+    write(program, "#!/bin/sh\necho checked \"$1\" > \"$2\"\n");
+    const int checked = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(checked, 0);
+    const int other = open("/dev/null", O_RDONLY);  // without close-on-exec
+    write(folder + "/swapped", "#!/bin/sh\necho swapped > \"$2\"\n");
+    ASSERT_EQ(rename((folder + "/swapped").c_str(), program.c_str()), 0);
+
+    EXPECT_EQ(platform::os::StartOpenedProgram(checked, program, {"arg", out}, true), 0);
+    std::string text(64, '\0');
+    const int in = open(out.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    text.resize(static_cast<std::size_t>(read(in, text.data(), text.size())));
+    close(in);
+    EXPECT_EQ(text, "checked arg\n");
+
+    const int shell = open("/bin/sh", O_RDONLY | O_CLOEXEC);
+    const std::string otherPath = "/proc/self/fd/" + std::to_string(other);
+    EXPECT_EQ(platform::os::StartOpenedProgram(
+                  shell, "/bin/sh",
+                  {"-c", "[ ! -e " + otherPath + " ] || [ " + otherPath + " -ef /proc/self/fd/3 ]"},
+                  true),
+              0);
+    close(shell);
+    close(other);
+    close(checked);
+    unlink(program.c_str());
+    unlink(out.c_str());
+    rmdir(folder.c_str());
+}

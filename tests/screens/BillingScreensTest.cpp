@@ -18,6 +18,7 @@
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/LayoutGrid.h"
 #include "tests/support/DelayingProxy.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/DoublePress.h"
 #include "tests/support/client/OtherComputer.h"
@@ -137,7 +138,8 @@ protected:
         return recs;
     }
     std::string StoredText(const std::string& sql) const {
-        platform::db::Connection other(fx->db);
+        // The owner reads what is stored, the cheques too (not the client's to read).
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL(sql);

@@ -361,6 +361,20 @@ TEST_F(FileStep, ATargetThatCannotBeReplacedGetsTheBoxAndTheRestOfTheListStillRu
     EXPECT_EQ(ReadFile(app_ + "/extra"), "extra file");
 }
 
+// The kept compressed copy of the last run cannot go: the update says which file and why.
+TEST_F(FileStep, AnOldCopyThatCannotBeRemovedIsNamedWithTheReason) {
+    fs::create_directories(Staging() + "/tavrolan.zip/held");  // a folder with something in it
+    Publish("tavrolan.zip", "new");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan");
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    EXPECT_EQ(AfterConfirmation(),
+              std::vector<std::string>{"Unable to remove the old copy " + Staging() +
+                                       "/tavrolan.zip: Directory not empty"});
+    EXPECT_FALSE(fs::exists(app_ + "/tavrolan"));
+}
+
 TEST_F(FileStep, ClientEdgeCases) {
     struct Case {
         const char* name;
@@ -582,6 +596,51 @@ TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) 
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its statement 2 (" +
                                 std::string(words) + ") would end the update's transaction");
+        EXPECT_FALSE(Terminated());
+        EXPECT_TRUE(Local("select A from T1").empty());
+        EXPECT_TRUE(Local("select A from T2").empty());
+        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME in ('T1', 'T2')"),
+                  (std::vector<std::vector<std::string>>{{"9600"}, {"9600"}}));
+    }
+}
+
+TEST_F(FileStep, AnUpdateThatWouldActOutsideItsTransactionIsRefusedAndLeavesNothing) {
+    const std::string other = Staging() + "/other.fdb";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"execute block as begin\n  in autonomous transaction do\n    insert into T2 "
+         "(A) values (7);\nend",
+         "statement 2, line 2 (IN AUTONOMOUS TRANSACTION)"},
+        {"execute block as begin execute statement ''insert into T2 (A) values (7)'' "
+         "with autonomous transaction; end",
+         "statement 2, line 1 (WITH AUTONOMOUS TRANSACTION)"},
+        {"execute block as begin\nexecute statement ''insert into T2 (A) values (7)''"
+         "\n on external ''" +
+             other + "''; end",
+         "statement 2, line 3 (ON EXTERNAL)"}};
+    for (const auto& [statement, refusal] : cases) {
+        SCOPED_TRACE(statement);
+        TearDown();
+        SetUp();
+        MakeLocalDatabase("create table T1 (A integer); create table T2 (A integer);");
+        VersionRow("KXdesk", true);
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) "
+            "values (1)')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) "
+            "values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" + statement + "')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable "
+            "values (1)')");
+        Connect({"KXdesk", "1"});
+        RunSteps();
+        const std::vector<std::string> texts = AfterConfirmation();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its " + refusal +
+                                " would act outside the update's transaction");
         EXPECT_FALSE(Terminated());
         EXPECT_TRUE(Local("select A from T1").empty());
         EXPECT_TRUE(Local("select A from T2").empty());

@@ -113,6 +113,51 @@ TEST(TransactionControl, StatementsThatEndOrReplaceTheTransaction) {
     for (const auto& [sql, words] : cases) EXPECT_EQ(TransactionControl(sql), words) << sql;
 }
 
+TEST(TransactionEscape, WhatActsOutsideTheUpdatesTransactionIsFoundWhereverItStands) {
+    struct Case {
+        const char* sql;
+        const char* words;
+        int line;
+    };
+    const Case cases[] = {
+        {"execute block as begin in autonomous transaction do insert into T values (1); end",
+         "IN AUTONOMOUS TRANSACTION", 1},
+        {"EXECUTE BLOCK AS BEGIN\n  IN\n\tAutonomous   \r\n TRANSACTION DO\n  delete from T;\nEND",
+         "IN AUTONOMOUS TRANSACTION", 2},
+        {"execute block as begin in /* hidden */ autonomous -- here\n transaction do exit; end",
+         "IN AUTONOMOUS TRANSACTION", 1},
+        {"execute block as begin execute statement 'delete from T' with autonomous transaction; "
+         "end",
+         "WITH AUTONOMOUS TRANSACTION", 1},
+        {"execute block as begin\nexecute statement 'delete from T'\n  on external "
+         "'other.fdb' as user 'A' password 'B'; end",
+         "ON EXTERNAL", 3},
+        {"execute block as begin execute statement 'execute block as begin in autonomous "
+         "transaction do delete from T; end'; end",
+         "IN AUTONOMOUS TRANSACTION", 1},
+        {"execute block as begin execute statement q'{execute block as begin\n"
+         "in autonomous transaction do exit; end}'; end",
+         "IN AUTONOMOUS TRANSACTION", 2},
+        {"execute block as begin execute statement 'in autonomous ' || 'transaction'; end",
+         "EXECUTE STATEMENT of a text made as it runs", 1},
+        {"execute block as declare s varchar(99) = 'x'; begin execute statement :s; end",
+         "EXECUTE STATEMENT of a text made as it runs", 1},
+        // nothing of it runs
+        {"/* in autonomous transaction */ insert into T (A) values (1)", "", 0},
+        {"-- on external\ninsert into T (A) values (1)", "", 0},
+        {"insert into \"ON\" (\"EXTERNAL\") values (1)", "", 0},
+        {"insert into T (A) values ('it''s fine')", "", 0},
+        {"execute block as begin execute statement ('insert into T (A) values (1)'); end", "", 0},
+        {"alter table T add AUTONOMOUS_FLAG integer", "", 0},
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        const TransactionEscape found = FindTransactionEscape(c.sql);
+        EXPECT_EQ(found.words, c.words) << c.sql;
+        EXPECT_EQ(found.line, c.line) << c.sql;
+    }
+}
+
 // The release script refuses what the updater would refuse, before writing anything.
 TEST(MakeRelease, RefusesADestinationThatIsAbsoluteOrLeavesTheApplicationFolder) {
     namespace fs = std::filesystem;

@@ -38,7 +38,8 @@ void DataModuleFixture::Execute(const std::string& sql) const {
 }
 
 int DataModuleFixture::CountRows(const std::string& sql) const {
-    platform::db::Connection other(db);
+    // What the database holds, also where the client's login may not read (the bank cheques).
+    platform::db::Connection other(testsupport::OwnerParams(db));
     other.Open();
     platform::db::Dataset q(other);
     q.SetSQL(sql);

@@ -37,6 +37,7 @@ public:
 
     // Runs a statement on a connection of its own with the owner's login (test set-up, DDL too).
     void Execute(const std::string& sql) const;
+    // The rows the query returns, read with the owner's login.
     int CountRows(const std::string& sql) const;
 
 private:
