@@ -15,7 +15,7 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
   nginx libnginx-mod-rtmp ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core
-  dbus-daemon xvfb sox libxcb1-dev vsftpd xdotool
+  dbus-daemon xvfb sox libxcb1-dev vsftpd xdotool imagemagick
 )
 
 sudo_cmd=()
