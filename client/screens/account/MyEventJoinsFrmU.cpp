@@ -54,6 +54,7 @@ TMyEventJoinsFrm::TMyEventJoinsFrm() : TToolBarScreen("My Event Joins") {
 // The list of the event the editor holds; its row in wMyEvent is left as the editor has it.
 void TMyEventJoinsFrm::FormShow() {
     EmailList->clear();
+    AddEmailEdit->clear();  // nothing typed on an earlier visit is offered again
     for (const std::string& email : AppObj->MyEventJoins())
         EmailList->addItem(QString::fromStdString(email));
 }
