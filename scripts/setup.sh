@@ -23,7 +23,7 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavdevice-dev
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
   nginx libnginx-mod-rtmp ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core
-  dbus-daemon xvfb sox libxcb1-dev vsftpd xdotool clang-format git
+  dbus-daemon xvfb sox libxcb1-dev vsftpd xdotool clang-format git imagemagick
 )
 
 install_packages() {

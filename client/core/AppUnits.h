@@ -285,7 +285,7 @@ public:
     // number of rows it removed.
     int DeleteChild(int32_t Rec) const;           // nothing (0) when Rec is not positive
     int DeleteAnimal(int32_t Rec) const;          // nothing (0) when Rec is not positive
-    int DeleteTeam() const;                       // the account's team TeamID; its roster rows stay
+    int DeleteTeam() const;                       // the account's team TeamID and its roster
     std::vector<std::string> SportNames() const;  // wApps, ascending
     std::vector<std::string> SportClasses(
         const std::string& App_) const;  // of one sport, ascending
@@ -413,10 +413,13 @@ public:
     // its message and nothing is posted); PAYALL follows PAYWATCH; with takeTypeBanner an empty
     // BANNER_URL takes the type's picture.
     void PostMyEvent(bool takeTypeBanner);
+    // What the controls hold goes into wMyEvent and its dates are checked (a refusal is thrown
+    // with its message); nothing is posted.
+    void TakeMyEventDates();
     bool MyEventStored() const;                     // the event's row exists in the database
     std::vector<std::string> MyEventJoins() const;  // its wJoins addresses, in database order
-    void DeleteMyEventJoin(const std::string& EMail) const;  // at once
-    // Inserts the addresses the event does not have yet, once each, in one transaction.
+    // Stores the list as the event's joins in one transaction: addresses no longer listed are
+    // deleted, new ones inserted once each (addresses compare without regard to case).
     void SaveMyEventJoins(const std::vector<std::string>& EMails) const;
     // Deletes an own ("ME") event with its joins in one transaction; closes wMyEvent.
     void DeleteMyEvent();

@@ -56,10 +56,10 @@ std::string TAppObj::MyEventBannerFor(const std::string& eventType) const {
     return q.RecordCount() == 1 ? q.FieldByName("AppImage").AsString() : std::string();
 }
 
-void TAppObj::PostMyEvent(bool takeTypeBanner) {
-    Dataset& row = DoruMod->wMyEvent;
-    if (!row.Active() || !Editing(row)) return;
-    // What the controls still hold goes into the row before it is checked.
+namespace {
+
+// What the controls still hold goes into the row before it is read.
+MyEventInput TakeMyEventInput(Dataset& row) {
     row.Notify(platform::db::DataChange::UpdateRecord);
     MyEventInput input;
     input.EName = row.FieldByName("ENAME").AsString();
@@ -68,7 +68,22 @@ void TAppObj::PostMyEvent(bool takeTypeBanner) {
     input.EDate = Optional(row.FieldByName("EDATE"), &platform::db::Field::AsDate);
     input.BTime = Optional(row.FieldByName("BTIME"), &platform::db::Field::AsTime);
     input.ETime = Optional(row.FieldByName("ETIME"), &platform::db::Field::AsTime);
-    const std::string refusal = MyEventRefusal(input);
+    return input;
+}
+
+}  // namespace
+
+void TAppObj::TakeMyEventDates() {
+    Dataset& row = DoruMod->wMyEvent;
+    if (!row.Active() || !Editing(row)) return;
+    const std::string refusal = MyEventDatesRefusal(TakeMyEventInput(row));
+    if (!refusal.empty()) throw std::runtime_error(refusal);
+}
+
+void TAppObj::PostMyEvent(bool takeTypeBanner) {
+    Dataset& row = DoruMod->wMyEvent;
+    if (!row.Active() || !Editing(row)) return;
+    const std::string refusal = MyEventRefusal(TakeMyEventInput(row));
     if (!refusal.empty()) throw std::runtime_error(refusal);
 
     if (takeTypeBanner && row.FieldByName("BANNER_URL").AsString().empty()) {
@@ -103,29 +118,41 @@ std::vector<std::string> TAppObj::MyEventJoins() const {
     return emails;
 }
 
-void TAppObj::DeleteMyEventJoin(const std::string& EMail) const {
-    Dataset q(DoruMod->Corvella);
-    q.SetSQL(
-        "delete from wJoins where ProducerID = :ProducerID and Association = :Association "
-        "and Event = :Event and EMail = :EMail");
-    BindEventKey(q, *this);
-    q.ParamByName("EMail").SetString(EMail);
-    q.ExecSQL();
-}
-
 void TAppObj::SaveMyEventJoins(const std::vector<std::string>& EMails) const {
+    const auto listed = [&EMails](const std::string& email) {
+        return std::any_of(EMails.begin(), EMails.end(),
+                           [&](const std::string& e) { return SameJoinAddress(e, email); });
+    };
     platform::db::Connection& db = DoruMod->Corvella;
     db.StartTransaction();
     try {
+        Dataset stored(db);
+        stored.SetSQL(
+            "select EMail from wJoins where ProducerID = :ProducerID and Association = "
+            ":Association and Event = :Event");
+        BindEventKey(stored, *this);
+        stored.Open();
+        std::vector<std::string> kept;
+        for (; !stored.Eof(); stored.Next()) {
+            const std::string email = stored.FieldByName("EMail").AsString();
+            if (listed(email)) {
+                kept.push_back(email);
+                continue;
+            }
+            Dataset gone(db);
+            gone.SetSQL(
+                "delete from wJoins where ProducerID = :ProducerID and Association = "
+                ":Association and Event = :Event and EMail = :EMail");
+            BindEventKey(gone, *this);
+            gone.ParamByName("EMail").SetString(email);
+            gone.ExecSQL();
+        }
         for (const std::string& email : EMails) {
-            Dataset found(db);
-            found.SetSQL(
-                "select count(*) from wJoins where ProducerID = :ProducerID and "
-                "Association = :Association and Event = :Event and EMail = :EMail");
-            BindEventKey(found, *this);
-            found.ParamByName("EMail").SetString(email);
-            found.Open();
-            if (found.FieldAt(0).AsLargeInt() > 0) continue;  // also a repeat of the list
+            const bool known = std::any_of(kept.begin(), kept.end(), [&](const std::string& k) {
+                return SameJoinAddress(k, email);
+            });
+            if (known) continue;  // stored already, or a repeat of the list
+            kept.push_back(email);
             Dataset ins(db);
             ins.SetSQL(
                 "insert into wJoins (ProducerID, Association, Event, EMail) values (:ProducerID, "

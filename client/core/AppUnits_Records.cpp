@@ -36,13 +36,30 @@ int TAppObj::DeleteAnimal(int32_t Rec) const {
     return DeleteAccountRow(*this, "WHORSES", Rec);
 }
 
+// The team and its roster together, so that no player row is left behind without its team.
 int TAppObj::DeleteTeam() const {
-    Dataset q(DoruMod->Corvella);
-    q.SetSQL("delete from wTeams where CustID = :CustID and TeamID = :TeamID");
-    BindAccount(q, *this);
-    q.ParamByName("TeamID").SetInteger(TeamID);
-    q.ExecSQL();
-    return q.RowsAffected();
+    platform::db::Connection& db = DoruMod->Corvella;
+    db.StartTransaction();
+    try {
+        Dataset team(db);
+        team.SetSQL("delete from wTeams where CustID = :CustID and TeamID = :TeamID");
+        BindAccount(team, *this);
+        team.ParamByName("TeamID").SetInteger(TeamID);
+        team.ExecSQL();
+        const int deleted = team.RowsAffected();
+        if (deleted > 0) {
+            Dataset roster(db);
+            roster.SetSQL("delete from wRosters where CustID = :CustID and TeamID = :TeamID");
+            BindAccount(roster, *this);
+            roster.ParamByName("TeamID").SetInteger(TeamID);
+            roster.ExecSQL();
+        }
+        db.Commit();
+        return deleted;
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
 }
 
 std::vector<std::string> TAppObj::SportNames() const {

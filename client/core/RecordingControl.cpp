@@ -4,6 +4,7 @@
 #include "client/core/MediaHost.h"
 #include "common/InstallSettings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetError.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ RecordingRequest RecordingControlRequest(const TAppObj& app, const InstallSettin
     return {platform::net::LoggableUrl(built), user, password};
 }
 
-void SendRecordingRequest(const RecordingRequest& request, long timeoutSeconds) {
+RecordingAnswer SendRecordingRequest(const RecordingRequest& request, long timeoutSeconds) {
     platform::net::HttpSettings settings;
     settings.connectTimeoutSeconds = timeoutSeconds;
     settings.stallTimeoutSeconds = timeoutSeconds;
@@ -36,5 +37,23 @@ void SendRecordingRequest(const RecordingRequest& request, long timeoutSeconds) 
     settings.user = request.user;
     settings.password = request.password;
     platform::net::HttpClient http(settings);
-    http.Get(request.url);
+    try {
+        http.Get(request.url);
+    } catch (const platform::net::NetError&) {
+        const long status = http.LastStatus();
+        if (status == 401 || status == 403)
+            throw platform::net::NetError(
+                "The streaming server refused the recording login (status " +
+                std::to_string(status) +
+                "). Check User and Password under [Recording] in the settings.");
+        throw;
+    }
+    return http.LastStatus() == 204 ? RecordingAnswer::NothingToDo : RecordingAnswer::Done;
+}
+
+std::string RecordingAnswerText(RecordingAction action, RecordingAnswer answer) {
+    const bool start = action == RecordingAction::Start;
+    if (answer == RecordingAnswer::Done) return start ? "Recording started." : "Recording stopped.";
+    return start ? "Nothing to record: nothing is being published to this address yet."
+                 : "Nothing to stop: no recording was running.";
 }

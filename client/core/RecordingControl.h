@@ -22,7 +22,15 @@ struct RecordingRequest {
 RecordingRequest RecordingControlRequest(const TAppObj& app, const InstallSettings& settings,
                                          RecordingAction action);
 
+// What the server answered: it did it, or there was nothing to do (204: nothing is published
+// under the name to start recording, or no recording runs to stop).
+enum class RecordingAnswer { Done, NothingToDo };
+
 // One GET with connect and stall time-outs of `timeoutSeconds` each. Throws platform::net::NetError
-// on a network failure, a time-out or an answer outside 200-299 (a refused login is a failure; the
-// server's 204, nothing to do, is not). Uses nothing but the network, so it may run on a worker.
-void SendRecordingRequest(const RecordingRequest& request, long timeoutSeconds);
+// on a network failure, a time-out or an answer outside 200-299 (a refused login is a failure, with
+// words that say so; the server's 204, nothing to do, is not). Uses nothing but the network, so it
+// may run on a worker.
+RecordingAnswer SendRecordingRequest(const RecordingRequest& request, long timeoutSeconds);
+
+// The words the screen shows for an answer.
+std::string RecordingAnswerText(RecordingAction action, RecordingAnswer answer);

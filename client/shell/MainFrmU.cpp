@@ -317,6 +317,9 @@ QFrame* TMainFrm::BuildProfilePanel(QWidget* parent) {
 void TMainFrm::WireHandlers() {
     QObject::connect(EventLookupBtn, &QToolButton::clicked,
                      GuardedSlot([this] { EventLookupBtnClick(); }));
+    // Enter in the search field searches, as Refresh does.
+    QObject::connect(EventLookupFld, &QLineEdit::returnPressed,
+                     GuardedSlot([this] { EventLookupBtnClick(); }));
     QObject::connect(ProfileButton, &QToolButton::clicked,
                      GuardedSlot([this] { ProfileButtonClick(); }));
     QObject::connect(SearchHideButton, &QPushButton::clicked,

@@ -42,7 +42,7 @@ public:
     QPushButton* AnimalsBtn = nullptr;
     QPushButton* TeamsButton = nullptr;
     QPushButton* MembershipsBtn = nullptr;
-    QPushButton* MyEventsBtn = nullptr;  // stored hidden; nothing shows it
+    QPushButton* MyEventsBtn = nullptr;
     QPushButton* LogOffBtn = nullptr;
     QPushButton* UpdateBtn = nullptr;
     QPushButton* AboutDeviceBtn = nullptr;

@@ -79,7 +79,6 @@ void TMainFrm::BuildMenuPanel() {
     MembershipsBtn =
         MakeMenuEntry(MasterPanel, "MembershipsBtn", "Memberships", kMembershipsButtonHeight);
     MyEventsBtn = MakeMenuEntry(MasterPanel, "MyEventsBtn", "My Events", kMenuButtonHeight);
-    MyEventsBtn->hide();  // as stored; nothing shows it
     LogOffBtn = MakeMenuEntry(MasterPanel, "LogOffBtn", "Log Off", kMenuButtonHeight);
     UpdateBtn = MakeMenuEntry(MasterPanel, "UpdateBtn", "Update", kMenuButtonHeight);
     AboutDeviceBtn =

@@ -22,10 +22,11 @@ TRemoteStreamForm* RemoteStreamForm = nullptr;
 namespace {
 
 constexpr int kRecordingButtonHeight = 88;
+constexpr const char* kRemoteStreamTitle = "My Stream";
 
 }  // namespace
 
-TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
+TRemoteStreamForm::TRemoteStreamForm() : TClosingForm(kRemoteStreamTitle) {
     SetFullWindow(false);
     SetDesignedSize(640, 480);
 
@@ -33,7 +34,7 @@ TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const ScreenToolBar bar = MakeScreenToolBar(this, QString());
+    const ScreenToolBar bar = MakeScreenToolBar(this, QString::fromLatin1(kRemoteStreamTitle));
     ToolBar1 = bar.bar;
     BackBtn = bar.back;
     column->addWidget(ToolBar1);
@@ -59,6 +60,7 @@ TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
     nameRow->addWidget(NameButton);
     nameRow->addWidget(NameEdit, 1);
     column->addWidget(StreamNamePanel);
+    StreamNamePanel->hide();  // a name cannot be set: the stream's name is the producer's
 
     StartRecordingButton =
         MakeButton(this, "StartRecordingButton", "Start Recording", kRecordingButtonHeight);
@@ -68,6 +70,12 @@ TRemoteStreamForm::TRemoteStreamForm() : TClosingForm("Form1") {
     StopRecordingButton->setFixedHeight(kRecordingButtonHeight);
     column->addWidget(StartRecordingButton);
     column->addWidget(StopRecordingButton);
+    RecordingAnswerLabel = new QLabel(this);
+    RecordingAnswerLabel->setObjectName("RecordingAnswerLabel");
+    RecordingAnswerLabel->setTextFormat(Qt::PlainText);
+    RecordingAnswerLabel->setAlignment(Qt::AlignCenter);
+    RecordingAnswerLabel->setWordWrap(true);
+    column->addWidget(RecordingAnswerLabel);
     column->addStretch(1);
 
     OnClick(BackBtn, [this] { BackBtnClick(); });
@@ -83,6 +91,7 @@ void TRemoteStreamForm::Arrive(const ScreenArrival& arrival) {
 
 void TRemoteStreamForm::FormShow() {
     bRecording = false;
+    RecordingAnswerLabel->clear();
     RTMPEdit->setText(QString::fromStdString("rtmp://" + CheckedMediaHost(AppObj->Media_Host) +
                                              ":" + std::to_string(AppObj->Media_Port) +
                                              "/Phone/PID_" + std::to_string(AppObj->MyProducerID)));
@@ -100,7 +109,7 @@ void TRemoteStreamForm::BackBtnClick() {
     // A refused or failed stop raises here: the screen stays, the recording may still run.
     if (bRecording) StopRecording();
     Hide();
-    ShowEventHub();
+    ShowScreen(screen_names::kLiveFrm);  // Join came from there
 }
 
 void TRemoteStreamForm::StartRecording() {
@@ -116,7 +125,9 @@ void TRemoteStreamForm::StopRecording() {
 void TRemoteStreamForm::SendRecording(RecordingAction action) {
     const RecordingRequest request = RecordingControlRequest(*AppObj, DoruMod->Settings(), action);
     const long seconds = RequestSeconds;
+    RecordingAnswerLabel->clear();
     // The window repaints while the server answers but takes no input; this returns only after it.
-    platform::ui::WaitWithoutFreezing(
-        [request, seconds] { SendRecordingRequest(request, seconds); });
+    const RecordingAnswer answer = platform::ui::WaitWithoutFreezing(
+        [request, seconds] { return SendRecordingRequest(request, seconds); });
+    RecordingAnswerLabel->setText(QString::fromStdString(RecordingAnswerText(action, answer)));
 }

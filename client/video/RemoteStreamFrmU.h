@@ -1,6 +1,7 @@
 #pragma once
 // The user's own stream: the address to publish to, and the streaming server's recording of it
-// started and stopped from here. Reached by the live screen's Join; Back leads to the event hub.
+// started and stopped from here, with the server's answer shown. Reached by the live screen's
+// Join; Back leads back to the live screen.
 
 #include "client/core/ScreenArrival.h"
 #include "client/screens/kit/ClosingForm.h"
@@ -23,11 +24,12 @@ public:
     QWidget* URLPanel = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* RTMPEdit = nullptr;
-    QWidget* StreamNamePanel = nullptr;
+    QWidget* StreamNamePanel = nullptr;  // not offered: setting a name does nothing
     QPushButton* NameButton = nullptr;
     QLineEdit* NameEdit = nullptr;
     QPushButton* StartRecordingButton = nullptr;
     QPushButton* StopRecordingButton = nullptr;
+    QLabel* RecordingAnswerLabel = nullptr;  // the server's answer to the last press
 
     // The own event, set by Join; nothing here reads them.
     int32_t MyEventID = 0;

@@ -67,6 +67,40 @@ protected:
 };
 std::unique_ptr<coretest::DataModuleFixture> MyEventServices::fx;
 
+TEST(MyEventRules, AJoinEntryIsAnEMailAddressComparedWithoutCase) {
+    const std::string hint = "Enter an e-mail address, such as name@example.com.";
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {{"guest@tavrolan.test", true},
+                          {"A.B+c@x.example.org", true},
+                          {"guest", false},
+                          {"@x.test", false},
+                          {"a@x", false},
+                          {"a@.test", false},
+                          {"a@x.test.", false},
+                          {"a b@x.test", false},
+                          {"a@b@x.test", false},
+                          {"a@x.test, b@x.test", false}};
+    for (const Case& c : cases) {
+        const std::string refusal = JoinAddressRefusal(c.text);
+        if (c.taken)
+            EXPECT_EQ(refusal, "") << c.text;
+        else
+            EXPECT_EQ(refusal, "'" + std::string(c.text) + "' is not an e-mail address. " + hint);
+    }
+    EXPECT_EQ(JoinAddressRefusal(""), hint);
+    EXPECT_TRUE(SameJoinAddress("Guest@Tavrolan.TEST", "guest@tavrolan.test"));
+    EXPECT_FALSE(SameJoinAddress("guest@tavrolan.test", "guest2@tavrolan.test"));
+}
+
+TEST(MyEventRules, JoinsOwnStreamRowIsEventZeroOfTheOwnAssociation) {
+    EXPECT_TRUE(IsOwnStreamRow("ME", 0));
+    EXPECT_FALSE(IsOwnStreamRow("ME", 1));
+    EXPECT_FALSE(IsOwnStreamRow("TBRA", 0));
+}
+
 TEST_F(MyEventServices, NewEventsMakeTheProducerRowOnceNumberOnAndTakeTheTypesBanner) {
     fx->Execute(
         "insert into wApps (ECategory, App, AppImage) values ('Team Sports', 'Soccer', "
@@ -142,12 +176,15 @@ TEST_F(MyEventServices, JoinsAreSavedOnceEachAndGoWithTheirEvent) {
     AppObj->Association = "ME";
     AppObj->Event = 1;
     EXPECT_THAT(AppObj->MyEventJoins(), ::testing::ElementsAre("guest@tavrolan.test"));
-    AppObj->SaveMyEventJoins({"a@x.test", "a@x.test", "guest@tavrolan.test", "b@x.test"});
+    AppObj->SaveMyEventJoins(
+        {"a@x.test", "a@x.test", "GUEST@Tavrolan.test", "b@x.test", "A@X.TEST"});
     EXPECT_THAT(AppObj->MyEventJoins(),
-                ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test", "b@x.test"));
-    AppObj->DeleteMyEventJoin("b@x.test");
+                ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test", "b@x.test"))
+        << "once each, whatever the case";
+    AppObj->SaveMyEventJoins({"guest@tavrolan.test", "a@x.test"});
     EXPECT_THAT(AppObj->MyEventJoins(),
-                ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test"));
+                ::testing::UnorderedElementsAre("guest@tavrolan.test", "a@x.test"))
+        << "an address no longer listed goes";
 
     fx->Execute(
         "insert into wJoins (ProducerID, Association, Event, EMail) values (5, 'ME', 2, "

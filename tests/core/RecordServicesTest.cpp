@@ -67,16 +67,17 @@ TEST_F(RecordServices, FamilyAndAnimalDeletesNeedAPostedRowOfTheSignedInAccount)
     EXPECT_EQ(Count("select * from wHorses where REC = 500"), 1);
 }
 
-TEST_F(RecordServices, ATeamDeleteRemovesOnlyTheAccountsTeamAndKeepsItsRoster) {
+TEST_F(RecordServices, ATeamDeleteRemovesOnlyTheAccountsTeamAndItsRosterWithIt) {
     AppObj->TeamID = 1;
     AppObj->CustID = kDemo;  // same team number, another account
     EXPECT_EQ(AppObj->DeleteTeam(), 0);
     EXPECT_EQ(Count("select * from wTeams where TEAMID = 1"), 1);
+    EXPECT_EQ(Count("select * from wRosters where TEAMID = 1"), 2);
 
     AppObj->CustID = kCoach;
     EXPECT_EQ(AppObj->DeleteTeam(), 1);
     EXPECT_EQ(Count("select * from wTeams where TEAMID = 1"), 0);
-    EXPECT_EQ(Count("select * from wRosters where TEAMID = 1"), 2);
+    EXPECT_EQ(Count("select * from wRosters where TEAMID = 1"), 0) << "no player left behind";
 }
 
 TEST_F(RecordServices, NewTeamsAndRosterRowsCarryTheAccountAndTheTeam) {

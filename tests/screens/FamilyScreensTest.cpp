@@ -184,19 +184,9 @@ TEST_F(FamilyScreens, CancelBackAndClosingTheWindowReturnToTheListAndStoreNothin
         {"Cancel", [](TRecordEditorScreen* e) { e->CancelButton->click(); }},
         {"Back", [](TRecordEditorScreen* e) { e->BackBtn->click(); }},
         {"window closed", [](TRecordEditorScreen* e) { e->close(); }},
-        {"a click on the family member's tool bar",
-         [](TRecordEditorScreen* e) {
-             QWidget* bar = e->BackBtn->parentWidget();  // the tool bar
-             QTest::mouseClick(bar, Qt::LeftButton, {},
-                               QPoint(bar->width() - 5, bar->height() / 2));
-         }},
     };
     for (const Pair& p : Pairs()) {
         for (const Exit& exit : exits) {
-            if (std::string(exit.name).find("family") != std::string::npos &&
-                std::string(p.name) != "family members") {
-                continue;  // the animal editor's tool bar is no button
-            }
             SCOPED_TRACE(std::string(p.name) + ", " + exit.name);
             ShowScreen(p.list);
             TAccountListScreen* list = p.listForm();
@@ -221,12 +211,53 @@ TEST_F(FamilyScreens, CancelBackAndClosingTheWindowReturnToTheListAndStoreNothin
             list->Hide();
         }
     }
-    EXPECT_TRUE(fx->dialogs->Texts().empty());
+    // Cancel and Back asked before they dropped the typing (twice each per editor).
+    for (const std::string& text : fx->dialogs->Texts()) EXPECT_EQ(text, "Discard your changes?");
+    EXPECT_EQ(fx->dialogs->Texts().size(), 8u);
+}
+
+TEST_F(FamilyScreens, TypedChangesAreDroppedOnlyWhenTheUserSaysSo) {
+    for (const Pair& p : Pairs()) {
+        SCOPED_TRACE(p.name);
+        ShowScreen(p.list);
+        TAccountListScreen* list = p.listForm();
+        list->wwLayoutGrid1->ClickRow(0);
+        ASSERT_TRUE(Shown(p.editor()));
+        const QString stored = p.nameEdit()->text();
+
+        // Nothing typed: Cancel leaves without a question.
+        fx->dialogs->Clear();
+        p.editor()->CancelButton->click();
+        ASSERT_TRUE(Shown(list));
+        EXPECT_TRUE(fx->dialogs->Texts().empty());
+
+        // A click on the tool bar beside Back is no way out.
+        list->wwLayoutGrid1->ClickRow(0);
+        Type(p.nameEdit(), "Half Typed");
+        QWidget* bar = p.editor()->BackBtn->parentWidget();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+        EXPECT_TRUE(Shown(p.editor()));
+        EXPECT_EQ(p.nameEdit()->text(), "Half Typed");
+
+        // Declined, the editor stays with the typing; agreed, it is dropped.
+        for (const platform::ui::DialogButton answer :
+             {platform::ui::DialogButton::No, platform::ui::DialogButton::Yes}) {
+            fx->dialogs->Script({answer});
+            p.editor()->BackBtn->click();
+            EXPECT_EQ(fx->dialogs->LastText(), "Discard your changes?");
+            EXPECT_EQ(Shown(p.editor()), answer == platform::ui::DialogButton::No);
+        }
+        ASSERT_TRUE(Shown(list));
+        EXPECT_EQ(PanelText(list, 0, p.panelLabel), stored);
+        EXPECT_EQ(Rows(p.table, std::string(p.nameColumn) + " = 'Half Typed'"), 0);
+        list->Hide();
+    }
 }
 
 TEST_F(FamilyScreens, DeleteRemovesThePostedRowAndNothingForANewOne) {
     for (const Pair& p : Pairs()) {
         SCOPED_TRACE(p.name);
+        fx->dialogs->Clear();
         ShowScreen(p.list);
         TAccountListScreen* list = p.listForm();
         const int before = Rows(p.table);
@@ -236,8 +267,18 @@ TEST_F(FamilyScreens, DeleteRemovesThePostedRowAndNothingForANewOne) {
         ASSERT_TRUE(Shown(list));
         EXPECT_EQ(Rows(p.table), before);
 
+        EXPECT_TRUE(fx->dialogs->Texts().empty()) << "nothing stored: nothing to ask";
+
         list->wwLayoutGrid1->ClickRow(1);
         const QString second = p.nameEdit()->text();
+        fx->dialogs->Script({platform::ui::DialogButton::No});
+        p.editor()->DeleteButton->click();
+        EXPECT_EQ(fx->dialogs->LastText(), std::string(p.name) == "animals"
+                                               ? "Delete this animal?"
+                                               : "Delete this family member?");
+        EXPECT_TRUE(Shown(p.editor())) << "declined";
+        EXPECT_EQ(Rows(p.table), before);
+        fx->dialogs->Script({platform::ui::DialogButton::Yes});
         p.editor()->DeleteButton->click();
         ASSERT_TRUE(Shown(list));
         EXPECT_EQ(Rows(p.table), before - 1);

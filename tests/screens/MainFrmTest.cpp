@@ -196,6 +196,17 @@ TEST_F(MainScreen, RefreshSearchesWithTheTextAndHidesTheProfilePanel) {
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"Prairie Cup Tournament"});
 }
 
+TEST_F(MainScreen, EnterInTheSearchFieldSearchesAsRefreshDoes) {
+    SignInAndShow(kDemoEmail);
+    Click(MainFrm->ProfileButton);
+    MainFrm->EventLookupFld->setFocus(Qt::TabFocusReason);
+    MainFrm->EventLookupFld->setText("CUP");
+    QTest::keyClick(MainFrm->EventLookupFld, Qt::Key_Return);
+    EXPECT_FALSE(MainFrm->Panel2->isVisible());
+    EXPECT_TRUE(MainFrm->EventContainer->isVisible());
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Prairie Cup Tournament"});
+}
+
 TEST_F(MainScreen, ProfileChangesDoNotSearchUntilRefresh) {
     SignInAndShow(kDemoEmail);
     Click(MainFrm->ProfileButton);

@@ -238,10 +238,10 @@ TEST_F(Menu, EveryButtonShowsItsScreenAndSetsPathWhereItShould) {
     EXPECT_EQ(AppObj->CurrentScreen, "MainFrm");
 }
 
-TEST_F(Menu, MyEventsIsHiddenAndWhenUsedOpensTheOwnEventsWithoutTouchingPath) {
+TEST_F(Menu, MyEventsIsOfferedAndOpensTheOwnEventsWithoutTouchingPath) {
     SignInAndShow(kDemoEmail);
     OpenMenu();
-    EXPECT_FALSE(MainFrm->MyEventsBtn->isVisible());
+    EXPECT_TRUE(MainFrm->MyEventsBtn->isVisible());
     AppObj->Path = "Elsewhere";
     MainFrm->MyEventsBtn->click();
     ASSERT_TRUE(Shown(MyEventsFrm));

@@ -78,6 +78,9 @@ TEST_F(MyEventsScreens, ANewEventWithDatesAndJoinsIsListedEditedAndDeleted) {
     EXPECT_FALSE(MyEventFrm->JoinsButton->isEnabled()) << "no joins before the event is stored";
     EXPECT_EQ(MyEventFrm->ETypeCombo->count(), 6);
     QTest::keyClicks(MyEventFrm->EName, "Barn Party");
+    const std::string banner = AppObj->MyEventBannerFor("Dressage");
+    ASSERT_FALSE(banner.empty());
+    MyEventFrm->ETypeCombo->setCurrentIndex(MyEventFrm->ETypeCombo->findText("Dressage"));
 
     MyEventFrm->DateButton->click();
     ASSERT_TRUE(MyEventDateFrm->isVisible());
@@ -88,29 +91,70 @@ TEST_F(MyEventsScreens, ANewEventWithDatesAndJoinsIsListedEditedAndDeleted) {
     MyEventDateFrm->SaveButton->click();
     ASSERT_TRUE(MyEventFrm->isVisible());
     const std::string key = " where ProducerID = 5 and Association = 'ME' and Event = 2";
-    EXPECT_EQ(Count("select * from wEvents" + key + " and EName = 'Barn Party'"), 1)
-        << "the dates' Save posts the row";
-    EXPECT_TRUE(MyEventFrm->JoinsButton->isEnabled());
+    EXPECT_EQ(Count("select * from wEvents" + key), 0)
+        << "nothing is stored before the editor's Save";
+    EXPECT_EQ(DoruMod->wMyEvent.State(), DatasetState::Insert);
+    EXPECT_EQ(DoruMod->wMyEvent.FieldByName("BDATE").AsDate(), platform::os::Today())
+        << "the dates wait for the editor's Save";
 
+    MyEventFrm->SaveBtn->click();
+    ASSERT_TRUE(MyEventsFrm->isVisible());
+    EXPECT_EQ(Count("select * from wEvents" + key +
+                    " and EName = 'Barn Party' and BDate = current_date and BANNER_URL = '" +
+                    banner + "'"),
+              1)
+        << "stored with its dates and its type's banner";
+    EXPECT_EQ(ListedNames().size(), before + 1);
+    int row = RowOf("Barn Party");
+    ASSERT_GE(row, 0);
+
+    // Joins: addresses only, once each whatever the case; stored by Save, dropped by Cancel.
+    MyEventsFrm->MyEventsGrid->ClickRow(row);
+    ASSERT_TRUE(MyEventFrm->isVisible());
+    ASSERT_TRUE(MyEventFrm->JoinsButton->isEnabled());
     QTest::keyClicks(MyEventFrm->EMemo, "bring chairs");  // still being typed
     MyEventFrm->JoinsButton->click();
     ASSERT_TRUE(MyEventJoinsFrm->isVisible());
     EXPECT_EQ(MyEventJoinsFrm->EmailList->count(), 0);
-    for (const char* email : {"a@x.test", "a@x.test", "b@x.test"}) {
+    const auto add = [](const char* email) {
         MyEventJoinsFrm->AddEmailEdit->setText(email);
         MyEventJoinsFrm->AddToListButton->click();
-    }
+    };
+    for (const char* email : {"a@x.test", "A@X.test", " b@x.test "}) add(email);
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+    add("bob at home");
+    EXPECT_EQ(fx->dialogs->LastText(),
+              "'bob at home' is not an e-mail address. Enter an e-mail address, such as "
+              "name@example.com.");
+    EXPECT_EQ(MyEventJoinsFrm->AddEmailEdit->text(), "bob at home") << "kept for correction";
+    fx->dialogs->Clear();
+    ASSERT_EQ(MyEventJoinsFrm->EmailList->count(), 2);
+    EXPECT_EQ(MyEventJoinsFrm->EmailList->item(1)->text(), "b@x.test");
     MyEventJoinsFrm->SaveButton->click();
     ASSERT_TRUE(MyEventFrm->isVisible());
     EXPECT_EQ(Count("select * from wJoins" + key), 2);
     EXPECT_EQ(MyEventFrm->EMemo->toPlainText(), "bring chairs")
         << "the visit to the joins keeps the typing";
 
+    MyEventFrm->JoinsButton->click();
+    ASSERT_EQ(MyEventJoinsFrm->EmailList->count(), 2);
+    MyEventJoinsFrm->EmailList->setCurrentRow(0);
+    MyEventJoinsFrm->DeleteEmailButton->click();
+    EXPECT_EQ(MyEventJoinsFrm->EmailList->count(), 1);
+    EXPECT_EQ(Count("select * from wJoins" + key), 2) << "\"-\" stores nothing by itself";
+    MyEventJoinsFrm->CancelButton->click();
+    EXPECT_EQ(Count("select * from wJoins" + key), 2) << "Cancel drops the change";
+    MyEventFrm->JoinsButton->click();
+    ASSERT_EQ(MyEventJoinsFrm->EmailList->count(), 2);
+    MyEventJoinsFrm->EmailList->setCurrentRow(0);
+    MyEventJoinsFrm->DeleteEmailButton->click();
+    MyEventJoinsFrm->SaveButton->click();
+    EXPECT_EQ(Count("select * from wJoins" + key), 1);
+
     MyEventFrm->SaveBtn->click();
     ASSERT_TRUE(MyEventsFrm->isVisible());
     EXPECT_EQ(Count("select * from wEvents" + key + " and Memo = 'bring chairs'"), 1);
-    EXPECT_EQ(ListedNames().size(), before + 1);
-    const int row = RowOf("Barn Party");
+    row = RowOf("Barn Party");
     ASSERT_GE(row, 0);
 
     MyEventsFrm->MyEventsGrid->ClickRow(row);
@@ -126,6 +170,39 @@ TEST_F(MyEventsScreens, ANewEventWithDatesAndJoinsIsListedEditedAndDeleted) {
     EXPECT_EQ(RowOf("Barn Party"), -1);
     EXPECT_EQ(Count("select * from wEvents" + key), 0);
     EXPECT_EQ(Count("select * from wJoins" + key), 0);
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
+TEST_F(MyEventsScreens, CancelAndBackOnTheDatesPutBackWhatTheEventHad) {
+    ShowScreen(screen_names::kMyEventsFrm);
+    const std::string key = " where ProducerID = 5 and Association = 'ME' and Event = 1";
+    const int row = RowOf("Dana's Practice Runs");
+    ASSERT_GE(row, 0);
+    MyEventsFrm->MyEventsGrid->ClickRow(row);
+    ASSERT_TRUE(MyEventFrm->isVisible());
+    const std::string begins = DoruMod->wMyEvent.FieldByName("BDATE").AsString();
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Back" : "Cancel");
+        MyEventFrm->DateButton->click();
+        ASSERT_TRUE(MyEventDateFrm->isVisible());
+        MyEventDateFrm->BDate->setFocus();
+        MyEventDateFrm->BDate->setDate(QDate(2031, 3, 4));
+        MyEventDateFrm->EndDate->setDate(QDate(2031, 3, 5));
+        if (back)
+            MyEventDateFrm->BackBtnClick();
+        else
+            MyEventDateFrm->CancelButton->click();
+        ASSERT_TRUE(MyEventFrm->isVisible());
+        EXPECT_EQ(DoruMod->wMyEvent.FieldByName("BDATE").AsString(), begins);
+        MyEventFrm->DateButton->click();
+        EXPECT_EQ(MyEventDateFrm->BDate->date().toString("yyyy-MM-dd").toStdString(), begins)
+            << "the controls show the row again";
+        MyEventDateFrm->CancelButton->click();
+    }
+    MyEventFrm->SaveBtn->click();
+    ASSERT_TRUE(MyEventsFrm->isVisible());
+    EXPECT_EQ(Count("select * from wEvents" + key + " and BDate = '" + begins + "'"), 1);
+    EXPECT_EQ(Count("select * from wEvents" + key + " and EDate = date '2031-03-05'"), 0);
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
 }
 
@@ -166,6 +243,20 @@ TEST_F(MyEventsScreens, BadInputAndCancelledDatesPostNothing) {
     ASSERT_TRUE(MyEventsFrm->isVisible());
     EXPECT_FALSE(DoruMod->wMyEvent.Active()) << "Back drops what was not saved";
     EXPECT_EQ(Count("select * from wEvents"), events);
+}
+
+TEST_F(MyEventsScreens, TheRowJoinMadeReadsAsTheOwnStreamAndOpensNoEditor) {
+    ShowScreen(screen_names::kMyEventsFrm);
+    const int row = RowOf("Dana Demo");  // demo@'s event 0, made by Join
+    ASSERT_GE(row, 0);
+    MyEventsFrm->MyEventsGrid->ScrollTo(row);
+    QWidget* panel = MyEventsFrm->MyEventsGrid->Panel(MyEventsFrm->MyEventsGrid->SlotOf(row));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>("ENAME")->text(), "Your own stream (made by Join)");
+    EXPECT_FALSE(panel->findChild<QPushButton*>("MyEventBtn")->isEnabled());
+    MyEventsFrm->MyEventsGrid->ClickRow(row);
+    EXPECT_TRUE(MyEventsFrm->isVisible());
+    EXPECT_FALSE(MyEventFrm && MyEventFrm->isVisible()) << "not an event to edit";
 }
 
 TEST_F(MyEventsScreens, AProducersRealEventsOfferNoDelete) {

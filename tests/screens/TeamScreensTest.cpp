@@ -128,8 +128,9 @@ TEST_F(TeamScreens, ANewTeamIsStoredWithTheAccountAndItsSportAndListedByName) {
     MyTeamFrm->RosterBtnClick();
     EXPECT_TRUE(Shown(MyTeamFrm));
     EXPECT_FALSE(Shown(RostersFrm));
-    // Save stores the new team as it stands, its texts blank: that row is one of the three
-    // counted below, the first of the list by name.
+    // Save stores the new team with only its name: one of the three counted below, the first of
+    // the list by name.
+    Type(MyTeamFrm->TNameFld, "Aardvarks");
     MyTeamFrm->SaveBtn->click();
     ASSERT_TRUE(Shown(TeamsFrm));
 
@@ -167,6 +168,25 @@ TEST_F(TeamScreens, ANewTeamIsStoredWithTheAccountAndItsSportAndListedByName) {
     EXPECT_TRUE(fx->dialogs->Texts().empty());
 }
 
+TEST_F(TeamScreens, ATeamWithoutANameIsRefusedWithAMessage) {
+    ShowScreen(screen_names::kTeamsFrm);
+    const int before = Rows("select * from wTeams");
+    Press(TeamsFrm->BindNavigator1, NavButton::Insert);
+    ASSERT_TRUE(Shown(MyTeamFrm));
+    for (const QString& name : {QString(), QString("   ")}) {
+        fx->dialogs->Clear();
+        Type(MyTeamFrm->TNameFld, name);
+        MyTeamFrm->SaveBtn->click();
+        EXPECT_EQ(fx->dialogs->LastText(), "Enter the team's name.");
+        EXPECT_TRUE(Shown(MyTeamFrm)) << "the editor stays for correction";
+        EXPECT_EQ(Rows("select * from wTeams"), before);
+    }
+    Type(MyTeamFrm->TNameFld, "Delta Dogs");
+    MyTeamFrm->SaveBtn->click();
+    ASSERT_TRUE(Shown(TeamsFrm));
+    EXPECT_EQ(Rows("select * from wTeams where TNAME = 'Delta Dogs' and CUSTID = " + Account()), 1);
+}
+
 TEST_F(TeamScreens, RosterRowsCarryTheAccountAndTheTeamAndRefusedValuesPostNothing) {
     MakeTeam("Bravo Bats", "Baseball");
     TeamsFrm->TeamsGrid->ClickRow(0);
@@ -192,16 +212,22 @@ TEST_F(TeamScreens, RosterRowsCarryTheAccountAndTheTeamAndRefusedValuesPostNothi
                    " and TEAMID = " + std::to_string(team) + " and DOB = '2014-05-17' and BO = 4"),
               2);
 
-    // Refused values: nothing is written and the message says why.
+    // Refused values: nothing is written and the message says why, in the user's words.
     struct Case {
         const char* column;
         std::string text;
+        const char* message;
     };
-    const Case cases[] = {{"DOB", "2015-02-31"},
-                          {"ADDED", "yesterday"},
-                          {"BO", "first"},
-                          {"PLAYER", std::string(61, 'x')},
-                          {"POS", "Shortstop!!"}};
+    const Case cases[] = {
+        {"DOB", "2015-02-31",
+         "DOB: '2015-02-31' is not a date. Enter it as MM/DD/YYYY, for example 12/31/2010."},
+        {"ADDED", "yesterday",
+         "ADDED: 'yesterday' is not a date. Enter it as MM/DD/YYYY, for example 12/31/2010."},
+        {"BO", "first", "BO: 'first' is not allowed. Enter a whole number of 0 or more."},
+        {"BO", "-5", "BO: '-5' is not allowed. Enter a whole number of 0 or more."},
+        {"PLAYER", std::string(61, 'x'),
+         "PLAYER: the text is too long. Enter at most 60 characters."},
+        {"POS", "Shortstop!!", "POS: the text is too long. Enter at most 10 characters."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         fx->dialogs->Clear();
@@ -209,7 +235,7 @@ TEST_F(TeamScreens, RosterRowsCarryTheAccountAndTheTeamAndRefusedValuesPostNothi
         EXPECT_FALSE(grid->SetCellText(DoruMod->wRosters.RecNo(), grid->ColumnOf(c.column),
                                        QString::fromStdString(c.text)));
         platform::ui::Application::ProcessMessages();
-        EXPECT_FALSE(fx->dialogs->Texts().empty());
+        EXPECT_EQ(fx->dialogs->Texts(), std::vector<std::string>{c.message});
         Press(RostersFrm->BindNavigator1, NavButton::Cancel);
     }
     EXPECT_EQ(Rows("select * from wRosters where TEAMID = " + std::to_string(team)), 2);
@@ -222,7 +248,7 @@ TEST_F(TeamScreens, RosterRowsCarryTheAccountAndTheTeamAndRefusedValuesPostNothi
     EXPECT_EQ(platform::ui::CellText(DoruMod->wRosters, 0, "PLAYER"), "Abe Catcher");
 }
 
-TEST_F(TeamScreens, DeletingATeamRemovesOnlyTheAccountsTeamAndKeepsItsRoster) {
+TEST_F(TeamScreens, DeletingATeamRemovesOnlyTheAccountsTeamWithItsRoster) {
     MakeTeam("Charlie Colts", "Soccer");
     TeamsFrm->TeamsGrid->ClickRow(0);
     const int team = AppObj->TeamID;
@@ -243,7 +269,7 @@ TEST_F(TeamScreens, DeletingATeamRemovesOnlyTheAccountsTeamAndKeepsItsRoster) {
     ASSERT_TRUE(Shown(TeamsFrm));
     EXPECT_FALSE(TeamsFrm->TeamsGrid->isVisible());
     EXPECT_EQ(Rows("select * from wTeams where TEAMID = " + std::to_string(team)), 0);
-    EXPECT_EQ(Rows("select * from wRosters where TEAMID = " + std::to_string(team)), 1);
+    EXPECT_EQ(Rows("select * from wRosters where TEAMID = " + std::to_string(team)), 0);
 
     // The same delete for another account's team number touches nothing.
     AppObj->TeamID = 1;

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -195,7 +196,8 @@ TEST_F(RemoteStreamAddressTest, ShowsThePublishAddressOfTheOwnStream) {
               "rtmp://127.0.0.1:1935/Phone/PID_17");
     EXPECT_TRUE(RemoteStreamForm->RTMPEdit->isReadOnly());
     EXPECT_EQ(RemoteStreamForm->RTMPEdit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_EQ(RemoteStreamForm->Caption(), "Form1");
+    EXPECT_EQ(RemoteStreamForm->Caption(), "My Stream");
+    EXPECT_TRUE(RemoteStreamForm->StreamNamePanel->isHidden()) << "a name cannot be set";
     EXPECT_FALSE(RemoteStreamForm->FullWindow());
     EXPECT_EQ(RemoteStreamForm->size(), QSize(640, 480));
     EXPECT_EQ(RemoteStreamForm->StartRecordingButton->height(), 88);
@@ -241,6 +243,7 @@ TEST_F(RemoteStreamFrmTest, RecordsThePublishedOwnStreamBetweenStartAndStop) {
     const auto started = std::chrono::steady_clock::now();
     RemoteStreamForm->StartRecordingButton->click();
     EXPECT_TRUE(RemoteStreamForm->bRecording);
+    EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(), "Recording started.");
     const auto [files, first, grown] =
         testsupport::WatchRecording(server.recordingsFolder, "PID_" + std::to_string(producer));
     ASSERT_EQ(files.size(), 1u) << "no recording of PID_" << producer << " in "
@@ -252,6 +255,7 @@ TEST_F(RemoteStreamFrmTest, RecordsThePublishedOwnStreamBetweenStartAndStop) {
     const double recorded =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(RemoteStreamForm->bRecording);
+    EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(), "Recording stopped.");
     const auto stopped = SizeOf(files[0]);
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(SizeOf(files[0]), stopped) << "the recording grows after the stop";
@@ -292,15 +296,22 @@ TEST_F(RemoteStreamFrmTest, EachPressSendsItsRequestAndBackStopsOnlyARunningReco
             if (press == Start) RemoteStreamForm->StartRecordingButton->click();
             if (press == Stop) RemoteStreamForm->StopRecordingButton->click();
             if (press == Back) RemoteStreamForm->BackBtn->click();
+            if (press == Start)
+                EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(),
+                          "Nothing to record: nothing is being published to this address yet.");
+            if (press == Stop)
+                EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(),
+                          "Nothing to stop: no recording was running.");
         }
         EXPECT_EQ(LoggedRequests(producer, "startRecording", c.starts), c.starts);
         EXPECT_EQ(LoggedRequests(producer, "stopRecording", c.stops), c.stops);
         const bool wentBack = c.presses.back() == Back;
         EXPECT_EQ(RemoteStreamForm->Visible(), !wentBack);
         if (wentBack) {
-            ASSERT_NE(EventFrm, nullptr);
-            EXPECT_TRUE(EventFrm->Visible());
-            EventFrm->Hide();
+            ASSERT_NE(LiveFrm, nullptr);
+            EXPECT_TRUE(LiveFrm->Visible()) << "Back returns to the live screen Join came from";
+            EXPECT_TRUE(EventFrm == nullptr || !EventFrm->Visible());
+            LiveFrm->Hide();
         } else {
             RemoteStreamForm->Hide();
         }
@@ -318,6 +329,8 @@ TEST_F(RemoteStreamFrmTest, ARefusedLoginIsAFailureAndKeepsTheScreen) {
     RemoteStreamForm->StartRecordingButton->click();
     ASSERT_EQ(fx->dialogs->Texts().size(), 1u);
     EXPECT_NE(fx->dialogs->LastText().find("401"), std::string::npos) << fx->dialogs->LastText();
+    EXPECT_NE(fx->dialogs->LastText().find("refused the recording login"), std::string::npos)
+        << fx->dialogs->LastText();
     EXPECT_FALSE(RemoteStreamForm->bRecording);
     EXPECT_TRUE(
         testsupport::RecordingsOf(server.recordingsFolder, "PID_" + std::to_string(producer))
@@ -334,6 +347,7 @@ TEST_F(RemoteStreamFrmTest, ARefusedLoginIsAFailureAndKeepsTheScreen) {
     EXPECT_TRUE(RemoteStreamForm->Visible());
     EXPECT_TRUE(RemoteStreamForm->bRecording);
     EXPECT_TRUE(EventFrm == nullptr || !EventFrm->Visible());
+    EXPECT_TRUE(LiveFrm == nullptr || !LiveFrm->Visible());
 
     for (const std::string& text : fx->dialogs->Texts()) {
         EXPECT_EQ(text.find(password), std::string::npos) << text;

@@ -15,7 +15,7 @@ namespace rc = record_columns;
 TAnimalFrm::TAnimalFrm()
     : TRecordEditorScreen("Animal", DoruMod->wAnimals, screen_names::kAnimalsFrm,
                           [](int32_t rec) { AppObj->DeleteAnimal(rec); },
-                          {"HORSE", "Enter the animal's name."}) {
+                          {"HORSE", "Enter the animal's name.", "Delete this animal?"}) {
     Edit2 = new platform::ui::TBoundEdit(Panel1, "Edit2", DoruMod->wAnimals, "HORDER");
     Edit2->SetDigitsOnly(rc::kHorderDigits);
     Edit2->setMinimumHeight(style::kEditHeight);

@@ -5,9 +5,7 @@
 #include "client/core/RecordColumns.h"
 #include "client/core/ScreenNames.h"
 #include "platform/ui/BoundControls.h"
-#include "platform/ui/Guard.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 
@@ -16,9 +14,10 @@ TChildFrm* ChildFrm = nullptr;
 namespace rc = record_columns;
 
 TChildFrm::TChildFrm()
-    : TRecordEditorScreen("Child", DoruMod->wChildren, screen_names::kChildrenFrm,
-                          [](int32_t rec) { AppObj->DeleteChild(rec); },
-                          {"RNAME", "Enter the family member's name."}) {
+    : TRecordEditorScreen(
+          "Child", DoruMod->wChildren, screen_names::kChildrenFrm,
+          [](int32_t rec) { AppObj->DeleteChild(rec); },
+          {"RNAME", "Enter the family member's name.", "Delete this family member?"}) {
     Edit1 = new platform::ui::TBoundEdit(Panel1, "Edit1", DoruMod->wChildren, "RNAME");
     Edit1->SetMaxLength(rc::kRName);
     Edit1->setMinimumHeight(style::kEditHeight);
@@ -29,18 +28,8 @@ TChildFrm::TChildFrm()
     TeamEdit = new platform::ui::TBoundEdit(Panel1, "TeamEdit", DoruMod->wChildren, "TEAMNAME");
     TeamEdit->SetMaxLength(rc::kTeamName);
     TeamEdit->hide();
-    // A click on the tool bar itself (not on its Back button) acts as Cancel.
-    ToolBar().bar->installEventFilter(this);
 }
 
 void TChildFrm::FormCreate() {
     AppObj->ReportElapsedTime("TChildFrm.FormCreate Begin");
-}
-
-bool TChildFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ToolBar().bar && event->type() == QEvent::MouseButtonRelease) {
-        platform::ui::Guard([this] { CancelButtonClick(); });
-        return true;
-    }
-    return TRecordEditorScreen::eventFilter(watched, event);
 }

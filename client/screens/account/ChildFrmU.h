@@ -17,7 +17,6 @@ public:
 
 protected:
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TChildFrm* ChildFrm;

@@ -62,9 +62,14 @@ TMyEventDateFrm::TMyEventDateFrm() : TToolBarScreen("My Event Dates") {
     SetBody(body);
 }
 
-// A new event starts today, now; once per visit while it is still being inserted.
+// A new event starts today, now; once per visit while it is still being inserted. What the row
+// held before is kept for Cancel and Back.
 void TMyEventDateFrm::FormShow() {
     platform::db::Dataset& row = DoruMod->wMyEvent;
+    shownWith_.clear();
+    if (row.Active() && !row.IsEmpty())
+        for (const char* field : kDateFields)
+            shownWith_.push_back(row.FieldByName(field).AsValue());
     if (row.Active() && row.State() == platform::db::DatasetState::Insert && !bDatesInitialized) {
         const platform::db::Date today = platform::os::Today();
         const platform::db::TimeOfDay now = LocalTimeNow();
@@ -76,15 +81,31 @@ void TMyEventDateFrm::FormShow() {
     }
 }
 
+// The dates stay in the row for the editor's Save, which stores the event; nothing is stored here.
 void TMyEventDateFrm::SaveButtonClick() {
-    AppObj->PostMyEvent(false);  // a refusal or failure stops here with its message
+    AppObj->TakeMyEventDates();  // a refusal stops here with its message
+    shownWith_.clear();
     HandOff(*this, screen_names::kMyEventFrm);
     bDatesInitialized = false;
 }
 
+// The bound controls wrote into the row as they changed: what it held before is put back.
 void TMyEventDateFrm::CancelButtonClick() {
+    RestoreDates();
     HandOff(*this, screen_names::kMyEventFrm);
     bDatesInitialized = false;
+}
+
+void TMyEventDateFrm::RestoreDates() {
+    platform::db::Dataset& row = DoruMod->wMyEvent;
+    const bool editing = row.State() == platform::db::DatasetState::Edit ||
+                         row.State() == platform::db::DatasetState::Insert;
+    if (editing && shownWith_.size() == std::size(kDateFields)) {
+        // Written also when equal: a control changed but not yet written shows the row again.
+        for (size_t i = 0; i < shownWith_.size(); ++i)
+            row.FieldByName(kDateFields[i]).SetValue(shownWith_[i]);
+    }
+    shownWith_.clear();
 }
 
 void TMyEventDateFrm::BackBtnClick() {

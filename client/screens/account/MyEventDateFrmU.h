@@ -1,7 +1,11 @@
 #pragma once
-// The dates and times of the own event being edited (the editor's wMyEvent row).
+// The dates and times of the own event being edited (the editor's wMyEvent row): Save keeps
+// them for the editor's Save, Cancel and Back put back what the row held.
 
 #include "client/screens/kit/ToolBarScreen.h"
+#include "platform/db/Values.h"
+
+#include <vector>
 
 class QPushButton;
 
@@ -29,6 +33,11 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    static constexpr const char* kDateFields[] = {"BDATE", "BTIME", "EDATE", "ETIME"};
+    void RestoreDates();
+    std::vector<platform::db::Value> shownWith_;  // the row's dates when the screen was shown
 };
 
 extern TMyEventDateFrm* MyEventDateFrm;

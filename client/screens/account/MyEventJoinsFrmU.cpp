@@ -1,8 +1,10 @@
 #include "client/screens/account/MyEventJoinsFrmU.h"
 
 #include "client/core/AppUnits.h"
+#include "client/core/MyEventRules.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Widgets.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,7 @@ TMyEventJoinsFrm::TMyEventJoinsFrm() : TToolBarScreen("My Event Joins") {
     auto* addRow = new QHBoxLayout;
     AddEmailEdit = MakeEdit(body, "AddEmailEdit", style::kEditHeight);
     AddEmailEdit->setMaxLength(100);
+    AddEmailEdit->setPlaceholderText("E-mail address of someone who may join");
     AddToListButton = MakeButton(body, "AddToListButton", "Add", style::kEditHeight);
     AddEmailButton = MakeButton(body, "AddEmailButton", "+", style::kEditHeight);
     AddEmailButton->hide();
@@ -51,20 +54,33 @@ TMyEventJoinsFrm::TMyEventJoinsFrm() : TToolBarScreen("My Event Joins") {
 // The list of the event the editor holds; its row in wMyEvent is left as the editor has it.
 void TMyEventJoinsFrm::FormShow() {
     EmailList->clear();
+    AddEmailEdit->clear();  // nothing typed on an earlier visit is offered again
     for (const std::string& email : AppObj->MyEventJoins())
         EmailList->addItem(QString::fromStdString(email));
 }
 
+// An address is listed once, whatever its case; the list is stored only by Save.
 void TMyEventJoinsFrm::AddToListButtonClick() {
-    if (AddEmailEdit->text().isEmpty()) return;
-    EmailList->addItem(AddEmailEdit->text());
+    const std::string email = AddEmailEdit->text().trimmed().toStdString();
+    if (email.empty()) return;
+    const std::string refusal = JoinAddressRefusal(email);
+    if (!refusal.empty()) {
+        platform::ui::Dialogs::ShowMessage(refusal);
+        return;
+    }
     AddEmailEdit->clear();
+    for (int i = 0; i < EmailList->count(); ++i) {
+        if (SameJoinAddress(EmailList->item(i)->text().toStdString(), email)) {
+            EmailList->setCurrentRow(i);
+            return;
+        }
+    }
+    EmailList->addItem(QString::fromStdString(email));
 }
 
 void TMyEventJoinsFrm::DeleteEmailButtonClick() {
     QListWidgetItem* item = EmailList->currentItem();
     if (item == nullptr || !item->isSelected()) return;
-    AppObj->DeleteMyEventJoin(item->text().toStdString());
     delete item;
 }
 

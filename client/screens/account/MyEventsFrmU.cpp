@@ -2,10 +2,12 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
+#include "client/core/MyEventRules.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/LayoutGrid.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,14 @@ TMyEventsFrm* MyEventsFrm = nullptr;
 namespace {
 constexpr int kRowsShown = 5;
 constexpr int kPanelHeight = 81;
+
+bool OwnStreamRow(int recNo) {
+    const platform::db::Dataset& events = DoruMod->wMyEvents;
+    const QString association = platform::ui::CellText(events, recNo, "ASSOCIATION");
+    const platform::db::Value& event = platform::ui::CellValue(events, recNo, "EVENT");
+    return std::holds_alternative<int32_t>(event) &&
+           IsOwnStreamRow(association.toStdString(), std::get<int32_t>(event));
+}
 }  // namespace
 
 TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
@@ -38,8 +48,14 @@ TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
         MyEventsGrid->AddCoveringButton(panel, "MyEventBtn");
     };
     MyEventsGrid->FillPanel = [](QWidget* panel, int recNo) {
-        panel->findChild<QLabel*>("ENAME")->setText(
-            platform::ui::CellText(DoruMod->wMyEvents, recNo, "ENAME"));
+        const bool ownStream = OwnStreamRow(recNo);
+        auto* name = panel->findChild<QLabel*>("ENAME");
+        name->setText(ownStream ? QString::fromLatin1(kOwnStreamListText)
+                                : platform::ui::CellText(DoruMod->wMyEvents, recNo, "ENAME"));
+        name->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;")
+                                .arg(ownStream ? "gray" : style::kLinkColour));
+        if (auto* button = panel->findChild<QAbstractButton*>("MyEventBtn"))
+            button->setEnabled(!ownStream);
     };
     MyEventsGrid->OnPanelClick = [this](int recNo) { MyEventBtnClick(recNo); };
     MyEventsGrid->SetRowCount(kRowsShown);
@@ -55,7 +71,7 @@ void TMyEventsFrm::FormShow() {
 
 void TMyEventsFrm::MyEventBtnClick(int recNo) {
     platform::db::Dataset& events = DoruMod->wMyEvents;
-    if (events.RecNo() != recNo) return;
+    if (events.RecNo() != recNo || OwnStreamRow(recNo)) return;  // Join's row is not edited
     AppObj->ProducerID = events.FieldByName("ProducerID").AsInteger();
     AppObj->Association = events.FieldByName("Association").AsString();
     AppObj->Event = events.FieldByName("Event").AsInteger();

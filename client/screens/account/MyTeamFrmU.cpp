@@ -6,6 +6,7 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/BoundControls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FocusHook.h"
 
 #include <QFormLayout>
@@ -117,6 +118,12 @@ void TMyTeamFrm::ClassComboEnter() {
 void TMyTeamFrm::SaveBtnClick() {
     Dataset& teams = DoruMod->wTeams;
     if (Editing(teams)) {
+        teams.Notify(platform::db::DataChange::UpdateRecord);  // the edits write what was typed
+        // A team without a name would be an invisible row in the list.
+        if (QString::fromStdString(teams.FieldByName("TNAME").AsString()).trimmed().isEmpty()) {
+            platform::ui::Dialogs::ShowMessage("Enter the team's name.");
+            return;
+        }
         teams.FieldByName("CUSTID").SetInteger(AppObj->CustID);
         teams.Post();  // a refused post throws: the editor stays for correction
     }

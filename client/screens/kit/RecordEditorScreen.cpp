@@ -71,7 +71,39 @@ void TRecordEditorScreen::UpdateButtonClick() {
     ReturnToList();
 }
 
+void TRecordEditorScreen::FormShow() {
+    shownRow_ = CurrentRow();
+}
+
+std::vector<platform::db::Value> TRecordEditorScreen::CurrentRow() const {
+    std::vector<platform::db::Value> row;
+    if (!dataset_.Active() || dataset_.IsEmpty()) return row;
+    for (int i = 0; i < dataset_.FieldCount(); ++i) row.push_back(dataset_.FieldAt(i).AsValue());
+    return row;
+}
+
+bool TRecordEditorScreen::ChangedSinceShown() {
+    if (!Editing(dataset_)) return false;
+    try {
+        dataset_.Notify(platform::db::DataChange::UpdateRecord);
+    } catch (const std::exception&) {
+        return true;  // something was typed that the row cannot take
+    }
+    return CurrentRow() != shownRow_;
+}
+
 void TRecordEditorScreen::CancelButtonClick() {
+    if (ChangedSinceShown() &&
+        platform::ui::Dialogs::MessageDlg(
+            "Discard your changes?", platform::ui::DialogType::Confirmation,
+            {platform::ui::DialogButton::Yes, platform::ui::DialogButton::No}) !=
+            platform::ui::DialogButton::Yes)
+        return;
+    DiscardPending();
+    ReturnToList();
+}
+
+void TRecordEditorScreen::Reload() {
     DiscardPending();
     ReturnToList();
 }
@@ -80,6 +112,11 @@ void TRecordEditorScreen::DeleteButtonClick() {
     // Read before a pending insert is dropped: afterwards another row would be current.
     const int32_t rec =
         dataset_.Active() && !dataset_.IsEmpty() ? dataset_.FieldByName("REC").AsInteger() : 0;
+    if (rec > 0 && platform::ui::Dialogs::MessageDlg(
+                       name_.deleteQuestion, platform::ui::DialogType::Confirmation,
+                       {platform::ui::DialogButton::Yes, platform::ui::DialogButton::No}) !=
+                       platform::ui::DialogButton::Yes)
+        return;
     DiscardPending();
     if (rec > 0) deleteRow_(rec);
     ReturnToList();

@@ -2,13 +2,15 @@
 // The editor of a family member or an animal: bound controls on a centred panel over the current
 // row of the list's shared dataset, and the buttons Update, Cancel and Delete. Every way out
 // (the buttons, Back, closing the window) returns to the list, whose reload drops what was not
-// posted.
+// posted; Cancel and Back ask first when something was typed, Delete asks before it deletes.
 
 #include "client/screens/kit/ToolBarScreen.h"
+#include "platform/db/Values.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QFormLayout;
 class QPushButton;
@@ -24,6 +26,7 @@ public:
     struct RequiredName {
         std::string column;
         std::string blankMessage;
+        std::string deleteQuestion;  // asked before a stored row is deleted
     };
     // `list` is the list screen's name; `deleteRow` deletes the account's row with that REC.
     TRecordEditorScreen(const std::string& caption, platform::db::Dataset& dataset,
@@ -38,14 +41,16 @@ public:
     // Posts the row when it is being edited or inserted; a refused post keeps the editor shown,
     // and so does a blank name (it would list as an empty line), with its message.
     void UpdateButtonClick();
+    // With typed changes, asks whether to drop them; declined, the editor stays.
     void CancelButtonClick();
-    // Deletes the current row when it was posted (REC > 0).
+    // Deletes the current row when it was posted (REC > 0), once the user agreed.
     void DeleteButtonClick();
     void BackBtnClick() override { CancelButtonClick(); }
     // Back to the list, which shows the rows as they are stored now.
-    void Reload() override { CancelButtonClick(); }
+    void Reload() override;
 
 protected:
+    void FormShow() override;
     // The window's close returns to the list, as Cancel does.
     void FormClose() override;
     // Where the subclass puts its labelled controls.
@@ -54,10 +59,13 @@ protected:
 private:
     void DiscardPending();
     void ReturnToList();
+    std::vector<platform::db::Value> CurrentRow() const;
+    bool ChangedSinceShown();  // what the controls hold goes into the row first
 
     platform::db::Dataset& dataset_;
     std::string list_;
     std::function<void(int32_t)> deleteRow_;
     RequiredName name_;
     QFormLayout* fields_ = nullptr;
+    std::vector<platform::db::Value> shownRow_;  // the row as the editor was shown
 };
