@@ -332,7 +332,7 @@ bool SignatureCheck::Trusted() {
 bool OpenedFileTrusted(int descriptor, const std::string& signatureFile,
                        const std::vector<std::string>& trustedKeyFiles) {
     if (descriptor < 0 || trustedKeyFiles.empty()) return false;
-    const auto signature = ReadBytes(signatureFile);
+    const auto signature = ReadBytes(signatureFile, kSignatureSize + 1);
     if (!signature || signature->size() != kSignatureSize) return false;
     SignatureCheck check(*signature, trustedKeyFiles);
     // From the start, whatever was read through the descriptor before.
@@ -367,26 +367,12 @@ std::vector<std::string> SplitTrustedKeys(std::string_view list) {
 }
 
 bool SignatureTrusted(const std::string& file, const std::vector<std::string>& trustedKeyFiles) {
-    if (trustedKeyFiles.empty()) return false;
-    const auto signature = ReadBytes(file + ".sig", kSignatureSize + 1);
-    if (!signature || signature->size() != kSignatureSize) return false;
     // Streamed through the check: a file of outside origin is never held in memory whole.
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    SignatureCheck check(*signature, trustedKeyFiles);
-    std::vector<unsigned char> buffer(256 * 1024);
-    while (true) {
-        const ssize_t n = read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        check.Update(buffer.data(), static_cast<std::size_t>(n));
-    }
+    const bool trusted = OpenedFileTrusted(fd, file + ".sig", trustedKeyFiles);
     close(fd);
-    return check.Trusted();
+    return trusted;
 }
 
 }  // namespace platform::os

@@ -30,6 +30,34 @@ unsigned ModeOf(const std::string& path) {
 
 class FileStep : public UpdaterTest {
 protected:
+    // Update 2 of T2 holds STATEMENT between a good insert and a failing one; the update 1 of T1
+    // before it is good. The whole run is refused with one text before anything runs, and the local
+    // database stays as it was.
+    void ExpectRefusedBeforeAnythingRuns(const std::string& statement, const std::string& text) {
+        SCOPED_TRACE(statement);
+        MakeLocalDatabase("create table T1 (A integer); create table T2 (A integer);");
+        VersionRow("KXdesk", true);
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
+        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) "
+            "values (1)')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) "
+            "values (1)')");
+        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" + statement + "')");
+        Admin(
+            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable "
+            "values (1)')");
+        Connect({"KXdesk", "1"});
+        RunSteps();
+        EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{text});
+        EXPECT_FALSE(Terminated());
+        EXPECT_TRUE(Local("select A from T1").empty());
+        EXPECT_TRUE(Local("select A from T2").empty());
+        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME in ('T1', 'T2')"),
+                  (std::vector<std::vector<std::string>>{{"9600"}, {"9600"}}));
+    }
     std::vector<std::string> AfterConfirmation() const {
         std::vector<std::string> texts = Texts();
         if (!texts.empty()) texts.erase(texts.begin());
@@ -567,85 +595,31 @@ TEST_F(FileStep, AnUpdateWithoutStatementsKeepsTheVersion) {
               (std::vector<std::vector<std::string>>{{"9600"}}));
 }
 
-// A statement that would end the update's one transaction is refused before anything runs.
-TEST_F(FileStep, AnUpdateThatWouldEndItsTransactionIsRefusedBeforeAnythingRuns) {
-    for (const auto& [statement, words] :
-         {std::pair{"commit", "COMMIT"}, std::pair{" ROLLBACK work", "ROLLBACK"},
-          std::pair{"/* isolation */ set transaction read committed", "SET TRANSACTION"}}) {
-        SCOPED_TRACE(statement);
-        TearDown();
-        SetUp();
-        MakeLocalDatabase("create table T1 (A integer); create table T2 (A integer);");
-        VersionRow("KXdesk", true);
-        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
-        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
-        Admin(
-            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) "
-            "values (1)')");
-        Admin(
-            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) "
-            "values (1)')");
-        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" +
-              std::string(statement) + "')");
-        Admin(
-            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable "
-            "values (1)')");
-        Connect({"KXdesk", "1"});
-        RunSteps();
-        const std::vector<std::string> texts = AfterConfirmation();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its statement 2 (" +
-                                std::string(words) + ") would end the update's transaction");
-        EXPECT_FALSE(Terminated());
-        EXPECT_TRUE(Local("select A from T1").empty());
-        EXPECT_TRUE(Local("select A from T2").empty());
-        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME in ('T1', 'T2')"),
-                  (std::vector<std::vector<std::string>>{{"9600"}, {"9600"}}));
-    }
-}
-
-TEST_F(FileStep, AnUpdateThatWouldActOutsideItsTransactionIsRefusedAndLeavesNothing) {
+// A statement that would end the update's one transaction, or act outside it (an autonomous
+// transaction, another database), is refused before anything runs.
+TEST_F(FileStep, AnUpdateThatWouldEndOrLeaveItsTransactionIsRefusedAndLeavesNothing) {
+    const std::string ends = " would end the update's transaction";
+    const std::string outside = " would act outside the update's transaction";
     const std::string other = Staging() + "/other.fdb";
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {"commit", "statement 2 (COMMIT)" + ends},
+        {" ROLLBACK work", "statement 2 (ROLLBACK)" + ends},
+        {"/* isolation */ set transaction read committed", "statement 2 (SET TRANSACTION)" + ends},
         {"execute block as begin\n  in autonomous transaction do\n    insert into T2 "
          "(A) values (7);\nend",
-         "statement 2, line 2 (IN AUTONOMOUS TRANSACTION)"},
+         "statement 2, line 2 (IN AUTONOMOUS TRANSACTION)" + outside},
         {"execute block as begin execute statement ''insert into T2 (A) values (7)'' "
          "with autonomous transaction; end",
-         "statement 2, line 1 (WITH AUTONOMOUS TRANSACTION)"},
+         "statement 2, line 1 (WITH AUTONOMOUS TRANSACTION)" + outside},
         {"execute block as begin\nexecute statement ''insert into T2 (A) values (7)''"
          "\n on external ''" +
              other + "''; end",
-         "statement 2, line 3 (ON EXTERNAL)"}};
+         "statement 2, line 3 (ON EXTERNAL)" + outside}};
     for (const auto& [statement, refusal] : cases) {
-        SCOPED_TRACE(statement);
         TearDown();
         SetUp();
-        MakeLocalDatabase("create table T1 (A integer); create table T2 (A integer);");
-        VersionRow("KXdesk", true);
-        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (1, 'T1', 9601)");
-        Admin("insert into wUpdates (Rec, FNAME, FVERSION) values (2, 'T2', 9601)");
-        Admin(
-            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (1, 1, 'insert into T1 (A) "
-            "values (1)')");
-        Admin(
-            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 1, 'insert into T2 (A) "
-            "values (1)')");
-        Admin("insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 2, '" + statement + "')");
-        Admin(
-            "insert into wUpdatesDet (KeyRec, Rec, SQLtext) values (2, 3, 'insert into NoSuchTable "
-            "values (1)')");
-        Connect({"KXdesk", "1"});
-        RunSteps();
-        const std::vector<std::string> texts = AfterConfirmation();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "The update 2 of T2 was not run: its " + refusal +
-                                " would act outside the update's transaction");
-        EXPECT_FALSE(Terminated());
-        EXPECT_TRUE(Local("select A from T1").empty());
-        EXPECT_TRUE(Local("select A from T2").empty());
-        EXPECT_EQ(Local("select FVERSION from KXVersion where FNAME in ('T1', 'T2')"),
-                  (std::vector<std::vector<std::string>>{{"9600"}, {"9600"}}));
+        ExpectRefusedBeforeAnythingRuns(statement,
+                                        "The update 2 of T2 was not run: its " + refusal);
     }
 }
 

@@ -296,12 +296,14 @@ TEST_F(RemoteStreamFrmTest, EachPressSendsItsRequestAndBackStopsOnlyARunningReco
             if (press == Start) RemoteStreamForm->StartRecordingButton->click();
             if (press == Stop) RemoteStreamForm->StopRecordingButton->click();
             if (press == Back) RemoteStreamForm->BackBtn->click();
-            if (press == Start)
+            if (press == Start) {
                 EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(),
                           "Nothing to record: nothing is being published to this address yet.");
-            if (press == Stop)
+            }
+            if (press == Stop) {
                 EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(),
                           "Nothing to stop: no recording was running.");
+            }
         }
         EXPECT_EQ(LoggedRequests(producer, "startRecording", c.starts), c.starts);
         EXPECT_EQ(LoggedRequests(producer, "stopRecording", c.stops), c.stops);
