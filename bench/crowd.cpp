@@ -319,8 +319,8 @@ void PrintRow(const char* name, std::vector<double> ms, int errors) {
                 ms.empty() ? 0.0 : ms.back(), errors);
 }
 
-void RunCrowd(const ConnectionParams& client, const Options& options, int crowd,
-              const std::string& kind) {
+void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
+              const Options& options, int crowd, const std::string& kind) {
     const bool counted = kind == "counted";
     const int pid = ServerPid();
     const std::string loadBefore = LoadAverage();
@@ -390,11 +390,11 @@ void RunCrowd(const ConnectionParams& client, const Options& options, int crowd,
         });
     }
     // The producer: a result in the big round every 15 s and in one of the small ones every 5 s,
-    // with the client's login like every other client.
+    // with the login that writes results (the client's login only reads them).
     Tally producer;
     bodies.push_back([&] {
         // The producer keeps trying to attach, as a producer at work would.
-        Connection c(client);
+        Connection c(publisher);
         for (int attempt = 0; attempt < 10 && !c.Connected(); ++attempt) {
             try {
                 c.Open();
@@ -593,7 +593,8 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
 
         const ConnectionParams db = testsupport::FreshDatabaseParams("bench_crowd");
-        LoadShow(testsupport::OwnerParams(db));
+        const ConnectionParams owner = testsupport::OwnerParams(db);
+        LoadShow(owner);
         // Each viewer attaches as the client does, from the installation settings.
         const ConnectionParams client = CorvellaParams(testsupport::SettingsFor(db));
         std::printf(
@@ -603,7 +604,8 @@ int main(int argc, char** argv) {
             kBigEntries, kSmallRounds, kSmallEntries, options.bigShare * 100);
         if (options.costs) MeasureCosts(client);
         for (int crowd : options.crowdsToo ? options.crowds : std::vector<int>{})
-            for (const std::string& kind : options.kinds) RunCrowd(client, options, crowd, kind);
+            for (const std::string& kind : options.kinds)
+                RunCrowd(client, owner, options, crowd, kind);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;

@@ -1,7 +1,8 @@
 // The standings datasets read the round's change count first and the rows only when it moved:
-// a refresh of an unchanged round reads nothing more, and every change to the round, by any
-// login and on any connection, shows at the next refresh.
+// a refresh of an unchanged round reads nothing more, and every change to the round, made on any
+// connection, shows at the next refresh.
 
+#include "tests/support/TestDatabase.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/StatementLog.h"
 
@@ -86,12 +87,15 @@ TEST_F(StandingsChanges, AnUnchangedRoundReadsOnlyItsChangeCount) {
     EXPECT_EQ(log->Count("from wRiders"), 1);
 }
 
-TEST_F(StandingsChanges, EveryChangeToTheRoundByAnyLoginShowsAtTheNextRefresh) {
-    // The client's login on a connection of its own, as another computer signed in the same way.
-    platform::db::Connection otherClient(fx->db);
-    otherClient.Open();
-    const auto asClient = [&](const std::string& sql) { otherClient.ExecuteImmediate(sql); };
-    const auto asOwner = [&](const std::string& sql) { fx->Execute(sql); };
+TEST_F(StandingsChanges, EveryChangeToTheRoundOnAnyConnectionShowsAtTheNextRefresh) {
+    // Results arrive on connections other than the viewer's: one held open, as a producer's
+    // computer keeps it, and one made for each change. The client's login only reads riders.
+    platform::db::Connection producer(testsupport::OwnerParams(fx->db));
+    producer.Open();
+    const auto onTheProducersConnection = [&](const std::string& sql) {
+        producer.ExecuteImmediate(sql);
+    };
+    const auto onANewConnection = [&](const std::string& sql) { fx->Execute(sql); };
     struct Case {
         const char* change;
         std::function<void(const std::string&)> run;
@@ -100,28 +104,28 @@ TEST_F(StandingsChanges, EveryChangeToTheRoundByAnyLoginShowsAtTheNextRefresh) {
     };
     const std::vector<Case> cases = {
         {"a result entered",
-         asClient,
+         onTheProducersConnection,
          std::string("update wRiders set Place = 0") + kRound + " and RName = 'Rider 3'",
          {"Rider 3", "Rider 1", "Rider 2"}},
         {"a rider added",
-         asOwner,
+         onANewConnection,
          "insert into wRiders (ProducerID, Association, Event, EClass, Round, RName, Place) "
          "values (1, 'CROWD', 1, 'Open', 1, 'Rider 4', 9)",
          {"Rider 3", "Rider 1", "Rider 2", "Rider 4"}},
         {"a rider removed",
-         asClient,
+         onTheProducersConnection,
          std::string("delete from wRiders") + kRound + " and RName = 'Rider 1'",
          {"Rider 3", "Rider 2", "Rider 4"}},
         {"a rider moved to another round",
-         asOwner,
+         onANewConnection,
          std::string("update wRiders set Round = 2") + kRound + " and RName = 'Rider 2'",
          {"Rider 3", "Rider 4"}},
         {"a rider moved into the round",
-         asClient,
+         onTheProducersConnection,
          "update wRiders set Round = 1 where Association = 'CROWD' and Round = 2",
          {"Rider 3", "Rider 2", "Rider 4"}},
         {"two results in one transaction",
-         asClient,
+         onTheProducersConnection,
          std::string("execute block as begin update wRiders set Place = 5") + kRound +
              " and RName = 'Rider 3'; update wRiders set Place = 1" + kRound +
              " and RName = 'Rider 4'; end",
