@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -47,10 +48,43 @@ inline pid_t Spawn(const std::vector<std::string>& args,
     return pid;
 }
 
-// An Xvfb on a display number it picks itself.
+// True when a client can connect to DISPLAY.
+inline bool DisplayAnswers(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return answers;
+}
+
+// An Xvfb on a display number it picks itself. Two servers looking for a free number at the same
+// time can take each other's socket away (the one that gives a number up removes the socket file
+// of it), so tests side by side look one at a time: the search holds a lock shared by every test
+// process until the server found answers.
 class OwnXServer {
 public:
     OwnXServer() {
+        const int lock =
+            open("/tmp/tavrolan-own-x-server.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const bool locked =
+            lock >= 0 && WaitUntil([&] { return flock(lock, LOCK_EX | LOCK_NB) == 0; },
+                                   std::chrono::seconds(60));
+        Start();
+        if (!display_.empty() &&
+            !WaitUntil([&] { return DisplayAnswers(display_); }, std::chrono::seconds(10)))
+            display_.clear();
+        if (locked) flock(lock, LOCK_UN);
+        if (lock >= 0) close(lock);
+    }
+    ~OwnXServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    void Start() {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -78,15 +112,7 @@ public:
         if (number.find('\n') != std::string::npos)
             display_ = ":" + number.substr(0, number.find('\n'));
     }
-    ~OwnXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
 
-private:
     pid_t pid_ = -1;
     std::string display_;
 };
