@@ -41,7 +41,7 @@ void TAVPlayer::VideoImageDisplay() {
             if (sp->sub.format != 0) {
                 for (unsigned i = 0; i < sp->sub.num_rects; ++i) {
                     const AVSubtitleRect* rect = sp->sub.rects[i];
-                    if (!OnSubtitle || FReleasePending) break;
+                    if (!OnSubtitle) break;
                     try {
                         OnSubtitle(this, TextOrEmpty(rect->text), TextOrEmpty(rect->ass));
                     } catch (...) {
@@ -71,19 +71,13 @@ void TAVPlayer::DisplayCurrentFrame() {
     TVideoFrame* vp = FCurrentVP;
     if (!vp || !vp->bmp) return;
     if (OnVideoDisplay) {
-        // A copy: the handler may free the player, which forgets its handlers.
-        const TVideoDisplayEvent handler = OnVideoDisplay;
         ++FInHandler;
         try {
-            handler(this, vp->bmp);
+            OnVideoDisplay(this, vp->bmp);
         } catch (...) {
             ReportDisplayFailure(nullptr, std::current_exception());
         }
         --FInHandler;
-        if (FReleasePending) {
-            ReleaseIfPending();
-            return;
-        }
     }
     // A view may unlink itself (or another) while it is being shown a picture.
     const std::vector<IAVView*> views = Views();
@@ -195,5 +189,6 @@ void TAVPlayer::DrawVideo(QImage& Surface, AVFrame* AFrame) {
     if (Surface.width() != AFrame->width || Surface.height() != AFrame->height ||
         (Surface.format() != QImage::Format_RGB32 && Surface.format() != QImage::Format_ARGB32))
         Surface = QImage(AFrame->width, AFrame->height, QImage::Format_RGB32);
-    CopyPictureToBitmap(AFrame, Surface, FDecodedPixelFormat == AV_PIX_FMT_BGRA);
+    CopyPictureToBitmap(AFrame, Surface,
+                        FVideoCodecCtx && FVideoCodecCtx->pix_fmt == AV_PIX_FMT_BGRA);
 }

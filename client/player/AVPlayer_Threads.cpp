@@ -16,7 +16,6 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -110,14 +109,7 @@ bool TAVReadThread::SeekStep(bool& eof) {
     const TSeekPosition mode = p.FSeekPositionMode == spForwardRequest    ? TSeekPosition::Forward
                                : p.FSeekPositionMode == spBackwardRequest ? TSeekPosition::Backward
                                                                           : TSeekPosition::Default;
-    std::int64_t seekPos = 0;
-    std::int64_t seekRel = 0;
-    {
-        std::lock_guard lock(p.FSeekMutex);
-        seekPos = p.FSeekPos;
-        seekRel = p.FSeekRel;
-    }
-    const TSeekBounds b = ComputeSeekBounds(seekPos, seekRel, p.FIc->duration, mode);
+    const TSeekBounds b = ComputeSeekBounds(p.FSeekPos, p.FSeekRel, p.FIc->duration, mode);
     const int flags = p.FSeekMode == smAnyFrame ? AVSEEK_FLAG_ANY : 0;
     const int ret = avformat_seek_file(p.FIc, -1, b.min, b.target, b.max, flags);
     if (ret >= 0) {
@@ -142,23 +134,8 @@ bool TAVReadThread::SeekStep(bool& eof) {
             p.FRefreshWake.Notify();
         }
         p.extclk.SetClock(b.target / 1000000.0, 0);
-        // The end is played and reported again from the new place.
-        p.FVideoDrained = false;
-        p.FSoundDrained = false;
-        p.FPlaybackFinished = false;
-        p.FFinishReported = false;
-        if (p.VideoStreamNumber() >= 0) {
-            p.FSeekVideoSerial = p.FVideoQ->Serial();
-        } else {
-            p.FHeldLanded = true;  // no picture to wait for: the sound clock tells
-        }
-    } else {
-        p.FHeldPosition = std::numeric_limits<double>::quiet_NaN();
     }
-    {
-        std::lock_guard lock(p.FSeekMutex);
-        p.FSeekReq = false;
-    }
+    p.FSeekReq = false;
     p.queue_attachments_req = true;
     eof = false;
     if (p.FPaused) {
@@ -231,6 +208,12 @@ void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue*
     q = std::move(fresh);
 }
 
+void DropFromList(std::vector<int>& list, int index) {
+    if (index >= 0 && index < static_cast<int>(list.size())) {
+        list.erase(list.begin() + index);
+    }
+}
+
 // A step of a stream switch that throws counts as a failed open: the stream is dropped and
 // playback goes on with the others. The reason goes to the log.
 template <class F>
@@ -275,7 +258,7 @@ void TAVReadThread::SwitchVideo() {
             p.CloseVideoComponent();
             return true;
         });
-        p.DropStreamAt(p.FVideoIdxList, chosen);
+        DropFromList(p.FVideoIdxList, chosen);
         p.FVideoStreamIndex = -1;
     }
     p.FVideoStreamChanged = false;
@@ -321,7 +304,7 @@ void TAVReadThread::ReplaceAudioStream() {
             p.CloseAudioComponent();
             return true;
         });
-        p.DropStreamAt(p.FAudioIdxList, chosen);
+        DropFromList(p.FAudioIdxList, chosen);
         p.FAudioStreamIndex = -1;
     }
 }
@@ -343,7 +326,7 @@ void TAVReadThread::SwitchSubtitle() {
             p.CloseSubtitleComponent();
             return true;
         });
-        p.DropStreamAt(p.FSubtitleIdxList, chosen);
+        DropFromList(p.FSubtitleIdxList, chosen);
         p.FSubtitleStreamIndex = -1;
     }
     p.FSubtitleStreamChanged = false;

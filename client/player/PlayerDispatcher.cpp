@@ -1,8 +1,5 @@
 #include "client/player/PlayerDispatcher.h"
 
-#include <thread>
-#include <utility>
-
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -26,7 +23,6 @@ public:
     void Synchronize(const std::function<void()>& fn) override {
         if (fn) fn();
     }
-    void Post(std::function<void()> fn) override { std::thread(std::move(fn)).detach(); }
     void JoinServing(const std::function<void()>& wait) override {
         if (wait) wait();
     }
