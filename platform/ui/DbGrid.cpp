@@ -1,6 +1,7 @@
 #include "platform/ui/DbGrid.h"
 
 #include "platform/db/ValueConvert.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputRules.h"
@@ -205,6 +206,7 @@ void TDbGrid::ApplyColumns() {
         setColumnWidth(c, columns[static_cast<size_t>(c)].width);
         setColumnHidden(c, !columns[static_cast<size_t>(c)].visible);
     }
+    FitColumns();
 }
 
 void TDbGrid::SetReadOnly(bool readOnly) {
@@ -217,6 +219,7 @@ void TDbGrid::SetColumnVisible(const std::string& fieldOrTitle, bool visible) {
     if (c < 0) return;
     model_->Columns()[static_cast<size_t>(c)].visible = visible;
     setColumnHidden(c, !visible);
+    FitColumns();
 }
 
 void TDbGrid::SetColumnReadOnly(const std::string& fieldOrTitle, bool readOnly) {
@@ -267,6 +270,19 @@ bool Editing(const Dataset& dataset) {
 }
 
 }  // namespace
+
+void TDbGrid::FitColumns() {
+    if (fitting_) return;  // a width set here may resize the viewport
+    const FlagScope inFit(fitting_);
+    std::vector<int> stated;
+    for (const DbGridColumn& c : model_->Columns()) stated.push_back(c.width);
+    platform::ui::FitColumns(*this, stated);
+}
+
+void TDbGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitColumns();
+}
 
 bool TDbGrid::SetCellText(int recNo, int column, const QString& text) {
     if (column < 0 || column >= model_->columnCount({}) || !model_->Editable(column)) return false;
@@ -461,6 +477,7 @@ void TDbGrid::RowsChanged(int first, int last) {
         viewport()->update();
     else
         model_->RowsChanged(first, last);
+    FitColumns();  // a changed amount may be wider
 }
 
 void TDbGrid::Changed(DataChange change, int fieldIndex) {

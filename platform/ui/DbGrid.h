@@ -75,6 +75,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class DbGridDelegate;
@@ -88,6 +89,7 @@ private:
     void Changed(DataChange change, int fieldIndex);
     void FollowCurrentRow();
     void ApplyColumns();
+    void FitColumns();
 
     Dataset& dataset_;
     std::unique_ptr<DbGridModel> model_;
@@ -99,6 +101,7 @@ private:
     bool committing_ = false;  // a post is taking the cell being typed in
     std::string lastRefusal_;
     int rowsShown_ = 0;
+    bool fitting_ = false;
     DataLink link_;
 };
 

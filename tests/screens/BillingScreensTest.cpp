@@ -21,6 +21,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/DoublePress.h"
+#include "tests/support/client/GridFit.h"
 #include "tests/support/client/OtherComputer.h"
 #include "tests/support/client/StatementLog.h"
 
@@ -275,6 +276,43 @@ TEST_F(BillingScreens, TheLedgersBoxesLieAboveItsListsAndTheTitleStaysCentred) {
     ASSERT_NE(title, nullptr);
     const int centre = title->mapTo(&ledger, title->rect().center()).x();
     EXPECT_NEAR(centre, ledger.width() / 2, 4);
+}
+
+// At the window's own size every header and every amount or memo of the demo's rows shows whole,
+// the stated widths kept as the least.
+TEST_F(BillingScreens, TheGridsShowTheirHeadersAndCellsWholeAtTheDefaultSize) {
+    struct Case {
+        const char* screen;
+        std::function<TDbGrid&()> open;
+    };
+    const Case cases[] = {
+        {"ledger",
+         []() -> TDbGrid& {
+             TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
+             ledger.Show();
+             return *ledger.InvoicesGrid;
+         }},
+        {"open lines", []() -> TDbGrid& { return *OpenLines(1, "TBRA", 1).wJournalGrid; }},
+        {"stored invoice",
+         []() -> TDbGrid& {
+             AppObj->Invoice = 2;
+             TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
+             screen.Show();
+             return *screen.wJournalGrid;
+         }},
+    };
+    for (const Case& c : cases) {
+        TDbGrid& grid = c.open();
+        grid.window()->resize(800, 600);
+        RunEvents();
+        ASSERT_GT(grid.model()->rowCount(), 0) << c.screen;
+        EXPECT_EQ(clienttest::CutOffTexts(grid), std::vector<std::string>{}) << c.screen;
+        for (int col = 0; col < grid.model()->columnCount(); ++col) {
+            if (grid.isColumnHidden(col)) continue;
+            EXPECT_GE(grid.columnWidth(col), grid.Column(col).width) << c.screen << " " << col;
+        }
+        DropScreens();
+    }
 }
 
 TEST_F(BillingScreens, AnAccountWithNothingSeesNeitherListAndCannotOpenAnInvoice) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/ValueConvert.h"
+#include "platform/ui/ColumnFit.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -159,9 +160,7 @@ TDatasetGrid::TDatasetGrid(QWidget* parent, const char* name, Dataset& dataset,
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setHighlightSections(false);
-    const auto& cols = model_->Columns();
-    for (int c = 0; c < static_cast<int>(cols.size()); ++c)
-        setColumnWidth(c, cols[static_cast<size_t>(c)].width);
+    FitColumns();
 
     auto lastStatement =
         std::make_shared<std::string>(dataset.Active() ? StatementOf(dataset) : std::string());
@@ -183,15 +182,32 @@ int TDatasetGrid::HighestRowRead() const {
     return model_->HighestRowRead();
 }
 
+void TDatasetGrid::FitColumns() {
+    if (fitting_) return;  // a width set here may resize the viewport
+    fitting_ = true;
+    std::vector<int> stated;
+    for (const GridColumn& c : model_->Columns()) stated.push_back(c.width);
+    platform::ui::FitColumns(*this, stated);
+    fitting_ = false;
+}
+
+void TDatasetGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitColumns();
+}
+
 void TDatasetGrid::Closing() {
     scrollBeforeClose_ = verticalScrollBar()->value();
     model_->Reset();
+    FitColumns();
 }
 
 // The same statement again (a refresh of the same round) keeps the scroll position.
 void TDatasetGrid::Reopened(bool sameStatement) {
     model_->Reset();
-    if (!sameStatement) return;
-    doItemsLayout();
-    verticalScrollBar()->setValue(scrollBeforeClose_);
+    if (sameStatement) {
+        doItemsLayout();
+        verticalScrollBar()->setValue(scrollBeforeClose_);
+    }
+    FitColumns();
 }

@@ -32,11 +32,16 @@ public:
     // The highest row whose cells were read for painting (-1: none yet).
     int HighestRowRead() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FitColumns();
     void Reopened(bool sameStatement);
     void Closing();
 
     platform::db::Dataset& dataset_;
     std::unique_ptr<DatasetGridModel> model_;
     int scrollBeforeClose_ = 0;
+    bool fitting_ = false;
 };
