@@ -188,8 +188,10 @@ public:
     void SetUpdateTable(const std::string& table, std::vector<std::string> keyFields,
                         std::string autoIncField = {});
     DatasetState State() const { return state_; }
-    void Append();  // new row at the end; AfterInsert runs
-    void Insert();  // new row before the current one; AfterInsert runs
+    // New rows; AfterInsert runs and what it fills counts as no change, so moving away from a
+    // new row nobody wrote into drops it.
+    void Append();  // new row at the end
+    void Insert();  // new row before the current one
     void Edit();
     void Post();  // writes the row and commits (unless in an explicit transaction); AfterPost runs
     void Cancel();

@@ -55,6 +55,9 @@ void Dataset::Impl::BeginInsert(bool atEnd) {
     // Views learn of the new row before the after-insert handler fills its first fields.
     self.Notify(DataChange::StateChanged);
     Fire(self.AfterInsert);
+    // What the after-insert handler fills is stored with the row but is no change of the user's:
+    // a new row nobody wrote into is dropped, not posted, when the dataset moves away from it.
+    modified = false;
     Fire(self.AfterScroll);
     self.Notify(DataChange::Scrolled);
 }

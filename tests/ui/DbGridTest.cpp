@@ -239,6 +239,43 @@ TEST_F(DbGridEditorTest, CancelDropsTheCellBeingTypedIn) {
     EXPECT_EQ(ds->State(), DatasetState::Browse);
 }
 
+// The new row carries CUSTID from the after-insert handler; only what the user typed makes it a
+// row to store when another row is clicked or the navigator's Insert opens the next one.
+TEST_F(DbGridEditorTest, ANewRowLeftUntouchedIsDroppedAndOneTypedIntoIsStored) {
+    uitest::Watchdog watchdog("leaving a new row", std::chrono::seconds(60));
+    struct Case {
+        const char* typed;  // into HORSE; nullptr: nothing
+        bool leaveByInsert;
+        int64_t rowsStored;
+    };
+    const Case cases[] = {{nullptr, false, 2}, {nullptr, true, 2}, {"Colt", false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed ? c.typed : "untouched") +
+                     (c.leaveByInsert ? ", left by Insert" : ", left by a click"));
+        const int rows = ds->RecordCount();
+        ClickNav(NavButton::Insert);
+        ASSERT_EQ(ds->State(), DatasetState::Insert);
+        if (c.typed) {
+            ASSERT_NE(TypeInto(rows, "HORSE", c.typed), nullptr);
+        }
+        if (c.leaveByInsert) {
+            ClickNav(NavButton::Insert);
+            EXPECT_EQ(ds->State(), DatasetState::Insert);
+            EXPECT_EQ(grid->model()->rowCount(), rows + 1) << "one new row, the second";
+            ds->Cancel();
+        } else {
+            const QRect first = grid->visualRect(grid->model()->index(0, grid->ColumnOf("HORSE")));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+            uitest::RunEventsFor(20);
+        }
+        EXPECT_EQ(ds->State(), DatasetState::Browse);
+        EXPECT_EQ(RowsOnServer(), c.rowsStored);
+        EXPECT_EQ(grid->model()->rowCount(), c.rowsStored);
+        EXPECT_TRUE(dialogs->Shown().empty()) << dialogs->LastText();
+    }
+    EXPECT_EQ(grid->model()->index(2, grid->ColumnOf("HORSE")).data().toString(), "Colt");
+}
+
 TEST_F(DbGridTest, ReadOnlyCellsAndGridTakeNothing) {
     Fill(2);
     TDbGrid grid(nullptr, "wJournalGrid", *ds, Columns());
