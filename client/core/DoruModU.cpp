@@ -10,7 +10,6 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/SignalTermination.h"
-#include "platform/ui/WaitWithoutFreezing.h"
 
 #include <chrono>
 #include <exception>
@@ -58,9 +57,7 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
         }
     };
     try {
-        // Nothing else uses the connection yet, so it opens on the wait's worker while the
-        // windows keep painting.
-        platform::ui::WaitWithoutFreezing([this] { Corvella.Open(); });
+        Corvella.Open();
     } catch (...) {
         platform::ui::TerminateOnSignals();
         throw;
