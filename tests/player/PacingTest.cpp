@@ -115,6 +115,8 @@ TEST_F(PacingTest, OnePassPerPictureWhileThePicturesComeOnTime) {
     const long passes = player.FRefreshPasses.load() - passesAtFirst;
     player.CloseMovie();
     ASSERT_GT(pictures.load(), 40);
+    // Under a sanitizer the pictures do not come on time, which is what this counts for.
+    PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
     // Each picture takes one pass; a few more come from pictures that arrive late on a busy
     // machine. Passes 5 ms apart between pictures would be more than twice as many.
     EXPECT_LT(passes, pictures.load() * 3 / 2)
