@@ -58,28 +58,26 @@ inline bool DisplayAnswers(const std::string& display) {
 
 // An Xvfb on a display number it picks itself. Two servers looking for a free number at the same
 // time can take each other's socket away (the one that gives a number up removes the socket file
-// of it), so tests side by side look one at a time: the search holds a lock shared by every test
-// process until the server found answers.
+// of it, and even the socket of a server already running), so a test holds a lock shared by every
+// test process for as long as its server runs.
 class OwnXServer {
 public:
     OwnXServer() {
-        const int lock =
-            open("/tmp/tavrolan-own-x-server.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        const bool locked =
-            lock >= 0 && WaitUntil([&] { return flock(lock, LOCK_EX | LOCK_NB) == 0; },
-                                   std::chrono::seconds(60));
+        lock_ = open("/tmp/tavrolan-own-x-server.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock_ >= 0)
+            WaitUntil([&] { return flock(lock_, LOCK_EX | LOCK_NB) == 0; },
+                      std::chrono::seconds(60));
         Start();
         if (!display_.empty() &&
             !WaitUntil([&] { return DisplayAnswers(display_); }, std::chrono::seconds(10)))
             display_.clear();
-        if (locked) flock(lock, LOCK_UN);
-        if (lock >= 0) close(lock);
     }
     ~OwnXServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (lock_ >= 0) close(lock_);  // the lock goes with it
     }
     const std::string& Display() const { return display_; }
 
@@ -113,6 +111,7 @@ private:
             display_ = ":" + number.substr(0, number.find('\n'));
     }
 
+    int lock_ = -1;
     pid_t pid_ = -1;
     std::string display_;
 };
