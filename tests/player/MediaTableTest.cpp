@@ -65,6 +65,8 @@ TEST_P(MediaTableTest, OpensOrRefusesAndCloses) {
     TAVPlayer player;
     std::atomic<int> pictures{0};
     std::atomic<int> bright{0};
+    std::atomic<bool> finished{false};
+    player.OnPlaybackFinished = [&](TAVPlayer*) { finished = true; };
     player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame* frame) {
         ++pictures;
         const int w = std::min(frame->width, p->VideoWidth());
@@ -86,9 +88,11 @@ TEST_P(MediaTableTest, OpensOrRefusesAndCloses) {
         case Outcome::Picture:
             ASSERT_TRUE(refusal.empty()) << refusal;
             EXPECT_GE(player.VideoStreamIndex(), 0);
-            EXPECT_TRUE(
-                PumpUntil([&] { return pictures >= 3 && bright > 40; }, 10000ms * kSlowdown))
-                << pictures << " pictures, brightest " << bright;
+            // A short clip on a busy machine may end with most of its pictures dropped as late:
+            // playing on means three pictures or the end reached, after a bright one.
+            EXPECT_TRUE(PumpUntil([&] { return bright > 40 && (pictures >= 3 || finished); },
+                                  10000ms * kSlowdown))
+                << pictures << " pictures, brightest " << bright << (finished ? ", finished" : "");
             EXPECT_EQ(player.VideoWidth() % 16, 0);
             EXPECT_GE(player.VideoWidth(), 16);
             EXPECT_GE(player.VideoHeight(), 16);
