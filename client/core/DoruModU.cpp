@@ -10,6 +10,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/SignalTermination.h"
+#include "platform/ui/WaitWithoutFreezing.h"
 
 #include <chrono>
 #include <exception>
@@ -57,7 +58,9 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
         }
     };
     try {
-        Corvella.Open();
+        // Nothing else uses the connection yet, so it opens on the wait's worker while the
+        // windows keep painting.
+        platform::ui::WaitWithoutFreezing([this] { Corvella.Open(); });
     } catch (...) {
         platform::ui::TerminateOnSignals();
         throw;

@@ -17,6 +17,9 @@ bool CreateStartupForms(const InstallSettings& settings) {
     RegisterScreens();
     InstallChangedElsewhereHandling();
     platform::ui::CreateForm(SplashScreenForm);
+    // The data module opens the connection, which may take its whole time-out: the user has the
+    // splash to look at meanwhile. Its show handler hands over later, in ShowMainWindow.
+    SplashScreenForm->ShowBeforeHandlers();
     try {
         DoruMod = new TDoruMod(settings);
     } catch (const std::exception& e) {

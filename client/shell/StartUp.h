@@ -5,10 +5,11 @@
 #include "common/InstallSettings.h"
 
 // Creates the splash form, the data module, the sign-in form, the main form and the event-details
-// form, in this order. When the data module cannot open its connection, shows the error's
-// message and returns false; no window has been shown then.
+// form, in this order; the splash form is visible, without its show handler, while the data module
+// opens its connection. When that fails, shows the error's message and returns false.
 bool CreateStartupForms(const InstallSettings& settings);
-// Shows the splash form, the application's main window, which hands over to the data module.
+// Shows the splash form, the application's main window: its show handler hands over to the data
+// module.
 void ShowMainWindow();
 // The end of the program: the data module writes the session record, which is stored, and
 // frees the context object; then the forms go.

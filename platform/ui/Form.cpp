@@ -11,7 +11,16 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include <chrono>
+#include <thread>
+
 namespace platform::ui {
+
+namespace {
+
+constexpr auto kExposedWithin = std::chrono::seconds(1);
+
+}  // namespace
 
 Form::Form() : QWidget(nullptr) {}
 
@@ -21,13 +30,30 @@ Form::~Form() {
 }
 
 void Form::Show() {
-    if (isVisible()) {
+    if (isVisible() && !shownBeforeHandlers_) {
         BringToFront();
         return;
     }
+    if (!isVisible()) {
+        PlaceForShowing();
+        show();
+    }
+    shownBeforeHandlers_ = false;
+    Guard([this] { FormShow(); });
+}
+
+void Form::ShowBeforeHandlers() {
+    if (isVisible()) return;
     PlaceForShowing();
     show();
-    Guard([this] { FormShow(); });
+    shownBeforeHandlers_ = true;
+    // A window is painted only once the window system has reported it exposed.
+    const auto end = std::chrono::steady_clock::now() + kExposedWithin;
+    while (!testAttribute(Qt::WA_Mapped) && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    repaint();
 }
 
 void Form::Hide() {

@@ -20,6 +20,10 @@ public:
     // every form is centred on the screen. A form that is visible already is only brought to the
     // front (no FormShow).
     void Show();
+    // Makes a hidden form visible and painted at once, without FormShow: a window to look at while
+    // the program starts and no handler may run yet. It runs the event loop until the window is
+    // on the screen, so it is for the start, before any timer is set. The next Show runs FormShow.
+    void ShowBeforeHandlers();
     // Hides a visible form, then runs FormHide.
     void Hide();
     // Runs FormClose, then hides the form; closing the application's main form ends the program.
@@ -62,6 +66,7 @@ private:
 
     bool fullWindow_ = false;
     bool closing_ = false;
+    bool shownBeforeHandlers_ = false;
 };
 
 }  // namespace platform::ui

@@ -34,10 +34,15 @@ TEST(ClientSignals, SigtermEndsTheClientWithItsConnectionErrorBoxUp) {
                           "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
                           "XDG_STATE_HOME=" + (home / "state").string()});
     ASSERT_GT(client, 0);
-    const bool boxUp =
-        testsupport::WaitUntil([&] { return !testsupport::ViewableTitles(x.Display()).empty(); },
-                               std::chrono::seconds(30), {}, std::chrono::milliseconds(50));
-    EXPECT_TRUE(boxUp) << "no window came up";
+    // The splash is up from the start; the box comes once the connection has failed.
+    const bool boxUp = testsupport::WaitUntil(
+        [&] {
+            for (const std::string& title : testsupport::ViewableTitles(x.Display()))
+                if (title != "Splash Screen") return true;
+            return false;
+        },
+        std::chrono::seconds(30), {}, std::chrono::milliseconds(50));
+    EXPECT_TRUE(boxUp) << "no error box came up";
     kill(client, SIGTERM);
     const bool ended = testsupport::Exited(client, std::chrono::seconds(5));
     EXPECT_TRUE(ended);
