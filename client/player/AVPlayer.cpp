@@ -111,6 +111,46 @@ TAVPlayer::~TAVPlayer() {
     av_frame_free(&FFrameRGB);
 }
 
+// ---- release from inside a handler ----
+
+void TAVPlayer::operator delete(TAVPlayer* player, std::destroying_delete_t) {
+    if (player->FInHandler.OnThisThread()) {
+        player->ReleaseLater();
+        return;
+    }
+    player->~TAVPlayer();
+    ::operator delete(player);
+}
+
+void TAVPlayer::ReleaseLater() {
+    if (FReleasePending.exchange(true)) {
+        return;
+    }
+    // Whoever freed the player may be gone once the handler returns: nothing reaches its views
+    // or handlers any more, and the threads wind down.
+    FAbortRequest = true;
+    FRefreshWake.Notify();
+    std::vector<IAVView*> views;
+    {
+        std::lock_guard lock(FMutex);
+        views.swap(FViewList);
+    }
+    for (IAVView* view : views) {
+        view->PlayerFreed(this);
+    }
+    // No handler runs any more (each call checks FReleasePending; other threads may be reading
+    // the handlers, so they are not cleared), and no open failure is reported.
+    FCloseRequest = true;
+}
+
+void TAVPlayer::ReleaseIfPending() {
+    if (!FReleasePending || FInHandler.OnThisThread()) {
+        return;
+    }
+    // The thread that waits for the handler goes on once it has returned; the release waits for it.
+    PlayerDispatcher().Post([this] { delete this; });
+}
+
 // ---- opening and closing ----
 
 void TAVPlayer::OpenMovie(const std::string& AMovie, bool Paused, bool Block) {
@@ -245,9 +285,12 @@ void TAVPlayer::ReleaseMovie() {
     subpq.reset();
     sampq.reset();
     continue_read_thread.reset();
-    FVideoIdxList.clear();
-    FAudioIdxList.clear();
-    FSubtitleIdxList.clear();
+    {
+        std::lock_guard lock(FStreamListMutex);
+        FVideoIdxList.clear();
+        FAudioIdxList.clear();
+        FSubtitleIdxList.clear();
+    }
     FVideoPropList.clear();
     FAudioPropList.clear();
     FSubtitlePropList.clear();
@@ -272,6 +315,9 @@ void TAVPlayer::ReleaseMovie() {
     FStep = 0;
     FPaused = false;
     FLastPaused = false;
+    FHeldPosition = std::numeric_limits<double>::quiet_NaN();
+    FHeldLanded = false;
+    FSeekVideoSerial = -1;
     if (PlayerDispatcher().IsUiThread()) {
         FStateTimer->SetEnabled(false);  // a timer belongs to its thread
     }
@@ -279,9 +325,30 @@ void TAVPlayer::ReleaseMovie() {
     audio_buf_index = 0;
     FFps = 0;
     FFrameNumber = 0;
+    ForgetOpenState();
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+void TAVPlayer::ForgetOpenState() {
+    FSar = AVRational{0, 1};
+    FDecodedPixelFormat = AV_PIX_FMT_NONE;
+    FInputStream.hwaccel_retrieved_pix_fmt = AV_PIX_FMT_NONE;
+    FReadPauseReturn = 0;
+    FPlaybackFinished = false;
+    FFinishReported = false;
+    FVideoDrained = false;
+    FSoundDrained = false;
+    FSoundTailAt = 0;
+    FSavedPosition = 0;
+    FEof = false;
+    frame_last_returned_time = 0;
+    frame_last_filter_delay = 0;
+    FAudioCallbackTime = 0;
+    audio_write_buf_size = 0;
+    FLastQueuedSerial = -1;
+    FReadTime = 0;
 }
 
 void TAVPlayer::CloseVideoComponent() {
@@ -292,6 +359,7 @@ void TAVPlayer::CloseVideoComponent() {
         viddec.reset();
     }
     FVideoStream = nullptr;
+    FVideoFrameRate = 0;
     FVideoCodecCtx = nullptr;
     FVideoStreamIndex = -1;
     av_buffer_unref(&FInputStream.hw_device_ctx);
@@ -372,17 +440,31 @@ void TAVPlayer::SynchronizeGuarded(const std::function<void()>& fn) {
     });
 }
 
+// The decoders take the end marker while the last frames still wait in the queues and the device:
+// the end is reported once these have been played, and only once.
 void TAVPlayer::StateTimerTick() {
-    const bool finished = FPlaybackFinished.exchange(false);
-    if (finished && Playing()) {
-        if (OnPlaybackFinished) {
-            OnPlaybackFinished(this);
-        }
-        if (FLoop && Playing()) {
-            SetPosition(0);
-        }
+    if (!FPlaybackFinished) {
+        return;
+    }
+    if (!Playing()) {
+        FPlaybackFinished = false;  // a finish while not playing is forgotten
+        return;
+    }
+    if (FFinishReported || !EndPlayed()) {
+        return;
     }
     FPlaybackFinished = false;
+    FFinishReported = true;
+    if (OnPlaybackFinished && !FReleasePending) {
+        OnPlaybackFinished(this);
+    }
+    if (FLoop && Playing()) {
+        SetPosition(0);
+    }
+}
+
+bool TAVPlayer::EndPlayed() const {
+    return (!VideoSelected() || FVideoDrained) && (!AudioSelected() || FSoundDrained);
 }
 
 void TAVPlayer::KeepAwakeTimerTick() {
@@ -442,7 +524,7 @@ void TAVPlayer::LogMessage(int level, const std::string& text) {
         std::lock_guard lock(FLogMutex);
         FLastErrorMessage = text;
     }
-    if (OnLog) {
+    if (OnLog && !FReleasePending) {
         OnLog(this, level, text);
     }
 }
@@ -505,7 +587,7 @@ int TAVPlayer::VideoHeight() const {
 }
 
 double TAVPlayer::VideoFrameRate() const {
-    return FVideoStream ? av_q2d(FVideoStream->r_frame_rate) : 0.0;
+    return FVideoFrameRate;
 }
 
 AVRational TAVPlayer::Sar() const {

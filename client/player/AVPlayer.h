@@ -21,8 +21,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +95,10 @@ public:
     ~TAVPlayer() override;
     TAVPlayer(const TAVPlayer&) = delete;
     TAVPlayer& operator=(const TAVPlayer&) = delete;
+    // Freeing the player from inside OnStart or OnVideoDisplay (the thread that waits for the
+    // handler cannot be waited for there): the player stops at once, forgets its views and
+    // handlers, and is released on the interface thread once the handler has returned.
+    void operator delete(TAVPlayer* player, std::destroying_delete_t);
 
     // ---- the component's interface ----
     // Block: on the caller's thread, a failure is thrown; else on an open thread, a failure goes
@@ -165,11 +171,12 @@ public:
     TOnSubtitleEvent OnSubtitle;
 
     // Public properties.
-    AVCodecContext* VideoCodecCtx() const { return FVideoCodecCtx; }
-    AVCodecContext* AudioCodecCtx() const { return FAudioCodecCtx; }
-    int VideoStreamCount() const { return static_cast<int>(FVideoIdxList.size()); }
-    int AudioStreamCount() const { return static_cast<int>(FAudioIdxList.size()); }
-    int SubtitleStreamCount() const { return static_cast<int>(FSubtitleIdxList.size()); }
+    // The format the video decoder gave its latest picture in (AV_PIX_FMT_NONE before the first
+    // and after the close): a value, the decoder's context may be replaced or freed meanwhile.
+    AVPixelFormat DecodedPixelFormat() const { return FDecodedPixelFormat; }
+    int VideoStreamCount() const;
+    int AudioStreamCount() const;
+    int SubtitleStreamCount() const;
     double Duration() const { return FDuration; }
     void SetDuration(double v) { FDuration = v; }
     double Position();
@@ -179,6 +186,8 @@ public:
     int VideoWidth() const;
     int VideoHeight() const;
     bool Paused() const { return FPaused; }
+    // The end has been played and reported (OnPlaybackFinished), until a seek or the next open.
+    bool Finished() const { return FFinishReported; }
     // Paused, or in a step that ends paused (a movie opened paused plays to its first picture so):
     // what a play/pause button stands for.
     bool PausedOrStepping() const { return FPaused || FStep != 0; }
@@ -275,6 +284,14 @@ public:
     TAVSeekMode FSeekMode = smKeyFrame;
     TAVSeekPositionMode FSeekPositionMode = spDefault;
     double max_frame_duration = 10.0;
+    // The input's format lets stamps jump (AVFMT_TS_DISCONT); set by the open.
+    bool FStampsMayJump = false;
+    // Sound frames of the current serial and the end of the last one (mixer thread): a new time
+    // line in the sound re-bases the external clock once the sound clock is set (external master
+    // without pictures).
+    double FLastSoundEnd = std::numeric_limits<double>::quiet_NaN();
+    int FLastSoundSerial = -1;
+    bool FSoundRestarted = false;
     bool FIsRealTime = false;
     std::uint8_t chunk_buffer[1024]{};
     Mix_Chunk* chunk_movie = nullptr;
@@ -284,7 +301,7 @@ public:
     std::unique_ptr<std::condition_variable> continue_read_thread;
     std::atomic<bool> FAudioStreamChanged{false};
     std::atomic<bool> FVideoStreamChanged{false};
-    double FSavedPosition = 0;
+    std::atomic<double> FSavedPosition{0};  // the interface thread sets it for the read thread
     std::atomic<bool> FRefresh{false};
     // Held by the refresh thread for each pass and by the read thread while it replaces a
     // stream: a pass never sees a stream, decoder or queue half replaced.
@@ -310,9 +327,19 @@ public:
     std::uint8_t FSilenceBuf[1024]{};
     std::uint8_t* FAudioBuf1 = nullptr;
     std::atomic<std::int64_t> FAudioCallbackTime{0};
+    // The pending seek request: FSeekPos and FSeekRel are written and read under FSeekMutex;
+    // FSeekReq is set by the requester and cleared by the read thread once it has carried it out.
+    std::mutex FSeekMutex;
     std::atomic<bool> FSeekReq{false};
     std::int64_t FSeekPos = 0;
     std::int64_t FSeekRel = 0;
+    // After a seek, the clock value Position reports until playback goes on from the new place:
+    // the target, then each picture shown there (NaN when no seek is held). The requester sets it,
+    // the read thread marks the seek done (FSeekVideoSerial, the video queue's serial after it),
+    // the refresh thread moves it to the pictures of that serial (FHeldLanded).
+    std::atomic<double> FHeldPosition{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<bool> FHeldLanded{false};
+    std::atomic<int> FSeekVideoSerial{-1};
     std::atomic<bool> FAbortRequest{false};
     std::atomic<bool> FCloseRequest{false};  // CloseMovie runs: no error report any more
     std::atomic<bool> FPaused{false};
@@ -336,9 +363,16 @@ public:
     std::atomic<int> FAudioStreamIndex{-1};
     std::atomic<int> FVideoStreamIndex{-1};
     std::atomic<int> FSubtitleStreamIndex{-1};
+    // The input stream numbers of each type, under FStreamListMutex: the open and the read thread
+    // (a stream that fails to open) write them, any thread reads them.
+    mutable std::mutex FStreamListMutex;
     std::vector<int> FVideoIdxList;
     std::vector<int> FAudioIdxList;
     std::vector<int> FSubtitleIdxList;
+    // Entry index of the list, -1 when out of range (under FStreamListMutex).
+    int StreamNumberAt(const std::vector<int>& list, int index) const;
+    // Drops entry index of the list (under FStreamListMutex).
+    void DropStreamAt(std::vector<int>& list, int index);
     AVStream* FVideoStream = nullptr;
     AVStream* FAudioStream = nullptr;
     AVStream* FSubtitleStream = nullptr;
@@ -369,7 +403,7 @@ public:
     // Packet queues replaced by a stream switch; another thread may still look at them.
     std::vector<std::unique_ptr<TAVPacketQueue>> FRetiredQueues;
     std::string FInputFormat;
-    double FDuration = 0;
+    std::atomic<double> FDuration{0};  // set by the open, read by any thread
     int FThreadCount = 1;
     std::unique_ptr<IPlayerTimer> FTimer;
     std::unique_ptr<IPlayerTimer> FStateTimer;
@@ -379,7 +413,18 @@ public:
     mutable std::recursive_mutex FMutex;
     std::vector<IAVView*> FViewList;
     std::atomic<bool> FVideoFiltersChanged{false};
+    // A decoder took the end marker (any thread); reported once the end has been played.
     std::atomic<bool> FPlaybackFinished{false};
+    // The end was reported (interface thread); a seek or the next open clears it.
+    std::atomic<bool> FFinishReported{false};
+    // Every picture of the decoded end was shown (refresh thread), every sound sample of it left
+    // the device (mixer thread); a seek and the next open clear them.
+    std::atomic<bool> FVideoDrained{false};
+    std::atomic<bool> FSoundDrained{false};
+    // When the last sound sample handed to the device is played (PlayerNow, mixer thread).
+    std::atomic<double> FSoundTailAt{0};
+    // Both drained, of the streams selected.
+    bool EndPlayed() const;
     std::atomic<bool> FAudioFiltersChanged{false};
     AVFilterContext* in_audio_filter = nullptr;
     AVFilterContext* out_audio_filter = nullptr;
@@ -391,7 +436,9 @@ public:
     std::int64_t FStartTime = AV_NOPTS_VALUE;
     std::int64_t FEndTime = AV_NOPTS_VALUE;
     QImage FCoverImage;
-    bool FInfinite = false;
+    std::atomic<bool> FInfinite{false};
+    // The video stream's frame rate, for any thread while the read thread replaces the stream.
+    std::atomic<double> FVideoFrameRate{0};
     std::string FLastErrorMessage;  // under FLogMutex
     mutable std::mutex FLogMutex;
     std::atomic<TAVClock> FClockType{clAudio};
@@ -406,6 +453,9 @@ public:
     TClock vidclk;
     TClock extclk;
     std::atomic<AVRational> FSar{AVRational{0, 1}};
+    std::atomic<AVPixelFormat> FDecodedPixelFormat{AV_PIX_FMT_NONE};  // video decoder thread
+    // What one open leaves behind that the next one must not find (ReleaseMovie).
+    void ForgetOpenState();
     TInputStream FInputStream;
     bool FRGBMode = true;
     bool FLoop = false;
@@ -427,6 +477,11 @@ public:
         std::thread::id thread_;
     };
     THandlerDepth FInHandler;
+    // Freed from inside a handler: released once it returns (ReleaseLater).
+    std::atomic<bool> FReleasePending{false};
+    void ReleaseLater();
+    // Called where a handler returned: a release asked for inside it goes ahead now.
+    void ReleaseIfPending();
     // Counts while OnConnectionError runs. Shared: the hand-off still counts down when the
     // handler freed the player.
     std::shared_ptr<THandlerDepth> FInErrorHandler = std::make_shared<THandlerDepth>();
@@ -465,7 +520,7 @@ public:
     // none is queued or the pass must come back sooner anyway.
     double NextPictureWait(bool externalSpeed, double fallback) const;
     double FrameDuration(const TVideoFrame* vp, const TVideoFrame* nextvp) const;
-    void UpdateVideoPts(double pts, std::int64_t pos, int serial);
+    void UpdateVideoPts(double pts, std::int64_t pos, int serial, double duration);
     void DropExpiredSubtitles();
     void DropPicture(TVideoFrame* vp);
     // A step ends after a shown picture and a taken sound frame (sound: without video, one frame).

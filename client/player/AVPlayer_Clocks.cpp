@@ -80,9 +80,21 @@ double TAVPlayer::FrameDuration(const TVideoFrame* vp, const TVideoFrame* nextvp
                                     max_frame_duration);
 }
 
-void TAVPlayer::UpdateVideoPts(double pts, std::int64_t /*pos*/, int serial) {
+void TAVPlayer::UpdateVideoPts(double pts, std::int64_t /*pos*/, int serial, double duration) {
+    if (serial == FSeekVideoSerial && !std::isnan(FHeldPosition)) {
+        FHeldPosition = pts;
+        FHeldLanded = true;
+    }
+    const TClock::Fields shown = vidclk.Read();
     vidclk.SetClock(pts, serial);
-    extclk.SyncClockToSlave(vidclk);
+    if (shown.serial == serial &&
+        syncrules::StampsRestarted(shown.pts, pts, duration, FStampsMayJump)) {
+        // A new time line (joined clips, a restarted live stream): the external clock goes on
+        // from it, so that each part plays at its own pace.
+        extclk.SetClock(pts, extclk.serial());
+    } else {
+        extclk.SyncClockToSlave(vidclk);
+    }
 }
 
 int TAVPlayer::GetVideoFrame(AVFrame* frame) {
@@ -94,6 +106,7 @@ int TAVPlayer::GetVideoFrame(AVFrame* frame) {
         return 0;
     }
     FInputStream.hwaccel_retrieved_pix_fmt = static_cast<AVPixelFormat>(frame->format);
+    FDecodedPixelFormat = static_cast<AVPixelFormat>(frame->format);
     if (frame->hw_frames_ctx && !MoveToSystemMemory(frame)) {
         av_frame_unref(frame);
         return 0;
@@ -101,9 +114,10 @@ int TAVPlayer::GetVideoFrame(AVFrame* frame) {
     if (FFrameDrop && frame->pts != AV_NOPTS_VALUE) {
         const double dpts = av_q2d(FVideoStream->time_base) * static_cast<double>(frame->pts);
         const double diff = dpts - GetMasterClock();
+        // Only a picture after the one shown can be late: one before it starts a new time line.
         if (!std::isnan(diff) && std::fabs(diff) < syncrules::kNoSyncThreshold &&
-            diff - frame_last_filter_delay < 0 && viddec->pkt_serial == vidclk.serial() &&
-            viddec->queue()->NbPackets() > 0) {
+            !(dpts < vidclk.pts()) && diff - frame_last_filter_delay < 0 &&
+            viddec->pkt_serial == vidclk.serial() && viddec->queue()->NbPackets() > 0) {
             av_frame_unref(frame);
             return 0;
         }
@@ -174,7 +188,7 @@ double TAVPlayer::VideoRefresh() {
         }
         // The writer never touches a slot that is still readable, so vp holds still here.
         if (!std::isnan(vp->pts)) {
-            UpdateVideoPts(vp->pts, vp->pos, vp->serial);
+            UpdateVideoPts(vp->pts, vp->pos, vp->serial, vp->duration);
         }
         if (pictq->nb_remaining() > 1) {
             const TVideoFrame* nextvp = pictq->peek_next();
@@ -197,6 +211,8 @@ double TAVPlayer::VideoRefresh() {
         VideoDisplay();
     }
     FRefreshIdle = pictq->nb_remaining() == 0;
+    // The decoder gave its last picture of this serial and it has been shown.
+    FVideoDrained = FRefreshIdle && viddec && viddec->finished == videoQ->Serial();
     // A pass right after a picture was shown would only find the next one not yet due.
     return NextPictureWait(externalSpeed, remaining);
 }

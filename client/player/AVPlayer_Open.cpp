@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -140,15 +141,22 @@ void TAVPlayer::DoOpenMovie() {
                 if (FAbortRequest || !OnStart) {
                     return;
                 }
+                // A copy: the handler may free the player, which forgets its handlers.
+                const TNotifyEvent handler = OnStart;
                 ++FInHandler;
                 try {
-                    OnStart(this);
+                    handler(this);
                 } catch (...) {
                     --FInHandler;
+                    ReleaseIfPending();
                     throw;
                 }
                 --FInHandler;
+                ReleaseIfPending();
             });
+        }
+        if (FReleasePending) {
+            return;  // freed by OnStart: released on the interface thread
         }
         if (FInitPaused) {
             StepForward();
@@ -281,6 +289,10 @@ bool TAVPlayer::OpenStream() {
         FIc->pb->eof_reached = 0;
     }
     max_frame_duration = 10.0;
+    FStampsMayJump = FIc->iformat && (FIc->iformat->flags & AVFMT_TS_DISCONT);
+    FLastSoundEnd = std::numeric_limits<double>::quiet_NaN();
+    FLastSoundSerial = -1;
+    FSoundRestarted = false;
     if (FStartTime != AV_NOPTS_VALUE) {
         std::int64_t timestamp = FStartTime;
         if (FIc->start_time != AV_NOPTS_VALUE) {
@@ -306,6 +318,7 @@ bool TAVPlayer::OpenStream() {
                                        nullptr, 0);
     }
     FVideoStreamIndex = FAudioStreamIndex = FSubtitleStreamIndex = -1;
+    std::unique_lock lists(FStreamListMutex);
     for (unsigned i = 0; i < FIc->nb_streams; ++i) {
         AVStream* st = FIc->streams[i];
         const int number = static_cast<int>(i);
@@ -336,6 +349,7 @@ bool TAVPlayer::OpenStream() {
                 break;
         }
     }
+    lists.unlock();
     if (video < 0 && audio < 0) {
         throw std::runtime_error("Could not open codecs");
     }
@@ -344,18 +358,19 @@ bool TAVPlayer::OpenStream() {
         FVideoStreamIndex = -1;
         FSubtitleStreamIndex = -1;
     } else if (const int chosen = FVideoStreamIndex; !OpenVideoComponent()) {
-        FVideoIdxList.erase(FVideoIdxList.begin() + chosen);
+        DropStreamAt(FVideoIdxList, chosen);
         FVideoStreamIndex = -1;
         FVideoStream = nullptr;
+        FVideoFrameRate = 0;
     }
     // A failed component open may already have cleared the index: the entry is the chosen one.
     if (const int chosen = FAudioStreamIndex; chosen >= 0 && !OpenAudioComponentOrGoSilent()) {
-        FAudioIdxList.erase(FAudioIdxList.begin() + chosen);
+        DropStreamAt(FAudioIdxList, chosen);
         FAudioStreamIndex = -1;
         FAudioStream = nullptr;
     }
     if (const int chosen = FSubtitleStreamIndex; chosen >= 0 && !OpenSubtitleComponent()) {
-        FSubtitleIdxList.erase(FSubtitleIdxList.begin() + chosen);
+        DropStreamAt(FSubtitleIdxList, chosen);
         FSubtitleStreamIndex = -1;
         FSubtitleStream = nullptr;
     }
@@ -515,10 +530,11 @@ std::unique_ptr<TDecoder> TAVPlayer::NewDecoder(AVCodecContext* avctx, TAVPacket
 bool TAVPlayer::OpenVideoComponent() {
     FVideoStreamChanged = false;
     const int index = FVideoStreamIndex;
-    if (index < 0 || index >= static_cast<int>(FVideoIdxList.size())) {
+    const int number = StreamNumberAt(FVideoIdxList, index);
+    if (number < 0) {
         return false;
     }
-    AVStream* st = FIc->streams[FVideoIdxList[index]];
+    AVStream* st = FIc->streams[number];
     av_buffer_unref(&FInputStream.hw_device_ctx);
     FInputStream.kind = TInputStream::kAutomatic;
     FInputStream.hwaccel_pix_fmt = AV_PIX_FMT_NONE;
@@ -587,6 +603,7 @@ bool TAVPlayer::OpenVideoComponent() {
             kHardwareFailuresAllowed);
     }
     FVideoStream = st;
+    FVideoFrameRate = av_q2d(st->r_frame_rate);
     st->discard = AVDISCARD_DEFAULT;
     queue_attachments_req = true;
     UpdatePlaying();
@@ -595,10 +612,11 @@ bool TAVPlayer::OpenVideoComponent() {
 
 bool TAVPlayer::OpenAudioComponent() {
     const int index = FAudioStreamIndex;
-    if (index < 0 || index >= static_cast<int>(FAudioIdxList.size())) {
+    const int number = StreamNumberAt(FAudioIdxList, index);
+    if (number < 0) {
         return false;
     }
-    AVStream* st = FIc->streams[FAudioIdxList[index]];
+    AVStream* st = FIc->streams[number];
     TContextGuard guard;
     guard.ctx = NewCodecContext(st);
     const AVCodec* codec = avcodec_find_decoder(guard.ctx->codec_id);
@@ -640,10 +658,11 @@ bool TAVPlayer::OpenAudioComponent() {
 bool TAVPlayer::OpenSubtitleComponent() {
     FSubtitleStreamChanged = false;
     const int index = FSubtitleStreamIndex;
-    if (index < 0 || index >= static_cast<int>(FSubtitleIdxList.size())) {
+    const int number = StreamNumberAt(FSubtitleIdxList, index);
+    if (number < 0) {
         return false;
     }
-    AVStream* st = FIc->streams[FSubtitleIdxList[index]];
+    AVStream* st = FIc->streams[number];
     TContextGuard guard;
     guard.ctx = NewCodecContext(st);
     const AVCodec* codec = avcodec_find_decoder(guard.ctx->codec_id);
@@ -717,22 +736,39 @@ bool TAVPlayer::IsRealTime(const AVFormatContext* s) {
 
 // ---- selection ----
 
-namespace {
-
-int NumberAt(const std::vector<int>& list, int index) {
+int TAVPlayer::StreamNumberAt(const std::vector<int>& list, int index) const {
+    std::lock_guard lock(FStreamListMutex);
     return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : -1;
 }
 
-}  // namespace
+void TAVPlayer::DropStreamAt(std::vector<int>& list, int index) {
+    std::lock_guard lock(FStreamListMutex);
+    if (index >= 0 && index < static_cast<int>(list.size())) {
+        list.erase(list.begin() + index);
+    }
+}
+
+int TAVPlayer::VideoStreamCount() const {
+    std::lock_guard lock(FStreamListMutex);
+    return static_cast<int>(FVideoIdxList.size());
+}
+int TAVPlayer::AudioStreamCount() const {
+    std::lock_guard lock(FStreamListMutex);
+    return static_cast<int>(FAudioIdxList.size());
+}
+int TAVPlayer::SubtitleStreamCount() const {
+    std::lock_guard lock(FStreamListMutex);
+    return static_cast<int>(FSubtitleIdxList.size());
+}
 
 int TAVPlayer::VideoStreamNumber() const {
-    return NumberAt(FVideoIdxList, FVideoStreamIndex);
+    return StreamNumberAt(FVideoIdxList, FVideoStreamIndex);
 }
 int TAVPlayer::AudioStreamNumber() const {
-    return NumberAt(FAudioIdxList, FAudioStreamIndex);
+    return StreamNumberAt(FAudioIdxList, FAudioStreamIndex);
 }
 int TAVPlayer::SubtitleStreamNumber() const {
-    return NumberAt(FSubtitleIdxList, FSubtitleStreamIndex);
+    return StreamNumberAt(FSubtitleIdxList, FSubtitleStreamIndex);
 }
 
 // A decoder whose thread has ended takes nothing more: its stream counts as not selected, so the

@@ -41,7 +41,7 @@ void TAVPlayer::VideoImageDisplay() {
             if (sp->sub.format != 0) {
                 for (unsigned i = 0; i < sp->sub.num_rects; ++i) {
                     const AVSubtitleRect* rect = sp->sub.rects[i];
-                    if (!OnSubtitle) break;
+                    if (!OnSubtitle || FReleasePending) break;
                     try {
                         OnSubtitle(this, TextOrEmpty(rect->text), TextOrEmpty(rect->ass));
                     } catch (...) {
@@ -71,13 +71,19 @@ void TAVPlayer::DisplayCurrentFrame() {
     TVideoFrame* vp = FCurrentVP;
     if (!vp || !vp->bmp) return;
     if (OnVideoDisplay) {
+        // A copy: the handler may free the player, which forgets its handlers.
+        const TVideoDisplayEvent handler = OnVideoDisplay;
         ++FInHandler;
         try {
-            OnVideoDisplay(this, vp->bmp);
+            handler(this, vp->bmp);
         } catch (...) {
             ReportDisplayFailure(nullptr, std::current_exception());
         }
         --FInHandler;
+        if (FReleasePending) {
+            ReleaseIfPending();
+            return;
+        }
     }
     // A view may unlink itself (or another) while it is being shown a picture.
     const std::vector<IAVView*> views = Views();
@@ -189,6 +195,5 @@ void TAVPlayer::DrawVideo(QImage& Surface, AVFrame* AFrame) {
     if (Surface.width() != AFrame->width || Surface.height() != AFrame->height ||
         (Surface.format() != QImage::Format_RGB32 && Surface.format() != QImage::Format_ARGB32))
         Surface = QImage(AFrame->width, AFrame->height, QImage::Format_RGB32);
-    CopyPictureToBitmap(AFrame, Surface,
-                        FVideoCodecCtx && FVideoCodecCtx->pix_fmt == AV_PIX_FMT_BGRA);
+    CopyPictureToBitmap(AFrame, Surface, FDecodedPixelFormat == AV_PIX_FMT_BGRA);
 }

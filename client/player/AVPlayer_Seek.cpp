@@ -36,8 +36,18 @@ std::int64_t TAVPlayer::InputStartTime(bool* open) const {
 
 double TAVPlayer::Position() {
     const std::int64_t inputStart = InputStartTime(nullptr);
-    return seekrules::PlayPosition(GetMasterClock(), seekrules::PlayStart(FStartTime, inputStart),
-                                   FDuration);
+    double clock = GetMasterClock();
+    double held = FHeldPosition;
+    if (!std::isnan(held)) {
+        // Held until the seek has landed and the master clock runs again at the new place: paused,
+        // stepping or before the first picture there, the clock tells nothing of the new place.
+        if (FHeldLanded && !FPaused && FStep == 0 && !std::isnan(clock)) {
+            FHeldPosition.compare_exchange_strong(held, std::numeric_limits<double>::quiet_NaN());
+        } else {
+            clock = held;
+        }
+    }
+    return seekrules::PlayPosition(clock, seekrules::PlayStart(FStartTime, inputStart), FDuration);
 }
 
 void TAVPlayer::SetPosition(double x) {
@@ -52,12 +62,18 @@ void TAVPlayer::SetPosition(double x) {
 }
 
 void TAVPlayer::StreamSeek(std::int64_t pos, std::int64_t rel) {
-    if (FSeekReq) {
-        return;
+    {
+        std::lock_guard lock(FSeekMutex);
+        if (FSeekReq) {
+            return;
+        }
+        FSeekPos = pos;
+        FSeekRel = rel;
+        FHeldLanded = false;
+        FSeekVideoSerial = -1;
+        FHeldPosition = static_cast<double>(pos) / 1000000.0;
+        FSeekReq = true;
     }
-    FSeekPos = pos;
-    FSeekRel = rel;
-    FSeekReq = true;
     if (continue_read_thread) {
         continue_read_thread->notify_one();
     }
@@ -206,17 +222,24 @@ void TAVPlayer::SetProgramIndex(int Value) {
         const AVProgram* program = FIc->programs[Value];
         numbers.assign(program->stream_index, program->stream_index + program->nb_stream_indexes);
     }
+    std::vector<int> videoList, soundList, subtitleList;
+    {
+        std::lock_guard lock(FStreamListMutex);
+        videoList = FVideoIdxList;
+        soundList = FAudioIdxList;
+        subtitleList = FSubtitleIdxList;
+    }
     int video = -1;
     int sound = -1;
     int subtitle = -1;
     for (const int number : numbers) {
-        if (const int v = PositionIn(FVideoIdxList, number); v >= 0) {
+        if (const int v = PositionIn(videoList, number); v >= 0) {
             video = v;
         }
-        if (const int a = PositionIn(FAudioIdxList, number); a >= 0) {
+        if (const int a = PositionIn(soundList, number); a >= 0) {
             sound = a;
         }
-        if (const int s = PositionIn(FSubtitleIdxList, number); s >= 0) {
+        if (const int s = PositionIn(subtitleList, number); s >= 0) {
             subtitle = s;
         }
     }

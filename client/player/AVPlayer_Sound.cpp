@@ -152,10 +152,13 @@ void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
     }
     FAudioCallbackTime = av_gettime_relative();
     const double volume = FVolume;
+    const double callbackTime = static_cast<double>(FAudioCallbackTime) / 1000000.0;
+    bool ranOut = false;
     while (len > 0) {
         if (audio_buf_index >= FAudioBufSize) {
             const int size = AudioDecodeFrame();
             if (size <= 0) {
+                ranOut = true;
                 FAudioBuf = FSilenceBuf;
                 FAudioBufSize = audio_tgt.frame_size * (kSilenceBlock / audio_tgt.frame_size);
             } else {
@@ -171,8 +174,12 @@ void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
             continue;
         }
         std::uint8_t* source = FAudioBuf + index;
-        if (FAudioBuf != FSilenceBuf && OnAudioBuffer) {
-            OnAudioBuffer(this, source, n);
+        if (FAudioBuf != FSilenceBuf) {
+            if (OnAudioBuffer && !FReleasePending) {
+                OnAudioBuffer(this, source, n);
+            }
+            // Played once the device's buffers ahead of it are.
+            FSoundTailAt = callbackTime + 2.0 * FAudioHWBufSize / audio_tgt.bytes_per_sec;
         }
         if (volume == 1.0) {
             std::memcpy(stream, source, static_cast<std::size_t>(n));
@@ -185,11 +192,21 @@ void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
         len -= n;
     }
     audio_write_buf_size = FAudioBufSize - audio_buf_index;
+    // The decoder gave its last frame of this serial, it was taken, and the device played it.
+    FSoundDrained = ranOut && auddec && sampq &&
+                    auddec->finished == sampq->PacketQueue()->Serial() &&
+                    PlayerNow() >= FSoundTailAt;
     if (!std::isnan(audio_clock)) {
         const double unplayed = 2.0 * FAudioHWBufSize + audio_write_buf_size;
         audclk.SetClockAt(audio_clock - unplayed / audio_tgt.bytes_per_sec, audio_clock_serial,
                           static_cast<double>(FAudioCallbackTime) / 1000000.0);
-        extclk.SyncClockToSlave(audclk);
+        if (FSoundRestarted && !VideoSelected()) {
+            // A new time line in the sound, and no pictures to take it from.
+            extclk.SetClock(audclk.GetClock(), extclk.serial());
+        } else {
+            extclk.SyncClockToSlave(audclk);
+        }
+        FSoundRestarted = false;
     }
 }
 
@@ -301,9 +318,14 @@ int TAVPlayer::AudioDecodeFrame() {
         FAudioBuf = frame->data[0];
         size = data_size;
     }
-    audio_clock = std::isnan(af->pts)
-                      ? kNaN
-                      : af->pts + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+    const double frameSeconds = static_cast<double>(frame->nb_samples) / frame->sample_rate;
+    if (af->serial == FLastSoundSerial &&
+        syncrules::StampsRestarted(FLastSoundEnd, af->pts, frameSeconds, FStampsMayJump)) {
+        FSoundRestarted = true;
+    }
+    audio_clock = std::isnan(af->pts) ? kNaN : af->pts + frameSeconds;
     audio_clock_serial = af->serial;
+    FLastSoundEnd = audio_clock;
+    FLastSoundSerial = af->serial;
     return size;
 }

@@ -16,6 +16,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -109,7 +110,14 @@ bool TAVReadThread::SeekStep(bool& eof) {
     const TSeekPosition mode = p.FSeekPositionMode == spForwardRequest    ? TSeekPosition::Forward
                                : p.FSeekPositionMode == spBackwardRequest ? TSeekPosition::Backward
                                                                           : TSeekPosition::Default;
-    const TSeekBounds b = ComputeSeekBounds(p.FSeekPos, p.FSeekRel, p.FIc->duration, mode);
+    std::int64_t seekPos = 0;
+    std::int64_t seekRel = 0;
+    {
+        std::lock_guard lock(p.FSeekMutex);
+        seekPos = p.FSeekPos;
+        seekRel = p.FSeekRel;
+    }
+    const TSeekBounds b = ComputeSeekBounds(seekPos, seekRel, p.FIc->duration, mode);
     const int flags = p.FSeekMode == smAnyFrame ? AVSEEK_FLAG_ANY : 0;
     const int ret = avformat_seek_file(p.FIc, -1, b.min, b.target, b.max, flags);
     if (ret >= 0) {
@@ -134,8 +142,23 @@ bool TAVReadThread::SeekStep(bool& eof) {
             p.FRefreshWake.Notify();
         }
         p.extclk.SetClock(b.target / 1000000.0, 0);
+        // The end is played and reported again from the new place.
+        p.FVideoDrained = false;
+        p.FSoundDrained = false;
+        p.FPlaybackFinished = false;
+        p.FFinishReported = false;
+        if (p.VideoStreamNumber() >= 0) {
+            p.FSeekVideoSerial = p.FVideoQ->Serial();
+        } else {
+            p.FHeldLanded = true;  // no picture to wait for: the sound clock tells
+        }
+    } else {
+        p.FHeldPosition = std::numeric_limits<double>::quiet_NaN();
     }
-    p.FSeekReq = false;
+    {
+        std::lock_guard lock(p.FSeekMutex);
+        p.FSeekReq = false;
+    }
     p.queue_attachments_req = true;
     eof = false;
     if (p.FPaused) {
@@ -208,12 +231,6 @@ void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue*
     q = std::move(fresh);
 }
 
-void DropFromList(std::vector<int>& list, int index) {
-    if (index >= 0 && index < static_cast<int>(list.size())) {
-        list.erase(list.begin() + index);
-    }
-}
-
 // A step of a stream switch that throws counts as a failed open: the stream is dropped and
 // playback goes on with the others. The reason goes to the log.
 template <class F>
@@ -258,7 +275,7 @@ void TAVReadThread::SwitchVideo() {
             p.CloseVideoComponent();
             return true;
         });
-        DropFromList(p.FVideoIdxList, chosen);
+        p.DropStreamAt(p.FVideoIdxList, chosen);
         p.FVideoStreamIndex = -1;
     }
     p.FVideoStreamChanged = false;
@@ -304,7 +321,7 @@ void TAVReadThread::ReplaceAudioStream() {
             p.CloseAudioComponent();
             return true;
         });
-        DropFromList(p.FAudioIdxList, chosen);
+        p.DropStreamAt(p.FAudioIdxList, chosen);
         p.FAudioStreamIndex = -1;
     }
 }
@@ -326,7 +343,7 @@ void TAVReadThread::SwitchSubtitle() {
             p.CloseSubtitleComponent();
             return true;
         });
-        DropFromList(p.FSubtitleIdxList, chosen);
+        p.DropStreamAt(p.FSubtitleIdxList, chosen);
         p.FSubtitleStreamIndex = -1;
     }
     p.FSubtitleStreamChanged = false;

@@ -1,5 +1,8 @@
 #include "client/player/PlayerDispatcher.h"
 
+#include <thread>
+#include <utility>
+
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -23,6 +26,7 @@ public:
     void Synchronize(const std::function<void()>& fn) override {
         if (fn) fn();
     }
+    void Post(std::function<void()> fn) override { std::thread(std::move(fn)).detach(); }
     void JoinServing(const std::function<void()>& wait) override {
         if (wait) wait();
     }

@@ -25,6 +25,9 @@ public:
     // Runs wait (a blocking join); on the user-interface thread the pending hand-offs keep being
     // served meanwhile, so a thread inside Synchronize can end.
     virtual void JoinServing(const std::function<void()>& wait) = 0;
+    // Runs fn later on the user-interface thread, after the call running now has returned (the
+    // plain dispatcher: on a thread of its own).
+    virtual void Post(std::function<void()> fn) = 0;
     // The program's default handler (a message box); never throws.
     virtual void HandleException(std::exception_ptr error) noexcept = 0;
     // A timer ticking on the user-interface thread, created disabled; onTick runs guarded.

@@ -30,16 +30,32 @@ std::mutex& DeviceMutex() {
     return *mutex;
 }
 
+// SDL's reason for the last refusal; empty while it gave none.
+std::string& LastRefusal() {
+    static std::string* reason = new std::string;  // under DeviceMutex, never destroyed
+    return *reason;
+}
+
 bool TryOpen(int rate) {
     TMixerOpen open = mixerOpen.load();
     if (!open) {
         open = DefaultMixerOpen;
     }
-    return open(rate, AUDIO_S16SYS, kChannels, kChunkSize) == 0;
+    SDL_ClearError();
+    if (open(rate, AUDIO_S16SYS, kChannels, kChunkSize) == 0) {
+        return true;
+    }
+    const char* error = SDL_GetError();
+    if (error && *error) {
+        LastRefusal() = error;
+    }
+    return false;
 }
 
+// SDL's reason, or ours when SDL gave none.
 TSoundDeviceError OpenFailure() {
-    return TSoundDeviceError(std::string("SDL_OpenAudio:") + SDL_GetError());
+    const std::string reason = LastRefusal().empty() ? std::string(kNoReasonGiven) : LastRefusal();
+    return TSoundDeviceError(std::string("SDL_OpenAudio:") + reason);
 }
 
 }  // namespace
@@ -60,6 +76,7 @@ int OpenSoundDevice() {
         throw TSoundDeviceError("Could not init SDL");
     }
     sdlStarted.store(true);
+    LastRefusal().clear();
     if (index >= 0) {
         if (!TryOpen(kCandidateRates[index])) {
             throw OpenFailure();

@@ -24,8 +24,10 @@ using TMixerOpen = int (*)(int frequency, std::uint16_t format, int channels, in
 // Null restores Mix_OpenAudio.
 void SetMixerOpen(TMixerOpen open);
 
+// The reason given when the device refuses every rate and SDL says nothing.
+inline constexpr const char* kNoReasonGiven = "the sound device refused every rate tried";
 // Opens the device when it is not open yet and returns its rate. Throws TSoundDeviceError
-// "Could not init SDL" or "SDL_OpenAudio:<SDL's error>".
+// "Could not init SDL" or "SDL_OpenAudio:<SDL's error>" (kNoReasonGiven when SDL gives none).
 int OpenSoundDevice();
 // The device's rate, 0 while it never opened.
 int ChosenRate();

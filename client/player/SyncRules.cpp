@@ -116,4 +116,15 @@ int MixerVolume(double volume) {
     return static_cast<int>(std::nearbyint(std::clamp(volume, 0.0, 1.0) * 128.0));
 }
 
+bool StampsRestarted(double previous, double next, double frameDuration, bool jumpsAllowed) {
+    if (std::isnan(previous) || std::isnan(next)) {
+        return false;
+    }
+    const double step = next - previous;
+    if (step < 0) {
+        return true;
+    }
+    return jumpsAllowed && frameDuration > 0 && step > kJumpFrames * frameDuration;
+}
+
 }  // namespace syncrules

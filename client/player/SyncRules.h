@@ -67,6 +67,14 @@ bool CompareAudioFormats(AVSampleFormat fmt1, int channels1, AVSampleFormat fmt2
 // (unspecified, zero-channel) layout. The result must be released with av_channel_layout_uninit.
 AVChannelLayout GetValidChannelLayout(const AVChannelLayout& layout, int channels);
 
+// Frame durations a stamp may jump forward before it counts as a new time line (in a format whose
+// stamps may jump).
+inline constexpr double kJumpFrames = 10;
+// The stamps of one stream started a new time line between two frames of the same serial: a step
+// back, or (where the format allows jumps) a step forward of more than kJumpFrames frames of the
+// given duration. Unknown stamps (NaN) start none.
+bool StampsRestarted(double previous, double next, double frameDuration, bool jumpsAllowed);
+
 // Bytes of the device's hardware buffer at the rate: 2 channels × 2 bytes × the smallest power
 // of two not below (rate div 1000) × 46.
 int AudioHWBufSize(int rate);

@@ -148,6 +148,30 @@ TEST_F(PictureOutput, AnUnparsableFilterEndsOnlyThePictures) {
     EXPECT_TRUE(player.Playing());
 }
 
+// Nothing of one open is found by the next: a sound-only file (its cover) or square pixels after
+// anamorphic ones are shown with their own aspect ratio, and no decoder format stays behind.
+TEST_F(PictureOutput, TheNextFileHasItsOwnAspectRatio) {
+    TAVPlayer player;
+    const auto square = [&] {
+        const AVRational sar = player.Sar();
+        return sar.num == 0 || sar.num == sar.den;
+    };
+    for (const char* next : {"mono22k.mp3", "av.mp4"}) {
+        SCOPED_TRACE(next);
+        player.OpenMovie(MediaPath("anamorphic.mp4"), false, true);
+        ASSERT_TRUE(
+            WaitUntil([&] { return player.Sar().num == 4 && player.Sar().den == 3; }, kEventLimit));
+        EXPECT_NE(player.DecodedPixelFormat(), AV_PIX_FMT_NONE);
+        player.CloseMovie();
+        EXPECT_EQ(player.DecodedPixelFormat(), AV_PIX_FMT_NONE);
+        EXPECT_TRUE(square());
+        player.OpenMovie(MediaPath(next), false, true);
+        ServeFor(300);
+        EXPECT_TRUE(square()) << player.Sar().num << ":" << player.Sar().den;
+        player.CloseMovie();
+    }
+}
+
 TEST_F(PictureOutput, EveryViewGetsThePicture) {
     TAVPlayer player;
     auto first = ShownView(player);

@@ -190,6 +190,47 @@ TEST_F(PlayerControlTest, SeekWhilePausedShowsExactlyOnePicture) {
     EXPECT_TRUE(player.Paused());
 }
 
+// The position after a seek is the target until a picture there is shown, then that picture's
+// time; paused, it stays there (a highlight marked then is stored there), and playback goes on
+// from it.
+TEST_F(PlayerControlTest, PositionAfterASeekIsWhereItLanded) {
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        Open("seek10.mp4");
+        ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
+        if (paused) {
+            player.Pause();
+        }
+        std::this_thread::sleep_for(100ms);
+        const std::size_t before = ShownCount();
+        player.SetPosition(3.0);
+        EXPECT_NEAR(player.Position(), 3.0, 1e-6);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto after = ShownSince(before);
+                return player.FStep == 0 &&
+                       std::any_of(after.begin(), after.end(),
+                                   [](const Shown& s) { return s.pts >= 2.9; });
+            },
+            kEventLimit));
+        const std::vector<Shown> after = ShownSince(before);
+        const auto first =
+            std::find_if(after.begin(), after.end(), [](const Shown& s) { return s.pts >= 2.9; });
+        if (paused) {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_NEAR(player.Position(), first->pts, 1e-6);
+            player.Play();
+        }
+        // Playing, it goes on from the picture shown, by no more than the time since.
+        const double since = PlayerNow() - first->at;
+        const double position = player.Position();
+        EXPECT_GE(position, first->pts - 0.1);
+        EXPECT_LE(position, first->pts + since + 0.1);
+        EXPECT_TRUE(WaitFor([&] { return player.Position() > first->pts + 0.3; }, kEventLimit));
+        player.CloseMovie();
+    }
+}
+
 TEST_F(PlayerControlTest, SecondRequestWhileOneIsPendingIsDropped) {
     // No read thread takes the request here, so it stays pending.
     player.StreamSeek(5000000, 1000000);

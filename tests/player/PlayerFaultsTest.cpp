@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -255,11 +256,16 @@ int RefuseEveryRate(int, std::uint16_t, int, int) {
     return -1;
 }
 
+int RefuseEveryRateSilently(int, std::uint16_t, int, int) {
+    SDL_ClearError();
+    return -1;
+}
+
 struct NoDeviceCase {
     const char* name;
-    bool refuseRates;      // the mixer opens no rate
-    const char* driver;    // SDL's sound driver
-    const char* expected;  // in the log
+    sounddevice::TMixerOpen refuse;  // the mixer opens no rate so (null: the real mixer)
+    const char* driver;              // SDL's sound driver
+    const char* expected;            // in the log
 };
 
 class NoSoundDeviceTest : public PlayerFaultsTest,
@@ -269,7 +275,7 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
     const NoDeviceCase c = GetParam();
     sounddevice::CloseSoundDevice();
     setenv("SDL_AUDIODRIVER", c.driver, 1);
-    if (c.refuseRates) sounddevice::SetMixerOpen(RefuseEveryRate);
+    if (c.refuse) sounddevice::SetMixerOpen(c.refuse);
     TAVPlayer player;
     ShownPictures shown;
     shown.Attach(player);
@@ -290,8 +296,14 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
     {
         std::lock_guard lock(mutex);
         bool found = false;
-        for (const std::string& line : log)
-            found = found || line.find(c.expected) != std::string::npos;
+        for (const std::string& line : log) {
+            const std::size_t at = line.find(c.expected);
+            if (at == std::string::npos) continue;
+            found = true;
+            // A reason follows, SDL's or ours.
+            const std::size_t reason = line.find("SDL_OpenAudio:") + std::strlen("SDL_OpenAudio:");
+            EXPECT_NE(line.find_first_not_of(" \t\r\n", reason), std::string::npos) << line;
+        }
         EXPECT_TRUE(found) << "no log line with " << c.expected;
     }
     player.CloseMovie();
@@ -315,8 +327,11 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, NoSoundDeviceTest,
-    testing::Values(NoDeviceCase{"MixerOpensNoRate", true, "dummy", "SDL_OpenAudio:no sound card"},
-                    NoDeviceCase{"NoSoundDriver", false, "no_such_driver", "SDL_OpenAudio:"}),
+    testing::Values(NoDeviceCase{"MixerOpensNoRate", RefuseEveryRate, "dummy",
+                                 "SDL_OpenAudio:no sound card"},
+                    NoDeviceCase{"MixerOpensNoRateAndSaysNothing", RefuseEveryRateSilently, "dummy",
+                                 "SDL_OpenAudio:the sound device refused every rate tried"},
+                    NoDeviceCase{"NoSoundDriver", nullptr, "no_such_driver", "SDL_OpenAudio:"}),
     [](const testing::TestParamInfo<NoDeviceCase>& c) { return std::string(c.param.name); });
 
 // ---- a close that fails half way ----
@@ -412,6 +427,54 @@ TEST_F(PlayerFaultsTest, PauseBetweenStepEndAndItsPauseStaysPaused) {
     EXPECT_EQ(player.FStep.load(), 0);
 }
 
+// ---- freeing the player from its own handler ----
+
+// A view that notes that its player is gone.
+class FreedNotedView : public IAVView {
+public:
+    void DisplayFrame(AVFrame*) override {}
+    void SetVideoSize(int, int) override {}
+    void ClearView(std::uint32_t) override {}
+    void PlayerFreed(TAVPlayer*) override { freed = true; }
+    bool freed = false;
+};
+
+// Freed from inside OnStart or OnVideoDisplay, the player calls nothing of its owner any more and
+// is released once the handler has returned: its threads and its mixer channel end.
+TEST_F(PlayerFaultsTest, FreedFromItsOwnHandler) {
+    struct Case {
+        const char* name;
+        bool onStart;
+        bool block;
+    };
+    for (const Case c :
+         {Case{"OnStart, blocking open", true, true}, Case{"OnStart, open thread", true, false},
+          Case{"OnVideoDisplay", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Watchdog watchdog(std::string("freeing the player from ") + c.name, 60s * kSlowdown);
+        FreedNotedView view;
+        auto player = std::make_unique<TAVPlayer>();
+        int calls = 0;
+        const auto freeIt = [&] {
+            ++calls;
+            player.reset();
+        };
+        if (c.onStart) {
+            player->OnStart = [&](TAVPlayer*) { freeIt(); };
+        } else {
+            player->OnVideoDisplay = [&](TAVPlayer*, AVFrame*) { freeIt(); };
+        }
+        player->RegisterView(&view);
+        player->OpenMovie(playertest::MediaPath("av.mp4"), false, c.block);
+        EXPECT_TRUE(PumpUntil([&] { return calls > 0 && view.freed; }, 10000ms * kSlowdown));
+        EXPECT_FALSE(player);
+        // Released: no channel of it plays any more.
+        EXPECT_TRUE(PumpUntil([] { return Mix_Playing(-1) == 0; }, 10000ms * kSlowdown));
+        PumpUntil([] { return false; }, 300ms);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
 // ---- a video decoder that does not open ----
 
 // The decoders allowed leave out the video's: the movie plays its sound, without a video stream.
@@ -420,10 +483,10 @@ TEST_F(PlayerFaultsTest, VideoDecoderThatCannotOpenLeavesTheSoundPlaying) {
     player.Options() = {"codec_whitelist=aac"};
     player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
     EXPECT_EQ(player.VideoStreamIndex(), -1);
-    EXPECT_EQ(player.VideoCodecCtx(), nullptr);
+    EXPECT_EQ(player.DecodedPixelFormat(), AV_PIX_FMT_NONE);
     EXPECT_EQ(player.VideoStreamCount(), 0);
     ASSERT_GE(player.AudioStreamIndex(), 0);
-    ASSERT_NE(player.AudioCodecCtx(), nullptr);
+    ASSERT_NE(player.FAudioCodecCtx, nullptr);
     EXPECT_TRUE(player.Playing());
     EXPECT_FALSE(player.Paused());
     EXPECT_TRUE(PumpUntil([&] { return player.audclk.GetClock() > 0.5; }, 10000ms * kSlowdown))

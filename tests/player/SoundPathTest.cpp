@@ -240,6 +240,51 @@ TEST_F(SoundPathTest, PausedPlayerIsSilent) {
         << "silent until " << silent << " s, worst delay " << late << " s";
 }
 
+// Two 8 s clips joined as they are (the second one's stamps start again) play 16 s, each part at
+// its own pace: with the sound as the master, and with the external clock where no sound device
+// opens.
+TEST_F(SoundPathTest, JoinedClipsPlayEachPartAtItsOwnPace) {
+    PLAYERTEST_RUNS_ALONE();
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound output" : "no sound output");
+        sounddevice::CloseSoundDevice();
+        CaptureSound();
+        sounddevice::SetMixerOpen(sound ? nullptr : RefuseEveryRate);
+        double first = 0, last = 0, late = 0;
+        const double opened = PlayerNow();
+        {
+            const playertest::LatenessMeter lateness;
+            TAVPlayer player;
+            std::mutex mutex;
+            player.OnVideoDisplay = [&](TAVPlayer*, AVFrame*) {
+                std::lock_guard lock(mutex);
+                if (first == 0) first = PlayerNow();
+                last = PlayerNow();
+            };
+            player.OpenMovie(playertest::MediaPath("joined.ts"), false, true);
+            EXPECT_EQ(player.AudioSelected(), sound);
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    std::lock_guard lock(mutex);
+                    return player.FPlaybackFinished.load() && last > 0 && PlayerNow() - last > 1.0;
+                },
+                60000ms));
+            player.CloseMovie();
+            late = lateness.Worst();
+        }
+        const std::vector<std::uint8_t> captured = StopCapture();
+        const double pace =
+            sound ? static_cast<double>(captured.size()) / 4 / 44100.0 / (PlayerNow() - opened)
+                  : 1.0;
+        PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
+        const double played = last - first;
+        // 16 s less the first picture's duration; a device behind real time plays longer.
+        EXPECT_GE(played, 15.5) << "driver pace " << pace;
+        EXPECT_LE(played, 16.0 / std::min(pace, 1.0) + 0.5 + 2 * late)
+            << "driver pace " << pace << ", worst delay " << late << " s";
+    }
+}
+
 struct VolumeCase {
     const char* name;
     double volume;
@@ -312,6 +357,60 @@ std::size_t SoundSpan(const std::vector<std::uint8_t>& bytes) {
         return 0;
     }
     return static_cast<std::size_t>(last.base() - first);
+}
+
+// The end is reported once the last sound sample has been played (the frames still queued and the
+// device's buffers too), and only once, also where the play range ends before the input.
+TEST_F(SoundPathTest, TheEndIsReportedOnceAfterTheLastSample) {
+    CaptureSound();
+    struct Case {
+        const char* movie;
+        std::int64_t endTime;  // microseconds, AV_NOPTS_VALUE for the input's end
+        double length;         // seconds played
+    };
+    for (const Case& c :
+         {Case{"mono8k6s.wav", AV_NOPTS_VALUE, 6.0}, Case{"seek10.mp4", 2000000, 2.0}}) {
+        SCOPED_TRACE(c.movie);
+        TAVPlayer player;
+        player.SetEndTime(c.endTime);
+        std::atomic<long> heard{0};
+        player.OnAudioBuffer = [&](TAVPlayer*, std::uint8_t*, int size) { heard += size; };
+        int finished = 0;
+        long heardAtFinish = 0;
+        double finishedAfter = 0;
+        player.OnPlaybackFinished = [&](TAVPlayer* p) {
+            ++finished;
+            heardAtFinish = heard;
+            EXPECT_TRUE(p->Finished());
+        };
+        const double opened = PlayerNow();
+        player.OpenMovie(playertest::MediaPath(c.movie), false, true);
+        // The state timer's ticks, as the user-interface thread runs them.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                player.StateTimerTick();
+                if (finished > 0 && finishedAfter == 0) finishedAfter = PlayerNow() - opened;
+                return finished > 0;
+            },
+            30000ms))
+            << "end seen " << player.FPlaybackFinished << ", pictures shown "
+            << player.FVideoDrained << ", sound played " << player.FSoundDrained << ", video "
+            << player.VideoSelected() << ", sound " << player.AudioSelected();
+        const double perSecond = player.audio_tgt.bytes_per_sec;
+        EXPECT_GE(heardAtFinish / perSecond, c.length - 0.05) << "heard when reported";
+        // The device plays close to real time: what it was handed took about that long.
+        EXPECT_GE(finishedAfter, c.length * 0.8);
+        EXPECT_TRUE(player.Finished());
+        WaitFor(
+            [&] {
+                player.StateTimerTick();
+                return false;
+            },
+            1000ms);
+        EXPECT_EQ(finished, 1);
+        player.CloseMovie();
+        EXPECT_FALSE(player.Finished());
+    }
 }
 
 TEST_F(SoundPathTest, OtherRatesAndLayoutsLastTheirLength) {

@@ -125,6 +125,24 @@ TEST(ViewPaint, AFittedPictureIsScaledWithoutSmoothingBetweenBlackBars) {
     }
 }
 
+// A view with padding centres the picture in what the padding leaves; the padding is black.
+TEST(ViewPaint, AFittedPictureIsCentredInsideThePadding) {
+    TAVView view;
+    view.resize(400, 300);
+    view.setContentsMargins(10, 0, 30, 0);  // 360 x 300 inside
+    view.SetVideoSize(640, 480);
+    ASSERT_TRUE(DisplayPattern(view, 640, 480));
+    const QRect picture(10, 15, 360, 270);
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(
+        WrongPixels(shot, picture.size(), {640, 480}, {{}, picture.size()}, picture.topLeft()), 0);
+    for (int y : {0, 150, 299}) {
+        EXPECT_TRUE(IsBlack(shot.pixel(9, y)));
+        EXPECT_TRUE(IsBlack(shot.pixel(370, y)));
+        EXPECT_TRUE(IsBlack(shot.pixel(399, y)));
+    }
+}
+
 // Drawn elsewhere, the view paints only the area asked for, moved as asked.
 TEST(ViewPaint, OnlyTheAskedAreaIsPaintedWhereItIsAsked) {
     TAVView view;

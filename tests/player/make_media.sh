@@ -29,6 +29,24 @@ SRT
 "${ff[@]}" -f lavfi -i testsrc=size=64x48:rate=10:duration=1.5 -i subtitles.srt \
   -map 0:v -map 1:s -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:s srt subtitles.mkv
 
+# Anamorphic pictures: 4:3 pixels.
+"${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -vf setsar=4/3 \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p anamorphic.mp4
+
+# Two 8 s MPEG-TS clips joined by plain concatenation: the second one's stamps start again.
+for part in 1 2; do
+  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=8 \
+    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 \
+    -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a mp2 -b:a 64k -shortest \
+    -f mpegts part$part.ts
+done
+cat part1.ts part2.ts > joined.ts
+rm -f part1.ts part2.ts
+
+# 6 s of mono sound at 8 kHz (WAV).
+"${ff[@]}" -f lavfi -i sine=frequency=440:sample_rate=8000:duration=6 -ac 1 -c:a pcm_s16le \
+  mono8k6s.wav
+
 # Mono sound at 22.05 kHz (MP3).
 "${ff[@]}" -f lavfi -i sine=frequency=330:sample_rate=22050:duration=1 \
   -ac 1 -c:a libmp3lame -b:a 32k mono22k.mp3

@@ -92,8 +92,7 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
 // of the image is gone; only pictures of another layout, or whose alpha must be set, are copied.
 void TAVView::DisplayFrame(AVFrame* frame) {
     if (FPlayer && !FPlayer->RGBMode()) throw std::runtime_error("TAVView only support RGB Mode");
-    const AVCodecContext* decoder = FPlayer ? FPlayer->VideoCodecCtx() : nullptr;
-    const bool decodedAsBgra = decoder && decoder->pix_fmt == AV_PIX_FMT_BGRA;
+    const bool decodedAsBgra = FPlayer && FPlayer->DecodedPixelFormat() == AV_PIX_FMT_BGRA;
     if (!FBitmap.isNull() && !decodedAsBgra && SharesLayout(frame, FBitmap)) {
         if (AVFrame* held = av_frame_clone(frame)) {
             FBitmap = QImage(static_cast<const uchar*>(held->data[0]), held->width, held->height,
@@ -141,7 +140,8 @@ void TAVView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FWrapMode == Fit) {
         QRect picture = FBitmap.rect();
-        CalculateDisplayRect(FPlayer ? FPlayer->Sar() : AVRational{0, 0}, picture, rect());
+        // Centred in the view minus its padding (contents margins); the padding shows black.
+        CalculateDisplayRect(FPlayer ? FPlayer->Sar() : AVRational{0, 0}, picture, contentsRect());
         // Only the bars are filled: the picture covers the rest.
         for (const QRect& bar : QRegion(rect()).subtracted(QRegion(picture)))
             painter.fillRect(bar, Qt::black);
@@ -160,8 +160,9 @@ void TAVView::paintEvent(QPaintEvent* event) {
             painter.drawTiledPixmap(rect(), QPixmap::fromImage(FBitmap));
             break;
         case Center:
-            painter.drawImage((width() - FBitmap.width()) / 2, (height() - FBitmap.height()) / 2,
-                              FBitmap);
+            painter.drawImage(
+                contentsRect().left() + (contentsRect().width() - FBitmap.width()) / 2,
+                contentsRect().top() + (contentsRect().height() - FBitmap.height()) / 2, FBitmap);
             break;
         case Fit:
             break;

@@ -5,6 +5,9 @@
 #include "platform/ui/Synchronize.h"
 #include "platform/ui/Timer.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <thread>
 #include <utility>
 
@@ -28,6 +31,10 @@ class TUiDispatcher : public IPlayerDispatcher {
 public:
     bool IsUiThread() override { return platform::ui::IsUiThread(); }
     void Synchronize(const std::function<void()>& fn) override { platform::ui::Synchronize(fn); }
+    void Post(std::function<void()> fn) override {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn),
+                                  Qt::QueuedConnection);
+    }
     void JoinServing(const std::function<void()>& wait) override {
         if (!platform::ui::IsUiThread()) {
             wait();
