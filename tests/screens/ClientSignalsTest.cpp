@@ -28,11 +28,7 @@ TEST(ClientSignals, SigtermEndsTheClientWithItsConnectionErrorBoxUp) {
     std::ofstream(home / "tavrolan.conf")
         << "[Database]\nHost=127.0.0.1\nPort=" << closedPort
         << "\nUser=nobody\nPassword=none\nConnectTimeout=1\n[Echo]\nPort=" << closedPort << "\n";
-    const pid_t client = testsupport::Spawn(
-        {TAVROLAN_PATH}, {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb",
-                          "TAVROLAN_CONF=" + (home / "tavrolan.conf").string(),
-                          "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                          "XDG_STATE_HOME=" + (home / "state").string()});
+    const pid_t client = testsupport::SpawnWithOwnHome(TAVROLAN_PATH, x.Display(), home.string());
     ASSERT_GT(client, 0);
     // The splash is up from the start; the box comes once the connection has failed.
     const bool boxUp = testsupport::WaitUntil(

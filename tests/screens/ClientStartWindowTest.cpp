@@ -41,11 +41,7 @@ void ExpectWindowAtOnceThenErrorWithin(const std::string& host, int port,
         << "\nUser=nobody\nPassword=none\nConnectTimeout=" << kConnectTimeout
         << "\n[Echo]\nPort=" << closedPort << "\n";
     const Clock::time_point start = Clock::now();
-    const pid_t client = testsupport::Spawn(
-        {TAVROLAN_PATH}, {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb",
-                          "TAVROLAN_CONF=" + (home / "tavrolan.conf").string(),
-                          "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                          "XDG_STATE_HOME=" + (home / "state").string()});
+    const pid_t client = testsupport::SpawnWithOwnHome(TAVROLAN_PATH, x.Display(), home.string());
     ASSERT_GT(client, 0);
 
     std::vector<std::string> firstTitles;

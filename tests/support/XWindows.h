@@ -48,6 +48,15 @@ inline pid_t Spawn(const std::vector<std::string>& args,
     return pid;
 }
 
+// Starts a program on an X display with a home folder of its own, whose tavrolan.conf it reads.
+inline pid_t SpawnWithOwnHome(const std::string& program, const std::string& display,
+                              const std::string& home) {
+    return Spawn({program},
+                 {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                  "TAVROLAN_CONF=" + home + "/tavrolan.conf", "HOME=" + home,
+                  "XDG_CONFIG_HOME=" + home + "/config", "XDG_STATE_HOME=" + home + "/state"});
+}
+
 // True when a client can connect to DISPLAY.
 inline bool DisplayAnswers(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
