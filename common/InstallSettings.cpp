@@ -105,6 +105,18 @@ InstallSettings InstallSettings::FromIni(const platform::os::IniFile& ini) {
     return s;
 }
 
+platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings) {
+    platform::db::ConnectionParams p;
+    p.host = settings.dbHost;
+    p.port = settings.dbPort;
+    p.database = settings.dbAlias;
+    p.user = settings.dbUser;
+    p.password = settings.dbPassword;
+    p.connectTimeoutSeconds = settings.dbConnectTimeoutSeconds;
+    p.statementTimeoutSeconds = settings.dbStatementTimeoutSeconds;
+    return p;
+}
+
 platform::net::FtpSettings UpdateServerFtpSettings(const InstallSettings& settings) {
     platform::net::FtpSettings ftp;
     ftp.connectTimeoutSeconds = settings.ftpConnectTimeoutSeconds;

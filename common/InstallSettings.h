@@ -2,6 +2,7 @@
 // The installation's settings: one INI file found through $TAVROLAN_CONF, else
 // $XDG_CONFIG_HOME/tavrolan/tavrolan.conf (or ~/.config/...), else /etc/tavrolan/tavrolan.conf.
 
+#include "platform/db/Connection.h"
 #include "platform/net/FtpClient.h"
 #include "platform/os/IniFile.h"
 
@@ -64,6 +65,9 @@ struct InstallSettings {
     static InstallSettings FromFile(const std::string& path);
     static InstallSettings FromIni(const platform::os::IniFile& ini);
 };
+
+// Connection parameters of the service database from the [Database] settings.
+platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings);
 
 // FTP settings with the [Updates] time-outs and least speed; host, port and login left empty.
 platform::net::FtpSettings UpdateServerFtpSettings(const InstallSettings& settings);

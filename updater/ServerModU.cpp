@@ -43,15 +43,7 @@ platform::db::ConnectionParams LocalDatabaseParams(const LocalDatabaseLocation& 
 }
 
 TServerMod::TServerMod(InstallSettings settings) : settings_(std::move(settings)) {
-    platform::db::ConnectionParams cv;
-    cv.host = settings_.dbHost;
-    cv.port = settings_.dbPort;
-    cv.database = settings_.dbAlias;
-    cv.user = settings_.dbUser;
-    cv.password = settings_.dbPassword;
-    cv.connectTimeoutSeconds = settings_.dbConnectTimeoutSeconds;
-    cv.statementTimeoutSeconds = settings_.dbStatementTimeoutSeconds;
-    Corvella.SetParams(cv);
+    Corvella.SetParams(CorvellaParams(settings_));
 }
 
 bool TServerMod::EchoServer() {

@@ -29,18 +29,6 @@ constexpr auto kReconnectPause = std::chrono::milliseconds(500);
 
 }  // namespace
 
-platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings) {
-    platform::db::ConnectionParams p;
-    p.host = settings.dbHost;
-    p.port = settings.dbPort;
-    p.database = settings.dbAlias;
-    p.user = settings.dbUser;
-    p.password = settings.dbPassword;
-    p.connectTimeoutSeconds = settings.dbConnectTimeoutSeconds;
-    p.statementTimeoutSeconds = settings.dbStatementTimeoutSeconds;
-    return p;
-}
-
 TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
     SetCaption("DoruMod");
     SetDesignedSize(492, 410);

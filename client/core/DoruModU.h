@@ -102,6 +102,3 @@ private:
 };
 
 extern TDoruMod* DoruMod;
-
-// Connection parameters of the service database from the installation settings.
-platform::db::ConnectionParams CorvellaParams(const InstallSettings& settings);
