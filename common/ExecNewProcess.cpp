@@ -36,6 +36,15 @@ bool MakeOwnerExecutable(int descriptor) {
     return fchmod(descriptor, (info.st_mode & 07777) | S_IRUSR | S_IXUSR) == 0;
 }
 
+bool ExecOpenedScript(int descriptor, const std::string& shownPath) {
+    try {
+        platform::os::StartOpenedScript(descriptor, shownPath, false);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 bool ExecOpenedProgram(int descriptor, const std::string& shownPath,
                        const std::vector<std::string>& args, bool wait) {
     try {

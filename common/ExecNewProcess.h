@@ -26,3 +26,6 @@ bool ExecNewProcess(const std::string& program, const std::vector<std::string>& 
 // file put in its path after the check is not what runs.
 bool ExecOpenedProgram(int descriptor, const std::string& shownPath,
                        const std::vector<std::string>& args, bool wait);
+
+// The shell script open at `descriptor`, handed to /bin/sh, not waited for.
+bool ExecOpenedScript(int descriptor, const std::string& shownPath);

@@ -349,11 +349,14 @@ void TMainFrm::RunCommandFile(const std::string& unRegisterFilter) {
         }
     }
     if (trusted && !Exists(path)) return;
-    trusted =
-        trusted && platform::os::SignatureTrusted(
-                       path, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
-    // A command file is handed to the shell as one argument: no command line is built from names.
-    if (!trusted || !ExecNewProcess("/bin/sh", {path}, false)) ShowMessage("Unable to run " + path);
+    // The shell reads the file that was checked, through its descriptor: a file put in its path
+    // after the check is not what runs. No command line is built from names.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    trusted = trusted && platform::os::OpenedFileTrusted(
+                             descriptor, path + ".sig",
+                             platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
+    if (!trusted || !ExecOpenedScript(descriptor, path)) ShowMessage("Unable to run " + path);
+    if (descriptor >= 0) ::close(descriptor);
 }
 
 void TMainFrm::FetchSecondFile(const std::string& registerFilter) {

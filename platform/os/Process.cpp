@@ -115,4 +115,12 @@ int StartOpenedProgram(int descriptor, const std::string& shownPath,
     return Spawn("/proc/self/fd/3", shownPath, descriptor, args, wait);
 }
 
+int StartOpenedScript(int descriptor, const std::string& shownPath, bool wait) {
+    if (descriptor < 0) {
+        throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor),
+                                "Cannot start " + shownPath);
+    }
+    return Spawn("/bin/sh", "/bin/sh", descriptor, {"/proc/self/fd/3"}, wait);
+}
+
 }  // namespace platform::os

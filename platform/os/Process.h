@@ -19,4 +19,8 @@ int StartProcess(const std::string& absolutePath, const std::vector<std::string>
 int StartOpenedProgram(int descriptor, const std::string& shownPath,
                        const std::vector<std::string>& args, bool wait);
 
+// The shell script open at `descriptor`, read by /bin/sh (no execute permission needed): as with
+// StartOpenedProgram, what runs is the file that was checked through the descriptor.
+int StartOpenedScript(int descriptor, const std::string& shownPath, bool wait);
+
 }  // namespace platform::os

@@ -123,3 +123,35 @@ TEST(StartOpenedProgram, RunsTheFileOpenedNotTheOneInItsPathNow) {
     unlink(out.c_str());
     rmdir(folder.c_str());
 }
+
+// A command file is read by the shell from the descriptor it was checked through: a file renamed
+// into its path afterwards does not run, and the script needs no execute permission.
+TEST(StartOpenedScript, TheShellReadsTheFileOpenedNotTheOneInItsPathNow) {
+    char pattern[] = "/tmp/opened-script-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string script = folder + "/unreg.sh", out = folder + "/out";
+    const auto write = [](const std::string& path, const std::string& text) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    };
+    write(script, "echo checked > '" + out + "'\n");
+    const int checked = open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(checked, 0);
+    write(folder + "/swapped", "echo swapped > '" + out + "'\n");
+    ASSERT_EQ(rename((folder + "/swapped").c_str(), script.c_str()), 0);
+
+    EXPECT_EQ(platform::os::StartOpenedScript(checked, script, true), 0);
+    std::string text(64, '\0');
+    const int in = open(out.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    text.resize(static_cast<std::size_t>(read(in, text.data(), text.size())));
+    close(in);
+    EXPECT_EQ(text, "checked\n");
+    EXPECT_THROW(platform::os::StartOpenedScript(-1, script, true), std::system_error);
+    close(checked);
+    unlink(script.c_str());
+    unlink(out.c_str());
+    rmdir(folder.c_str());
+}
