@@ -65,10 +65,10 @@ inline bool DisplayAnswers(const std::string& display) {
     return answers;
 }
 
-// An Xvfb on a display number it picks itself. Two servers looking for a free number at the same
-// time can take each other's socket away (the one that gives a number up removes the socket file
-// of it, and even the socket of a server already running), so a test holds a lock shared by every
-// test process for as long as its server runs.
+// An Xvfb on a display number it picks itself, never reset. Two servers looking for a free number
+// at the same time can take each other's socket away (the one that gives a number up removes the
+// socket file of it, and even the socket of a server already running), so a test holds a lock
+// shared by every test process for as long as its server runs.
 class OwnXServer {
 public:
     OwnXServer() {
@@ -99,7 +99,10 @@ private:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_ = Spawn(
-            {"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+            // Without -noreset the server resets whenever its last client leaves, and a client
+            // connecting during that reset is refused: the tests' own polling made that happen.
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+             "1024x768x24"},
             {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
