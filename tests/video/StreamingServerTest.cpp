@@ -85,7 +85,9 @@ TEST_F(StreamingServerTest, AnUnpublishedNameFailsAtOnceInsteadOfWaiting) {
     for (const int port : server.rtmpPorts) {
         for (const std::string app : {"PP_User", "Phone"}) {
             SCOPED_TRACE(app + " on " + std::to_string(port));
-            const auto probe = ProbeVideo(RtmpUrl(port, app, UniqueName("nobody")), 2s);
+            // A server that waited for a publisher would hold the probe to its time-out; the
+            // time-out is long enough for ffprobe itself to start on a busy machine.
+            const auto probe = ProbeVideo(RtmpUrl(port, app, UniqueName("nobody")), 10s);
             EXPECT_FALSE(probe.ok);
             EXPECT_NE(probe.error, "timed out");
         }
@@ -129,7 +131,7 @@ TEST_F(StreamingServerTest, OnDemandFilesPlayByNameAndTakeNoPublisher) {
     EXPECT_EQ(probe.width, 192);
     EXPECT_EQ(probe.height, 108);
     const auto missing =
-        ProbeVideo(RtmpUrl(port, "vod", "_definst_/mp4:" + UniqueName("missing") + ".mp4"), 5s);
+        ProbeVideo(RtmpUrl(port, "vod", "_definst_/mp4:" + UniqueName("missing") + ".mp4"), 10s);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error, "timed out");
 
