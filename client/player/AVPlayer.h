@@ -180,8 +180,6 @@ public:
     double Duration() const { return FDuration; }
     void SetDuration(double v) { FDuration = v; }
     double Position();
-    // The open input's start time (unknown without input); open tells whether one is open.
-    std::int64_t InputStartTime(bool* open) const;
     void SetPosition(double x);
     int VideoWidth() const;
     int VideoHeight() const;
@@ -229,6 +227,15 @@ public:
     // nearest multiple of 16, halves up, at least 16
     static int RoundTo16(int n);
 
+private:
+    friend class TAVReadThread;
+    friend class TAVRefreshThread;
+    friend class TAVOpenThread;
+    friend void RunVideoThread(TAVPlayer* Player);
+    friend void RunAudioThread(TAVPlayer* Player);
+    friend void RunSubtitleThread(TAVPlayer* Player);
+    // The tests' and benchmarks' way in (tests/player/PlayerProbe.h).
+    friend struct TAVPlayerProbe;
     // ==== engine: used by the threads of this unit, not by callers ====
 
     // ---- component, opening, threads (P1) ----
@@ -273,6 +280,8 @@ public:
     void KeepAwakeTimerTick();
     // Stops the threads and frees everything of the movie (also the remains of a failed open).
     void ReleaseMovie();
+    // The open input's start time (unknown without input); open tells whether one is open.
+    std::int64_t InputStartTime(bool* open) const;
 
     std::atomic<std::int64_t> FReadTime{0};
     AVFrame* FFrameCover = nullptr;
