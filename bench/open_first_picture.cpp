@@ -11,6 +11,7 @@
 #include "bench/Median.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
+#include "tests/player/PlayerProbe.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -78,10 +79,12 @@ double OpenToFirstPicture(const std::string& input, int* peakQueueBytes) {
     openReturned.push_back(std::chrono::duration<double>(Clock::now() - began).count());
     ServeUntil(
         [&] {
-            if (peakQueueBytes && player.FVideoQ && player.FAudioQ) {
-                *peakQueueBytes = std::max(*peakQueueBytes,
-                                           player.FVideoQ->Size() + player.FAudioQ->Size() +
-                                               (player.FSubtitleQ ? player.FSubtitleQ->Size() : 0));
+            const TAVPacketQueue* video = TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_VIDEO);
+            const TAVPacketQueue* audio = TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_AUDIO);
+            const TAVPacketQueue* subtitle = TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_SUBTITLE);
+            if (peakQueueBytes && video && audio) {
+                *peakQueueBytes = std::max(*peakQueueBytes, video->Size() + audio->Size() +
+                                                                (subtitle ? subtitle->Size() : 0));
             }
             return view.seen;
         },
@@ -112,8 +115,9 @@ int PeakQueueWhilePlaying(const std::string& input) {
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < end) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-        peak = std::max(
-            peak, player.FVideoQ->Size() + player.FAudioQ->Size() + player.FSubtitleQ->Size());
+        peak = std::max(peak, TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_VIDEO)->Size() +
+                                  TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_AUDIO)->Size() +
+                                  TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_SUBTITLE)->Size());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     player.CloseMovie();

@@ -7,6 +7,7 @@
 #include "bench/Median.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
+#include "tests/player/PlayerProbe.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
     const std::string input = argv[1];
     TAVPlayer player;
     std::atomic<int> shownSerial{-1};
-    player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame*) { shownSerial = p->vidclk.serial(); };
+    player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame*) {
+        shownSerial = TAVPlayerProbe::VideoClock(*p).serial();
+    };
     player.OpenMovie(input, false, true);
     if (!Serve([&] { return shownSerial >= 0; }, std::chrono::seconds(20))) {
         std::fprintf(stderr, "no first picture\n");
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     std::vector<double> theirs;
     std::vector<double> single;
     for (double target : targets) {
-        const int before = player.vidclk.serial();
+        const int before = TAVPlayerProbe::VideoClock(player).serial();
         const auto began = Clock::now();
         player.SetPosition(target);
         if (!Serve([&] { return shownSerial > before; }, std::chrono::seconds(20))) {

@@ -180,8 +180,6 @@ public:
     double Duration() const { return FDuration; }
     void SetDuration(double v) { FDuration = v; }
     double Position();
-    // The open input's start time (unknown without input); open tells whether one is open.
-    std::int64_t InputStartTime(bool* open) const;
     void SetPosition(double x);
     int VideoWidth() const;
     int VideoHeight() const;
@@ -229,7 +227,18 @@ public:
     // nearest multiple of 16, halves up, at least 16
     static int RoundTo16(int n);
 
-    // ==== engine: used by the threads of this unit, not by callers ====
+private:
+    // The engine: what the threads of this unit use, not callers.
+    friend class TAVReadThread;
+    friend class TAVRefreshThread;
+    friend class TAVOpenThread;
+    friend void RunVideoThread(TAVPlayer* Player);
+    friend void RunAudioThread(TAVPlayer* Player);
+    friend void RunSubtitleThread(TAVPlayer* Player);
+    // The tests' and benchmarks' way in (tests/player/PlayerProbe.h).
+    friend struct TAVPlayerProbe;
+
+    // ==== the engine's operations, by concern ====
 
     // ---- component, opening, threads (P1) ----
     void DoOpenMovie();
@@ -247,11 +256,6 @@ public:
     std::unique_ptr<TDecoder> NewDecoder(AVCodecContext* avctx, TAVPacketQueue* queue,
                                          TFrameQueue* fq, void (*body)(TAVPlayer*),
                                          std::atomic<bool>* ended);
-    // A decoder thread of the stream type ran and returned: its stream produces nothing more.
-    // Flags of their own, so that any thread may ask while the read thread replaces a decoder.
-    std::atomic<bool> FVideoDecoderEnded{false};
-    std::atomic<bool> FAudioDecoderEnded{false};
-    std::atomic<bool> FSubtitleDecoderEnded{false};
     void CloseVideoComponent();
     void CloseAudioComponent();
     void CloseSubtitleComponent();
@@ -266,6 +270,10 @@ public:
     int VideoStreamNumber() const;
     int AudioStreamNumber() const;
     int SubtitleStreamNumber() const;
+    // Entry index of the list, -1 when out of range (under FStreamListMutex).
+    int StreamNumberAt(const std::vector<int>& list, int index) const;
+    // Drops entry index of the list (under FStreamListMutex).
+    void DropStreamAt(std::vector<int>& list, int index);
     // Runs fn on the user-interface thread unless the player is aborting; exceptions thrown there
     // go to the default handler.
     void SynchronizeGuarded(const std::function<void()>& fn);
@@ -273,220 +281,16 @@ public:
     void KeepAwakeTimerTick();
     // Stops the threads and frees everything of the movie (also the remains of a failed open).
     void ReleaseMovie();
-
-    std::atomic<std::int64_t> FReadTime{0};
-    AVFrame* FFrameCover = nullptr;
-    double FFPSTime = 0;
-    std::atomic<double> FFps{0};
-    int FFrameNumber = 0;
-    std::atomic<bool> queue_attachments_req{false};
-    std::atomic<bool> FBlockOpen{true};
-    TAVSeekMode FSeekMode = smKeyFrame;
-    TAVSeekPositionMode FSeekPositionMode = spDefault;
-    double max_frame_duration = 10.0;
-    // The input's format lets stamps jump (AVFMT_TS_DISCONT); set by the open.
-    bool FStampsMayJump = false;
-    // Sound frames of the current serial and the end of the last one (mixer thread): a new time
-    // line in the sound re-bases the external clock once the sound clock is set (external master
-    // without pictures).
-    double FLastSoundEnd = std::numeric_limits<double>::quiet_NaN();
-    int FLastSoundSerial = -1;
-    bool FSoundRestarted = false;
-    bool FIsRealTime = false;
-    std::uint8_t chunk_buffer[1024]{};
-    Mix_Chunk* chunk_movie = nullptr;
-    int mix_movie_channel = -1;
-    double frame_last_returned_time = 0;
-    double frame_last_filter_delay = 0;
-    std::unique_ptr<std::condition_variable> continue_read_thread;
-    std::atomic<bool> FAudioStreamChanged{false};
-    std::atomic<bool> FVideoStreamChanged{false};
-    std::atomic<double> FSavedPosition{0};  // the interface thread sets it for the read thread
-    std::atomic<bool> FRefresh{false};
-    // Held by the refresh thread for each pass and by the read thread while it replaces a
-    // stream: a pass never sees a stream, decoder or queue half replaced.
-    std::mutex FRefreshPassMutex;
-    std::atomic<int> FStep{0};
-    TVideoFrame* FCurrentVP = nullptr;
-    std::unique_ptr<TFrameQueue> pictq;
-    AVFilterGraph* video_graph = nullptr;
-    AVFilterGraph* agraph = nullptr;
-    AVFilterContext* filt_src = nullptr;
-    AVFilterContext* filt_out = nullptr;
-    std::atomic<bool> FSubtitleStreamChanged{false};
-    TAudioParams audio_src;
-    TAudioParams audio_tgt;
-    TAudioParams audio_filter_src;
-    SwrContext* FSwrCtx = nullptr;
-    double audio_clock = 0;
-    int audio_clock_serial = -1;
-    double audio_diff_cum = 0;
-    int audio_diff_avg_count = 0;
-    std::uint8_t* FAudioBuf = nullptr;
-    unsigned audio_buf1_size = 0;
-    std::uint8_t FSilenceBuf[1024]{};
-    std::uint8_t* FAudioBuf1 = nullptr;
-    std::atomic<std::int64_t> FAudioCallbackTime{0};
-    // The pending seek request: FSeekPos and FSeekRel are written and read under FSeekMutex;
-    // FSeekReq is set by the requester and cleared by the read thread once it has carried it out.
-    std::mutex FSeekMutex;
-    std::atomic<bool> FSeekReq{false};
-    std::int64_t FSeekPos = 0;
-    std::int64_t FSeekRel = 0;
-    // After a seek, the clock value Position reports until playback goes on from the new place:
-    // the target, then each picture shown there (NaN when no seek is held). The requester sets it,
-    // the read thread marks the seek done (FSeekVideoSerial, the video queue's serial after it),
-    // the refresh thread moves it to the pictures of that serial (FHeldLanded).
-    std::atomic<double> FHeldPosition{std::numeric_limits<double>::quiet_NaN()};
-    std::atomic<bool> FHeldLanded{false};
-    std::atomic<int> FSeekVideoSerial{-1};
-    std::atomic<bool> FAbortRequest{false};
-    std::atomic<bool> FCloseRequest{false};  // CloseMovie runs: no error report any more
-    std::atomic<bool> FPaused{false};
-    std::atomic<bool> FLastPaused{false};
-    std::atomic<int> FReadPauseReturn{0};
-    std::unique_ptr<TAVPacketQueue> FAudioQ;
-    std::unique_ptr<TAVPacketQueue> FVideoQ;
-    std::unique_ptr<TAVPacketQueue> FSubtitleQ;
-    std::unique_ptr<TFrameQueue> subpq;
-    std::unique_ptr<TFrameQueue> sampq;
-    std::unique_ptr<TDecoder> auddec;
-    std::unique_ptr<TDecoder> viddec;
-    std::unique_ptr<TDecoder> subdec;
-    int FAudioHWBufSize = 0;
-    std::atomic<int> FAudioBufSize{0};
-    std::atomic<int> audio_buf_index{0};
-    std::atomic<int> audio_write_buf_size{0};
-    double audio_diff_threshold = 0;
-    double audio_diff_avg_coef = 0;
-    bool FEof = false;
-    std::atomic<int> FAudioStreamIndex{-1};
-    std::atomic<int> FVideoStreamIndex{-1};
-    std::atomic<int> FSubtitleStreamIndex{-1};
-    // The input stream numbers of each type, under FStreamListMutex: the open and the read thread
-    // (a stream that fails to open) write them, any thread reads them.
-    mutable std::mutex FStreamListMutex;
-    std::vector<int> FVideoIdxList;
-    std::vector<int> FAudioIdxList;
-    std::vector<int> FSubtitleIdxList;
-    // Entry index of the list, -1 when out of range (under FStreamListMutex).
-    int StreamNumberAt(const std::vector<int>& list, int index) const;
-    // Drops entry index of the list (under FStreamListMutex).
-    void DropStreamAt(std::vector<int>& list, int index);
-    AVStream* FVideoStream = nullptr;
-    AVStream* FAudioStream = nullptr;
-    AVStream* FSubtitleStream = nullptr;
-    AVCodecContext* FVideoCodecCtx = nullptr;
-    AVCodecContext* FAudioCodecCtx = nullptr;
-    AVCodecContext* FSubtitleCodecCtx = nullptr;
-    AVFormatContext* FIc = nullptr;  // set and cleared under FInputMutex
-    // Guards FIc for the getters of other threads: an open thread releases a failed input.
-    mutable std::mutex FInputMutex;
-    AVIOContext* FOwnIO = nullptr;  // our own protocol's input context, freed after FIc
-    AVDictionary* format_opts = nullptr;
-    AVDictionary* codec_opts = nullptr;
-    std::string FMovie;
-    bool FInitPaused = false;
-    std::unique_ptr<TAVOpenThread> FOpenThread;
-    // Ends the refresh thread's sleep: a picture it did not wait for arrived, or the movie closes.
-    TRefreshWake FRefreshWake;
-    int FLastQueuedSerial = -1;             // video decoder thread
-    std::atomic<bool> FRefreshIdle{false};  // the last pass found no picture waiting
-    std::atomic<long> FRefreshPasses{0};    // pacing passes since the player was made
-    std::unique_ptr<TAVRefreshThread> FRefreshThread;
-    std::unique_ptr<TAVReadThread> FReadThread;
-    TPlayerThread* FSubtitleThread = nullptr;  // owned by subdec
-    const AVInputFormat* FFormat = nullptr;
-    TAVMarkerPackets FMarkers;
-    AVPacket* FFlushPkt = &FMarkers.flush;
-    AVPacket* FEofPkt = &FMarkers.eof;
-    // Packet queues replaced by a stream switch; another thread may still look at them.
-    std::vector<std::unique_ptr<TAVPacketQueue>> FRetiredQueues;
-    std::string FInputFormat;
-    std::atomic<double> FDuration{0};  // set by the open, read by any thread
-    int FThreadCount = 1;
-    std::unique_ptr<IPlayerTimer> FTimer;
-    std::unique_ptr<IPlayerTimer> FStateTimer;
-    std::atomic<double> frame_timer{0};
-    std::string FVideoFilters;  // under FMutex
-    std::atomic<bool> FFrameDrop{true};
-    mutable std::recursive_mutex FMutex;
-    std::vector<IAVView*> FViewList;
-    std::atomic<bool> FVideoFiltersChanged{false};
-    // A decoder took the end marker (any thread); reported once the end has been played.
-    std::atomic<bool> FPlaybackFinished{false};
-    // The end was reported (interface thread); a seek or the next open clears it.
-    std::atomic<bool> FFinishReported{false};
-    // Every picture of the decoded end was shown (refresh thread), every sound sample of it left
-    // the device (mixer thread); a seek and the next open clear them.
-    std::atomic<bool> FVideoDrained{false};
-    std::atomic<bool> FSoundDrained{false};
-    // When the last sound sample handed to the device is played (PlayerNow, mixer thread).
-    std::atomic<double> FSoundTailAt{0};
-    // Both drained, of the streams selected.
-    bool EndPlayed() const;
-    std::atomic<bool> FAudioFiltersChanged{false};
-    AVFilterContext* in_audio_filter = nullptr;
-    AVFilterContext* out_audio_filter = nullptr;
-    std::string FAudioFilters;            // under FMutex
-    std::vector<std::string> FMetadatas;  // under FMutex
-    std::atomic<double> FVolume{1.0};
-    TAVLogLevel FLogLevel = llWarning;
-    std::vector<std::string> FOptions;
-    std::int64_t FStartTime = AV_NOPTS_VALUE;
-    std::int64_t FEndTime = AV_NOPTS_VALUE;
-    QImage FCoverImage;
-    std::atomic<bool> FInfinite{false};
-    // The video stream's frame rate, for any thread while the read thread replaces the stream.
-    std::atomic<double> FVideoFrameRate{0};
-    std::string FLastErrorMessage;  // under FLogMutex
-    mutable std::mutex FLogMutex;
-    std::atomic<TAVClock> FClockType{clAudio};
-    bool FDisableVideo = false;
-    std::vector<std::unique_ptr<TAVStreamProperties>> FVideoPropList;
-    std::vector<std::unique_ptr<TAVStreamProperties>> FAudioPropList;
-    std::vector<std::unique_ptr<TAVStreamProperties>> FSubtitlePropList;
-    bool FDisableAudio = false;
-    bool FDisableSubtitle = false;
-    AVFrame* FFrameRGB = nullptr;
-    TClock audclk;
-    TClock vidclk;
-    TClock extclk;
-    std::atomic<AVRational> FSar{AVRational{0, 1}};
-    std::atomic<AVPixelFormat> FDecodedPixelFormat{AV_PIX_FMT_NONE};  // video decoder thread
     // What one open leaves behind that the next one must not find (ReleaseMovie).
     void ForgetOpenState();
-    TInputStream FInputStream;
-    bool FRGBMode = true;
-    bool FLoop = false;
-    std::atomic<bool> FClosed{true};
-    bool FHardwareAccelerated = false;
-    int FTimeout = 30;
-    bool FForceYv12 = false;
-    // Counts while OnStart or OnVideoDisplay runs (++ / --): reopening from inside them, on the
-    // thread running them, is an error.
-    class THandlerDepth {
-    public:
-        THandlerDepth& operator++();
-        THandlerDepth& operator--();
-        bool OnThisThread() const;
-
-    private:
-        mutable std::mutex mutex_;
-        int depth_ = 0;
-        std::thread::id thread_;
-    };
-    THandlerDepth FInHandler;
-    // Freed from inside a handler: released once it returns (ReleaseLater).
-    std::atomic<bool> FReleasePending{false};
+    // The open input's start time (unknown without input); open tells whether one is open.
+    std::int64_t InputStartTime(bool* open) const;
+    // Both drained, of the streams selected.
+    bool EndPlayed() const;
     void ReleaseLater();
     // Called where a handler returned: a release asked for inside it goes ahead now.
     void ReleaseIfPending();
-    // Counts while OnConnectionError runs. Shared: the hand-off still counts down when the
-    // handler freed the player.
-    std::shared_ptr<THandlerDepth> FInErrorHandler = std::make_shared<THandlerDepth>();
-    // The keep-awake cookie holder (platform/os); created on the first tick while playing.
-    std::shared_ptr<void> FKeepAwake;
+    void UpdatePlaying();
 
     // ---- clocks, pacing and sound (P2) ----
     // Called by the threads and the open (P1):
@@ -529,11 +333,6 @@ public:
     bool StepDone(TStepKind kind);
     // StepDone and, when it ended the step, the pause, as one step under FPauseMutex.
     void EndStepIfDone(TStepKind kind);
-    // Tests only (empty otherwise): runs in EndStepIfDone between StepDone and the pause.
-    std::function<void()> FStepEndHook;
-    // Serialises TogglePause, Pause and Play: the UI, refresh and mixer threads may all toggle.
-    // Taken inside MixerMutex by a step end; never take MixerMutex while holding it.
-    std::recursive_mutex FPauseMutex;
     // FStep bits.
     static constexpr int kStepSound = 1;
     static constexpr int kStepVideo = 2;
@@ -582,22 +381,319 @@ public:
     void CountDisplayPass();
     // A view or OnVideoDisplay threw: reported once per open.
     void ReportDisplayFailure(IAVView* view, std::exception_ptr error);
-    // Views whose DisplayFrame failed during this open get no more pictures; cleared at close.
-    std::vector<IAVView*> FFailedViews;
-    bool FVideoDisplayFailed = false;
-    // The slot that carries the cover picture to the views (sound-only input).
-    TVideoFrame FCoverSlot;
+    // The registered views (a copy, for running view code without FMutex) and whether one still is.
+    std::vector<IAVView*> Views() const;
+    bool Registered(IAVView* view) const;
+
+    // ==== the engine's state, by the thread or lock that owns it ====
+    // "The open" is DoOpenMovie, on the interface thread (a blocking open) or the open thread; it
+    // runs before the read, refresh and decoder threads exist. "The close" is ReleaseMovie, after
+    // they have all been joined. What the open writes and the close clears, the threads only read
+    // in between, unless the group says otherwise.
+
+    // ---- settings behind the properties ----
+    // The interface thread writes them (between opens; the atomic ones also while playing); the
+    // open and the threads read them.
+    std::string FInputFormat;
+    int FThreadCount = 1;
+    std::atomic<bool> FFrameDrop{true};
+    std::atomic<double> FVolume{1.0};
+    TAVLogLevel FLogLevel = llWarning;
+    std::vector<std::string> FOptions;
+    std::int64_t FStartTime = AV_NOPTS_VALUE;
+    std::int64_t FEndTime = AV_NOPTS_VALUE;
+    TAVSeekMode FSeekMode = smKeyFrame;
+    TAVSeekPositionMode FSeekPositionMode = spDefault;
+    std::atomic<TAVClock> FClockType{clAudio};
+    bool FDisableVideo = false;
+    bool FDisableAudio = false;
+    bool FDisableSubtitle = false;
+    bool FRGBMode = true;
+    bool FHardwareAccelerated = false;
+    bool FLoop = false;
+    int FTimeout = 30;
+    bool FForceYv12 = false;
+
+    // ---- under FMutex (recursive) ----
+    // The interface thread writes them (the setters, RegisterView, UnRegisterView), the open and
+    // the read thread the metadata lines; the decoder threads read the filter texts, the refresh
+    // thread the cover. View code runs over a copy of the list (Views), without the lock.
+    mutable std::recursive_mutex FMutex;
+    std::vector<IAVView*> FViewList;
+    std::string FVideoFilters;
+    std::string FAudioFilters;
+    std::vector<std::string> FMetadatas;
+    QImage FCoverImage;
+    // A filter text changed: its setter sets it, the decoder thread clears it when it rebuilds.
+    std::atomic<bool> FVideoFiltersChanged{false};
+    std::atomic<bool> FAudioFiltersChanged{false};
+
+    // ---- the life of one open (interface thread) ----
+    // OpenMovie and CloseMovie write them on the interface thread; the threads poll the requests.
+    std::string FMovie;
+    bool FInitPaused = false;
+    std::atomic<bool> FBlockOpen{true};
+    std::atomic<bool> FClosed{true};
+    std::atomic<bool> FAbortRequest{false};
+    std::atomic<bool> FCloseRequest{false};  // CloseMovie runs: no error report any more
+    // The timers run on the interface thread: 30 s keep-awake, 50 ms state.
+    std::unique_ptr<IPlayerTimer> FTimer;
+    std::unique_ptr<IPlayerTimer> FStateTimer;
+    // The keep-awake cookie holder (platform/os); created on the first tick while playing.
+    std::shared_ptr<void> FKeepAwake;
+    // Playing(): set by whichever thread creates or frees the read thread or a decoder.
+    std::atomic<bool> FPlayingNow{false};
+    // Counts while OnStart or OnVideoDisplay runs (++ / --): reopening from inside them, on the
+    // thread running them, is an error.
+    class THandlerDepth {
+    public:
+        THandlerDepth& operator++();
+        THandlerDepth& operator--();
+        bool OnThisThread() const;
+
+    private:
+        mutable std::mutex mutex_;
+        int depth_ = 0;
+        std::thread::id thread_;
+    };
+    THandlerDepth FInHandler;
+    // Freed from inside a handler: released once it returns (ReleaseLater).
+    std::atomic<bool> FReleasePending{false};
+    // Counts while OnConnectionError runs. Shared: the hand-off still counts down when the
+    // handler freed the player.
+    std::shared_ptr<THandlerDepth> FInErrorHandler = std::make_shared<THandlerDepth>();
+
+    // ---- the input (the open; the read thread reads) ----
+    // FIc is set and cleared under FInputMutex, which guards it for the getters of other threads:
+    // an open thread releases a failed input.
+    AVFormatContext* FIc = nullptr;
+    mutable std::mutex FInputMutex;
+    AVIOContext* FOwnIO = nullptr;  // our own protocol's input context, freed after FIc
+    const AVInputFormat* FFormat = nullptr;
+    AVDictionary* format_opts = nullptr;
+    AVDictionary* codec_opts = nullptr;
+    bool FIsRealTime = false;
+    // The input's format lets stamps jump (AVFMT_TS_DISCONT).
+    bool FStampsMayJump = false;
+    double max_frame_duration = 10.0;
+    bool FEof = false;
+    std::atomic<double> FDuration{0};  // read by any thread
+    std::atomic<bool> FInfinite{false};
+    // When the current packet read began (read thread), 0 outside reads; the interrupt callback
+    // reads it.
+    std::atomic<std::int64_t> FReadTime{0};
+    // The read thread's answer of the input to the latest pause request; TogglePause reads it.
+    std::atomic<int> FReadPauseReturn{0};
+    // The attached picture must be queued again: the video stream's open and a seek set it, the
+    // read thread clears it as it queues the picture.
+    std::atomic<bool> queue_attachments_req{false};
+
+    // ---- the streams (the open; the read thread when it switches one) ----
+    // The input stream numbers of each type, under FStreamListMutex: the open and the read thread
+    // (a stream that fails to open) write them, any thread reads them.
+    mutable std::mutex FStreamListMutex;
+    std::vector<int> FVideoIdxList;
+    std::vector<int> FAudioIdxList;
+    std::vector<int> FSubtitleIdxList;
+    // The chosen entry of each list, -1 for none: the open, the setters (interface thread) and
+    // the read thread's switches write them, any thread reads them.
+    std::atomic<int> FAudioStreamIndex{-1};
+    std::atomic<int> FVideoStreamIndex{-1};
+    std::atomic<int> FSubtitleStreamIndex{-1};
+    // The chosen streams and their decoder contexts: the open and the read thread's switch
+    // (holding FRefreshPassMutex) write them; the refresh thread reads them inside its pass, a
+    // decoder thread only those of its own stream.
+    AVStream* FVideoStream = nullptr;
+    AVStream* FAudioStream = nullptr;
+    AVStream* FSubtitleStream = nullptr;
+    AVCodecContext* FVideoCodecCtx = nullptr;
+    AVCodecContext* FAudioCodecCtx = nullptr;
+    AVCodecContext* FSubtitleCodecCtx = nullptr;
+    // Hardware-decoding state of the video decoder (its open and its thread).
+    TInputStream FInputStream;
+    // The video stream's frame rate, for any thread while the read thread replaces the stream.
+    std::atomic<double> FVideoFrameRate{0};
+    // The video decoder's size, set when it opens and cleared before it is freed.
+    std::atomic<int> FCodecWidth{0};
+    std::atomic<int> FCodecHeight{0};
+    // One description per stream of each type (the open; cleared by the close).
+    std::vector<std::unique_ptr<TAVStreamProperties>> FVideoPropList;
+    std::vector<std::unique_ptr<TAVStreamProperties>> FAudioPropList;
+    std::vector<std::unique_ptr<TAVStreamProperties>> FSubtitlePropList;
+
+    // ---- queues and decoders (each queue has its own lock and condition) ----
+    // The open makes them, the read thread replaces a stream's queue and decoder in a switch
+    // (holding FRefreshPassMutex), the close frees them. Freed in the reverse of this order.
+    TAVMarkerPackets FMarkers;
+    AVPacket* FFlushPkt = &FMarkers.flush;
+    AVPacket* FEofPkt = &FMarkers.eof;
+    std::unique_ptr<TAVPacketQueue> FAudioQ;
+    std::unique_ptr<TAVPacketQueue> FVideoQ;
+    std::unique_ptr<TAVPacketQueue> FSubtitleQ;
+    // Packet queues replaced by a stream switch; another thread may still look at them.
+    std::vector<std::unique_ptr<TAVPacketQueue>> FRetiredQueues;
+    std::unique_ptr<TFrameQueue> pictq;
+    std::unique_ptr<TFrameQueue> subpq;
+    std::unique_ptr<TFrameQueue> sampq;
+    std::unique_ptr<TDecoder> auddec;
+    std::unique_ptr<TDecoder> viddec;
+    std::unique_ptr<TDecoder> subdec;
+    TPlayerThread* FSubtitleThread = nullptr;  // owned by subdec
+    // A decoder thread of the stream type ran and returned: its stream produces nothing more.
+    // Flags of their own, so that any thread may ask while the read thread replaces a decoder.
+    std::atomic<bool> FVideoDecoderEnded{false};
+    std::atomic<bool> FAudioDecoderEnded{false};
+    std::atomic<bool> FSubtitleDecoderEnded{false};
+    // The read thread waits on it for room in the queues; decoders and seek requests signal it.
+    std::unique_ptr<std::condition_variable> continue_read_thread;
+
+    // ---- requests for the read thread ----
+    // The pending seek request: FSeekPos and FSeekRel are written and read under FSeekMutex;
+    // FSeekReq is set by the requester and cleared by the read thread once it has carried it out.
+    std::mutex FSeekMutex;
+    std::atomic<bool> FSeekReq{false};
+    std::int64_t FSeekPos = 0;
+    std::int64_t FSeekRel = 0;
+    // After a seek, the clock value Position reports until playback goes on from the new place:
+    // the target, then each picture shown there (NaN when no seek is held). The requester sets it,
+    // the read thread marks the seek done (FSeekVideoSerial, the video queue's serial after it),
+    // the refresh thread moves it to the pictures of that serial (FHeldLanded).
+    std::atomic<double> FHeldPosition{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<bool> FHeldLanded{false};
+    std::atomic<int> FSeekVideoSerial{-1};
+    // A stream switch asked for: the interface thread's setters (and the open) set them, the read
+    // thread carries the switch out and clears them.
+    std::atomic<bool> FAudioStreamChanged{false};
+    std::atomic<bool> FVideoStreamChanged{false};
+    std::atomic<bool> FSubtitleStreamChanged{false};
+    std::atomic<double> FSavedPosition{0};  // the interface thread sets it for the read thread
+
+    // ---- pause and step, under FPauseMutex ----
+    // Serialises TogglePause, Pause and Play: the UI, refresh and mixer threads may all toggle.
+    // Taken inside MixerMutex by a step end; never take MixerMutex while holding it. FPaused and
+    // FStep change under it (or in the close, once the threads have ended); any thread reads them.
+    // FLastPaused is the read thread's: the pause state it last passed to the input.
+    std::recursive_mutex FPauseMutex;
+    std::atomic<bool> FPaused{false};
+    std::atomic<int> FStep{0};
+    std::atomic<bool> FLastPaused{false};
+    // Tests only (empty otherwise): runs in EndStepIfDone between StepDone and the pause.
+    std::function<void()> FStepEndHook;
+
+    // ---- the clocks ----
+    // Each is written whole under its own sequence counter and read by any thread without waiting.
+    // The mixer thread sets the sound clock, the refresh thread the video clock, and both keep the
+    // external clock; a pause re-bases them, the read thread's seeks and switches re-bind them.
+    TClock audclk;
+    TClock vidclk;
+    TClock extclk;
+
+    // ---- video decoder thread ----
+    // The video graph and its timing, and what the thread learns of the pictures. It rebuilds the
+    // graph; the close frees it.
+    AVFilterGraph* video_graph = nullptr;
+    AVFilterContext* filt_src = nullptr;
+    AVFilterContext* filt_out = nullptr;
+    double frame_last_returned_time = 0;
+    double frame_last_filter_delay = 0;
+    int FLastQueuedSerial = -1;
     // Size of the pictures leaving the video graph, 0 without one; readable on any thread while
     // the decoder thread rebuilds the graph.
     std::atomic<int> FFilteredWidth{0};
     std::atomic<int> FFilteredHeight{0};
-    // The video decoder's size, set when it opens and cleared before it is freed.
-    std::atomic<int> FCodecWidth{0};
-    std::atomic<int> FCodecHeight{0};
-    // Playing(): set by whichever thread creates or frees the read thread or a decoder.
-    std::atomic<bool> FPlayingNow{false};
-    void UpdatePlaying();
-    // The registered views (a copy, for running view code without FMutex) and whether one still is.
-    std::vector<IAVView*> Views() const;
-    bool Registered(IAVView* view) const;
+    // Of the latest queued picture, for any thread.
+    std::atomic<AVRational> FSar{AVRational{0, 1}};
+    std::atomic<AVPixelFormat> FDecodedPixelFormat{AV_PIX_FMT_NONE};
+
+    // ---- refresh thread: pacing ----
+    // Held by the refresh thread for each pass and by the read thread while it replaces a
+    // stream: a pass never sees a stream, decoder or queue half replaced.
+    std::mutex FRefreshPassMutex;
+    // Ends the refresh thread's sleep: a picture it did not wait for arrived, or the movie closes.
+    TRefreshWake FRefreshWake;
+    std::atomic<bool> FRefresh{false};
+    std::atomic<bool> FRefreshIdle{false};  // the last pass found no picture (a new one clears it)
+    std::atomic<long> FRefreshPasses{0};    // pacing passes since the player was made
+    std::atomic<double> frame_timer{0};     // when the shown picture was due (a pause moves it)
+    TVideoFrame* FCurrentVP = nullptr;      // the picture slot being shown
+    // Display passes (CountDisplayPass) since the open: the first one's time, their rate, count.
+    double FFPSTime = 0;
+    std::atomic<double> FFps{0};
+    int FFrameNumber = 0;
+
+    // ---- picture output (the display hand-offs, on the interface thread) ----
+    // The refresh thread picks the picture (FCurrentVP, the cover slot) and waits while the
+    // interface thread hands it to the views; the close clears them.
+    AVFrame* FFrameCover = nullptr;
+    // The slot that carries the cover picture to the views (sound-only input).
+    TVideoFrame FCoverSlot;
+    AVFrame* FFrameRGB = nullptr;
+    // Views whose DisplayFrame failed during this open get no more pictures; cleared at close.
+    std::vector<IAVView*> FFailedViews;
+    bool FVideoDisplayFailed = false;
+
+    // ---- sound decoder thread ----
+    // The sound graph: the thread rebuilds it (the open makes the first), the close frees it.
+    AVFilterGraph* agraph = nullptr;
+    AVFilterContext* in_audio_filter = nullptr;
+    AVFilterContext* out_audio_filter = nullptr;
+    TAudioParams audio_filter_src;
+
+    // ---- the mixer thread (SDL_mixer's), under MixerMutex ----
+    // The mixer channel and the device's format are the open's (AudioOpen, OpenMixerChannel) and
+    // the close's. The rest belongs to the mixer effect, which runs under the process-wide
+    // MixerMutex; the read thread takes that mutex to silence or drop the buffer in a switch.
+    std::uint8_t chunk_buffer[1024]{};
+    Mix_Chunk* chunk_movie = nullptr;
+    int mix_movie_channel = -1;
+    TAudioParams audio_src;
+    TAudioParams audio_tgt;
+    int FAudioHWBufSize = 0;
+    double audio_diff_threshold = 0;
+    double audio_diff_avg_coef = 0;
+    SwrContext* FSwrCtx = nullptr;
+    double audio_clock = 0;
+    int audio_clock_serial = -1;
+    double audio_diff_cum = 0;
+    int audio_diff_avg_count = 0;
+    std::uint8_t* FAudioBuf = nullptr;
+    unsigned audio_buf1_size = 0;
+    std::uint8_t FSilenceBuf[1024]{};
+    std::uint8_t* FAudioBuf1 = nullptr;
+    std::atomic<int> FAudioBufSize{0};
+    std::atomic<int> audio_buf_index{0};
+    // Read by the statistics getters on any thread.
+    std::atomic<int> audio_write_buf_size{0};
+    std::atomic<std::int64_t> FAudioCallbackTime{0};
+    // Sound frames of the current serial and the end of the last one: a new time line in the
+    // sound re-bases the external clock once the sound clock is set (external master without
+    // pictures).
+    double FLastSoundEnd = std::numeric_limits<double>::quiet_NaN();
+    int FLastSoundSerial = -1;
+    bool FSoundRestarted = false;
+
+    // ---- the end ----
+    // A decoder took the end marker (any thread); reported once the end has been played.
+    std::atomic<bool> FPlaybackFinished{false};
+    // Every picture of the decoded end was shown (refresh thread), every sound sample of it left
+    // the device (mixer thread); a seek and the next open clear them.
+    std::atomic<bool> FVideoDrained{false};
+    std::atomic<bool> FSoundDrained{false};
+    // When the last sound sample handed to the device is played (PlayerNow, mixer thread).
+    std::atomic<double> FSoundTailAt{0};
+    // The end was reported (interface thread, the state timer); a seek or the next open clears it.
+    std::atomic<bool> FFinishReported{false};
+
+    // ---- the log, under FLogMutex ----
+    // Any thread that logs an error writes the last error; any thread reads it.
+    mutable std::mutex FLogMutex;
+    std::string FLastErrorMessage;
+
+    // ---- the player's threads (the decoder threads are their decoders') ----
+    // OpenMovie makes the open thread, the open the read and refresh threads; the close joins and
+    // frees them, on the thread that closes. Declared last, so freed first, while everything they
+    // use is still there.
+    std::unique_ptr<TAVOpenThread> FOpenThread;
+    std::unique_ptr<TAVRefreshThread> FRefreshThread;
+    std::unique_ptr<TAVReadThread> FReadThread;
 };

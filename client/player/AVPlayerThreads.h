@@ -48,6 +48,9 @@ private:
     void SwitchSubtitle();
     void RoutePacket(AVPacket* pkt);
     bool ResendSeek();
+    // Replaces the stream's packet queue by a new one; the old one is kept until the close.
+    static void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq,
+                             TClock* clock);
 
     bool last_pkt_in_range = false;
     // The play range ended and its marker is queued: the input's end queues none again.

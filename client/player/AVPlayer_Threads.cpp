@@ -213,24 +213,6 @@ bool TAVReadThread::GateOpen() const {
 
 namespace {
 
-// The stream's packet queue is replaced by a new, aborted one; the frame queue and the clock
-// follow it. The old queue stays alive until the movie closes: a reader may still look at it.
-void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq,
-                  TClock* clock) {
-    auto fresh = std::make_unique<TAVPacketQueue>(p.FFlushPkt, p.FEofPkt);
-    if (q) {
-        fresh->ContinueSerialsOf(*q);
-    }
-    if (fq) {
-        fq->SetPacketQueue(fresh.get());
-    }
-    if (clock) {
-        clock->SetQueue(fresh.get());
-    }
-    p.FRetiredQueues.push_back(std::move(q));
-    q = std::move(fresh);
-}
-
 // A step of a stream switch that throws counts as a failed open: the stream is dropped and
 // playback goes on with the others. The reason goes to the log.
 template <class F>
@@ -256,6 +238,24 @@ public:
 };
 
 }  // namespace
+
+// The stream's packet queue is replaced by a new, aborted one; the frame queue and the clock
+// follow it. The old queue stays alive until the movie closes: a reader may still look at it.
+void TAVReadThread::ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq,
+                                 TClock* clock) {
+    auto fresh = std::make_unique<TAVPacketQueue>(p.FFlushPkt, p.FEofPkt);
+    if (q) {
+        fresh->ContinueSerialsOf(*q);
+    }
+    if (fq) {
+        fq->SetPacketQueue(fresh.get());
+    }
+    if (clock) {
+        clock->SetQueue(fresh.get());
+    }
+    p.FRetiredQueues.push_back(std::move(q));
+    q = std::move(fresh);
+}
 
 void TAVReadThread::SwitchVideo() {
     TAVPlayer& p = *FPlayer;

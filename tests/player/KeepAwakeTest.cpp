@@ -2,6 +2,7 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 #include "platform/os/KeepAwake.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
@@ -153,14 +154,14 @@ TEST_F(KeepAwakeTest, PlayerHoldsOneCookieWhilePlayingAndReleasesItOnTheFirstIdl
     UsePlatformUiDispatcher();
     TAVPlayer player;
     player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
-    player.KeepAwakeTimerTick();
-    player.KeepAwakeTimerTick();
+    TAVPlayerProbe::KeepAwakeTimerTick(player);
+    TAVPlayerProbe::KeepAwakeTimerTick(player);
     ASSERT_TRUE(PumpUntil([&] { return Count("Inhibit") >= 1; }, 5000ms));
     PumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(Count("Inhibit"), 1);
     EXPECT_EQ(Count("UnInhibit"), 0);
     player.CloseMovie();
-    player.KeepAwakeTimerTick();
+    TAVPlayerProbe::KeepAwakeTimerTick(player);
     ASSERT_TRUE(PumpUntil([&] { return Count("UnInhibit") == 1; }, 5000ms));
     EXPECT_EQ(screenSaver.uninhibited, std::vector<unsigned>{42u});
 }

@@ -2,6 +2,7 @@
 // server that stops sending half-way, and a video stream whose decoder dies while the sound plays.
 #include "client/player/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
@@ -362,7 +363,7 @@ TEST_F(LiveInputTest, ReadStalledByTheServerIsInterrupted) {
     int idleSamples = 0;
     EXPECT_TRUE(PumpUntil(
         [&] {
-            idleSamples = player.FReadTime == 0 ? idleSamples + 1 : 0;
+            idleSamples = TAVPlayerProbe::ReadStartedAt(player) == 0 ? idleSamples + 1 : 0;
             return idleSamples >= 150;  // some 300 ms without a read
         },
         15000ms));

@@ -5,6 +5,7 @@
 #include "client/player/OwnInputs.h"
 #include "client/player/avlib.h"
 #include "client/player/view/UiDispatcher.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
@@ -345,8 +346,8 @@ TEST_F(AirFormat, PlayerPlaysTheQueuedSoundBitExact) {
     // Frame threads would hold the last frames back until more come: the queue ends here.
     player.Options().push_back("threads=1");
     ASSERT_NO_THROW(player.OpenMovie(std::to_string(handle), false, true));
-    ASSERT_EQ(player.audio_tgt.freq, 44100);
-    ASSERT_EQ(player.audio_tgt.fmt, AV_SAMPLE_FMT_S16);
+    ASSERT_EQ(TAVPlayerProbe::SoundTarget(player).freq, 44100);
+    ASSERT_EQ(TAVPlayerProbe::SoundTarget(player).fmt, AV_SAMPLE_FMT_S16);
     EXPECT_TRUE(playertest::PumpUntil(
         [&] {
             std::lock_guard lock(heardMutex);

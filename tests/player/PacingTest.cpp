@@ -2,6 +2,7 @@
 // pictures.
 #include "client/player/AVPlayer.h"
 #include "client/player/SoundDevice.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
@@ -37,7 +38,8 @@ protected:
         player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame*) {
             {
                 std::lock_guard lock(mutex);
-                shown.push_back({p->vidclk.pts(), p->audclk.GetClock()});
+                shown.push_back({TAVPlayerProbe::VideoClock(*p).pts(),
+                                 TAVPlayerProbe::SoundClock(*p).GetClock()});
             }
             std::this_thread::sleep_for(60ms);
         };
@@ -62,7 +64,7 @@ TEST_F(PacingTest, FrameDropKeepsPicturesNearTheSoundClock) {
     {
         const playertest::LatenessMeter lateness;
         PlaySlowly(
-            true, [&] { return player.FPlaybackFinished.load(); }, 30000ms);
+            true, [&] { return TAVPlayerProbe::EndDecoded(player); }, 30000ms);
         late = lateness.Worst();
     }
     std::lock_guard lock(mutex);
@@ -108,11 +110,11 @@ TEST_F(PacingTest, OnePassPerPictureWhileThePicturesComeOnTime) {
     long passesAtFirst = 0;
     player.SetFrameDrop(false);
     player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame*) {
-        if (pictures++ == 0) passesAtFirst = p->FRefreshPasses.load();
+        if (pictures++ == 0) passesAtFirst = TAVPlayerProbe::RefreshPasses(*p);
     };
     player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true);
-    ASSERT_TRUE(WaitFor([&] { return player.FPlaybackFinished.load(); }, 30000ms));
-    const long passes = player.FRefreshPasses.load() - passesAtFirst;
+    ASSERT_TRUE(WaitFor([&] { return TAVPlayerProbe::EndDecoded(player); }, 30000ms));
+    const long passes = TAVPlayerProbe::RefreshPasses(player) - passesAtFirst;
     player.CloseMovie();
     ASSERT_GT(pictures.load(), 40);
     // Under a sanitizer the pictures do not come on time, which is what this counts for.

@@ -18,6 +18,7 @@
 #include "client/player/view/UiDispatcher.h"
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/Synchronize.h"
+#include "tests/player/PlayerProbe.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
 #include "tests/support/WaitUntil.h"
@@ -144,7 +145,7 @@ TEST_F(PictureOutput, AnUnparsableFilterEndsOnlyThePictures) {
     const int later = soundBuffers;
     EXPECT_TRUE(WaitUntil([&] { return soundBuffers > later; }, kEventLimit));  // the sound goes on
     EXPECT_TRUE(view->Bitmap().isNull());
-    EXPECT_FALSE(player.VideoSelected());  // the video decoder thread has ended
+    EXPECT_FALSE(TAVPlayerProbe::VideoSelected(player));  // the video decoder thread has ended
     EXPECT_TRUE(player.Playing());
 }
 
@@ -202,9 +203,9 @@ TEST_F(PictureOutput, LinkingTheSamePlayerTwiceRegistersOnce) {
     TAVView view;
     view.SetPlayer(&player);
     view.SetPlayer(&player);
-    EXPECT_EQ(std::count(player.FViewList.begin(), player.FViewList.end(), &view), 1);
+    EXPECT_EQ(TAVPlayerProbe::ViewEntriesOf(player, &view), 1);
     view.SetPlayer(nullptr);
-    EXPECT_TRUE(player.FViewList.empty());
+    EXPECT_EQ(TAVPlayerProbe::ViewEntries(player), 0);
 }
 
 TEST_F(PictureOutput, APlayerDestroyedWhileLinkedLeavesTheViewBlank) {
@@ -338,7 +339,7 @@ TEST_F(PictureOutput, TextSubtitlesAreRaisedFromTheirStartInOrder) {
         std::lock_guard lock(mutex);
         if (pending.empty()) return;
         if (seen.empty() || seen.back().line != pending)
-            seen.push_back({pending, frame->pts * av_q2d(sender->FVideoStream->time_base)});
+            seen.push_back({pending, frame->pts * av_q2d(TAVPlayerProbe::VideoTimeBase(*sender))});
         pending.clear();
     };
     CountingView counter;

@@ -2,6 +2,7 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/SeekRules.h"
 #include "client/player/SoundDevice.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
@@ -84,7 +85,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame* frame) {
             std::lock_guard lock(mutex);
-            shown.push_back({p->vidclk.pts(), CentreColour(frame), PlayerNow()});
+            shown.push_back(
+                {TAVPlayerProbe::VideoClock(*p).pts(), CentreColour(frame), PlayerNow()});
         };
         player.OnAudioBuffer = [this](TAVPlayer*, std::uint8_t*, int size) { heardBytes += size; };
     }
@@ -181,7 +183,8 @@ TEST_F(PlayerControlTest, SeekWhilePausedShowsExactlyOnePicture) {
     std::this_thread::sleep_for(100ms);
     const std::size_t before = ShownCount();
     player.SetPosition(3.0);
-    EXPECT_TRUE(WaitFor([&] { return ShownCount() > before && player.FStep == 0; }, kEventLimit));
+    EXPECT_TRUE(WaitFor([&] { return ShownCount() > before && TAVPlayerProbe::Step(player) == 0; },
+                        kEventLimit));
     std::this_thread::sleep_for(500ms);
     const std::vector<Shown> after = ShownSince(before);
     ASSERT_EQ(after.size(), 1u);
@@ -208,7 +211,7 @@ TEST_F(PlayerControlTest, PositionAfterASeekIsWhereItLanded) {
         ASSERT_TRUE(WaitFor(
             [&] {
                 const auto after = ShownSince(before);
-                return player.FStep == 0 &&
+                return TAVPlayerProbe::Step(player) == 0 &&
                        std::any_of(after.begin(), after.end(),
                                    [](const Shown& s) { return s.pts >= 2.9; });
             },
@@ -233,11 +236,12 @@ TEST_F(PlayerControlTest, PositionAfterASeekIsWhereItLanded) {
 
 TEST_F(PlayerControlTest, SecondRequestWhileOneIsPendingIsDropped) {
     // No read thread takes the request here, so it stays pending.
-    player.StreamSeek(5000000, 1000000);
-    player.StreamSeek(7000000, 3000000);
-    EXPECT_TRUE(player.FSeekReq);
-    EXPECT_EQ(player.FSeekPos, 5000000);
-    EXPECT_EQ(player.FSeekRel, 1000000);
+    TAVPlayerProbe::StreamSeek(player, 5000000, 1000000);
+    TAVPlayerProbe::StreamSeek(player, 7000000, 3000000);
+    EXPECT_TRUE(TAVPlayerProbe::SeekPending(player));
+    const auto [pos, rel] = TAVPlayerProbe::PendingSeek(player);
+    EXPECT_EQ(pos, 5000000);
+    EXPECT_EQ(rel, 1000000);
 }
 
 TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
@@ -299,10 +303,11 @@ TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     player.SetDisableAudio(c.disableAudio);
     Open(c.movie, true);
     EXPECT_TRUE(
-        WaitFor([&] { return player.FStep == 0 && ShownCount() >= c.pictures; }, kEventLimit));
+        WaitFor([&] { return TAVPlayerProbe::Step(player) == 0 && ShownCount() >= c.pictures; },
+                kEventLimit));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(player.Paused());
-    EXPECT_EQ(player.FStep, 0);
+    EXPECT_EQ(TAVPlayerProbe::Step(player), 0);
     EXPECT_EQ(ShownCount(), c.pictures);
     const double held = player.Position();
     std::this_thread::sleep_for(300ms);
@@ -312,7 +317,8 @@ TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     if (c.pictures > 0) {
         player.StepForward();
         EXPECT_TRUE(
-            WaitFor([&] { return player.FStep == 0 && ShownCount() > c.pictures; }, kEventLimit));
+            WaitFor([&] { return TAVPlayerProbe::Step(player) == 0 && ShownCount() > c.pictures; },
+                    kEventLimit));
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(player.Paused());
         EXPECT_EQ(ShownCount(), c.pictures + 1);
@@ -327,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, OpenPausedTest,
 
 TEST_F(PlayerControlTest, SoundOnlyOpenedPausedHearsNoMoreThanOneFrame) {
     Open("mono22k.wav", true);
-    EXPECT_TRUE(WaitFor([&] { return player.FStep == 0; }, kEventLimit));
+    EXPECT_TRUE(WaitFor([&] { return TAVPlayerProbe::Step(player) == 0; }, kEventLimit));
     std::this_thread::sleep_for(600ms);
     EXPECT_TRUE(player.Paused());
     EXPECT_LT(heardBytes, 44100 * 4 / 2);  // far less than the 600 ms it would have played
@@ -363,8 +369,9 @@ TEST_P(InvalidSetterTest, RefusesAndChangesNothing) {
     EXPECT_EQ(player.VideoStreamIndex(), video);
     EXPECT_EQ(player.AudioStreamIndex(), sound);
     EXPECT_EQ(player.SubtitleStreamIndex(), subtitle);
-    EXPECT_FALSE(player.FVideoStreamChanged || player.FAudioStreamChanged ||
-                 player.FSubtitleStreamChanged);
+    EXPECT_FALSE(TAVPlayerProbe::VideoSwitchPending(player) ||
+                 TAVPlayerProbe::SoundSwitchPending(player) ||
+                 TAVPlayerProbe::SubtitleSwitchPending(player));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,7 +428,7 @@ TEST_F(PlayerControlTest, SoundTrackSwitchChangesTheToneAndTheMetadata) {
     ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.5; }, kEventLimit));
     const double switched = PlayerNow();
     player.SetAudioStreamIndex(1);
-    ASSERT_TRUE(WaitFor([&] { return !player.FAudioStreamChanged; }, kEventLimit));
+    ASSERT_TRUE(WaitFor([&] { return !TAVPlayerProbe::SoundSwitchPending(player); }, kEventLimit));
     const auto is880 = [](const auto& t) { return std::fabs(t.second - 880) < 40; };
     // The new tone, and twenty blocks (0.46 s) of sound after it.
     EXPECT_TRUE(WaitFor(
@@ -485,7 +492,8 @@ TEST_F(PlayerControlTest, ProgramSwitchPlaysTheOtherProgram) {
     EXPECT_THROW(player.SetProgramIndex(2), std::runtime_error);
     EXPECT_EQ(player.VideoStreamIndex(), video);
     EXPECT_EQ(player.AudioStreamIndex(), sound);
-    EXPECT_FALSE(player.FVideoStreamChanged || player.FAudioStreamChanged);
+    EXPECT_FALSE(TAVPlayerProbe::VideoSwitchPending(player) ||
+                 TAVPlayerProbe::SoundSwitchPending(player));
     EXPECT_THROW(player.SetProgramIndex(3), std::runtime_error);
 
     const int other = video == 0 ? 1 : 0;
@@ -513,7 +521,7 @@ TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
     // The state timer's ticks, as the user-interface thread runs them.
     WaitFor(
         [&] {
-            player.StateTimerTick();
+            TAVPlayerProbe::StateTimerTick(player);
             return finished >= 3;
         },
         kEventLimit);
@@ -523,7 +531,7 @@ TEST_F(PlayerControlTest, LoopRestartsAtTheEnd) {
 TEST_F(PlayerControlTest, WithoutInputThePositionIsZeroAndSeeksNothing) {
     EXPECT_EQ(player.Position(), 0.0);
     player.SetPosition(5.0);
-    EXPECT_FALSE(player.FSeekReq);
+    EXPECT_FALSE(TAVPlayerProbe::SeekPending(player));
     player.SetProgramIndex(1);  // no input: nothing
 }
 

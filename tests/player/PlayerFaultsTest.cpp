@@ -5,6 +5,7 @@
 #include "client/player/ReadRules.h"
 #include "client/player/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
@@ -68,7 +69,7 @@ struct ShownPictures {
     void Attach(TAVPlayer& player) {
         player.OnVideoDisplay = [this](TAVPlayer* p, AVFrame*) {
             ++count;
-            const double pts = p->vidclk.pts();
+            const double pts = TAVPlayerProbe::VideoClock(*p).pts();
             if (!std::isnan(pts) && pts > highest) highest = pts;
         };
     }
@@ -93,9 +94,9 @@ TEST_F(PlayerFaultsTest, ClocksAfterACloseReadNoFreedQueue) {
     EXPECT_EQ(player.Position(), 0.0);
     player.SetClockType(clAudio);
     EXPECT_EQ(player.Position(), 0.0);
-    EXPECT_TRUE(std::isnan(player.vidclk.GetClock()));
-    EXPECT_TRUE(std::isnan(player.audclk.GetClock()));
-    EXPECT_TRUE(std::isnan(player.extclk.GetClock()));
+    EXPECT_TRUE(std::isnan(TAVPlayerProbe::VideoClock(player).GetClock()));
+    EXPECT_TRUE(std::isnan(TAVPlayerProbe::SoundClock(player).GetClock()));
+    EXPECT_TRUE(std::isnan(TAVPlayerProbe::ExternalClock(player).GetClock()));
     player.Play();
 
     // The next open binds them again.
@@ -187,9 +188,11 @@ TEST_F(PlayerFaultsTest, FailedSoundSwitchDropsTheTrackAndPlaysOn) {
     ASSERT_TRUE(PumpUntil([&] { return shown.count > 2; }, 5000ms * kSlowdown));
     player.SetAudioFilters("no_such_filter_at_all");
     player.SetAudioStreamIndex(1);
-    ASSERT_TRUE(
-        PumpUntil([&] { return !player.FAudioStreamChanged && player.AudioStreamIndex() < 0; },
-                  5000ms * kSlowdown));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return !TAVPlayerProbe::SoundSwitchPending(player) && player.AudioStreamIndex() < 0;
+        },
+        5000ms * kSlowdown));
     EXPECT_EQ(player.AudioStreamCount(), 1);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     EXPECT_TRUE(player.Playing());
@@ -199,7 +202,8 @@ TEST_F(PlayerFaultsTest, FailedSoundSwitchDropsTheTrackAndPlaysOn) {
         << shown.count - before << " pictures after the switch";
     // And still takes requests.
     player.SetPosition(0.2);
-    EXPECT_TRUE(PumpUntil([&] { return !player.FSeekReq; }, 5000ms * kSlowdown));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !TAVPlayerProbe::SeekPending(player); }, 5000ms * kSlowdown));
 }
 
 // ---- the sound of the old track after a switch ----
@@ -288,7 +292,7 @@ TEST_P(NoSoundDeviceTest, PicturesPlayWithoutSound) {
     ASSERT_NO_THROW(player.OpenMovie(playertest::MediaPath("pace.mp4"), false, true));
     EXPECT_EQ(player.AudioStreamIndex(), -1);
     EXPECT_EQ(player.VideoStreamIndex(), 0);
-    EXPECT_EQ(player.GetMasterSyncType(), TAVPlayer::kSyncExternal);
+    EXPECT_EQ(TAVPlayerProbe::MasterSyncType(player), TAVPlayerProbe::kSyncExternal);
     // The pictures play on at their own pace.
     EXPECT_TRUE(PumpUntil([&] { return shown.highest > 0.5; }, 10000ms * kSlowdown))
         << shown.highest;
@@ -339,9 +343,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayerFaultsTest, CloseReleasesEverythingWhenTheMixerChannelFails) {
     TAVPlayer player;
     player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
-    ASSERT_GE(player.mix_movie_channel, 0);
+    ASSERT_GE(TAVPlayerProbe::MixerChannel(player), 0);
     // The channel's effect is gone already: unregistering it fails.
-    ASSERT_NE(Mix_UnregisterEffect(player.mix_movie_channel, &TAVPlayer::MixerEffect), 0);
+    ASSERT_NE(
+        Mix_UnregisterEffect(TAVPlayerProbe::MixerChannel(player), TAVPlayerProbe::MixerEffect()),
+        0);
     try {
         player.CloseMovie();
         FAIL() << "the close succeeded";
@@ -350,17 +356,12 @@ TEST_F(PlayerFaultsTest, CloseReleasesEverythingWhenTheMixerChannelFails) {
             << e.what();
     }
     EXPECT_FALSE(player.Playing());
-    EXPECT_EQ(player.FIc, nullptr);
-    EXPECT_EQ(player.auddec, nullptr);
-    EXPECT_EQ(player.viddec, nullptr);
-    EXPECT_EQ(player.FAudioQ, nullptr);
-    EXPECT_EQ(player.pictq, nullptr);
-    EXPECT_EQ(player.mix_movie_channel, -1);
+    EXPECT_EQ(TAVPlayerProbe::HeldParts(player), "");
     // And the next open and close work as ever.
     player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
     EXPECT_TRUE(player.Playing());
     player.CloseMovie();
-    EXPECT_EQ(player.FIc, nullptr);
+    EXPECT_EQ(TAVPlayerProbe::HeldParts(player), "");
 }
 
 // ---- the end of a step and Pause ----
@@ -399,9 +400,9 @@ TEST_F(PlayerFaultsTest, PauseBetweenStepEndAndItsPauseStaysPaused) {
     player.SetLoop(true);
     player.OpenMovie(playertest::MediaPath("pace.mp4"), true, true);
     // The open's own step (its first picture) ends first.
-    ASSERT_TRUE(
-        PumpUntil([&] { return player.Paused() && player.FStep == 0; }, 10000ms * kSlowdown));
-    player.FStepEndHook = [&] {
+    ASSERT_TRUE(PumpUntil([&] { return player.Paused() && TAVPlayerProbe::Step(player) == 0; },
+                          10000ms * kSlowdown));
+    TAVPlayerProbe::StepEndHook(player) = [&] {
         if (hookRan.exchange(true)) return;
         pauser = std::thread([&] {
             player.Pause();
@@ -424,7 +425,7 @@ TEST_F(PlayerFaultsTest, PauseBetweenStepEndAndItsPauseStaysPaused) {
     // Nothing may resume the player now: give a resuming step end time to show.
     EXPECT_FALSE(PumpUntil([&] { return !player.Paused(); }, 1000ms * kSlowdown));
     EXPECT_TRUE(player.Paused());
-    EXPECT_EQ(player.FStep.load(), 0);
+    EXPECT_EQ(TAVPlayerProbe::Step(player), 0);
 }
 
 // ---- freeing the player from its own handler ----
@@ -486,11 +487,12 @@ TEST_F(PlayerFaultsTest, VideoDecoderThatCannotOpenLeavesTheSoundPlaying) {
     EXPECT_EQ(player.DecodedPixelFormat(), AV_PIX_FMT_NONE);
     EXPECT_EQ(player.VideoStreamCount(), 0);
     ASSERT_GE(player.AudioStreamIndex(), 0);
-    ASSERT_NE(player.FAudioCodecCtx, nullptr);
+    ASSERT_TRUE(TAVPlayerProbe::HasSoundCodec(player));
     EXPECT_TRUE(player.Playing());
     EXPECT_FALSE(player.Paused());
-    EXPECT_TRUE(PumpUntil([&] { return player.audclk.GetClock() > 0.5; }, 10000ms * kSlowdown))
-        << player.audclk.GetClock();
+    EXPECT_TRUE(PumpUntil([&] { return TAVPlayerProbe::SoundClock(player).GetClock() > 0.5; },
+                          10000ms * kSlowdown))
+        << TAVPlayerProbe::SoundClock(player).GetClock();
     EXPECT_EQ(player.VideoStreamIndex(), -1);
     player.CloseMovie();
 }
@@ -525,19 +527,21 @@ TEST(FrameQueueFlushTest, DroppedPicturesAreNotLeftAsTheLastShown) {
 // re-initialisation failed): it is converted, never played as if its first plane held it all.
 TEST_F(PlayerFaultsTest, PlanarSoundIsNeverPlayedWithoutTheResampler) {
     TAVPlayer player;
-    player.FAudioQ = std::make_unique<TAVPacketQueue>(player.FFlushPkt, player.FEofPkt);
-    player.FAudioQ->Start();
-    player.sampq = std::make_unique<TFrameQueue>(player.FAudioQ.get(), 9, 1);
-    player.audio_tgt.freq = 44100;
-    player.audio_tgt.fmt = AV_SAMPLE_FMT_S16;
-    player.audio_tgt.channel_layout = AV_CHANNEL_LAYOUT_STEREO;
-    player.audio_tgt.channels = 2;
-    player.audio_tgt.frame_size = 4;
-    player.audio_tgt.bytes_per_sec = 4 * 44100;
-    player.audio_src = player.audio_tgt;
-    player.audio_src.fmt = AV_SAMPLE_FMT_FLTP;  // what the last frames were
+    TAVPlayerProbe::SoundQueue(player) = std::make_unique<TAVPacketQueue>(
+        TAVPlayerProbe::FlushPacket(player), TAVPlayerProbe::EofPacket(player));
+    TAVPlayerProbe::SoundQueue(player)->Start();
+    TAVPlayerProbe::SoundFrames(player) =
+        std::make_unique<TFrameQueue>(TAVPlayerProbe::SoundQueue(player).get(), 9, 1);
+    TAVPlayerProbe::SoundTarget(player).freq = 44100;
+    TAVPlayerProbe::SoundTarget(player).fmt = AV_SAMPLE_FMT_S16;
+    TAVPlayerProbe::SoundTarget(player).channel_layout = AV_CHANNEL_LAYOUT_STEREO;
+    TAVPlayerProbe::SoundTarget(player).channels = 2;
+    TAVPlayerProbe::SoundTarget(player).frame_size = 4;
+    TAVPlayerProbe::SoundTarget(player).bytes_per_sec = 4 * 44100;
+    TAVPlayerProbe::SoundSource(player) = TAVPlayerProbe::SoundTarget(player);
+    TAVPlayerProbe::SoundSource(player).fmt = AV_SAMPLE_FMT_FLTP;  // what the last frames were
 
-    TVideoFrame* af = player.sampq->peek_writable();
+    TVideoFrame* af = TAVPlayerProbe::SoundFrames(player)->peek_writable();
     ASSERT_NE(af, nullptr);
     af->frame->format = AV_SAMPLE_FMT_FLTP;
     af->frame->nb_samples = 1024;
@@ -548,17 +552,17 @@ TEST_F(PlayerFaultsTest, PlanarSoundIsNeverPlayedWithoutTheResampler) {
         auto* samples = reinterpret_cast<float*>(af->frame->data[plane]);
         for (int i = 0; i < 1024; ++i) samples[i] = 0.25f;
     }
-    af->serial = player.FAudioQ->Serial();
+    af->serial = TAVPlayerProbe::SoundQueue(player)->Serial();
     af->pts = 0;
-    player.sampq->push();
+    TAVPlayerProbe::SoundFrames(player)->push();
 
-    const int size = player.AudioDecodeFrame();
+    const int size = TAVPlayerProbe::DecodeSound(player);
     EXPECT_EQ(size, 1024 * 4) << "bytes of 16-bit stereo for 1024 samples";
-    EXPECT_NE(player.FAudioBuf, af->frame->data[0]);
-    EXPECT_NE(player.FSwrCtx, nullptr);
-    swr_free(&player.FSwrCtx);
-    player.sampq.reset();
-    player.FAudioQ.reset();
+    EXPECT_NE(TAVPlayerProbe::SoundBuffer(player), af->frame->data[0]);
+    EXPECT_NE(TAVPlayerProbe::Resampler(player), nullptr);
+    swr_free(&TAVPlayerProbe::Resampler(player));
+    TAVPlayerProbe::SoundFrames(player).reset();
+    TAVPlayerProbe::SoundQueue(player).reset();
 }
 
 // ---- packets without a time stamp ----
@@ -635,8 +639,8 @@ TEST_F(PlayerFaultsTest, HardwareDecodingWithoutADeviceTakesTheSoftwareDecoder) 
     player.SetHardwareAccelerated(true);
     player.OpenMovie(playertest::MediaPath("av.mp4"), false, true);
     ASSERT_EQ(player.VideoStreamIndex(), 0);
-    EXPECT_NE(player.FInputStream.kind, TInputStream::kQsv);
-    EXPECT_EQ(player.FInputStream.hw_device_ctx, nullptr);
+    EXPECT_NE(TAVPlayerProbe::HardwareState(player).kind, TInputStream::kQsv);
+    EXPECT_EQ(TAVPlayerProbe::HardwareState(player).hw_device_ctx, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return shown.count > 3; }, 5000ms * kSlowdown));
 }
 
@@ -710,13 +714,13 @@ TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
     TAVPlayer player;
     player.SetClockType(c.clock);
     player.OpenMovie(playertest::MediaPath("seek10.mp4"), false, true);
-    EXPECT_EQ(player.GetMasterSyncType(), c.expectedSync);
+    EXPECT_EQ(TAVPlayerProbe::MasterSyncType(player), c.expectedSync);
     // A late start (a busy machine) may leave the sound behind at first: the correction, at most a
     // tenth of each frame, then brings it nearer and never lets it drift further away.
     const auto gaps = [&] {
-        const double master = player.GetMasterClock();
-        return std::make_pair(std::fabs(player.audclk.GetClock() - master),
-                              std::fabs(player.vidclk.GetClock() - master));
+        const double master = TAVPlayerProbe::MasterClock(player);
+        return std::make_pair(std::fabs(TAVPlayerProbe::SoundClock(player).GetClock() - master),
+                              std::fabs(TAVPlayerProbe::VideoClock(player).GetClock() - master));
     };
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.0; }, 15000ms * kSlowdown))
         << player.Position();
@@ -724,7 +728,8 @@ TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 4.0; }, 20000ms * kSlowdown))
         << player.Position();
     const auto late = gaps();
-    EXPECT_NE(player.FSwrCtx, nullptr);  // the sound went through the resampler it corrects with
+    EXPECT_NE(TAVPlayerProbe::Resampler(player),
+              nullptr);  // the sound went through the resampler it corrects with
     PLAYERTEST_SKIP_TIME_CHECKS_IF_SANITIZED();
     const double allowed = 0.05 + lateness.Worst();
     EXPECT_LE(late.first, std::max(early.first, 0.1) + allowed)
@@ -735,8 +740,8 @@ TEST_P(MasterClockTest, SoundAndPicturesStayWithTheMaster) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masters, MasterClockTest,
-    testing::Values(MasterCase{"Video", clVideo, TAVPlayer::kSyncVideo},
-                    MasterCase{"External", clExternal, TAVPlayer::kSyncExternal}),
+    testing::Values(MasterCase{"Video", clVideo, TAVPlayerProbe::kSyncVideo},
+                    MasterCase{"External", clExternal, TAVPlayerProbe::kSyncExternal}),
     [](const testing::TestParamInfo<MasterCase>& c) { return std::string(c.param.name); });
 
 // The display statistics count the passes since the open and start again with the next one.
@@ -747,10 +752,10 @@ TEST_F(PlayerFaultsTest, FpsCountsDisplayPassesSinceTheOpen) {
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 1.5; }, 10000ms * kSlowdown));
     EXPECT_GT(player.FPS(),
               5.0);  // at least the 25 pictures a second less what a busy machine drops
-    EXPECT_GT(player.FFrameNumber, 10);
+    EXPECT_GT(TAVPlayerProbe::DisplayPasses(player), 10);
     player.CloseMovie();
     EXPECT_EQ(player.FPS(), 0.0);
-    EXPECT_EQ(player.FFrameNumber, 0);
+    EXPECT_EQ(TAVPlayerProbe::DisplayPasses(player), 0);
 }
 
 // The getters read under the lock (or from the copy) that the switching read thread writes with:
@@ -766,7 +771,7 @@ TEST_F(PlayerFaultsTest, GettersWhileTheSoundTrackSwitches) {
             [&] {
                 lines += player.Metadatas().size();
                 width = std::max(width, player.VideoWidth() + player.VideoHeight());
-                return player.Playing() && !player.FAudioStreamChanged &&
+                return player.Playing() && !TAVPlayerProbe::SoundSwitchPending(player) &&
                        player.ProgramCount() >= 0 && !player.IsStreamed() &&
                        player.GetProtocol() != nullptr;
             },

@@ -2,6 +2,7 @@
 // drivers.
 #include "client/player/AVPlayer.h"
 #include "client/player/SoundDevice.h"
+#include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
@@ -86,7 +87,7 @@ protected:
         };
         player.OpenMovie(playertest::MediaPath(movie), false, true);
         EXPECT_TRUE(WaitFor(
-            [&] { return player.FPlaybackFinished.load() && PlayerNow() - lastHeard > 0.3; },
+            [&] { return TAVPlayerProbe::EndDecoded(player) && PlayerNow() - lastHeard > 0.3; },
             limit));
         player.CloseMovie();
         player.OnAudioBuffer = handler;
@@ -128,18 +129,18 @@ TEST_F(SoundPathTest, DeviceFallsBackToTheNextRateAndKeepsIt) {
     first.OpenMovie(playertest::MediaPath("pcm44k.wav"), false, true);
     second.OpenMovie(playertest::MediaPath("mono22k.wav"), false, true);
     EXPECT_EQ(sounddevice::ChosenRate(), 48000);
-    EXPECT_EQ(first.audio_tgt.freq, 48000);
-    EXPECT_EQ(second.audio_tgt.freq, 48000);
-    EXPECT_EQ(first.FAudioHWBufSize, 16384);
-    EXPECT_EQ(first.audio_tgt.bytes_per_sec, 4 * 48000);
-    EXPECT_NEAR(first.audio_diff_threshold, 16384.0 / (4 * 48000), 1e-12);
+    EXPECT_EQ(TAVPlayerProbe::SoundTarget(first).freq, 48000);
+    EXPECT_EQ(TAVPlayerProbe::SoundTarget(second).freq, 48000);
+    EXPECT_EQ(TAVPlayerProbe::DeviceBufferBytes(first), 16384);
+    EXPECT_EQ(TAVPlayerProbe::SoundTarget(first).bytes_per_sec, 4 * 48000);
+    EXPECT_NEAR(TAVPlayerProbe::SoundDiffThreshold(first), 16384.0 / (4 * 48000), 1e-12);
     EXPECT_EQ(OpenAttempts, 2);  // the device opened once, for both
-    EXPECT_GE(first.mix_movie_channel, 0);
-    EXPECT_GE(second.mix_movie_channel, 0);
-    EXPECT_NE(first.mix_movie_channel, second.mix_movie_channel);
+    EXPECT_GE(TAVPlayerProbe::MixerChannel(first), 0);
+    EXPECT_GE(TAVPlayerProbe::MixerChannel(second), 0);
+    EXPECT_NE(TAVPlayerProbe::MixerChannel(first), TAVPlayerProbe::MixerChannel(second));
     first.CloseMovie();
-    EXPECT_EQ(first.mix_movie_channel, -1);
-    EXPECT_EQ(first.chunk_movie, nullptr);
+    EXPECT_EQ(TAVPlayerProbe::MixerChannel(first), -1);
+    EXPECT_EQ(TAVPlayerProbe::MixerChunk(first), nullptr);
     // The device stays open for the other player and for later ones.
     EXPECT_TRUE(sounddevice::DeviceOpen());
     second.CloseMovie();
@@ -171,8 +172,8 @@ TEST_F(SoundPathTest, NoFreeMixerChannelFailsTheOpen) {
         EXPECT_NE(std::string(e.what()).find("no free channel available"), std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(player.mix_movie_channel, -1);
-    EXPECT_EQ(player.chunk_movie, nullptr);
+    EXPECT_EQ(TAVPlayerProbe::MixerChannel(player), -1);
+    EXPECT_EQ(TAVPlayerProbe::MixerChunk(player), nullptr);
     Mix_AllocateChannels(MIX_CHANNELS);
 }
 
@@ -262,11 +263,12 @@ TEST_F(SoundPathTest, JoinedClipsPlayEachPartAtItsOwnPace) {
                 last = PlayerNow();
             };
             player.OpenMovie(playertest::MediaPath("joined.ts"), false, true);
-            EXPECT_EQ(player.AudioSelected(), sound);
+            EXPECT_EQ(TAVPlayerProbe::AudioSelected(player), sound);
             ASSERT_TRUE(WaitFor(
                 [&] {
                     std::lock_guard lock(mutex);
-                    return player.FPlaybackFinished.load() && last > 0 && PlayerNow() - last > 1.0;
+                    return TAVPlayerProbe::EndDecoded(player) && last > 0 &&
+                           PlayerNow() - last > 1.0;
                 },
                 60000ms));
             player.CloseMovie();
@@ -388,22 +390,24 @@ TEST_F(SoundPathTest, TheEndIsReportedOnceAfterTheLastSample) {
         // The state timer's ticks, as the user-interface thread runs them.
         ASSERT_TRUE(WaitFor(
             [&] {
-                player.StateTimerTick();
+                TAVPlayerProbe::StateTimerTick(player);
                 if (finished > 0 && finishedAfter == 0) finishedAfter = PlayerNow() - opened;
                 return finished > 0;
             },
             30000ms))
-            << "end seen " << player.FPlaybackFinished << ", pictures shown "
-            << player.FVideoDrained << ", sound played " << player.FSoundDrained << ", video "
-            << player.VideoSelected() << ", sound " << player.AudioSelected();
-        const double perSecond = player.audio_tgt.bytes_per_sec;
+            << "end seen " << TAVPlayerProbe::EndDecoded(player) << ", pictures shown "
+            << TAVPlayerProbe::PicturesDrained(player) << ", sound played "
+            << TAVPlayerProbe::SoundDrained(player) << ", video "
+            << TAVPlayerProbe::VideoSelected(player) << ", sound "
+            << TAVPlayerProbe::AudioSelected(player);
+        const double perSecond = TAVPlayerProbe::SoundTarget(player).bytes_per_sec;
         EXPECT_GE(heardAtFinish / perSecond, c.length - 0.05) << "heard when reported";
         // The device plays close to real time: what it was handed took about that long.
         EXPECT_GE(finishedAfter, c.length * 0.8);
         EXPECT_TRUE(player.Finished());
         WaitFor(
             [&] {
-                player.StateTimerTick();
+                TAVPlayerProbe::StateTimerTick(player);
                 return false;
             },
             1000ms);
@@ -511,7 +515,7 @@ TEST_F(SoundPathTest, PicturesAndSoundStayTogether) {
             callbackTime = sender->AudioCallbackTime();
             bytesInCallback = 0;
         }
-        const double bytesPerSecond = sender->audio_tgt.bytes_per_sec;
+        const double bytesPerSecond = TAVPlayerProbe::SoundTarget(*sender).bytes_per_sec;
         for (std::size_t frame : heard.Scan(reinterpret_cast<const std::int16_t*>(buf),
                                             static_cast<std::size_t>(size) / 4)) {
             const double offset =

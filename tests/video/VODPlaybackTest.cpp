@@ -7,11 +7,8 @@
 
 #include "client/player/AVPlayer.h"
 #include "client/player/view/AVView.h"
+#include "tests/player/PlayerProbe.h"
 #include "tests/support/StreamPublisher.h"
-
-extern "C" {
-#include <libavutil/time.h>
-}
 
 #include <QSlider>
 
@@ -274,19 +271,6 @@ std::string Around(double position) {
     return text.str();
 }
 
-// What the player's threads stand at, for a failure's message.
-std::string PlayerState(TAVPlayer& p) {
-    std::ostringstream text;
-    text << "seek pending " << p.FSeekReq.load() << ", paused " << p.FPaused.load()
-         << " (read thread saw " << p.FLastPaused << "), reading for "
-         << (p.FReadTime.load() ? (av_gettime_relative() - p.FReadTime.load()) / 1000 : 0)
-         << " ms, input error " << (p.FIc && p.FIc->pb ? p.FIc->pb->error : 0) << ", packets video "
-         << (p.FVideoQ ? p.FVideoQ->NbPackets() : -1) << " audio "
-         << (p.FAudioQ ? p.FAudioQ->NbPackets() : -1) << ", clocks audio " << p.audclk.GetClock()
-         << " video " << p.vidclk.GetClock() << " master " << p.GetMasterClock();
-    return text.str();
-}
-
 TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
     Choose(3);
     ASSERT_TRUE(Messages().empty()) << Messages().front();
@@ -327,7 +311,7 @@ TEST_F(VODPlayback, AHighlightMarkedWhilePlayingIsStoredAndPlaysToItsEnd) {
             return VODFrm->AVPlayer1->Paused();
         },
         20000))
-        << PlayerState(*VODFrm->AVPlayer1);
+        << TAVPlayerProbe::EngineState(*VODFrm->AVPlayer1);
     EXPECT_FALSE(VODFrm->bIsPlayingHighlight);
     EXPECT_GE(VODFrm->AVPlayer1->Position(), VODFrm->dHighlightEnd - 0.1);
     EXPECT_LT(VODFrm->AVPlayer1->Position(), VODFrm->dHighlightEnd + 1.5);
