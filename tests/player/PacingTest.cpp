@@ -104,8 +104,10 @@ TEST_F(PacingTest, WithoutFrameDropEveryPictureIsShown) {
 }
 
 // A picture shown on time is followed by a sleep until the next one is due, not by a pass that
-// only finds it not yet due.
+// only finds it not yet due. Pictures come on time only where nothing else runs beside: it runs
+// alone.
 TEST_F(PacingTest, OnePassPerPictureWhileThePicturesComeOnTime) {
+    PLAYERTEST_RUNS_ALONE();
     std::atomic<long> pictures{0};
     long passesAtFirst = 0;
     player.SetFrameDrop(false);

@@ -417,7 +417,10 @@ TEST_F(SoundPathTest, TheEndIsReportedOnceAfterTheLastSample) {
     }
 }
 
+// The device is fed in real time: a busy machine's late feeding would stretch the span, so it
+// runs alone.
 TEST_F(SoundPathTest, OtherRatesAndLayoutsLastTheirLength) {
+    PLAYERTEST_RUNS_ALONE();
     CaptureSound();
     constexpr std::size_t kSecond = 44100 * 4;
     constexpr std::size_t kChunk = 1024 * 4;
