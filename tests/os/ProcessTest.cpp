@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +81,23 @@ TEST(StartProcess, MissingProgramThrows) {
     }
 }
 
+// A file of the test's own with that text and mode.
+void WriteFile(const std::string& path, const std::string& text, mode_t mode) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text(64, '\0');
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return "";
+    text.resize(static_cast<std::size_t>(std::max<ssize_t>(read(in, text.data(), text.size()), 0)));
+    close(in);
+    return text;
+}
+
 }  // namespace
 
 // The program opened (and checked) is the one that starts, though its path names another file by
@@ -88,26 +106,15 @@ TEST(StartOpenedProgram, RunsTheFileOpenedNotTheOneInItsPathNow) {
     char pattern[] = "/tmp/opened-program-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string program = folder + "/KXUpdate9", out = folder + "/out";
-    const auto write = [](const std::string& path, const std::string& text) {
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        close(fd);
-    };
-    write(program, "#!/bin/sh\necho checked \"$1\" > \"$2\"\n");
+    WriteFile(program, "#!/bin/sh\necho checked \"$1\" > \"$2\"\n", 0700);
     const int checked = open(program.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(checked, 0);
     const int other = open("/dev/null", O_RDONLY);  // without close-on-exec
-    write(folder + "/swapped", "#!/bin/sh\necho swapped > \"$2\"\n");
+    WriteFile(folder + "/swapped", "#!/bin/sh\necho swapped > \"$2\"\n", 0700);
     ASSERT_EQ(rename((folder + "/swapped").c_str(), program.c_str()), 0);
 
     EXPECT_EQ(platform::os::StartOpenedProgram(checked, program, {"arg", out}, true), 0);
-    std::string text(64, '\0');
-    const int in = open(out.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(in, 0);
-    text.resize(static_cast<std::size_t>(read(in, text.data(), text.size())));
-    close(in);
-    EXPECT_EQ(text, "checked arg\n");
+    EXPECT_EQ(ReadFile(out), "checked arg\n");
 
     const int shell = open("/bin/sh", O_RDONLY | O_CLOEXEC);
     const std::string otherPath = "/proc/self/fd/" + std::to_string(other);
@@ -130,25 +137,14 @@ TEST(StartOpenedScript, TheShellReadsTheFileOpenedNotTheOneInItsPathNow) {
     char pattern[] = "/tmp/opened-script-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string script = folder + "/unreg.sh", out = folder + "/out";
-    const auto write = [](const std::string& path, const std::string& text) {
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        close(fd);
-    };
-    write(script, "echo checked > '" + out + "'\n");
+    WriteFile(script, "echo checked > '" + out + "'\n", 0600);
     const int checked = open(script.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(checked, 0);
-    write(folder + "/swapped", "echo swapped > '" + out + "'\n");
+    WriteFile(folder + "/swapped", "echo swapped > '" + out + "'\n", 0600);
     ASSERT_EQ(rename((folder + "/swapped").c_str(), script.c_str()), 0);
 
     EXPECT_EQ(platform::os::StartOpenedScript(checked, script, true), 0);
-    std::string text(64, '\0');
-    const int in = open(out.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(in, 0);
-    text.resize(static_cast<std::size_t>(read(in, text.data(), text.size())));
-    close(in);
-    EXPECT_EQ(text, "checked\n");
+    EXPECT_EQ(ReadFile(out), "checked\n");
     EXPECT_THROW(platform::os::StartOpenedScript(-1, script, true), std::system_error);
     close(checked);
     unlink(script.c_str());
