@@ -10,6 +10,7 @@
 #include "client/player/Clock.h"
 #include "client/player/Decoder.h"
 #include "client/player/FFmpeg.h"
+#include "client/player/FitConversion.h"
 #include "client/player/FrameQueue.h"
 #include "client/player/PlayerDispatcher.h"
 #include "client/player/PlayerThread.h"
@@ -600,4 +601,22 @@ public:
     // The registered views (a copy, for running view code without FMutex) and whether one still is.
     std::vector<IAVView*> Views() const;
     bool Registered(IAVView* view) const;
+
+    // ---- pictures converted straight to the size the views paint them at ----
+    // Asked by the user-interface thread after each shown picture (a packed TFitAsk, 0 for the
+    // pictures as they are); the video decoder thread rebuilds its graph when the ask changes.
+    std::atomic<std::uint64_t> FAskedFit{0};
+    // Video decoder thread: the ask the graph was built for, the size its pictures are converted
+    // to (empty: they leave it converted) and the converter.
+    std::uint64_t FGraphAsk = 0;
+    QSize FGraphTarget;
+    std::unique_ptr<TFitConverter> FFitConverter;
+    // User-interface thread, after a shown picture.
+    void AskConversionTarget();
+    bool ConversionTargetChanged() const { return FAskedFit.load() != FGraphAsk; }
+    // ConfigureVideoFilters without telling the views: the picture size stays.
+    void BuildVideoFilters(AVFrame* frame);
+    // The filtered picture, converted to FGraphTarget when the graph has one; false when it
+    // could not be converted.
+    bool FitPicture(AVFrame* frame);
 };
