@@ -184,6 +184,8 @@ void TAVPlayer::NotifyVideoSize() {
         view->SetVideoSize(width, height);
         view->ClearView(0xFF000000u);
     }
+    // Asked now, the first picture is converted to the painted size already.
+    AskConversionTarget();
 }
 
 void TAVPlayer::NotifyCoverSize() {

@@ -74,7 +74,8 @@ protected:
 TEST_F(PaintedSize, AViewThatOnlyPaintsGetsPicturesOfItsPaintedSize) {
     Open();
     ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
-    EXPECT_EQ(view.sizes.front(), stream);  // before the view has said what it paints
+    // Asked when the views learn the stream's size: the first picture is converted so already.
+    EXPECT_EQ(view.sizes.front(), fitted);
     EXPECT_EQ(view.Bitmap().size(), fitted);
     EXPECT_EQ(player.VideoWidth(), 640);
     EXPECT_EQ(player.VideoHeight(), 368);

@@ -118,7 +118,7 @@ QSize TAVView::BitmapSizeFor(const AVFrame* frame) const {
     if (!FConvertToPaintedSize || !frame || FVideoSize.isEmpty() || frame->width <= 0 ||
         frame->height <= 0 || frame->width > FVideoSize.width() ||
         frame->height > FVideoSize.height())
-        return FBitmap.size();
+        return FBitmap.isNull() ? FVideoSize : FBitmap.size();
     return QSize(frame->width, frame->height);
 }
 
@@ -145,8 +145,9 @@ void TAVView::SetVideoSize(int width, int height) {
         FSharedBitmap = false;
         FVideoSize = QSize();
     } else if (FVideoSize != QSize(width, height) || FBitmap.isNull()) {
-        // The same size again keeps a bitmap of the painted size.
-        FBitmap = QImage(width, height, QImage::Format_RGB32);
+        // The same size again keeps a bitmap of the painted size. A view taking pictures of its
+        // painted size keeps no stream-sized bitmap before the first: it paints black meanwhile.
+        FBitmap = FConvertToPaintedSize ? QImage() : QImage(width, height, QImage::Format_RGB32);
         FSharedBitmap = false;
         FVideoSize = QSize(width, height);
     }
