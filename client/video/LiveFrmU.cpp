@@ -257,7 +257,6 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
     MediaPlayerControl = new TAVView(StreamingPanel);
     MediaPlayerControl->setObjectName("MediaPlayerControl");
     MediaPlayerControl->setFixedHeight(kViewHeight);
-    MediaPlayerControl->SetConvertToPaintedSize(true);  // only painted: nothing reads its bitmap
     auto* inView = new QGridLayout(MediaPlayerControl);
     inView->setContentsMargins(0, 0, 4, 0);
     NoStreamLabel = new QLabel("No Streams", MediaPlayerControl);
