@@ -9,6 +9,8 @@
 // ends at once).
 // --no-frame-drop shows every picture however late (FrameDrop off), so that a busy machine does
 // not make the player skip work. At the end the program writes how many pictures it showed.
+// The view takes pictures converted to its painted size (as the video screens' views do);
+// --stream-size makes it take them at the stream's size, converted and then scaled by the view.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,6 +32,7 @@ struct Arguments {
     std::string movie;
     bool exitAtEnd = false;
     bool noFrameDrop = false;
+    bool streamSize = false;
     std::vector<std::string> options;
     std::string filters;
     int width = 1280;
@@ -46,6 +49,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
             args.exitAtEnd = true;
         } else if (arg == "--no-frame-drop") {
             args.noFrameDrop = true;
+        } else if (arg == "--stream-size") {
+            args.streamSize = true;
         } else if (arg == "--option" && i + 1 < argc) {
             args.options.emplace_back(argv[++i]);
         } else if (arg == "--filters" && i + 1 < argc) {
@@ -115,6 +120,17 @@ private:
     TAVPlayer& player_;
 };
 
+// Counts the pictures it is shown: a display handler would make the player hand out the pictures
+// at the stream's size.
+class CountingView : public TAVView {
+public:
+    void DisplayFrame(AVFrame* frame) override {
+        ++pictures;
+        TAVView::DisplayFrame(frame);
+    }
+    long pictures = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,10 +138,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Arguments args;
     if (!Parse(argc, argv, args)) {
-        std::fprintf(stderr,
-                     "usage: player_window FILE|ADDRESS [--exit-at-end] [--option NAME=VALUE]... "
-                     "[--size WxH] "
-                     "[--filters TEXT] [--input-format NAME] [--region LEFT,TOP,WIDTHxHEIGHT]\n");
+        std::fprintf(
+            stderr,
+            "usage: player_window FILE|ADDRESS [--exit-at-end] [--no-frame-drop] [--stream-size] "
+            "[--option NAME=VALUE]... "
+            "[--size WxH] "
+            "[--filters TEXT] [--input-format NAME] [--region LEFT,TOP,WIDTHxHEIGHT]\n");
         return 2;
     }
     int regionHandle = 0;
@@ -139,14 +157,13 @@ int main(int argc, char** argv) {
     }
     int status = args.exitAtEnd ? 1 : 0;
     {
-        TAVView view;
+        CountingView view;
+        view.SetConvertToPaintedSize(!args.streamSize);
         TAVPlayer player;
         player.Options() = args.options;
         player.SetInputFormat(args.inputFormat);
         player.SetVideoFilters(args.filters);
         if (args.noFrameDrop) player.SetFrameDrop(false);
-        long pictures = 0;
-        player.OnVideoDisplay = [&](TAVPlayer*, AVFrame*) { ++pictures; };
         view.setWindowTitle(QString::fromStdString("player_window - " + args.movie));
         view.resize(args.width, args.height);
         view.SetPlayer(&player);
@@ -177,7 +194,7 @@ int main(int argc, char** argv) {
         }
         app.exec();
         std::fprintf(stderr, "display passes per second: %.1f\n", player.FPS());
-        std::fprintf(stderr, "pictures shown: %ld\n", pictures);
+        std::fprintf(stderr, "pictures shown: %ld\n", view.pictures);
         view.SetPlayer(nullptr);
         player.CloseMovie();
         if (PlayerThreadFailures() != failuresBefore) status = 1;

@@ -333,6 +333,10 @@ void TAVPlayer::ReleaseMovie() {
 
 void TAVPlayer::ForgetOpenState() {
     FSar = AVRational{0, 1};
+    FAskedFit = 0;
+    FGraphAsk = 0;
+    FGraphTarget = QSize();
+    FFitConverter.reset();
     FDecodedPixelFormat = AV_PIX_FMT_NONE;
     FInputStream.hwaccel_retrieved_pix_fmt = AV_PIX_FMT_NONE;
     FReadPauseReturn = 0;

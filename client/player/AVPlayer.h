@@ -10,6 +10,7 @@
 #include "client/player/Clock.h"
 #include "client/player/Decoder.h"
 #include "client/player/FFmpeg.h"
+#include "client/player/FitConversion.h"
 #include "client/player/FrameQueue.h"
 #include "client/player/PlayerDispatcher.h"
 #include "client/player/PlayerThread.h"
@@ -601,6 +602,24 @@ private:
     // the decoder thread rebuilds the graph.
     std::atomic<int> FFilteredWidth{0};
     std::atomic<int> FFilteredHeight{0};
+    // ---- pictures converted straight to the size the views paint them at ----
+    // Asked by the user-interface thread after each shown picture (a packed TFitAsk, 0 for the
+    // pictures as they are); the video decoder thread rebuilds its graph when the ask changes.
+    std::atomic<std::uint64_t> FAskedFit{0};
+    // Video decoder thread: the ask the graph was built for, the size its pictures are converted
+    // to (empty: they leave it converted) and the converter.
+    std::uint64_t FGraphAsk = 0;
+    QSize FGraphTarget;
+    std::unique_ptr<TFitConverter> FFitConverter;
+    // User-interface thread, after a shown picture.
+    void AskConversionTarget();
+    bool ConversionTargetChanged() const { return FAskedFit.load() != FGraphAsk; }
+    // ConfigureVideoFilters without telling the views: the picture size stays.
+    void BuildVideoFilters(AVFrame* frame);
+    // The filtered picture, converted to FGraphTarget when the graph has one; false when it
+    // could not be converted.
+    bool FitPicture(AVFrame* frame);
+
     // Of the latest queued picture, for any thread.
     std::atomic<AVRational> FSar{AVRational{0, 1}};
     std::atomic<AVPixelFormat> FDecodedPixelFormat{AV_PIX_FMT_NONE};

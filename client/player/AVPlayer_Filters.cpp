@@ -24,6 +24,11 @@ TAudioGraphFormat GraphFormat(const TAudioParams& params) {
 }  // namespace
 
 void TAVPlayer::ConfigureVideoFilters(AVFrame* frame) {
+    BuildVideoFilters(frame);
+    SynchronizeGuarded([this] { NotifyVideoSize(); });
+}
+
+void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
     TFilterGraph old{video_graph, filt_src, filt_out};
     video_graph = nullptr;
     filt_src = nullptr;
@@ -39,13 +44,47 @@ void TAVPlayer::ConfigureVideoFilters(AVFrame* frame) {
         input.sample_aspect = FVideoStream->codecpar->sample_aspect_ratio;
         input.frame_rate = av_guess_frame_rate(FIc, FVideoStream, nullptr);
     }
-    const TFilterGraph graph = BuildVideoGraph(input, VideoFilters(), FRGBMode);
+    // The ask holds for the picture size it was made for: a graph of another size converts as
+    // usual until the views have seen its pictures.
+    const std::uint64_t ask = FAskedFit.load();
+    const TFitAsk fit = TFitAsk::Unpack(ask);
+    const QSize before(FFilteredWidth, FFilteredHeight);
+    const bool fits =
+        FRGBMode && !fit.target.isEmpty() && fit.picture == before && FitConvertible(input.format);
+    // Converted by FFitConverter, the pictures leave the graph as they were decoded.
+    const AVPixelFormat planar[] = {input.format, AV_PIX_FMT_NONE};
+    TFilterGraph graph = fits ? BuildVideoGraphTo(input, VideoFilters(), planar)
+                              : BuildVideoGraph(input, VideoFilters(), FRGBMode);
+    if (fits && (av_buffersink_get_w(graph.sink) != fit.picture.width() ||
+                 av_buffersink_get_h(graph.sink) != fit.picture.height())) {
+        graph.Free();
+        graph = BuildVideoGraph(input, VideoFilters(), FRGBMode);
+        FGraphTarget = QSize();
+    } else {
+        FGraphTarget = fits ? fit.target : QSize();
+    }
+    FGraphAsk = ask;
+    if (FGraphTarget.isEmpty())
+        FFitConverter.reset();
+    else if (!FFitConverter)
+        FFitConverter = std::make_unique<TFitConverter>();
     video_graph = graph.graph;
     filt_src = graph.source;
     filt_out = graph.sink;
     FFilteredWidth = av_buffersink_get_w(filt_out);
     FFilteredHeight = av_buffersink_get_h(filt_out);
-    SynchronizeGuarded([this] { NotifyVideoSize(); });
+}
+
+bool TAVPlayer::FitPicture(AVFrame* frame) {
+    if (FGraphTarget.isEmpty()) return true;
+    AVFrame* fitted =
+        FFitConverter ? FFitConverter->Convert(frame, FGraphTarget.width(), FGraphTarget.height())
+                      : nullptr;
+    av_frame_unref(frame);
+    if (!fitted) return false;
+    av_frame_move_ref(frame, fitted);
+    av_frame_free(&fitted);
+    return true;
 }
 
 int TAVPlayer::ConfigureAudioFilters(bool force_output_format) {

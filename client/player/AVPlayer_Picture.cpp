@@ -96,6 +96,7 @@ void TAVPlayer::DisplayCurrentFrame() {
             ReportDisplayFailure(view, std::current_exception());
         }
     }
+    const bool cover = vp == &FCoverSlot;
     if (vp->bmp) {
         if (vp->bmp == FFrameCover)
             av_frame_free(&FFrameCover);
@@ -103,6 +104,23 @@ void TAVPlayer::DisplayCurrentFrame() {
             av_frame_unref(vp->bmp);
         vp->bmp = nullptr;
     }
+    if (!cover) AskConversionTarget();
+}
+
+void TAVPlayer::AskConversionTarget() {
+    const QSize picture(FFilteredWidth, FFilteredHeight);
+    const AVRational sar = Sar();
+    std::vector<QSize> painted;
+    for (IAVView* view : Views()) {
+        if (!Registered(view) || Contains(FFailedViews, view)) continue;
+        const auto* fitting = dynamic_cast<const IAVPaintedSize*>(view);
+        painted.push_back(fitting ? fitting->PaintedSize(picture, sar) : QSize());
+    }
+    // A display handler is given the picture as it is; bitmap subtitles are blended into it at
+    // the stream's size.
+    const bool wholeNeeded = static_cast<bool>(OnVideoDisplay) || FSubtitleStream != nullptr;
+    const QSize target = ConversionTarget(picture, painted, wholeNeeded);
+    FAskedFit = target.isEmpty() ? 0 : TFitAsk{picture, target}.Pack();
 }
 
 void TAVPlayer::CountDisplayPass() {
@@ -166,6 +184,8 @@ void TAVPlayer::NotifyVideoSize() {
         view->SetVideoSize(width, height);
         view->ClearView(0xFF000000u);
     }
+    // Asked now, the first picture is converted to the painted size already.
+    AskConversionTarget();
 }
 
 void TAVPlayer::NotifyCoverSize() {

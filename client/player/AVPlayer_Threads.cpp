@@ -509,6 +509,12 @@ void RunVideoThread(TAVPlayer* Player) {
                 p.FVideoFiltersChanged = false;
                 frame_rate = av_buffersink_get_frame_rate(p.filt_out);
             }
+            if (p.ConversionTargetChanged()) {
+                // The views paint at another size: the queued pictures stay, the next ones are
+                // converted to the new size.
+                p.BuildVideoFilters(frame);
+                frame_rate = av_buffersink_get_frame_rate(p.filt_out);
+            }
             if (av_buffersrc_add_frame(p.filt_src, frame) < 0) {
                 break;
             }
@@ -528,6 +534,9 @@ void RunVideoThread(TAVPlayer* Player) {
                         p.viddec->finished = p.viddec->pkt_serial;
                     }
                     break;
+                }
+                if (!p.FitPicture(frame)) {
+                    continue;  // out of memory: this picture is not shown
                 }
                 p.frame_last_filter_delay =
                     av_gettime_relative() / 1000000.0 - p.frame_last_returned_time;

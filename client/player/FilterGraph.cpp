@@ -158,6 +158,13 @@ std::string VideoSourceArgs(const TVideoGraphInput& input) {
 
 TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& filters,
                              bool rgbMode) {
+    const AVPixelFormat formats[] = {rgbMode ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P,
+                                     AV_PIX_FMT_NONE};
+    return BuildVideoGraphTo(input, filters, formats);
+}
+
+TFilterGraph BuildVideoGraphTo(const TVideoGraphInput& input, const std::string& filters,
+                               const AVPixelFormat* formats) {
     GraphBuilder builder;
     av_opt_set(builder.graph(), "scale_sws_opts", "", 0);
 
@@ -165,8 +172,6 @@ TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& f
         builder.Create("buffer", "player_source", VideoSourceArgs(input)), "Can not create filter");
     AVFilterContext* sink = Require(builder.Create("buffersink", "player_sink", {}),
                                     "Can not create buffersink filter");
-    const AVPixelFormat formats[] = {rgbMode ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P,
-                                     AV_PIX_FMT_NONE};
     if (SetIntListOption(sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0)
         throw std::runtime_error("Can not create pix format filter");
     AVFilterContext* crop =

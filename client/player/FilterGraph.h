@@ -62,6 +62,9 @@ int TinyPictureFactor(int width, int height);
 // no row or column the decoder did not write is ever read.
 TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& filters,
                              bool rgbMode);
+// The same with the sink taking the formats of the list (ended by AV_PIX_FMT_NONE).
+TFilterGraph BuildVideoGraphTo(const TVideoGraphInput& input, const std::string& filters,
+                               const AVPixelFormat* formats);
 
 // A sound format as the sound graph sees it.
 struct TAudioGraphFormat {

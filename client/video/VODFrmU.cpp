@@ -156,6 +156,7 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     AVView1 = new TAVView(MediaRectangle);
     AVView1->setObjectName("AVView1");
     AVView1->setMouseTracking(true);
+    AVView1->SetConvertToPaintedSize(true);  // only painted: nothing reads its bitmap
     // The volume bar and the control panel lie over the picture, as children of the view: the
     // picture keeps its size when they show or hide, and the pointer on them is still on the view.
     VolumeTrackBar = new QSlider(Qt::Vertical, AVView1);

@@ -53,7 +53,7 @@ void ReleaseFrame(void* frame) {
 
 // A picture whose buffer is laid out as the bitmap would be: 32-bit BGRA pixels, exactly the
 // bitmap's size, rows of at least its width, in counted buffers that can be held.
-bool SharesLayout(const AVFrame* frame, const QImage& bitmap) {
+bool SharesLayout(const AVFrame* frame, QSize bitmap) {
     return frame && frame->buf[0] && frame->data[0] && frame->format == AV_PIX_FMT_BGRA &&
            frame->width == bitmap.width() && frame->height == bitmap.height() &&
            frame->linesize[0] >= frame->width * 4 && frame->linesize[0] % 4 == 0 &&
@@ -93,7 +93,8 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
 void TAVView::DisplayFrame(AVFrame* frame) {
     if (FPlayer && !FPlayer->RGBMode()) throw std::runtime_error("TAVView only support RGB Mode");
     const bool decodedAsBgra = FPlayer && FPlayer->DecodedPixelFormat() == AV_PIX_FMT_BGRA;
-    if (!FBitmap.isNull() && !decodedAsBgra && SharesLayout(frame, FBitmap)) {
+    const QSize size = BitmapSizeFor(frame);
+    if (!size.isEmpty() && !decodedAsBgra && SharesLayout(frame, size)) {
         if (AVFrame* held = av_frame_clone(frame)) {
             FBitmap = QImage(static_cast<const uchar*>(held->data[0]), held->width, held->height,
                              held->linesize[0], QImage::Format_RGB32, ReleaseFrame, held);
@@ -102,8 +103,32 @@ void TAVView::DisplayFrame(AVFrame* frame) {
             return;
         }
     }
-    OwnBitmap();
+    if (size != FBitmap.size()) {
+        FBitmap = QImage(size, QImage::Format_RGB32);
+        FSharedBitmap = false;
+    } else {
+        OwnBitmap();
+    }
     if (CopyPictureToBitmap(frame, FBitmap, decodedAsBgra)) update();
+}
+
+// A picture converted to the painted size keeps its own size (smaller than the stream's, by which
+// the paint still fits it); any other is copied into the stream-sized bitmap.
+QSize TAVView::BitmapSizeFor(const AVFrame* frame) const {
+    if (!FConvertToPaintedSize || !frame || FVideoSize.isEmpty() || frame->width <= 0 ||
+        frame->height <= 0 || frame->width > FVideoSize.width() ||
+        frame->height > FVideoSize.height())
+        return FBitmap.isNull() ? FVideoSize : FBitmap.size();
+    return QSize(frame->width, frame->height);
+}
+
+QSize TAVView::PaintedSize(QSize picture, AVRational sar) const {
+    // A hidden view paints nothing: it is told the stream's pictures as they are.
+    if (!FConvertToPaintedSize || FWrapMode != Fit || !isVisible() || devicePixelRatioF() != 1.0)
+        return {};
+    QRect painted(QPoint(), picture);
+    CalculateDisplayRect(sar, painted, contentsRect());
+    return painted.size();
 }
 
 // A bitmap of the same size in the view's own memory, in place of one over a picture's buffer
@@ -118,9 +143,13 @@ void TAVView::SetVideoSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         FBitmap = QImage();
         FSharedBitmap = false;
-    } else if (FBitmap.width() != width || FBitmap.height() != height) {
-        FBitmap = QImage(width, height, QImage::Format_RGB32);
+        FVideoSize = QSize();
+    } else if (FVideoSize != QSize(width, height) || FBitmap.isNull()) {
+        // The same size again keeps a bitmap of the painted size. A view taking pictures of its
+        // painted size keeps no stream-sized bitmap before the first: it paints black meanwhile.
+        FBitmap = FConvertToPaintedSize ? QImage() : QImage(width, height, QImage::Format_RGB32);
         FSharedBitmap = false;
+        FVideoSize = QSize(width, height);
     }
     update();
 }
@@ -139,7 +168,8 @@ void TAVView::paintEvent(QPaintEvent* event) {
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FWrapMode == Fit) {
-        QRect picture = FBitmap.rect();
+        // Fitted by the stream's shape, also when the bitmap holds the picture at its painted size.
+        QRect picture(QPoint(), FVideoSize.isEmpty() ? FBitmap.size() : FVideoSize);
         // Centred in the view minus its padding (contents margins); the padding shows black.
         CalculateDisplayRect(FPlayer ? FPlayer->Sar() : AVRational{0, 0}, picture, contentsRect());
         // Only the bars are filled: the picture covers the rest.

@@ -9,7 +9,7 @@
 
 #include "client/player/AVPlayer.h"
 
-class TAVView : public QWidget, public IAVView {
+class TAVView : public QWidget, public IAVView, public IAVPaintedSize {
     Q_OBJECT
 
 public:
@@ -29,8 +29,13 @@ public:
     int SlideshowTag() const { return FSlideTag; }
     void SetSlideshowTag(int Value) { FSlideTag = Value; }
     // The latest picture (BGRA bytes, QImage::Format_RGB32): the picture's own buffer where its
-    // layout is the bitmap's, else a copy.
+    // layout is the bitmap's, else a copy. At the stream's size, unless ConvertToPaintedSize.
     const QImage& Bitmap() const { return FBitmap; }
+    // Off by default. On, the view tells its player the size it paints the pictures at (fitted,
+    // square device pixels) and takes pictures converted to that size: Bitmap() is then the
+    // painted picture, not the stream's, whenever nothing else needs the stream's.
+    bool ConvertToPaintedSize() const { return FConvertToPaintedSize; }
+    void SetConvertToPaintedSize(bool Value) { FConvertToPaintedSize = Value; }
 
     // IAVView; the player calls these on the user-interface thread.
     // Throws std::runtime_error "TAVView only support RGB Mode" when the player is not in RGB mode.
@@ -38,6 +43,8 @@ public:
     void SetVideoSize(int width, int height) override;
     void ClearView(std::uint32_t argb) override;
     void PlayerFreed(TAVPlayer* player) override;
+    // IAVPaintedSize; empty unless ConvertToPaintedSize and the picture is fitted.
+    QSize PaintedSize(QSize picture, AVRational sar) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +56,13 @@ private:
     void OwnBitmap();
     void DrawFitted(QPainter& painter, const QRect& picture, const QRegion& region);
 
+    // The size a picture arriving would need its bitmap to be.
+    QSize BitmapSizeFor(const AVFrame* frame) const;
+
     QImage FBitmap;
     bool FSharedBitmap = false;  // FBitmap is read-only over a held picture
+    // The stream's picture size (SetVideoSize), by which the picture is fitted; FBitmap is this
+    // size unless it holds a picture converted to the painted size.
+    QSize FVideoSize;
+    bool FConvertToPaintedSize = false;
 };

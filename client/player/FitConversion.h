@@ -1,0 +1,69 @@
+#pragma once
+// Pictures converted straight to the size a view paints them at. Where only the views use the
+// pictures, converting a large stream to BGRA at its own size and then scaling every picture into
+// the view costs a full-size conversion and a second pass over the picture; converting straight
+// to the painted size does it in one pass, and the queued pictures are that much smaller.
+
+#include <QSize>
+#include <cstdint>
+#include <vector>
+
+#include "client/player/FFmpeg.h"
+
+// A display that can take pictures converted to the size it paints them at.
+class IAVPaintedSize {
+public:
+    virtual ~IAVPaintedSize() = default;
+    // The size a picture of the given size and pixel aspect would be painted at; empty when the
+    // display needs the picture at its own size.
+    virtual QSize PaintedSize(QSize picture, AVRational sar) const = 0;
+};
+
+// The size to convert pictures of the given size to: the size every display paints them at (one
+// entry per display, empty for a display that needs the picture as it is), when they all agree,
+// it is smaller than the picture, and nothing else needs the picture as it is
+// (wholePictureNeeded: a display handler, bitmap subtitles). Empty: the picture's own size.
+QSize ConversionTarget(QSize picture, const std::vector<QSize>& painted, bool wholePictureNeeded);
+
+// The asked conversion in one value, for handing from the user-interface thread to the decoder:
+// the picture size the target was chosen for and the target (each side below 65536).
+struct TFitAsk {
+    QSize picture;
+    QSize target;
+    std::uint64_t Pack() const;
+    static TFitAsk Unpack(std::uint64_t packed);
+};
+
+// Whether TFitConverter takes pictures of the format.
+bool FitConvertible(AVPixelFormat format);
+
+// Converts planar 4:2:0 pictures to BGRA at a smaller size: each output pixel is the pixel under
+// its centre of the picture the full-size conversion would give (luma row and column under the
+// centre, chroma of that luma pixel, the stream's colour matrix and range), so the picture is
+// the one the view's nearest-neighbour paint shows of a full-size conversion. Only the rows that
+// are shown are converted.
+class TFitConverter {
+public:
+    TFitConverter() = default;
+    ~TFitConverter();
+    TFitConverter(const TFitConverter&) = delete;
+    TFitConverter& operator=(const TFitConverter&) = delete;
+    // A new BGRA picture of width x height with the source's properties (time stamps, pixel
+    // aspect), or null when the source cannot be converted or memory runs out.
+    AVFrame* Convert(const AVFrame* source, int width, int height);
+
+private:
+    bool Prepare(const AVFrame* source, int width, int height);
+    // Two shown rows at a time: as 4:2:0 when they share a chroma row, else as 4:2:2, whose rows
+    // each have one; the strides pick the rows. The library takes no stride of 0.
+    SwsContext* shared_ = nullptr;
+    SwsContext* own_ = nullptr;
+    AVBufferPool* pool_ = nullptr;
+    int poolSize_ = 0;
+    int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
+    AVPixelFormat format_ = AV_PIX_FMT_NONE;
+    AVColorSpace colorSpace_ = AVCOL_SPC_UNSPECIFIED;
+    AVColorRange range_ = AVCOL_RANGE_UNSPECIFIED;
+    std::vector<int> columns_;
+    std::vector<std::uint32_t> line_;  // two converted source rows
+};

@@ -1,0 +1,142 @@
+// A view that only paints takes the pictures converted to the size it paints them at; a display
+// handler, or a view that needs them as they are, still gets them at the stream's size.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "client/player/AVPlayer.h"
+#include "client/player/view/AVView.h"
+#include "client/player/view/UiDispatcher.h"
+#include "platform/ui/Synchronize.h"
+#include "tests/player/TestMedia.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+using playertest::MediaPath;
+
+constexpr int kEventLimit = 30000;  // generous: a busy machine only makes the test take longer
+
+bool WaitUntil(const std::function<bool()>& done, int ms = kEventLimit) {
+    return testsupport::WaitUntil(done, std::chrono::milliseconds(ms), [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        platform::ui::RunPendingHandOffs();
+    });
+}
+
+bool IsRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool IsBlue(QRgb c) {
+    return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
+}
+bool IsBlack(QRgb c) {
+    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
+}
+
+// Remembers the size of every picture it is shown.
+class SizeRecordingView : public TAVView {
+public:
+    void DisplayFrame(AVFrame* frame) override {
+        sizes.emplace_back(frame->width, frame->height);
+        TAVView::DisplayFrame(frame);
+    }
+    bool Shown(QSize size) const { return !sizes.empty() && sizes.back() == size; }
+    std::vector<QSize> sizes;
+};
+
+class PaintedSize : public testing::Test {
+protected:
+    void SetUp() override {
+        UsePlatformUiDispatcher();
+        player.SetFrameDrop(false);
+        player.SetLoop(true);  // plays on for as long as a busy machine makes the test take
+        view.SetConvertToPaintedSize(true);
+        view.resize(400, 200);
+        view.SetPlayer(&player);
+        view.show();
+    }
+    void TearDown() override {
+        player.CloseMovie();
+        view.SetPlayer(nullptr);
+    }
+    void Open() { player.OpenMovie(MediaPath("redblue.mp4"), false, true); }
+    // The stream is 640 x 368 (640 x 360 rounded); fitted into 400 x 200 it is 348 x 200.
+    const QSize stream{640, 368};
+    const QSize fitted{348, 200};
+    TAVPlayer player;
+    SizeRecordingView view;
+};
+
+TEST_F(PaintedSize, AViewThatOnlyPaintsGetsPicturesOfItsPaintedSize) {
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
+    // Asked when the views learn the stream's size: the first picture is converted so already.
+    EXPECT_EQ(view.sizes.front(), fitted);
+    EXPECT_EQ(view.Bitmap().size(), fitted);
+    EXPECT_EQ(player.VideoWidth(), 640);
+    EXPECT_EQ(player.VideoHeight(), 368);
+    EXPECT_EQ(player.Sar().num, player.Sar().den);  // the stream's, not the converted picture's
+    // Painted where the stream's picture would be: red left, blue right, black bars.
+    const QImage shot = view.grab().toImage();
+    const QRect picture(26, 0, 348, 200);
+    EXPECT_TRUE(IsRed(shot.pixel(picture.left() + 40, 100))) << std::hex << shot.pixel(66, 100);
+    EXPECT_TRUE(IsBlue(shot.pixel(picture.right() - 40, 100)));
+    EXPECT_TRUE(IsBlack(shot.pixel(picture.left() - 5, 100)));
+    EXPECT_TRUE(IsBlack(shot.pixel(picture.right() + 5, 100)));
+}
+
+TEST_F(PaintedSize, AResizedViewGetsPicturesOfItsNewSize) {
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
+    view.resize(200, 100);  // 640 x 368 fitted: 174 x 100
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(QSize(174, 100)); }));
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(IsRed(shot.pixel(13 + 20, 50)));
+    EXPECT_TRUE(IsBlue(shot.pixel(13 + 174 - 20, 50)));
+    view.resize(1280, 720);  // larger than the stream: the view scales the stream's pictures
+    EXPECT_TRUE(WaitUntil([&] { return view.Shown(stream); }));
+}
+
+// A display handler is given the stream's pictures; so is every view then.
+TEST_F(PaintedSize, ADisplayHandlerGetsTheStreamsSize) {
+    std::vector<QSize> handed;
+    player.OnVideoDisplay = [&](TAVPlayer*, AVFrame* frame) {
+        handed.emplace_back(frame->width, frame->height);
+        QImage copy;
+        player.DrawVideo(copy, frame);  // the handler's copy is the stream's picture
+        EXPECT_EQ(copy.size(), QSize(frame->width, frame->height));
+    };
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return handed.size() >= 20; }));
+    for (const QSize& size : handed) EXPECT_EQ(size, stream);
+    for (const QSize& size : view.sizes) EXPECT_EQ(size, stream);
+    EXPECT_EQ(view.Bitmap().size(), stream);
+    player.OnVideoDisplay = nullptr;
+}
+
+// Without the property, or beside a view that needs the pictures as they are, nothing changes.
+TEST_F(PaintedSize, TheStreamsSizeWhereAnyViewNeedsIt) {
+    for (const bool secondView : {false, true}) {
+        SCOPED_TRACE(secondView ? "beside a view without the property" : "the property off");
+        SizeRecordingView other;
+        other.resize(400, 200);
+        other.show();
+        if (secondView)
+            other.SetPlayer(&player);
+        else
+            view.SetConvertToPaintedSize(false);
+        Open();
+        ASSERT_TRUE(WaitUntil([&] { return view.sizes.size() >= 20; }));
+        for (const QSize& size : view.sizes) EXPECT_EQ(size, stream);
+        player.CloseMovie();
+        other.SetPlayer(nullptr);
+        view.SetConvertToPaintedSize(true);
+        view.sizes.clear();
+    }
+}
+
+}  // namespace
