@@ -30,6 +30,11 @@ echo "client started" >> "$calls"
 if [ -f "$run/update" ]; then
   rm -f "$run/update"
   setsid "$run/own/KXUpdate9" TVRapp 100129 < /dev/null > /dev/null 2>&1 &
+  # The real client's start returns once the updater runs (posix_spawn): so does this one's.
+  for _ in \$(seq 500); do
+    [ "\$(cat /proc/\$!/comm 2>/dev/null)" = KXUpdate9 ] && break
+    sleep 0.01
+  done
 fi
 exit 0
 CLIENT
