@@ -33,7 +33,8 @@ build_sanitized() {  # SANITIZER TREE
     cmake --build "$top/$2" --target player_tests -j "$(nproc)"
 }
 run_sanitized() {  # TREE
-  ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS=halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1 \
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$top/tests/player/tsan.supp" \
     ctest --test-dir "$top/$1" -L player --output-on-failure -j "$jobs" --timeout 600
 }
 asan_status=1

@@ -44,9 +44,10 @@ public:
     }
 };
 
+// Never destroyed: a player thread still winding down while the program exits may ask for it.
 TPlainDispatcher& Plain() {
-    static TPlainDispatcher plain;
-    return plain;
+    static TPlainDispatcher* const plain = new TPlainDispatcher;
+    return *plain;
 }
 
 std::atomic<IPlayerDispatcher*> installed{nullptr};

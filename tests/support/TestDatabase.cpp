@@ -1,10 +1,16 @@
 #include "tests/support/TestDatabase.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -105,21 +111,97 @@ platform::db::ConnectionParams OwnerParams(const platform::db::ConnectionParams&
     return owner;
 }
 
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Makes a database from the scripts as the owner: schema, procedures, demo data when asked, the
+// client's rights when the client has a login of its own.
+void MakeDatabase(const platform::db::ConnectionParams& p, bool demo, const std::string& client) {
+    ::unlink(p.database.c_str());
+    RunWithLogin({SourcePath("db/create.sh"), Target(p)}, p);
+    if (demo) RunSqlScript(p, SourcePath("db/demo.sql"));
+    if (!client.empty()) RunWithLogin({SourcePath("db/grant-client.sh"), Target(p), client}, p);
+}
+
+// The scripts take the server seconds per database, a copy of their result a few milliseconds:
+// each run folder keeps one finished database per kind, named by a digest of the scripts and the
+// client login, so a changed script makes a new one. It is made under a lock (the test programs
+// run side by side) and takes its name only when whole. Closed, as every database is once its
+// last connection ends, its file copies like any other.
+std::string TemplateDatabase(platform::db::ConnectionParams p, bool demo,
+                             const std::string& client) {
+    std::string scripts = client;
+    for (const char* script : {"db/create.sh", "db/schema.sql", "db/procedures.sql", "db/rules.sql",
+                               "db/round_changes.sql", "db/grant-client.sh"}) {
+        scripts += FileText(SourcePath(script));
+    }
+    if (demo) scripts += FileText(SourcePath("db/demo.sql"));
+    std::ostringstream name;
+    name << RunDir() << "/data/test_template_" << (demo ? "demo_" : "plain_") << std::hex
+         << std::hash<std::string>{}(scripts) << ".fdb";
+    const std::string path = name.str();
+    if (::access(path.c_str(), F_OK) == 0) return path;
+
+    const std::string lockPath = RunDir() + "/data/test_template.lock";
+    const int lock = ::open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0) ::close(lock);
+        throw std::runtime_error("cannot lock " + lockPath);
+    }
+    try {
+        if (::access(path.c_str(), F_OK) != 0) {
+            p.database =
+                RunDir() + "/data/test_template_making_" + std::to_string(::getpid()) + ".fdb";
+            MakeDatabase(p, demo, client);
+            if (::rename(p.database.c_str(), path.c_str()) != 0) {
+                throw std::runtime_error("cannot name the template " + path);
+            }
+        }
+    } catch (...) {
+        ::close(lock);
+        throw;
+    }
+    ::close(lock);
+    return path;
+}
+
+// Copies the template with its owner and mode, which the server needs to open the copy.
+bool CopyDatabase(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) return false;
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return false;
+    if (::chown(to.c_str(), st.st_uid, st.st_gid) != 0 || ::chmod(to.c_str(), st.st_mode) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 platform::db::ConnectionParams FreshDatabaseParams(const std::string& suiteName, bool demo) {
     static std::atomic<int> counter{0};
     platform::db::ConnectionParams p = ServerParams({});
     p.database = RunDir() + "/data/test_" + suiteName + "_" + std::to_string(::getpid()) + "_" +
                  std::to_string(counter++) + ".fdb";
-    ::unlink(p.database.c_str());
-    RunWithLogin({SourcePath("db/create.sh"), Target(p)}, p);
-    if (demo) RunSqlScript(p, SourcePath("db/demo.sql"));
     const auto settings = Settings();
-    if (settings.dbUser == p.user) return p;
-    RunWithLogin({SourcePath("db/grant-client.sh"), Target(p), settings.dbUser}, p);
-    platform::db::ConnectionParams client = p;
-    client.user = settings.dbUser;
-    client.password = settings.dbPassword;
-    return client;
+    const std::string client = settings.dbUser == p.user ? std::string() : settings.dbUser;
+    // Where the copy cannot be made (a server running as a user whose files these tests may not
+    // give away), the scripts make the database itself.
+    if (!CopyDatabase(TemplateDatabase(p, demo, client), p.database)) MakeDatabase(p, demo, client);
+    if (client.empty()) return p;
+    platform::db::ConnectionParams clientParams = p;
+    clientParams.user = settings.dbUser;
+    clientParams.password = settings.dbPassword;
+    return clientParams;
 }
 
 void RunSqlScript(const platform::db::ConnectionParams& params, const std::string& scriptPath) {

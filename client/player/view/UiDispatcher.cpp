@@ -32,8 +32,9 @@ public:
     bool IsUiThread() override { return platform::ui::IsUiThread(); }
     void Synchronize(const std::function<void()>& fn) override { platform::ui::Synchronize(fn); }
     void Post(std::function<void()> fn) override {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn),
-                                  Qt::QueuedConnection);
+        // With the application gone, the program is ending: nothing would run it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
     }
     void JoinServing(const std::function<void()>& wait) override {
         if (!platform::ui::IsUiThread()) {
@@ -55,6 +56,8 @@ public:
 }  // namespace
 
 void UsePlatformUiDispatcher() {
-    static TUiDispatcher dispatcher;
-    SetPlayerDispatcher(&dispatcher);
+    // Never destroyed, like the plain one: installed, it is asked for until the last player
+    // thread has ended, which may be after the program's static objects are gone.
+    static TUiDispatcher* const dispatcher = new TUiDispatcher;
+    SetPlayerDispatcher(dispatcher);
 }
