@@ -5,6 +5,7 @@
 #include "client/player/AVPlayer.h"
 #include "client/player/ReadRules.h"
 
+#include <cstdint>
 #include <memory>
 
 class TAVThread {
@@ -63,6 +64,10 @@ private:
     bool seek_unanswered = false;
     TSeekBounds last_seek{};
     int last_seek_flags = 0;
+    // How far an RTMP input's picture times run ahead of their sending times (pts - dts, in
+    // microseconds, the largest seen). The server seeks by sending time, to the first key frame
+    // at or after it: a seek to a picture's own time would skip to the next key frame.
+    std::int64_t rtmp_picture_lead = 0;
 };
 
 class TAVRefreshThread : public TAVThread {

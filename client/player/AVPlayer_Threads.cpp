@@ -13,6 +13,7 @@ extern "C" {
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -116,6 +117,9 @@ bool TAVReadThread::SeekStep(bool& eof) {
         std::lock_guard lock(p.FSeekMutex);
         seekPos = p.FSeekPos;
         seekRel = p.FSeekRel;
+    }
+    if (StartsWithNoCase(p.FMovie, "rtmp") && seekPos > 0) {
+        seekPos = std::max<std::int64_t>(0, seekPos - rtmp_picture_lead);  // a seek to 0 stays
     }
     const TSeekBounds b = ComputeSeekBounds(seekPos, seekRel, p.FIc->duration, mode);
     const int flags = p.FSeekMode == smAnyFrame ? AVSEEK_FLAG_ANY : 0;
@@ -360,6 +364,11 @@ void TAVReadThread::RoutePacket(AVPacket* pkt) {
         range_end_marker_queued = true;
     }
     last_pkt_in_range = inRange;
+    if (pkt->stream_index == p.VideoStreamNumber() && pkt->pts != AV_NOPTS_VALUE &&
+        pkt->dts != AV_NOPTS_VALUE && pkt->pts > pkt->dts) {
+        rtmp_picture_lead = std::max(
+            rtmp_picture_lead, av_rescale_q(pkt->pts - pkt->dts, st->time_base, AV_TIME_BASE_Q));
+    }
     // A stream whose decoder has ended takes no packets: they would pile up unread.
     if (inRange && pkt->stream_index == p.AudioStreamNumber() && p.AudioSelected() &&
         !p.FDisableAudio) {

@@ -28,9 +28,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,30 @@ void Stop(pid_t pid) {
         waitpid(pid, nullptr, 0);
     }
 }
+
+// Keeps the time stamp of every picture shown.
+class StampingView : public IAVView {
+public:
+    void DisplayFrame(AVFrame* frame) override {
+        std::lock_guard lock(mutex_);
+        stamps_.push_back(frame->pts);
+    }
+    void SetVideoSize(int, int) override {}
+    void ClearView(std::uint32_t) override {}
+    void PlayerFreed(TAVPlayer*) override {}
+    std::size_t Count() {
+        std::lock_guard lock(mutex_);
+        return stamps_.size();
+    }
+    std::int64_t At(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        return stamps_.at(i);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::int64_t> stamps_;
+};
 
 class CountingView : public IAVView {
 public:
@@ -136,6 +162,28 @@ public:
                                  "-c:v",      "libx264",
                                  "-preset",   "ultrafast",
                                  "-g",        "12",
+                                 "-pix_fmt",  "yuv420p",
+                                 "-c:a",      "aac",
+                                 "-movflags", "+faststart",
+                                 "-shortest", folder_ + "/" + name});
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // The same with B-frames and a key frame every second, as the archives are made: each
+    // picture's time runs ahead of its sending time.
+    bool MakeOnDemandFileWithBFrames(const std::string& name, int seconds) const {
+        const std::string d = std::to_string(seconds);
+        const pid_t pid = Spawn({"ffmpeg",    "-hide_banner",
+                                 "-loglevel", "error",
+                                 "-nostdin",  "-y",
+                                 "-f",        "lavfi",
+                                 "-i",        "testsrc=size=160x120:rate=24:duration=" + d,
+                                 "-f",        "lavfi",
+                                 "-i",        "sine=frequency=440:sample_rate=44100:duration=" + d,
+                                 "-c:v",      "libx264",
+                                 "-preset",   "veryfast",
+                                 "-g",        "24",
                                  "-pix_fmt",  "yuv420p",
                                  "-c:a",      "aac",
                                  "-movflags", "+faststart",
@@ -380,6 +428,41 @@ TEST_F(LiveInputTest, SoundPlaysToTheEndWhenTheVideoGraphCannotBeBuilt) {
     EXPECT_TRUE(PumpUntil([&] { return finished > 0; }, 15000ms));
     player.CloseMovie();
     EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A highlight stores the position a seek landed at and plays from it later: over RTMP, where a
+// picture's time runs ahead of its sending time, the seek to that position shows the same picture
+// again, not the next key frame's.
+TEST_F(LiveInputTest, OnDemandRtmpSeekToWhereASeekLandedShowsThatPictureAgain) {
+    if (access(kRtmpModule, F_OK) != 0) GTEST_SKIP() << "libnginx-mod-rtmp is not installed";
+    PrivateStreamingServer server;
+    ASSERT_TRUE(server.Running());
+    ASSERT_TRUE(server.MakeOnDemandFileWithBFrames("bframes.mp4", 10));
+    TAVPlayer player;
+    StampingView view;
+    player.RegisterView(&view);
+    player.OpenMovie(server.OnDemandAddress("bframes.mp4"), false, true);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > 0.5; }, 10000ms));
+    // The first picture shown after pausing, seeking to `target` and playing.
+    const auto firstAfterSeekTo = [&](double target) -> std::int64_t {
+        player.Pause();
+        PumpUntil([] { return false; }, 300ms);
+        const std::size_t before = view.Count();
+        player.SetPosition(target);
+        player.Play();
+        if (!PumpUntil([&] { return view.Count() > before; }, 10000ms)) return -1;
+        return view.At(before);
+    };
+    const std::int64_t landed = firstAfterSeekTo(5.0);
+    ASSERT_GE(landed, 4900);
+    ASSERT_TRUE(PumpUntil([&] { return player.Position() > landed / 1000.0 + 0.5; }, 10000ms));
+    EXPECT_EQ(firstAfterSeekTo(landed / 1000.0), landed);  // the FLV stamps are milliseconds
+    player.CloseMovie();
+    player.UnRegisterView(&view);
 }
 
 }  // namespace
