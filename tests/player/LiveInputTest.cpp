@@ -151,46 +151,12 @@ public:
     }
     // An on-demand file of pictures and sound with a key frame every half second.
     bool MakeOnDemandFile(const std::string& name, int seconds) const {
-        const std::string d = std::to_string(seconds);
-        const pid_t pid = Spawn({"ffmpeg",    "-hide_banner",
-                                 "-loglevel", "error",
-                                 "-nostdin",  "-y",
-                                 "-f",        "lavfi",
-                                 "-i",        "testsrc=size=160x120:rate=24:duration=" + d,
-                                 "-f",        "lavfi",
-                                 "-i",        "sine=frequency=440:sample_rate=44100:duration=" + d,
-                                 "-c:v",      "libx264",
-                                 "-preset",   "ultrafast",
-                                 "-g",        "12",
-                                 "-pix_fmt",  "yuv420p",
-                                 "-c:a",      "aac",
-                                 "-movflags", "+faststart",
-                                 "-shortest", folder_ + "/" + name});
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return MakeFile(name, seconds, "ultrafast", "12");
     }
     // The same with B-frames and a key frame every second, as the archives are made: each
     // picture's time runs ahead of its sending time.
     bool MakeOnDemandFileWithBFrames(const std::string& name, int seconds) const {
-        const std::string d = std::to_string(seconds);
-        const pid_t pid = Spawn({"ffmpeg",    "-hide_banner",
-                                 "-loglevel", "error",
-                                 "-nostdin",  "-y",
-                                 "-f",        "lavfi",
-                                 "-i",        "testsrc=size=160x120:rate=24:duration=" + d,
-                                 "-f",        "lavfi",
-                                 "-i",        "sine=frequency=440:sample_rate=44100:duration=" + d,
-                                 "-c:v",      "libx264",
-                                 "-preset",   "veryfast",
-                                 "-g",        "24",
-                                 "-pix_fmt",  "yuv420p",
-                                 "-c:a",      "aac",
-                                 "-movflags", "+faststart",
-                                 "-shortest", folder_ + "/" + name});
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return MakeFile(name, seconds, "veryfast", "24");
     }
     std::string OnDemandAddress(const std::string& name) const {
         return "rtmp://127.0.0.1:" + std::to_string(port_) + "/vod/mp4:" + name;
@@ -214,6 +180,28 @@ public:
     }
 
 private:
+    // x264's ultrafast preset makes no B-frames; veryfast does.
+    bool MakeFile(const std::string& name, int seconds, const std::string& preset,
+                  const std::string& keyFrameInterval) const {
+        const std::string d = std::to_string(seconds);
+        const pid_t pid = Spawn({"ffmpeg",    "-hide_banner",
+                                 "-loglevel", "error",
+                                 "-nostdin",  "-y",
+                                 "-f",        "lavfi",
+                                 "-i",        "testsrc=size=160x120:rate=24:duration=" + d,
+                                 "-f",        "lavfi",
+                                 "-i",        "sine=frequency=440:sample_rate=44100:duration=" + d,
+                                 "-c:v",      "libx264",
+                                 "-preset",   preset,
+                                 "-g",        keyFrameInterval,
+                                 "-pix_fmt",  "yuv420p",
+                                 "-c:a",      "aac",
+                                 "-movflags", "+faststart",
+                                 "-shortest", folder_ + "/" + name});
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     std::string folder_;
     int port_ = 0;
     pid_t pid_ = -1;

@@ -11,6 +11,7 @@
 #include "client/player/view/AVView.h"
 #include "client/player/view/UiDispatcher.h"
 #include "platform/ui/Synchronize.h"
+#include "tests/player/Colours.h"
 #include "tests/player/TestMedia.h"
 #include "tests/support/WaitUntil.h"
 
@@ -27,15 +28,9 @@ bool WaitUntil(const std::function<bool()>& done, int ms = kEventLimit) {
     });
 }
 
-bool IsRed(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-}
-bool IsBlue(QRgb c) {
-    return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
-}
-bool IsBlack(QRgb c) {
-    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
-}
+using playertest::IsBlack;
+using playertest::IsBlue;
+using playertest::IsRed;
 
 // Remembers the size of every picture it is shown.
 class SizeRecordingView : public TAVView {

@@ -18,6 +18,7 @@
 #include "client/player/view/UiDispatcher.h"
 #include "platform/ui/DialogRecorder.h"
 #include "platform/ui/Synchronize.h"
+#include "tests/player/Colours.h"
 #include "tests/player/PlayerProbe.h"
 #include "tests/player/TestMedia.h"
 #include "tests/player/Waits.h"
@@ -42,15 +43,9 @@ void ServeFor(int ms) {
     WaitUntil([] { return false; }, ms);
 }
 
-bool IsRed(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-}
-bool IsBlue(QRgb c) {
-    return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
-}
-bool IsBlack(QRgb c) {
-    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
-}
+using playertest::IsBlack;
+using playertest::IsBlue;
+using playertest::IsRed;
 
 // A view that only counts what the player tells it.
 class CountingView : public IAVView {
