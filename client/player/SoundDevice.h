@@ -1,5 +1,5 @@
 #pragma once
-// The process's one sound device: SDL's timer and audio, and SDL_mixer at a fixed output format
+// The process's one sound device: SDL's audio, and SDL_mixer at a fixed output format
 // (signed 16-bit in machine order, stereo, chunks of 1024 sample frames). The first player with
 // sound opens it; it stays open until the program ends, after every player is gone.
 

@@ -5,6 +5,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/os/LoopbackServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,8 @@ TEST(HttpClient, AnAbortEndsAHangingDownloadAtOnce) {
     s.stallTimeoutSeconds = 60;  // far longer than the test may take
     s.abortRequested = [&] { return abort.load(); };
     std::thread stopper([&] {
-        while (silent.Connections() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Aborted on the connection, or after 20 s at the latest: the check below fails then.
+        testsupport::WaitUntil([&] { return silent.Connections() > 0; }, std::chrono::seconds(20));
         abort = true;
     });
     HttpClient client(s);
