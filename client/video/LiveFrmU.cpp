@@ -256,6 +256,7 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
 
     MediaPlayerControl = new TAVView(StreamingPanel);
     MediaPlayerControl->setObjectName("MediaPlayerControl");
+    MediaPlayerControl->SetConvertToPaintedSize(true);  // only painted: nothing reads its bitmap
     MediaPlayerControl->setFixedHeight(kViewHeight);
     auto* inView = new QGridLayout(MediaPlayerControl);
     inView->setContentsMargins(0, 0, 4, 0);

@@ -73,6 +73,7 @@ std::string PPUser(int producer) {
 }
 
 // Two publishers told apart by their picture size (each a multiple of 16, so the view keeps it).
+// The view takes its pictures at its painted size: the stream's size is the one it was told.
 StreamPublisher::Options Sized(int width, int height) {
     StreamPublisher::Options o;
     o.width = width;
@@ -88,7 +89,8 @@ bool HasPicture() {
 }
 
 bool PictureOfSize(QSize size) {
-    return HasPicture() && LiveFrm->MediaPlayerControl->Bitmap().size() == size;
+    // A new stream size empties the bitmap until that stream's first picture.
+    return LiveFrm->MediaPlayerControl->VideoSize() == size && HasPicture();
 }
 
 using testsupport::SilentListener;
@@ -152,6 +154,17 @@ TEST_F(LiveFrmTest, TheOnlyStreamOfAnEventPlaysAMovingPictureOnShowing) {
     EXPECT_EQ(LiveFrm->iCurrentStreamEvent, 1);
     EXPECT_TRUE(AppObj->Live);
     ASSERT_TRUE(PumpUntil(HasPicture, 5s));
+    // Only painted, so converted to the painted size where that is smaller than the stream's.
+    const TAVView* view = LiveFrm->MediaPlayerControl;
+    const QSize painted = view->PaintedSize(view->VideoSize(), LiveFrm->MediaPlayer->Sar());
+    if (painted.isValid() && painted.width() < view->VideoSize().width()) {
+        EXPECT_TRUE(PumpUntil([&] { return view->Bitmap().size() == painted; }, 3s))
+            << "a bitmap of " << view->Bitmap().width() << "x" << view->Bitmap().height()
+            << " where " << painted.width() << "x" << painted.height() << " is painted";
+    } else {
+        ADD_FAILURE() << "the test stream is not larger than the view: "
+                      << view->VideoSize().width() << " wide in " << view->width();
+    }
     const QImage first = LiveFrm->MediaPlayerControl->Bitmap().copy();
     EXPECT_TRUE(PumpUntil([&] { return LiveFrm->MediaPlayerControl->Bitmap() != first; }, 3s))
         << "the picture stands still";

@@ -31,6 +31,8 @@ public:
     // The latest picture (BGRA bytes, QImage::Format_RGB32): the picture's own buffer where its
     // layout is the bitmap's, else a copy. At the stream's size, unless ConvertToPaintedSize.
     const QImage& Bitmap() const { return FBitmap; }
+    // The stream's picture size the player last told (SetVideoSize), by which pictures are fitted.
+    QSize VideoSize() const { return FVideoSize; }
     // Off by default. On, the view tells its player the size it paints the pictures at (fitted,
     // square device pixels) and takes pictures converted to that size: Bitmap() is then the
     // painted picture, not the stream's, whenever nothing else needs the stream's.
