@@ -30,6 +30,11 @@ public:
     std::mutex mutex;
     std::condition_variable wake;
     std::map<isc_db_handle*, Watched> watched;
+    // When the thread wakes by itself next. A call due later needs no wake-up: many attachments
+    // making many calls (a fetch is one) would otherwise wake the thread, and have it look over
+    // every attachment, for each call.
+    Clock::time_point plannedWake = Clock::time_point::max();
+    unsigned long passes = 0;
 
 private:
     Watchdog() {
@@ -39,6 +44,7 @@ private:
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
+            ++passes;
             Clock::time_point next = Clock::time_point::max();
             const Clock::time_point now = Clock::now();
             for (auto& [db, w] : watched) {
@@ -56,10 +62,12 @@ private:
                 if (w.deadline < next) next = w.deadline;
             }
             if (next == now) continue;
+            plannedWake = next;
             if (next == Clock::time_point::max())
                 wake.wait(lock);
             else
                 wake.wait_until(lock, next);
+            plannedWake = Clock::time_point::min();  // looking again now
         }
     }
 };
@@ -78,6 +86,12 @@ void ForgetCallLimit(isc_db_handle* db) noexcept {
     Watchdog& dog = Watchdog::Get();
     std::lock_guard lock(dog.mutex);
     dog.watched.erase(db);
+}
+
+unsigned long WatchdogPasses() noexcept {
+    Watchdog& dog = Watchdog::Get();
+    std::lock_guard lock(dog.mutex);
+    return dog.passes;
 }
 
 bool TakeCallExpired(isc_db_handle* db) noexcept {
@@ -99,7 +113,7 @@ BoundedCall::BoundedCall(isc_db_handle* db) noexcept : db_(db) {
     if (w.depth++ == 0) {
         w.deadline = Clock::now() + w.limit;
         w.handle = *db_;
-        dog.wake.notify_one();
+        if (w.deadline < dog.plannedWake) dog.wake.notify_one();
     }
     armed_ = true;
 }

@@ -16,6 +16,9 @@ void ForgetCallLimit(isc_db_handle* db) noexcept;
 // True, once, after the watchdog cut a call on `db`.
 bool TakeCallExpired(isc_db_handle* db) noexcept;
 
+// How many times the watchdog thread has looked over the watched attachments (for tests).
+unsigned long WatchdogPasses() noexcept;
+
 // Armed for the lifetime of the object: wrap exactly one library call that may wait for the server.
 class BoundedCall {
 public:
