@@ -51,14 +51,20 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
     const QSize before(FFilteredWidth, FFilteredHeight);
     const bool fits =
         FRGBMode && !fit.target.isEmpty() && fit.picture == before && FitConvertible(input.format);
-    // Converted by FFitConverter, the pictures leave the graph as they were decoded.
+    // Converted by FFitConverter, the pictures leave the graph in their decoded format; where
+    // the converter may round their size to 16 itself, as they were decoded, since the graph's
+    // padding would copy every picture the decoder still holds.
     const AVPixelFormat planar[] = {input.format, AV_PIX_FMT_NONE};
-    TFilterGraph graph = fits ? BuildVideoGraphTo(input, VideoFilters(), planar)
-                              : BuildVideoGraph(input, VideoFilters(), FRGBMode);
-    if (fits && (av_buffersink_get_w(graph.sink) != fit.picture.width() ||
-                 av_buffersink_get_h(graph.sink) != fit.picture.height())) {
+    const bool decoded = fits && ConverterMayRound(input, VideoFilters());
+    TFilterGraph graph = decoded ? BuildDecodedVideoGraph(input)
+                         : fits  ? BuildVideoGraphTo(input, VideoFilters(), planar)
+                                 : BuildVideoGraph(input, VideoFilters(), FRGBMode);
+    QSize picture(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
+    if (decoded) picture = QSize(RoundTo16(picture.width()), RoundTo16(picture.height()));
+    if (fits && picture != fit.picture) {
         graph.Free();
         graph = BuildVideoGraph(input, VideoFilters(), FRGBMode);
+        picture = QSize(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
         FGraphTarget = QSize();
     } else {
         FGraphTarget = fits ? fit.target : QSize();
@@ -71,15 +77,16 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
     video_graph = graph.graph;
     filt_src = graph.source;
     filt_out = graph.sink;
-    FFilteredWidth = av_buffersink_get_w(filt_out);
-    FFilteredHeight = av_buffersink_get_h(filt_out);
+    FFilteredWidth = picture.width();
+    FFilteredHeight = picture.height();
 }
 
 bool TAVPlayer::FitPicture(AVFrame* frame) {
     if (FGraphTarget.isEmpty()) return true;
-    AVFrame* fitted =
-        FFitConverter ? FFitConverter->Convert(frame, FGraphTarget.width(), FGraphTarget.height())
-                      : nullptr;
+    AVFrame* fitted = FFitConverter
+                          ? FFitConverter->Convert(frame, QSize(FFilteredWidth, FFilteredHeight),
+                                                   FGraphTarget.width(), FGraphTarget.height())
+                          : nullptr;
     av_frame_unref(frame);
     if (!fitted) return false;
     av_frame_move_ref(frame, fitted);

@@ -224,6 +224,27 @@ TFilterGraph BuildVideoGraphTo(const TVideoGraphInput& input, const std::string&
     return builder.Release();
 }
 
+bool ConverterMayRound(const TVideoGraphInput& input, const std::string& filters) {
+    return filters.find_first_not_of(" \t\r\n") == std::string::npos &&
+           TinyPictureFactor(input.width, input.height) == 1 && input.width % 2 == 0 &&
+           input.height % 2 == 0;
+}
+
+TFilterGraph BuildDecodedVideoGraph(const TVideoGraphInput& input) {
+    GraphBuilder builder;
+    AVFilterContext* source = Require(
+        builder.Create("buffer", "player_source", VideoSourceArgs(input)), "Can not create filter");
+    AVFilterContext* sink = Require(builder.Create("buffersink", "player_sink", {}),
+                                    "Can not create buffersink filter");
+    const AVPixelFormat formats[] = {input.format, AV_PIX_FMT_NONE};
+    if (SetIntListOption(sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0)
+        throw std::runtime_error("Can not create pix format filter");
+    ConfigureFilterGraph(builder.graph(), "", source, sink);
+    builder.result().source = source;
+    builder.result().sink = sink;
+    return builder.Release();
+}
+
 std::string AudioSourceArgs(const TAudioGraphFormat& source) {
     const char* format = av_get_sample_fmt_name(source.fmt);
     std::string args =

@@ -66,6 +66,14 @@ TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& f
 TFilterGraph BuildVideoGraphTo(const TVideoGraphInput& input, const std::string& filters,
                                const AVPixelFormat* formats);
 
+// Whether the pictures may leave the graph as decoded for a converter that brings them to
+// RoundTo16 of each side itself (the same cropping, and the black padding its own): no filters
+// of the user's, no enlargement, and even sides, so that no chroma sample is shared with a
+// padded row or column.
+bool ConverterMayRound(const TVideoGraphInput& input, const std::string& filters);
+// Source and sink only, the sink taking the decoded format: for ConverterMayRound.
+TFilterGraph BuildDecodedVideoGraph(const TVideoGraphInput& input);
+
 // A sound format as the sound graph sees it.
 struct TAudioGraphFormat {
     int freq = 0;

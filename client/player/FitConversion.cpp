@@ -4,6 +4,9 @@
 
 namespace {
 
+// Opaque black in BGRA, as the padding's black converts.
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
 // The source index under the centre of output index i of n, for a source of length m.
 int Under(int i, int n, int m) {
     return static_cast<int>((2LL * i + 1) * m / (2LL * n));
@@ -60,11 +63,11 @@ TFitConverter::~TFitConverter() {
     av_buffer_pool_uninit(&pool_);
 }
 
-bool TFitConverter::Prepare(const AVFrame* source, int width, int height) {
+bool TFitConverter::Prepare(const AVFrame* source, QSize picture, int width, int height) {
     const auto format = static_cast<AVPixelFormat>(source->format);
     if (shared_ && own_ && format == format_ && source->width == sourceWidth_ &&
-        source->height == sourceHeight_ && width == width_ && height == height_ &&
-        source->colorspace == colorSpace_ && source->color_range == range_)
+        source->height == sourceHeight_ && picture == picture_ && width == width_ &&
+        height == height_ && source->colorspace == colorSpace_ && source->color_range == range_)
         return true;
     sws_freeContext(shared_);
     sws_freeContext(own_);
@@ -77,11 +80,19 @@ bool TFitConverter::Prepare(const AVFrame* source, int width, int height) {
     sourceHeight_ = source->height;
     width_ = width;
     height_ = height;
+    picture_ = picture;
     colorSpace_ = source->colorspace;
     range_ = source->color_range;
+    // The library's converter may write whole blocks of 8 pixels past a row's end: each row has
+    // room for them, and a column beyond the source reads the black pixel at the row's end.
+    lineLength_ = FFALIGN(source->width, 16) + 16;
     columns_.resize(width);
-    for (int x = 0; x < width; ++x) columns_[x] = Under(x, width, source->width);
-    line_.assign(static_cast<std::size_t>(source->width) * 2, 0);
+    for (int x = 0; x < width; ++x) {
+        const int column = Under(x, width, picture.width());
+        columns_[x] = column < source->width ? column : lineLength_ - 1;
+    }
+    line_.assign(static_cast<std::size_t>(lineLength_) * 2, 0);
+    line_[lineLength_ - 1] = line_[2 * lineLength_ - 1] = kBlack;
     const int size = FFALIGN(width * 4, 64) * height;
     if (size != poolSize_) {
         av_buffer_pool_uninit(&pool_);  // pictures still held keep their buffers
@@ -91,10 +102,10 @@ bool TFitConverter::Prepare(const AVFrame* source, int width, int height) {
     return pool_ != nullptr;
 }
 
-AVFrame* TFitConverter::Convert(const AVFrame* source, int width, int height) {
+AVFrame* TFitConverter::Convert(const AVFrame* source, QSize picture, int width, int height) {
     if (!source || !FitConvertible(static_cast<AVPixelFormat>(source->format)) || width <= 0 ||
-        height <= 0 || width > source->width || height > source->height ||
-        !Prepare(source, width, height))
+        height <= 0 || width > picture.width() || height > picture.height() || source->width <= 0 ||
+        source->height < 2 || !Prepare(source, picture, width, height))
         return nullptr;
     AVFrame* out = av_frame_alloc();
     if (!out) return nullptr;
@@ -111,12 +122,22 @@ AVFrame* TFitConverter::Convert(const AVFrame* source, int width, int height) {
 
     std::uint8_t* line[4] = {reinterpret_cast<std::uint8_t*>(line_.data()), nullptr, nullptr,
                              nullptr};
-    const int lineStride[4] = {source->width * 4, 0, 0, 0};
+    const int lineStride[4] = {lineLength_ * 4, 0, 0, 0};
     for (int y = 0; y < height; y += 2) {
         const int rows = std::min(2, height - y);
-        const int luma0 = Under(y, height, source->height);
-        // A last row alone is converted with the row above it, which is not shown.
-        const int luma1 = rows > 1 ? Under(y + 1, height, source->height) : luma0 - 1;
+        const int luma0 = Under(y, height, picture.height());
+        if (luma0 >= source->height) {  // in the padding: so are the rows below
+            for (int r = y; r < height; ++r) {
+                auto* to = reinterpret_cast<std::uint32_t*>(out->data[0] + r * out->linesize[0]);
+                std::fill(to, to + width, kBlack);
+            }
+            break;
+        }
+        // A last row alone, or one whose pair lies in the padding, is converted with the row
+        // above it, which is not shown; the padding's row is black.
+        const int below = rows > 1 ? Under(y + 1, height, picture.height()) : source->height;
+        const bool pairShown = below < source->height;
+        const int luma1 = pairShown ? below : luma0 - 1;
         const int chroma0 = luma0 >> 1;
         const int chroma1 = luma1 >> 1;
         const bool shared = chroma1 == chroma0;
@@ -130,8 +151,12 @@ AVFrame* TFitConverter::Convert(const AVFrame* source, int width, int height) {
                                 0};
         sws_scale(shared ? shared_ : own_, planes, strides, 0, 2, line, lineStride);
         for (int r = 0; r < rows; ++r) {
-            const std::uint32_t* from = line_.data() + static_cast<std::size_t>(r) * source->width;
             auto* to = reinterpret_cast<std::uint32_t*>(out->data[0] + (y + r) * out->linesize[0]);
+            if (r == 1 && !pairShown) {
+                std::fill(to, to + width, kBlack);
+                continue;
+            }
+            const std::uint32_t* from = line_.data() + static_cast<std::size_t>(r) * lineLength_;
             const int* column = columns_.data();
             for (int x = 0; x < width; ++x) to[x] = from[column[x]];
         }

@@ -41,7 +41,9 @@ bool FitConvertible(AVPixelFormat format);
 // its centre of the picture the full-size conversion would give (luma row and column under the
 // centre, chroma of that luma pixel, the stream's colour matrix and range), so the picture is
 // the one the view's nearest-neighbour paint shows of a full-size conversion. Only the rows that
-// are shown are converted.
+// are shown are converted. The source may stand for a picture of another size (the player's
+// rounding of the decoded size to 16): cropped at the right and bottom where that is smaller,
+// black beyond the source where it is larger.
 class TFitConverter {
 public:
     TFitConverter() = default;
@@ -50,10 +52,15 @@ public:
     TFitConverter& operator=(const TFitConverter&) = delete;
     // A new BGRA picture of width x height with the source's properties (time stamps, pixel
     // aspect), or null when the source cannot be converted or memory runs out.
-    AVFrame* Convert(const AVFrame* source, int width, int height);
+    AVFrame* Convert(const AVFrame* source, int width, int height) {
+        return Convert(source, source ? QSize(source->width, source->height) : QSize(), width,
+                       height);
+    }
+    // The same for the source standing for a picture of the given size.
+    AVFrame* Convert(const AVFrame* source, QSize picture, int width, int height);
 
 private:
-    bool Prepare(const AVFrame* source, int width, int height);
+    bool Prepare(const AVFrame* source, QSize picture, int width, int height);
     // Two shown rows at a time: as 4:2:0 when they share a chroma row, else as 4:2:2, whose rows
     // each have one; the strides pick the rows. The library takes no stride of 0.
     SwsContext* shared_ = nullptr;
@@ -61,9 +68,12 @@ private:
     AVBufferPool* pool_ = nullptr;
     int poolSize_ = 0;
     int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
+    QSize picture_;
     AVPixelFormat format_ = AV_PIX_FMT_NONE;
     AVColorSpace colorSpace_ = AVCOL_SPC_UNSPECIFIED;
     AVColorRange range_ = AVCOL_RANGE_UNSPECIFIED;
     std::vector<int> columns_;
-    std::vector<std::uint32_t> line_;  // two converted source rows
+    // Two converted source rows of lineLength_ pixels, each ending in a black one.
+    std::vector<std::uint32_t> line_;
+    int lineLength_ = 0;
 };

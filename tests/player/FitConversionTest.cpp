@@ -14,6 +14,7 @@ extern "C" {
 #include <stdexcept>
 
 #include "client/player/FilterGraph.h"
+#include "client/player/PictureGeometry.h"
 
 namespace {
 
@@ -123,6 +124,12 @@ TEST(FitConverter, ThePictureIsTheFullConversionUnderEachPixelsCentre) {
         {1280, 720, 711, 399, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED},
         {640, 368, 639, 367, AV_PIX_FMT_YUVJ420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_JPEG},
         {640, 368, 17, 3, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_JPEG},
+        // Decoded sizes the player rounds to 16: the converter pads or crops as its graph does.
+        {1920, 1080, 1270, 720, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG},
+        {1912, 1080, 1280, 723, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED},
+        {854, 480, 847, 479, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED},
+        {640, 360, 639, 367, AV_PIX_FMT_YUVJ420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_JPEG},
+        {1280, 718, 1279, 719, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_MPEG},
     };
     TFitConverter converter;  // one converter for all: a change of size or format is taken
     for (const Case& c : cases) {
@@ -130,8 +137,9 @@ TEST(FitConverter, ThePictureIsTheFullConversionUnderEachPixelsCentre) {
                                         << " format " << c.format << " space " << c.space);
         const FramePtr picture = Pattern(c.sw, c.sh, c.format, c.space, c.range);
         const FramePtr full = FullSize(picture.get());
-        ASSERT_EQ(full->width, c.sw);
-        const FramePtr fitted(converter.Convert(picture.get(), c.dw, c.dh));
+        const QSize rounded(RoundTo16(c.sw), RoundTo16(c.sh));
+        ASSERT_EQ(QSize(full->width, full->height), rounded);
+        const FramePtr fitted(converter.Convert(picture.get(), rounded, c.dw, c.dh));
         ASSERT_TRUE(fitted);
         EXPECT_EQ(fitted->format, AV_PIX_FMT_BGRA);
         EXPECT_EQ(fitted->width, c.dw);
@@ -140,8 +148,8 @@ TEST(FitConverter, ThePictureIsTheFullConversionUnderEachPixelsCentre) {
         int wrong = 0;
         for (int y = 0; y < c.dh; ++y)
             for (int x = 0; x < c.dw; ++x)
-                if (Pixel(fitted.get(), x, y) !=
-                    Pixel(full.get(), Under(x, c.dw, c.sw), Under(y, c.dh, c.sh)))
+                if (Pixel(fitted.get(), x, y) != Pixel(full.get(), Under(x, c.dw, rounded.width()),
+                                                       Under(y, c.dh, rounded.height())))
                     ++wrong;
         EXPECT_EQ(wrong, 0);
     }
