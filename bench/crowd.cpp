@@ -5,12 +5,15 @@
 // show: one round of 2 000 riders and 39 of 50. Prints, per N and per refresh kind, every call's
 // p50, p99, worst and errors, and the database server's CPU and memory.
 //
-// Usage: bench_crowd [--seconds S] [--kinds counted,every-time] [--big-share F] [--no-costs |
-// --costs-only] N...
+// Usage: bench_crowd [--seconds S] [--kinds counted,every-time] [--big-share F]
+// [--per-process V] [--no-costs | --costs-only] N...
 //   counted     the client's refresh: the round's change count, then the grid's columns only
 //               when it moved
 //   every-time  the reference: every refresh reads the sorted rows with every column
 // First, unless --no-costs, the server's CPU time per call of each kind, one call at a time.
+// The viewers run in processes of their own, V of them in each (250 unless --per-process): each
+// viewer is a client program of its own, and one process of thousands of attachments would
+// measure the client library's own locks instead of the server.
 // Needs the local servers (services/start.sh) and as many open files as attachments.
 
 #include "client/core/DoruModU.h"
@@ -21,25 +24,28 @@
 #include "tests/support/TestDatabase.h"
 
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -63,6 +69,7 @@ struct Options {
     std::vector<int> crowds;
     bool costs = true;
     bool crowdsToo = true;
+    int perProcess = 250;
 };
 
 // ---- the show --------------------------------------------------------------------------------
@@ -259,35 +266,6 @@ std::string LoadAverage() {
     return one + " " + five;
 }
 
-// The measuring starts a second after the last viewer attached and read its first standings.
-class StartLine {
-public:
-    StartLine(int expected, std::chrono::seconds window) : expected_(expected), window_(window) {}
-    void Arrive() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (++arrived_ == expected_) {
-            start_ = Clock::now() + std::chrono::seconds(1);
-            set_ = true;
-            changed_.notify_all();
-        }
-    }
-    // The window's start and end, once every viewer arrived.
-    std::pair<Clock::time_point, Clock::time_point> Wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return set_; });
-        return {start_, start_ + window_};
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int expected_;
-    int arrived_ = 0;
-    bool set_ = false;
-    Clock::time_point start_;
-    std::chrono::seconds window_;
-};
-
 // ---- one crowd --------------------------------------------------------------------------------
 
 // Threads of a small stack: a crowd of them is only waiting on sockets.
@@ -319,41 +297,51 @@ void PrintRow(const char* name, std::vector<double> ms, int errors) {
                 ms.empty() ? 0.0 : ms.back(), errors);
 }
 
-void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
-              const Options& options, int crowd, const std::string& kind) {
-    const bool counted = kind == "counted";
-    const int pid = ServerPid();
-    const std::string loadBefore = LoadAverage();
-    const ServerSample idle = SampleServer(pid);
+// When a crowd's viewers join and when they are measured, in steady-clock time, which every
+// process of the machine reads alike. Every viewer has attached and shown its first standings
+// before the window opens.
+struct CrowdTimes {
+    Clock::time_point joinStart;
+    double joinSpread = 0;  // seconds
+    Clock::time_point measureStart;
+    Clock::time_point measureEnd;
+};
 
-    std::mt19937 random(static_cast<unsigned>(crowd) * 7919u + (counted ? 1 : 0));
+long long Ticks(Clock::time_point at) {
+    return static_cast<long long>(at.time_since_epoch().count());
+}
+
+Clock::time_point FromTicks(long long ticks) {
+    return Clock::time_point(Clock::duration(ticks));
+}
+
+struct ViewersResult {
+    Tally tally;
+    int joined = 0;
+};
+
+// One process's viewers: `count` of them, their rounds and moments drawn from `seed`.
+ViewersResult RunViewers(const ConnectionParams& client, bool counted, int count, unsigned seed,
+                         double bigShare, const CrowdTimes& times) {
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<std::unique_ptr<Viewer>> viewers;
-    for (int k = 0; k < crowd; ++k) {
-        const int round = unit(random) < options.bigShare
+    for (int k = 0; k < count; ++k) {
+        const int round = unit(random) < bigShare
                               ? kBigRound
                               : 2 + static_cast<int>(unit(random) * kSmallRounds) % kSmallRounds;
         viewers.push_back(std::make_unique<Viewer>(client, round, counted));
     }
-
-    // Joining is spread over a few seconds (about 100 a second); once all are in, every viewer
-    // starts its rounds at a phase of its own, as clients that came at different times.
-    const auto joinStart = Clock::now();
-    const double joinSpread = std::max(2.0, crowd / 100.0);
-    StartLine startLine(crowd, std::chrono::seconds(options.seconds));
-    std::atomic<bool> stop{false};
-    double peakRss = idle.rssMb;
-    ServerSample atStart, atWindowEnd;
-    bool windowSampled = false;
-
+    // Joining is spread over the join time (about 100 viewers a second in all); in the window,
+    // every viewer makes its rounds at a phase of its own, as clients that came at different times.
     std::vector<std::function<void()>> bodies;
-    for (int k = 0; k < crowd; ++k) {
-        const double joinAt = unit(random) * joinSpread;
+    for (int k = 0; k < count; ++k) {
+        const double joinAt = unit(random) * times.joinSpread;
         const double phase = unit(random);
         bodies.push_back([&, k, joinAt, phase] {
             Viewer& v = *viewers[static_cast<size_t>(k)];
             std::this_thread::sleep_until(
-                joinStart + std::chrono::milliseconds(static_cast<int>(joinAt * 1000)));
+                times.joinStart + std::chrono::milliseconds(static_cast<int>(joinAt * 1000)));
             const bool joined = v.Join();
             if (joined) v.RefreshStandings();  // what the screen shows on opening, not counted
             const std::vector<double> joining = v.tally.ms[Connect];
@@ -361,19 +349,18 @@ void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
             v.tally = Tally{};
             v.tally.ms[Connect] = joining;
             v.tally.errors[Connect] = joinErrors;
-            startLine.Arrive();
-            const auto [measureStart, measureEnd] = startLine.Wait();
             if (!joined) return;
-            v.windowEnd = measureEnd;
-            auto standings =
-                measureStart + std::chrono::duration_cast<Clock::duration>(kStandingsEvery * phase);
-            auto comments =
-                measureStart + std::chrono::duration_cast<Clock::duration>(kCommentsEvery * phase);
-            auto tiles =
-                measureStart + std::chrono::duration_cast<Clock::duration>(kTilesEvery * phase);
-            while (!stop) {
+            v.windowEnd = times.measureEnd;
+            const auto at = [&](auto every) {
+                return times.measureStart +
+                       std::chrono::duration_cast<Clock::duration>(every * phase);
+            };
+            auto standings = at(kStandingsEvery);
+            auto comments = at(kCommentsEvery);
+            auto tiles = at(kTilesEvery);
+            for (;;) {
                 const auto next = std::min({standings, comments, tiles});
-                if (next >= measureEnd) break;
+                if (next >= times.measureEnd) break;
                 std::this_thread::sleep_until(next);
                 if (next == standings) {
                     v.RefreshStandings();
@@ -389,10 +376,113 @@ void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
             v.Leave();
         });
     }
+    RunThreads(bodies);
+    ViewersResult result;
+    for (const auto& v : viewers) {
+        result.tally.Merge(v->tally);
+        if (v->tally.errors[Connect] == 0) ++result.joined;
+    }
+    return result;
+}
+
+// A viewer process hands its result to the bench as text on its standard output.
+void WriteResult(std::FILE* out, const ViewersResult& r) {
+    std::fprintf(out, "joined %d\n", r.joined);
+    for (int k = 0; k < kCalls; ++k) {
+        std::fprintf(out, "call %d %d %d %zu", k, r.tally.errors[k], r.tally.inWindow[k],
+                     r.tally.ms[k].size());
+        for (double ms : r.tally.ms[k]) std::fprintf(out, " %.3f", ms);
+        std::fprintf(out, "\n");
+    }
+    std::fflush(out);
+}
+
+bool ReadResult(std::FILE* in, ViewersResult& r) {
+    if (std::fscanf(in, " joined %d", &r.joined) != 1) return false;
+    for (int k = 0; k < kCalls; ++k) {
+        int call = 0;
+        size_t n = 0;
+        if (std::fscanf(in, " call %d %d %d %zu", &call, &r.tally.errors[k], &r.tally.inWindow[k],
+                        &n) != 4 ||
+            call != k)
+            return false;
+        r.tally.ms[k].resize(n);
+        for (double& ms : r.tally.ms[k])
+            if (std::fscanf(in, "%lf", &ms) != 1) return false;
+    }
+    return true;
+}
+
+// A process of `count` viewers: this program again, reading its share from its arguments.
+struct ViewerProcess {
+    pid_t pid = -1;
+    std::FILE* output = nullptr;
+};
+
+ViewerProcess StartViewers(const std::string& database, const std::string& kind, int count,
+                           unsigned seed, double bigShare, const CrowdTimes& times) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for a viewer process");
+    std::vector<std::string> args = {"bench_crowd",
+                                     "--viewers",
+                                     database,
+                                     kind,
+                                     std::to_string(count),
+                                     std::to_string(seed),
+                                     std::to_string(bigShare),
+                                     std::to_string(Ticks(times.joinStart)),
+                                     std::to_string(times.joinSpread),
+                                     std::to_string(Ticks(times.measureStart)),
+                                     std::to_string(Ticks(times.measureEnd))};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    ViewerProcess process;
+    const int failed =
+        posix_spawn(&process.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (failed != 0) {
+        close(pipeEnds[0]);
+        throw std::runtime_error("a viewer process did not start");
+    }
+    process.output = fdopen(pipeEnds[0], "r");
+    return process;
+}
+
+void RunCrowd(const ConnectionParams& publisher, const std::string& database,
+              const Options& options, int crowd, const std::string& kind) {
+    const bool counted = kind == "counted";
+    const int pid = ServerPid();
+    const std::string loadBefore = LoadAverage();
+    const ServerSample idle = SampleServer(pid);
+
+    CrowdTimes times;
+    times.joinStart = Clock::now() + std::chrono::seconds(1);  // the processes start meanwhile
+    times.joinSpread = std::max(2.0, crowd / 100.0);
+    times.measureStart = times.joinStart +
+                         std::chrono::milliseconds(static_cast<int>(times.joinSpread * 1000)) +
+                         std::chrono::seconds(3);
+    times.measureEnd = times.measureStart + std::chrono::seconds(options.seconds);
+
+    const int processes = std::max(1, (crowd + options.perProcess - 1) / options.perProcess);
+    std::vector<ViewerProcess> viewerProcesses;
+    for (int k = 0; k < processes; ++k) {
+        const int count = crowd / processes + (k < crowd % processes ? 1 : 0);
+        const unsigned seed = static_cast<unsigned>(crowd) * 7919u + (counted ? 1u : 0u) +
+                              static_cast<unsigned>(k) * 104729u;
+        viewerProcesses.push_back(
+            StartViewers(database, kind, count, seed, options.bigShare, times));
+    }
+
     // The producer: a result in the big round every 15 s and in one of the small ones every 5 s,
     // with the login that writes results (the client's login only reads them).
     Tally producer;
-    bodies.push_back([&] {
+    std::thread producing([&] {
         // The producer keeps trying to attach, as a producer at work would.
         Connection c(publisher);
         for (int attempt = 0; attempt < 10 && !c.Connected(); ++attempt) {
@@ -402,11 +492,10 @@ void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
                 ++producer.errors[Result];
             }
         }
-        const auto [measureStart, measureEnd] = startLine.Wait();
         if (!c.Connected()) return;
         std::mt19937 pick(17);
         int tick = 0;
-        for (auto at = measureStart + std::chrono::seconds(1); at < measureEnd;
+        for (auto at = times.measureStart + std::chrono::seconds(1); at < times.measureEnd;
              at += std::chrono::seconds(5), ++tick) {
             std::this_thread::sleep_until(at);
             const int round =
@@ -428,36 +517,52 @@ void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
         }
         c.Close();
     });
-    // The server's figures, once a second, on this thread while the crowd runs.
+    // The server's figures, twice a second, while the crowd runs.
+    std::atomic<bool> stop{false};
+    double peakRss = idle.rssMb;
+    ServerSample atStart, atWindowEnd;
+    bool windowSampled = false;
     std::thread sampler([&] {
-        const auto [measureStart, measureEnd] = startLine.Wait();
-        std::this_thread::sleep_until(measureStart);
+        std::this_thread::sleep_until(times.measureStart);
         atStart = SampleServer(pid);
         while (!stop) {
             const ServerSample now = SampleServer(pid);
             peakRss = std::max(peakRss, now.rssMb);
-            if (!windowSampled && Clock::now() >= measureEnd) {
+            if (!windowSampled && Clock::now() >= times.measureEnd) {
                 atWindowEnd = now;
                 windowSampled = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
-    RunThreads(bodies);
-    const ServerSample atEnd = SampleServer(pid);
-    stop = true;
-    sampler.join();
-    const double measuredSeconds = options.seconds;
 
     Tally all;
     int joined = 0;
-    for (const auto& v : viewers) {
-        all.Merge(v->tally);
-        if (v->tally.errors[Connect] == 0) ++joined;
+    int lost = 0;  // viewer processes that gave no result
+    for (ViewerProcess& process : viewerProcesses) {
+        ViewersResult result;
+        if (process.output && ReadResult(process.output, result)) {
+            all.Merge(result.tally);
+            joined += result.joined;
+        } else {
+            ++lost;
+        }
+        if (process.output) std::fclose(process.output);
+        int status = 0;
+        waitpid(process.pid, &status, 0);
     }
+    producing.join();
+    const ServerSample atEnd = SampleServer(pid);
+    stop = true;
+    sampler.join();
     all.Merge(producer);
-    std::printf("\n%d viewers, %s refresh, %d s (load average before %s, after %s)\n", crowd,
-                kind.c_str(), options.seconds, loadBefore.c_str(), LoadAverage().c_str());
+    const double measuredSeconds = options.seconds;
+
+    std::printf(
+        "\n%d viewers in %d process%s, %s refresh, %d s (load average before %s, after %s)\n",
+        crowd, processes, processes == 1 ? "" : "es", kind.c_str(), options.seconds,
+        loadBefore.c_str(), LoadAverage().c_str());
+    if (lost > 0) std::printf("  %d viewer processes gave no result\n", lost);
     std::printf("  %-20s %7s %9s %9s %9s %7s\n", "call", "calls", "p50 ms", "p99 ms", "worst ms",
                 "errors");
     for (int k = 0; k < kCalls; ++k) PrintRow(kCallNames[k], all.ms[k], all.errors[k]);
@@ -471,6 +576,29 @@ void RunCrowd(const ConnectionParams& client, const ConnectionParams& publisher,
         "attachment)\n",
         cpu, idle.rssMb, peakRss, crowd > 0 ? (peakRss - idle.rssMb) / crowd : 0.0);
     std::fflush(stdout);
+}
+
+// A viewer process (--viewers DATABASE KIND COUNT SEED BIG-SHARE JOIN-START JOIN-SPREAD
+// MEASURE-START MEASURE-END): its viewers attach to the database as the client does, from the
+// installation settings, and its result goes to the standard output.
+int ViewersMain(int argc, char** argv) {
+    if (argc != 11) {
+        std::fprintf(stderr, "viewer process: wrong arguments\n");
+        return 2;
+    }
+    InstallSettings settings = testsupport::Settings();
+    settings.dbAlias = argv[2];
+    const ConnectionParams client = CorvellaParams(settings);
+    CrowdTimes times;
+    times.joinStart = FromTicks(std::atoll(argv[7]));
+    times.joinSpread = std::atof(argv[8]);
+    times.measureStart = FromTicks(std::atoll(argv[9]));
+    times.measureEnd = FromTicks(std::atoll(argv[10]));
+    const ViewersResult result = RunViewers(
+        client, std::string(argv[3]) == "counted", std::atoi(argv[4]),
+        static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)), std::atof(argv[6]), times);
+    WriteResult(stdout, result);
+    return 0;
 }
 
 // What each call costs the server, one call at a time on one attachment: the server's CPU time
@@ -565,6 +693,8 @@ Options ParseOptions(int argc, char** argv) {
             o.seconds = std::atoi(argv[++k]);
         } else if (a == "--big-share" && k + 1 < argc) {
             o.bigShare = std::atof(argv[++k]);
+        } else if (a == "--per-process" && k + 1 < argc) {
+            o.perProcess = std::max(1, std::atoi(argv[++k]));
         } else if (a == "--costs-only") {
             o.crowdsToo = false;
         } else if (a == "--no-costs") {
@@ -584,14 +714,21 @@ Options ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One socket per attachment.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (argc > 1 && std::string(argv[1]) == "--viewers") {
+        try {
+            return ViewersMain(argc, argv);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "viewer process failed: %s\n", error.what());
+            return 1;
+        }
+    }
     const Options options = ParseOptions(argc, argv);
     try {
-        // One socket per attachment.
-        rlimit files{};
-        getrlimit(RLIMIT_NOFILE, &files);
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-
         const ConnectionParams db = testsupport::FreshDatabaseParams("bench_crowd");
         const ConnectionParams owner = testsupport::OwnerParams(db);
         LoadShow(owner);
@@ -605,7 +742,7 @@ int main(int argc, char** argv) {
         if (options.costs) MeasureCosts(client);
         for (int crowd : options.crowdsToo ? options.crowds : std::vector<int>{})
             for (const std::string& kind : options.kinds)
-                RunCrowd(client, owner, options, crowd, kind);
+                RunCrowd(owner, db.database, options, crowd, kind);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;
