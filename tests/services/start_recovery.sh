@@ -15,12 +15,15 @@ expect_server() {
   [[ "$(tr '\0' ' ' < "/proc/$pid/cmdline")" =~ $2 ]] || fail "$1.pid ($pid) is not the server: $(tr '\0' ' ' < "/proc/$pid/cmdline")"
   case "$state" in R|S|D) ;; *) fail "$1 server $pid is in state $state" ;; esac
 }
+# The whole answer is read before it is searched: with pipefail, a grep -q that stops at the match
+# could end isql with SIGPIPE while it still writes, and fail an answer that came.
 database_answers() {
+  local answer
   # shellcheck disable=SC1091
   . "$run/secrets"
-  echo "select 'answer' || 'ed' from rdb\$database;" |
-    ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD timeout 20 isql-fb -q "127.0.0.1/$TAVROLAN_DB_PORT:Corvella" |
-    grep -q answered || fail "the database does not answer after $1"
+  answer=$(echo "select 'answer' || 'ed' from rdb\$database;" |
+    ISC_USER=$DB_USER ISC_PASSWORD=$DB_PASSWORD timeout 20 isql-fb -q "127.0.0.1/$TAVROLAN_DB_PORT:Corvella" 2>&1) || true
+  grep -q answered <<< "$answer" || fail "the database does not answer after $1: $answer"
 }
 # shellcheck source=services/server_pid.sh
 . "$top/services/server_pid.sh"

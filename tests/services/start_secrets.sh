@@ -18,7 +18,7 @@ for pidfile in "$run"/*.pid "$run"/publishers/*.pid; do
   # Every process of the server's session: nginx's workers, a publisher's ffmpeg, and so on.
   for pid in $leader $(ps -o pid= -s "$leader" 2>/dev/null); do
     [ -r "/proc/$pid/environ" ] || continue
-    if tr '\0' '\n' < "/proc/$pid/environ" | grep -q -E '^ISC_(PASSWORD|USER)='; then
+    if grep -q -E '^ISC_(PASSWORD|USER)=' <<< "$(tr '\0' '\n' < "/proc/$pid/environ")"; then
       fail "$(basename "$pidfile" .pid) (pid $pid, $(tr '\0' ' ' < "/proc/$pid/cmdline")) has the database login in its environment"
     fi
     checked=$((checked + 1))
