@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/player/BgraRow.h"
 #include "client/player/FFmpeg.h"
 
 // A display that can take pictures converted to the size it paints them at.
@@ -39,11 +40,12 @@ bool FitConvertible(AVPixelFormat format);
 
 // Converts planar 4:2:0 pictures to BGRA at a smaller size: each output pixel is the pixel under
 // its centre of the picture the full-size conversion would give (luma row and column under the
-// centre, chroma of that luma pixel, the stream's colour matrix and range), so the picture is
-// the one the view's nearest-neighbour paint shows of a full-size conversion. Only the rows that
-// are shown are converted. The source may stand for a picture of another size (the player's
-// rounding of the decoded size to 16): cropped at the right and bottom where that is smaller,
-// black beyond the source where it is larger.
+// centre, chroma of that luma pixel, the stream's colour matrix and range; the fixed-point
+// arithmetic may round a channel one step apart from the library's), so the picture is the one
+// the view's nearest-neighbour paint shows of a full-size conversion. Only the shown pixels are
+// read and converted. The source may stand for a picture of another size (the player's rounding
+// of the decoded size to 16): cropped at the right and bottom where that is smaller, black beyond
+// the source where it is larger.
 class TFitConverter {
 public:
     TFitConverter() = default;
@@ -61,19 +63,15 @@ public:
 
 private:
     bool Prepare(const AVFrame* source, QSize picture, int width, int height);
-    // Two shown rows at a time: as 4:2:0 when they share a chroma row, else as 4:2:2, whose rows
-    // each have one; the strides pick the rows. The library takes no stride of 0.
-    SwsContext* shared_ = nullptr;
-    SwsContext* own_ = nullptr;
+    TBgraRowConverter row_;
     AVBufferPool* pool_ = nullptr;
     int poolSize_ = 0;
     int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
+    int lumaStride_ = 0, chromaStride_ = 0;
     QSize picture_;
     AVPixelFormat format_ = AV_PIX_FMT_NONE;
     AVColorSpace colorSpace_ = AVCOL_SPC_UNSPECIFIED;
     AVColorRange range_ = AVCOL_RANGE_UNSPECIFIED;
-    std::vector<int> columns_;
-    // Two converted source rows of lineLength_ pixels, each ending in a black one.
-    std::vector<std::uint32_t> line_;
-    int lineLength_ = 0;
+    bool prepared_ = false;
+    int shownWidth_ = 0;  // the output columns within the source; black beyond
 };
