@@ -336,7 +336,6 @@ void TAVPlayer::ForgetOpenState() {
     FAskedFit = 0;
     FGraphAsk = 0;
     FGraphTarget = QSize();
-    FFitConverter.reset();
     FDecodedPixelFormat = AV_PIX_FMT_NONE;
     FInputStream.hwaccel_retrieved_pix_fmt = AV_PIX_FMT_NONE;
     FReadPauseReturn = 0;

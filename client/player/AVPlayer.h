@@ -606,18 +606,17 @@ private:
     // Asked by the user-interface thread after each shown picture (a packed TFitAsk, 0 for the
     // pictures as they are); the video decoder thread rebuilds its graph when the ask changes.
     std::atomic<std::uint64_t> FAskedFit{0};
-    // Video decoder thread: the ask the graph was built for, the size its pictures are converted
-    // to (empty: they leave it converted) and the converter.
+    // Video decoder thread: the ask the graph was built for and the size the views convert its
+    // pictures to (empty: they leave it converted).
     std::uint64_t FGraphAsk = 0;
     QSize FGraphTarget;
-    std::unique_ptr<TFitConverter> FFitConverter;
     // User-interface thread, after a shown picture.
     void AskConversionTarget();
     bool ConversionTargetChanged() const { return FAskedFit.load() != FGraphAsk; }
     // ConfigureVideoFilters without telling the views: the picture size stays.
     void BuildVideoFilters(AVFrame* frame);
-    // The filtered picture, converted to FGraphTarget when the graph has one; false when it
-    // could not be converted.
+    // The filtered picture, marked for the views to convert to FGraphTarget when the graph has
+    // one; false (the picture dropped) when memory ran out.
     bool FitPicture(AVFrame* frame);
 
     // Of the latest queued picture, for any thread.

@@ -51,7 +51,7 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
     const QSize before(FFilteredWidth, FFilteredHeight);
     const bool fits =
         FRGBMode && !fit.target.isEmpty() && fit.picture == before && FitConvertible(input.format);
-    // Converted by FFitConverter, the pictures leave the graph in their decoded format; where
+    // Converted by the views, the pictures leave the graph in their decoded format; where
     // the converter may round their size to 16 itself, as they were decoded, since the graph's
     // padding would copy every picture the decoder still holds.
     const AVPixelFormat planar[] = {input.format, AV_PIX_FMT_NONE};
@@ -70,10 +70,6 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
         FGraphTarget = fits ? fit.target : QSize();
     }
     FGraphAsk = ask;
-    if (FGraphTarget.isEmpty())
-        FFitConverter.reset();
-    else if (!FFitConverter)
-        FFitConverter = std::make_unique<TFitConverter>();
     video_graph = graph.graph;
     filt_src = graph.source;
     filt_out = graph.sink;
@@ -83,15 +79,11 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
 
 bool TAVPlayer::FitPicture(AVFrame* frame) {
     if (FGraphTarget.isEmpty()) return true;
-    AVFrame* fitted = FFitConverter
-                          ? FFitConverter->Convert(frame, QSize(FFilteredWidth, FFilteredHeight),
-                                                   FGraphTarget.width(), FGraphTarget.height())
-                          : nullptr;
+    // The views convert the picture as they paint it, straight into what they paint.
+    if (AttachFitAsk(frame, TFitAsk{QSize(FFilteredWidth, FFilteredHeight), FGraphTarget}))
+        return true;
     av_frame_unref(frame);
-    if (!fitted) return false;
-    av_frame_move_ref(frame, fitted);
-    av_frame_free(&fitted);
-    return true;
+    return false;
 }
 
 int TAVPlayer::ConfigureAudioFilters(bool force_output_format) {

@@ -1,6 +1,7 @@
 #include "client/player/FitConversion.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +45,32 @@ TFitAsk TFitAsk::Unpack(std::uint64_t packed) {
     return {QSize(side(48), side(32)), QSize(side(16), side(0))};
 }
 
+namespace {
+
+// What a picture handed over unconverted carries: a mark, then the packed ask.
+constexpr std::uint64_t kAskMark = 0x5441564649544153ull;
+
+}  // namespace
+
+bool AttachFitAsk(AVFrame* frame, TFitAsk ask) {
+    av_buffer_unref(&frame->opaque_ref);
+    frame->opaque_ref = av_buffer_alloc(2 * sizeof(std::uint64_t));
+    if (!frame->opaque_ref) return false;
+    const std::uint64_t words[2] = {kAskMark, ask.Pack()};
+    std::memcpy(frame->opaque_ref->data, words, sizeof words);
+    return true;
+}
+
+std::optional<TFitAsk> AttachedFitAsk(const AVFrame* frame) {
+    if (!frame || !frame->opaque_ref || frame->opaque_ref->size != 2 * sizeof(std::uint64_t) ||
+        !FitConvertible(static_cast<AVPixelFormat>(frame->format)))
+        return std::nullopt;
+    std::uint64_t words[2];
+    std::memcpy(words, frame->opaque_ref->data, sizeof words);
+    if (words[0] != kAskMark) return std::nullopt;
+    return TFitAsk::Unpack(words[1]);
+}
+
 bool FitConvertible(AVPixelFormat format) {
     return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
 }
@@ -59,7 +86,7 @@ bool TFitConverter::Prepare(const AVFrame* source, QSize picture, int width, int
         height == height_ && source->colorspace == colorSpace_ && source->color_range == range_ &&
         source->linesize[0] == lumaStride_ && source->linesize[1] == chromaStride_ &&
         source->linesize[2] == chromaStride_)
-        return pool_ != nullptr;
+        return true;
     prepared_ = true;
     format_ = format;
     sourceWidth_ = source->width;
@@ -85,6 +112,10 @@ bool TFitConverter::Prepare(const AVFrame* source, QSize picture, int width, int
     const bool chromaAlike = source->linesize[1] == source->linesize[2];
     row_.Prepare(columns, TBgraCoefficients::For(source->colorspace, IsFullRange(format, range_)),
                  std::max(lumaStride_, 0), chromaAlike ? std::max(chromaStride_, 0) : 0);
+    return true;
+}
+
+bool TFitConverter::EnsurePool(int width, int height) {
     const int size = FFALIGN(width * 4, 64) * height;
     if (size != poolSize_) {
         av_buffer_pool_uninit(&pool_);  // pictures still held keep their buffers
@@ -94,10 +125,15 @@ bool TFitConverter::Prepare(const AVFrame* source, QSize picture, int width, int
     return pool_ != nullptr;
 }
 
+bool TFitConverter::Acceptable(const AVFrame* source, QSize picture, int width, int height) const {
+    return source && FitConvertible(static_cast<AVPixelFormat>(source->format)) && width > 0 &&
+           height > 0 && width <= picture.width() && height <= picture.height() &&
+           source->width > 0 && source->height > 0;
+}
+
 AVFrame* TFitConverter::Convert(const AVFrame* source, QSize picture, int width, int height) {
-    if (!source || !FitConvertible(static_cast<AVPixelFormat>(source->format)) || width <= 0 ||
-        height <= 0 || width > picture.width() || height > picture.height() || source->width <= 0 ||
-        source->height <= 0 || !Prepare(source, picture, width, height))
+    if (!Acceptable(source, picture, width, height) || !Prepare(source, picture, width, height) ||
+        !EnsurePool(width, height))
         return nullptr;
     AVFrame* out = av_frame_alloc();
     if (!out) return nullptr;
@@ -111,22 +147,40 @@ AVFrame* TFitConverter::Convert(const AVFrame* source, QSize picture, int width,
     out->height = height;
     out->data[0] = out->buf[0]->data;
     out->linesize[0] = FFALIGN(width * 4, 64);
-
-    for (int y = 0; y < height; ++y) {
-        auto* to = reinterpret_cast<std::uint32_t*>(out->data[0] + y * out->linesize[0]);
-        const int luma = Under(y, height, picture.height());
-        if (luma >= source->height) {  // in the padding: so are the rows below
-            for (int r = y; r < height; ++r)
-                FillBlack(reinterpret_cast<std::uint32_t*>(out->data[0] + r * out->linesize[0]), 0,
-                          width);
-            break;
-        }
-        const int chroma = luma >> 1;
-        row_.Convert(source->data[0] + static_cast<std::ptrdiff_t>(luma) * source->linesize[0],
-                     source->data[1] + static_cast<std::ptrdiff_t>(chroma) * source->linesize[1],
-                     source->data[2] + static_cast<std::ptrdiff_t>(chroma) * source->linesize[2],
-                     to);
-        FillBlack(to, shownWidth_, width);
-    }
+    ConvertPrepared(source, QRect(0, 0, width, height), out->data[0], out->linesize[0]);
     return out;
+}
+
+bool TFitConverter::ConvertPart(const AVFrame* source, QSize picture, QSize size, QRect part,
+                                std::uint8_t* to, int stride) {
+    part &= QRect(QPoint(), size);
+    if (part.isEmpty() || !Acceptable(source, picture, size.width(), size.height()) ||
+        !Prepare(source, picture, size.width(), size.height()))
+        return false;
+    ConvertPrepared(source, part, to, stride);
+    return true;
+}
+
+void TFitConverter::ConvertPrepared(const AVFrame* source, QRect part, std::uint8_t* to,
+                                    int stride) {
+    // A part narrower than the picture goes through a row of the whole width.
+    const bool whole = part.left() == 0 && part.width() == width_;
+    if (!whole) scratch_.resize(static_cast<std::size_t>(width_));
+    for (int y = part.top(); y <= part.bottom(); ++y, to += stride) {
+        auto* row = whole ? reinterpret_cast<std::uint32_t*>(to) : scratch_.data();
+        const int luma = Under(y, height_, picture_.height());
+        if (luma >= source->height) {  // in the padding
+            FillBlack(row, 0, width_);
+        } else {
+            const int chroma = luma >> 1;
+            row_.Convert(
+                source->data[0] + static_cast<std::ptrdiff_t>(luma) * source->linesize[0],
+                source->data[1] + static_cast<std::ptrdiff_t>(chroma) * source->linesize[1],
+                source->data[2] + static_cast<std::ptrdiff_t>(chroma) * source->linesize[2], row);
+            FillBlack(row, shownWidth_, width_);
+        }
+        if (!whole)
+            std::copy(row + part.left(), row + part.left() + part.width(),
+                      reinterpret_cast<std::uint32_t*>(to));
+    }
 }

@@ -4,8 +4,10 @@
 // the view costs a full-size conversion and a second pass over the picture; converting straight
 // to the painted size does it in one pass, and the queued pictures are that much smaller.
 
+#include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "client/player/BgraRow.h"
@@ -35,6 +37,11 @@ struct TFitAsk {
     static TFitAsk Unpack(std::uint64_t packed);
 };
 
+// A planar picture handed to the views unconverted, for them to convert as they paint, carries
+// the ask it was chosen for (in its opaque_ref, kept by every reference to the picture).
+bool AttachFitAsk(AVFrame* frame, TFitAsk ask);
+std::optional<TFitAsk> AttachedFitAsk(const AVFrame* frame);
+
 // Whether TFitConverter takes pictures of the format.
 bool FitConvertible(AVPixelFormat format);
 
@@ -60,9 +67,16 @@ public:
     }
     // The same for the source standing for a picture of the given size.
     AVFrame* Convert(const AVFrame* source, QSize picture, int width, int height);
+    // Writes the part of the picture converted to size (in its coordinates) to the pixels at to,
+    // rows stride bytes apart; false, writing nothing, when the source cannot be converted.
+    bool ConvertPart(const AVFrame* source, QSize picture, QSize size, QRect part, std::uint8_t* to,
+                     int stride);
 
 private:
+    bool Acceptable(const AVFrame* source, QSize picture, int width, int height) const;
     bool Prepare(const AVFrame* source, QSize picture, int width, int height);
+    bool EnsurePool(int width, int height);
+    void ConvertPrepared(const AVFrame* source, QRect part, std::uint8_t* to, int stride);
     TBgraRowConverter row_;
     AVBufferPool* pool_ = nullptr;
     int poolSize_ = 0;
@@ -73,5 +87,6 @@ private:
     AVColorSpace colorSpace_ = AVCOL_SPC_UNSPECIFIED;
     AVColorRange range_ = AVCOL_RANGE_UNSPECIFIED;
     bool prepared_ = false;
-    int shownWidth_ = 0;  // the output columns within the source; black beyond
+    int shownWidth_ = 0;                  // the output columns within the source; black beyond
+    std::vector<std::uint32_t> scratch_;  // a whole row, for parts narrower than the picture
 };

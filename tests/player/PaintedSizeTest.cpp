@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "client/player/AVPlayer.h"
+#include "client/player/FitConversion.h"
 #include "client/player/view/AVView.h"
 #include "client/player/view/UiDispatcher.h"
 #include "platform/ui/Synchronize.h"
@@ -32,11 +34,13 @@ using playertest::IsBlack;
 using playertest::IsBlue;
 using playertest::IsRed;
 
-// Remembers the size of every picture it is shown.
+// Remembers the size every picture it is shown is handed over at: a planar picture left for
+// the view to convert, at the size it is asked to be converted to.
 class SizeRecordingView : public TAVView {
 public:
     void DisplayFrame(AVFrame* frame) override {
-        sizes.emplace_back(frame->width, frame->height);
+        const std::optional<TFitAsk> ask = AttachedFitAsk(frame);
+        sizes.push_back(ask ? ask->target : QSize(frame->width, frame->height));
         TAVView::DisplayFrame(frame);
     }
     bool Shown(QSize size) const { return !sizes.empty() && sizes.back() == size; }
@@ -82,6 +86,41 @@ TEST_F(PaintedSize, AViewThatOnlyPaintsGetsPicturesOfItsPaintedSize) {
     EXPECT_TRUE(IsBlue(shot.pixel(picture.right() - 40, 100)));
     EXPECT_TRUE(IsBlack(shot.pixel(picture.left() - 5, 100)));
     EXPECT_TRUE(IsBlack(shot.pixel(picture.right() + 5, 100)));
+}
+
+// Painted into a 32-bit bitmap, the picture is converted straight into it, only within the
+// painted region; the same pixels as the view's own bitmap painted.
+TEST_F(PaintedSize, APaintConvertsThePictureStraightIntoThePaintedRegion) {
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
+    player.Pause();
+    ASSERT_TRUE(WaitUntil([&] { return player.Paused(); }));
+    const QRect picture(26, 0, 348, 200);
+    const QRgb marker = 0xFF00FF00u;
+    QImage direct(view.size(), QImage::Format_RGB32);
+    direct.fill(marker);
+    view.render(&direct);
+    // A part of the view: nothing outside it is written.
+    QImage part(view.size(), QImage::Format_RGB32);
+    part.fill(marker);
+    const QRect region(100, 50, 37, 20);
+    view.render(&part, region.topLeft(), QRegion(region));  // drawn where it is in the view
+    int outside = 0, inside = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const bool in = region.contains(x, y);
+            if (!in) outside += part.pixel(x, y) != marker;
+            if (in) inside += part.pixel(x, y) != direct.pixel(x, y);
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(inside, 0);
+    const QImage bitmap = view.Bitmap().copy();  // the held picture converted on its own
+    ASSERT_EQ(bitmap.size(), fitted);
+    int differ = 0;
+    for (int y = 0; y < fitted.height(); ++y)
+        for (int x = 0; x < fitted.width(); ++x)
+            differ += direct.pixel(picture.left() + x, y) != bitmap.pixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(PaintedSize, AResizedViewGetsPicturesOfItsNewSize) {

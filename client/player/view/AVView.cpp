@@ -92,6 +92,8 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
 // of the image is gone; only pictures of another layout, or whose alpha must be set, are copied.
 void TAVView::DisplayFrame(AVFrame* frame) {
     if (FPlayer && !FPlayer->RGBMode()) throw std::runtime_error("TAVView only support RGB Mode");
+    if (HoldPlanar(frame)) return;
+    FPlanar.reset();
     const bool decodedAsBgra = FPlayer && FPlayer->DecodedPixelFormat() == AV_PIX_FMT_BGRA;
     const QSize size = BitmapSizeFor(frame);
     if (!size.isEmpty() && !decodedAsBgra && SharesLayout(frame, size)) {
@@ -110,6 +112,38 @@ void TAVView::DisplayFrame(AVFrame* frame) {
         OwnBitmap();
     }
     if (CopyPictureToBitmap(frame, FBitmap, decodedAsBgra)) update();
+}
+
+bool TAVView::HoldPlanar(AVFrame* frame) {
+    const std::optional<TFitAsk> ask = FConvertToPaintedSize ? AttachedFitAsk(frame) : std::nullopt;
+    if (!ask) return false;
+    AVFrame* held = av_frame_clone(frame);
+    if (!held) return true;  // out of memory: the last picture stays
+    FPlanar.reset(held);
+    FPlanarAsk = *ask;
+    FBitmap = QImage();  // the last picture's buffer goes back
+    FSharedBitmap = false;
+    update();
+    return true;
+}
+
+const QImage& TAVView::Bitmap() const {
+    // Converting the held picture changes what the bitmap is kept in, not what it shows.
+    const_cast<TAVView*>(this)->ConvertHeldPicture();
+    return FBitmap;
+}
+
+void TAVView::ConvertHeldPicture() {
+    if (!FPlanar) return;
+    if (!FConverter) FConverter = std::make_unique<TFitConverter>();
+    AVFrame* converted = FConverter->Convert(FPlanar.get(), FPlanarAsk.picture,
+                                             FPlanarAsk.target.width(), FPlanarAsk.target.height());
+    FPlanar.reset();
+    if (!converted) return;  // black until the next picture
+    FBitmap =
+        QImage(static_cast<const uchar*>(converted->data[0]), converted->width, converted->height,
+               converted->linesize[0], QImage::Format_RGB32, ReleaseFrame, converted);
+    FSharedBitmap = true;
 }
 
 // A picture converted to the painted size keeps its own size (smaller than the stream's, by which
@@ -140,6 +174,7 @@ void TAVView::OwnBitmap() {
 }
 
 void TAVView::SetVideoSize(int width, int height) {
+    if (width <= 0 || height <= 0 || FVideoSize != QSize(width, height)) FPlanar.reset();
     if (width <= 0 || height <= 0) {
         FBitmap = QImage();
         FSharedBitmap = false;
@@ -155,6 +190,11 @@ void TAVView::SetVideoSize(int width, int height) {
 }
 
 void TAVView::ClearView(std::uint32_t argb) {
+    if (FPlanar) {
+        FBitmap = QImage(FPlanarAsk.target, QImage::Format_RGB32);
+        FSharedBitmap = false;
+        FPlanar.reset();
+    }
     OwnBitmap();
     if (!FBitmap.isNull()) FBitmap.fill(argb);
     update();
@@ -162,7 +202,8 @@ void TAVView::ClearView(std::uint32_t argb) {
 
 void TAVView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (FBitmap.isNull()) {
+    if (FPlanar && (FWrapMode != Fit || FVideoSize.isEmpty())) ConvertHeldPicture();
+    if (FBitmap.isNull() && !FPlanar) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
@@ -175,7 +216,12 @@ void TAVView::paintEvent(QPaintEvent* event) {
         // Only the bars are filled: the picture covers the rest.
         for (const QRect& bar : QRegion(rect()).subtracted(QRegion(picture)))
             painter.fillRect(bar, Qt::black);
-        DrawFitted(painter, picture, event->region());
+        if (DrawPlanar(painter, picture, event->region())) return;
+        ConvertHeldPicture();
+        if (FBitmap.isNull())
+            painter.fillRect(picture, Qt::black);
+        else
+            DrawFitted(painter, picture, event->region());
         return;
     }
     painter.fillRect(rect(), Qt::black);
@@ -216,4 +262,25 @@ void TAVView::DrawFitted(QPainter& painter, const QRect& picture, const QRegion&
     for (const QRect& part : visible)
         ScaleNearest32(FBitmap, picture.size(), part.translated(-picture.topLeft()), *target,
                        picture.topLeft() + offset);
+}
+
+// A held planar picture is converted straight into the painted bitmap where the painter allows
+// it, only the region's pixels: one pass from the decoded picture to the screen's.
+bool TAVView::DrawPlanar(QPainter& painter, const QRect& picture, const QRegion& region) {
+    if (!FPlanar || picture.size() != FPlanarAsk.target) return false;
+    QPoint offset;
+    QImage* target = DirectTarget(painter, offset);
+    if (!target) return false;
+    if (!FConverter) FConverter = std::make_unique<TFitConverter>();
+    const QRegion visible =
+        region.intersected(picture).intersected(target->rect().translated(-offset));
+    for (const QRect& part : visible) {
+        const QPoint at = part.topLeft() + offset;
+        std::uint8_t* to = target->scanLine(at.y()) + static_cast<std::ptrdiff_t>(at.x()) * 4;
+        if (!FConverter->ConvertPart(FPlanar.get(), FPlanarAsk.picture, FPlanarAsk.target,
+                                     part.translated(-picture.topLeft()), to,
+                                     static_cast<int>(target->bytesPerLine())))
+            return false;  // the source cannot be converted: no part was
+    }
+    return true;
 }

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <memory>
 
 #include "client/player/AVPlayer.h"
+#include "client/player/FitConversion.h"
 
 class TAVView : public QWidget, public IAVView, public IAVPaintedSize {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     void SetSlideshowTag(int Value) { FSlideTag = Value; }
     // The latest picture (BGRA bytes, QImage::Format_RGB32): the picture's own buffer where its
     // layout is the bitmap's, else a copy. At the stream's size, unless ConvertToPaintedSize.
-    const QImage& Bitmap() const { return FBitmap; }
+    const QImage& Bitmap() const;
     // The stream's picture size the player last told (SetVideoSize), by which pictures are fitted.
     QSize VideoSize() const { return FVideoSize; }
     // Off by default. On, the view tells its player the size it paints the pictures at (fitted,
@@ -60,6 +62,19 @@ private:
 
     // The size a picture arriving would need its bitmap to be.
     QSize BitmapSizeFor(const AVFrame* frame) const;
+
+    // A planar picture the player left for the view to convert to its painted size (its ask
+    // attached): converted straight into the painted bitmap as the view paints, and into FBitmap
+    // only when the bitmap is asked for or cannot be painted so.
+    struct TFrameFree {
+        void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    };
+    std::unique_ptr<AVFrame, TFrameFree> FPlanar;
+    TFitAsk FPlanarAsk;
+    std::unique_ptr<TFitConverter> FConverter;
+    bool HoldPlanar(AVFrame* frame);
+    void ConvertHeldPicture();
+    bool DrawPlanar(QPainter& painter, const QRect& picture, const QRegion& region);
 
     QImage FBitmap;
     bool FSharedBitmap = false;  // FBitmap is read-only over a held picture
