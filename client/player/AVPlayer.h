@@ -612,6 +612,14 @@ private:
     QSize FGraphTarget;
     // User-interface thread, after a shown picture.
     void AskConversionTarget();
+    // The size the views would now take pictures of the given size converted to (empty: as
+    // they are).
+    QSize WantedConversionTarget(QSize picture) const;
+    // A picture left for the views to convert, shown when they no longer all ask for it (a
+    // handler or another view came meanwhile), is converted here for all of them, handler too;
+    // false when memory ran out. User-interface thread.
+    bool ConvertForEveryone(TVideoFrame* vp);
+    std::unique_ptr<TFitConverter> FDisplayConverter;
     bool ConversionTargetChanged() const { return FAskedFit.load() != FGraphAsk; }
     // ConfigureVideoFilters without telling the views: the picture size stays.
     void BuildVideoFilters(AVFrame* frame);

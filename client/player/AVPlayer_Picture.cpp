@@ -70,6 +70,7 @@ void TAVPlayer::DisplayCurrentFrame() {
     if (FAbortRequest) return;
     TVideoFrame* vp = FCurrentVP;
     if (!vp || !vp->bmp) return;
+    if (!ConvertForEveryone(vp)) return;  // out of memory: this picture is not shown
     if (OnVideoDisplay) {
         // A copy: the handler may free the player, which forgets its handlers.
         const TVideoDisplayEvent handler = OnVideoDisplay;
@@ -109,6 +110,11 @@ void TAVPlayer::DisplayCurrentFrame() {
 
 void TAVPlayer::AskConversionTarget() {
     const QSize picture(FFilteredWidth, FFilteredHeight);
+    const QSize target = WantedConversionTarget(picture);
+    FAskedFit = target.isEmpty() ? 0 : TFitAsk{picture, target}.Pack();
+}
+
+QSize TAVPlayer::WantedConversionTarget(QSize picture) const {
     const AVRational sar = Sar();
     std::vector<QSize> painted;
     for (IAVView* view : Views()) {
@@ -119,8 +125,20 @@ void TAVPlayer::AskConversionTarget() {
     // A display handler is given the picture as it is; bitmap subtitles are blended into it at
     // the stream's size.
     const bool wholeNeeded = static_cast<bool>(OnVideoDisplay) || FSubtitleStream != nullptr;
-    const QSize target = ConversionTarget(picture, painted, wholeNeeded);
-    FAskedFit = target.isEmpty() ? 0 : TFitAsk{picture, target}.Pack();
+    return ConversionTarget(picture, painted, wholeNeeded);
+}
+
+bool TAVPlayer::ConvertForEveryone(TVideoFrame* vp) {
+    const std::optional<TFitAsk> ask = AttachedFitAsk(vp->bmp);
+    if (!ask || WantedConversionTarget(ask->picture) == ask->target) return true;
+    if (!FDisplayConverter) FDisplayConverter = std::make_unique<TFitConverter>();
+    AVFrame* converted = FDisplayConverter->Convert(vp->bmp, ask->picture, ask->target.width(),
+                                                    ask->target.height());
+    if (!converted) return false;
+    av_frame_unref(vp->bmp);
+    av_frame_move_ref(vp->bmp, converted);
+    av_frame_free(&converted);
+    return true;
 }
 
 void TAVPlayer::CountDisplayPass() {

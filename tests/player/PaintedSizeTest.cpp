@@ -152,6 +152,24 @@ TEST_F(PaintedSize, ADisplayHandlerGetsTheStreamsSize) {
     player.OnVideoDisplay = nullptr;
 }
 
+// A handler or a second view that comes while pictures for the view's painted size are queued
+// gets those pictures converted (BGRA), then the stream's.
+TEST_F(PaintedSize, AHandlerOrViewThatComesLaterGetsConvertedPictures) {
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
+    std::vector<int> formats;
+    player.OnVideoDisplay = [&](TAVPlayer*, AVFrame* frame) { formats.push_back(frame->format); };
+    SizeRecordingView other;
+    other.resize(400, 200);
+    other.show();
+    other.SetPlayer(&player);
+    ASSERT_TRUE(WaitUntil([&] { return formats.size() >= 20; }));
+    player.OnVideoDisplay = nullptr;
+    for (const int format : formats) EXPECT_EQ(format, AV_PIX_FMT_BGRA);
+    EXPECT_EQ(other.Bitmap().size(), stream);
+    other.SetPlayer(nullptr);
+}
+
 // Without the property, or beside a view that needs the pictures as they are, nothing changes.
 TEST_F(PaintedSize, TheStreamsSizeWhereAnyViewNeedsIt) {
     for (const bool secondView : {false, true}) {
