@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <dirent.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,23 @@
 #include <vector>
 
 namespace {
+
+// Counts the pictures it is shown.
+class TCountingView : public TAVView {
+public:
+    void DisplayFrame(AVFrame* frame) override {
+        ++pictures;
+        TAVView::DisplayFrame(frame);
+    }
+    long pictures = 0;
+};
+
+// What the program's allocations hold (in use, heap and mapped): growth here and not in the
+// allocator's arenas is a leak; resident growth without it is the allocator's.
+double AllocatedMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 double ResidentMb() {
     std::ifstream status("/proc/self/status");
@@ -55,10 +73,11 @@ void Spin(int ms) {
 struct Sample {
     double rssMb;
     int descriptors;
+    double allocatedMb;
 };
 
 Sample Take() {
-    return {ResidentMb(), OpenDescriptors()};
+    return {ResidentMb(), OpenDescriptors(), AllocatedMb()};
 }
 
 }  // namespace
@@ -110,10 +129,10 @@ int main(int argc, char** argv) {
              testsupport::RtmpUrl(server.rtmpPorts[0], "vod", "_definst_/mp4:" + archiveName)},
         };
 
-        TAVView view;
+        TCountingView view;
         TAVPlayer player;
-        long pictures = 0;
-        player.OnVideoDisplay = [&](TAVPlayer*, AVFrame*) { ++pictures; };
+        const long& pictures = view.pictures;
+        view.SetConvertToPaintedSize(true);  // as the client's screens take them
         view.resize(1280, 720);
         view.SetPlayer(&player);
         view.show();
@@ -128,8 +147,8 @@ int main(int argc, char** argv) {
                         return a + " " + b + " " + c;
                     }()
                         .c_str());
-        std::printf("%7s %8s %12s %12s %9s\n", "cycle", "source", "resident MB", "descriptors",
-                    "pictures");
+        std::printf("%7s %8s %12s %13s %12s %9s\n", "cycle", "source", "resident MB",
+                    "allocated MB", "descriptors", "pictures");
         Sample base{};
         int failures = 0;
         for (int cycle = 1; cycle <= cycles; ++cycle) {
@@ -148,14 +167,15 @@ int main(int argc, char** argv) {
             const Sample now = Take();
             if (cycle == 10) base = now;
             if (cycle <= 3 || cycle % 30 == 0 || cycle == cycles)
-                std::printf("%7d %8s %12.1f %12d %9ld\n", cycle, name, now.rssMb, now.descriptors,
-                            pictures - before);
+                std::printf("%7d %8s %12.1f %13.1f %12d %9ld\n", cycle, name, now.rssMb,
+                            now.allocatedMb, now.descriptors, pictures - before);
         }
         const Sample afterCycles = Take();
         std::printf(
-            "after the cycles: resident %+.1f MB, descriptors %+d since cycle 10; %d "
-            "cycles without a picture or with an error\n",
-            afterCycles.rssMb - base.rssMb, afterCycles.descriptors - base.descriptors, failures);
+            "after the cycles: resident %+.1f MB, allocated %+.1f MB, descriptors %+d since cycle "
+            "10; %d cycles without a picture or with an error\n",
+            afterCycles.rssMb - base.rssMb, afterCycles.allocatedMb - base.allocatedMb,
+            afterCycles.descriptors - base.descriptors, failures);
         if (liveMinutes > 0) {
             player.OpenMovie(publisher.Url(), false, true);
             Spin(10000);
@@ -163,14 +183,17 @@ int main(int argc, char** argv) {
             for (int minute = 1; minute <= liveMinutes; ++minute) {
                 Spin(60000);
                 const Sample now = Take();
-                std::printf("live minute %3d: resident %.1f MB, descriptors %d, pictures %ld\n",
-                            minute, now.rssMb, now.descriptors, pictures);
+                std::printf(
+                    "live minute %3d: resident %.1f MB, allocated %.1f MB, descriptors %d, "
+                    "pictures %ld\n",
+                    minute, now.rssMb, now.allocatedMb, now.descriptors, pictures);
             }
             const Sample end = Take();
             std::printf(
-                "live for %d minutes: resident %+.1f MB, descriptors %+d since its first "
-                "10 s\n",
-                liveMinutes, end.rssMb - liveBase.rssMb, end.descriptors - liveBase.descriptors);
+                "live for %d minutes: resident %+.1f MB, allocated %+.1f MB, descriptors %+d "
+                "since its first 10 s\n",
+                liveMinutes, end.rssMb - liveBase.rssMb, end.allocatedMb - liveBase.allocatedMb,
+                end.descriptors - liveBase.descriptors);
             player.CloseMovie();
         }
         std::printf("load average after: %s\n",
