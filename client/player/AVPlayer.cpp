@@ -6,6 +6,7 @@
 #include "client/player/AVPlayerThreads.h"
 #include "client/player/PictureGeometry.h"
 #include "client/player/avlib.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/KeepAwake.h"
 
 extern "C" {
@@ -326,6 +327,9 @@ void TAVPlayer::ReleaseMovie() {
     FFps = 0;
     FFrameNumber = 0;
     ForgetOpenState();
+    // The movie's threads freed its pictures into arenas of their own: given back, an evening of
+    // movies does not leave the process holding them.
+    platform::os::ReturnFreedMemory();
     if (failure) {
         std::rethrow_exception(failure);
     }
