@@ -8,6 +8,7 @@
 // Needs the local servers (services/start.sh): the live stream is published by ffmpeg to PP_User
 // and the archive is FILE copied into the vod folder.
 
+#include "bench/CountingView.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/AVView.h"
 #include "tests/support/StreamPublisher.h"
@@ -28,16 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Counts the pictures it is shown.
-class TCountingView : public TAVView {
-public:
-    void DisplayFrame(AVFrame* frame) override {
-        ++pictures;
-        TAVView::DisplayFrame(frame);
-    }
-    long pictures = 0;
-};
 
 // What the program's allocations hold (in use, heap and mapped): growth here and not in the
 // allocator's arenas is a leak; resident growth without it is the allocator's.
@@ -129,7 +120,7 @@ int main(int argc, char** argv) {
              testsupport::RtmpUrl(server.rtmpPorts[0], "vod", "_definst_/mp4:" + archiveName)},
         };
 
-        TCountingView view;
+        CountingView view;
         TAVPlayer player;
         const long& pictures = view.pictures;
         view.SetConvertToPaintedSize(true);  // as the client's screens take them

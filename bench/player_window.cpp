@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/CountingView.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/OwnInputs.h"
 #include "client/player/PlayerThread.h"
@@ -118,17 +119,6 @@ private:
         player_.SetPosition(target);
     }
     TAVPlayer& player_;
-};
-
-// Counts the pictures it is shown: a display handler would make the player hand out the pictures
-// at the stream's size.
-class CountingView : public TAVView {
-public:
-    void DisplayFrame(AVFrame* frame) override {
-        ++pictures;
-        TAVView::DisplayFrame(frame);
-    }
-    long pictures = 0;
 };
 
 }  // namespace

@@ -132,8 +132,7 @@ bool TAVPlayer::ConvertForEveryone(TVideoFrame* vp) {
     const std::optional<TFitAsk> ask = AttachedFitAsk(vp->bmp);
     if (!ask || WantedConversionTarget(ask->picture) == ask->target) return true;
     if (!FDisplayConverter) FDisplayConverter = std::make_unique<TFitConverter>();
-    AVFrame* converted = FDisplayConverter->Convert(vp->bmp, ask->picture, ask->target.width(),
-                                                    ask->target.height());
+    AVFrame* converted = FDisplayConverter->Convert(vp->bmp, *ask);
     if (!converted) return false;
     av_frame_unref(vp->bmp);
     av_frame_move_ref(vp->bmp, converted);

@@ -1,8 +1,8 @@
 #pragma once
 // Pictures converted straight to the size a view paints them at. Where only the views use the
 // pictures, converting a large stream to BGRA at its own size and then scaling every picture into
-// the view costs a full-size conversion and a second pass over the picture; converting straight
-// to the painted size does it in one pass, and the queued pictures are that much smaller.
+// the view costs a full-size conversion and a second pass over the picture; the views convert the
+// decoded pictures straight to the painted size instead, as they paint them, in one pass.
 
 #include <QRect>
 #include <QSize>
@@ -47,8 +47,9 @@ bool FitConvertible(AVPixelFormat format);
 
 // Converts planar 4:2:0 pictures to BGRA at a smaller size: each output pixel is the pixel under
 // its centre of the picture the full-size conversion would give (luma row and column under the
-// centre, chroma of that luma pixel, the stream's colour matrix and range; the fixed-point
-// arithmetic may round a channel one step apart from the library's), so the picture is the one
+// centre, chroma of that luma pixel, the stream's colour matrix and range, within a step of the
+// exact colour, where the library's fast conversion rounds up to three steps lower), so the
+// picture is the one
 // the view's nearest-neighbour paint shows of a full-size conversion. Only the shown pixels are
 // read and converted. The source may stand for a picture of another size (the player's rounding
 // of the decoded size to 16): cropped at the right and bottom where that is smaller, black beyond
@@ -67,6 +68,10 @@ public:
     }
     // The same for the source standing for a picture of the given size.
     AVFrame* Convert(const AVFrame* source, QSize picture, int width, int height);
+    // The same for the ask the source was chosen for.
+    AVFrame* Convert(const AVFrame* source, const TFitAsk& ask) {
+        return Convert(source, ask.picture, ask.target.width(), ask.target.height());
+    }
     // Writes the part of the picture converted to size (in its coordinates) to the pixels at to,
     // rows stride bytes apart; false, writing nothing, when the source cannot be converted.
     bool ConvertPart(const AVFrame* source, QSize picture, QSize size, QRect part, std::uint8_t* to,

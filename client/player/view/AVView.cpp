@@ -136,8 +136,7 @@ const QImage& TAVView::Bitmap() const {
 void TAVView::ConvertHeldPicture() {
     if (!FPlanar) return;
     if (!FConverter) FConverter = std::make_unique<TFitConverter>();
-    AVFrame* converted = FConverter->Convert(FPlanar.get(), FPlanarAsk.picture,
-                                             FPlanarAsk.target.width(), FPlanarAsk.target.height());
+    AVFrame* converted = FConverter->Convert(FPlanar.get(), FPlanarAsk);
     FPlanar.reset();
     if (!converted) return;  // black until the next picture
     FBitmap =
