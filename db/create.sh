@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Creates a service database and loads the schema, the stored procedures, the money rules and
-# the rounds' change counter into it.
+# the rounds' change counter and the row security into it.
 # Usage: db/create.sh <database>   e.g. 127.0.0.1/3060:Corvella or 127.0.0.1/3060:/path/x.fdb
 # The login comes from ISC_USER / ISC_PASSWORD. Prints the database name on success.
 set -euo pipefail
@@ -16,4 +16,5 @@ isql-fb -q -bail "$target" -i "$here/schema.sql"
 isql-fb -q -bail "$target" -i "$here/procedures.sql"
 isql-fb -q -bail "$target" -i "$here/rules.sql"
 isql-fb -q -bail "$target" -i "$here/round_changes.sql"
+isql-fb -q -bail "$target" -i "$here/row_security.sql"
 echo "$target"

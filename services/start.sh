@@ -114,20 +114,30 @@ if [ -f "$run/firebird.pid" ]; then
   fi
 fi
 
-if [ ! -f "$run/data/client-user" ]; then
+if [ ! -f "$run/data/client-user" ] || [ ! -f "$run/data/own-passwords-fixed" ]; then
   # The security database is changed through embedded access: our own server must not hold it.
   if server_running "$run/firebird.pid" "$FB_PATTERN"; then
     pid=$(cat "$run/firebird.pid")
     kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid"
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     rm -f "$run/firebird.pid"
-    echo "Firebird stopped to add the client's login"
+    echo "Firebird stopped to set up the client's login"
   fi
-  isql-fb -q -user SYSDBA "$run/data/security3.fdb" <<SQL
+  if [ ! -f "$run/data/client-user" ]; then
+    isql-fb -q -user SYSDBA "$run/data/security3.fdb" <<SQL
 CREATE OR ALTER USER $CLIENT_USER PASSWORD '$CLIENT_PASSWORD' USING PLUGIN Srp;
 COMMIT;
 SQL
-  touch "$run/data/client-user"
+    touch "$run/data/client-user"
+  fi
+  # Every installation carries the client's login: whoever holds one must not change its
+  # password (ALTER CURRENT USER) and lock every other installation out. Only an administrator
+  # (SYSDBA, through embedded access as here) sets passwords.
+  isql-fb -q -user SYSDBA "$run/data/security3.fdb" <<SQL
+REVOKE UPDATE (PLG\$SALT, PLG\$VERIFIER) ON PLG\$SRP_VIEW FROM PUBLIC;
+COMMIT;
+SQL
+  touch "$run/data/own-passwords-fixed"
 fi
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -175,6 +185,13 @@ counter=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WR
 if [ "$counter" = 0 ]; then
   owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/round_changes.sql" > /dev/null
   echo "round change counter added to the service database"
+fi
+# Likewise the row security that binds each session to its signed-in account.
+secured=$(echo "SELECT COUNT(*) FROM RDB\$PROCEDURES WHERE RDB\$PROCEDURE_NAME = 'SIGN_IN';" |
+  owner_login isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
+if [ "$secured" = 0 ]; then
+  owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/row_security.sql" > /dev/null
+  echo "row security added to the service database"
 fi
 # Every start, so that a table added since is covered too (granting again changes nothing).
 owner_login "$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null

@@ -36,5 +36,8 @@ inline constexpr int kAccount_Number = 30;
 inline constexpr const char* kEmailMissing = "Enter an e-mail address.";
 inline constexpr const char* kEmailInUse = "This e-mail is already used by another account.";
 inline constexpr const char* kCurrentPasswordWrong = "The current password is not correct.";
+// The database takes no sign-in of an account for five minutes after five failed ones.
+inline constexpr const char* kSignInLocked =
+    "Too many failed sign-ins: please wait five minutes and try again.";
 inline constexpr const char* kAccountTextTooLong =
     "A text is too long for its field or not valid text.";

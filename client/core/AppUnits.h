@@ -215,6 +215,11 @@ public:
     // (CustID, MyProducerID and the producer and block caches become -1) and closes the shared
     // datasets that hold the account's rows. The settings file is left as it is.
     void ResetAccount();
+    // The database binds this attachment to the signed-in account and shows it only that
+    // account's rows (AppUnits_Session.cpp): SignIn and NewAccount bind it, every reconnection
+    // binds it again with the same proof, log-off (EndSession) ends it.
+    void RebindSession();
+    void EndSession();
 
     // the account screens (AppUnits_Profile.cpp); each writes one UPDATE of the account's row
     // and changes AppObj only after it succeeded. A database error is thrown on.
@@ -423,6 +428,28 @@ public:
     void SaveMyEventJoins(const std::vector<std::string>& EMails) const;
     // Deletes an own ("ME") event with its joins in one transaction; closes wMyEvent.
     void DeleteMyEvent();
+
+private:
+    struct SessionBinding {
+        std::string outcome;  // "OK", "WRONG", "LOCKED" (SIGN_IN)
+        int32_t custID = 0;
+        bool renew = false;  // the stored hash has less than the database's cost
+    };
+    // The keys the password derives under each stored salt of the address, in SIGN_IN's order.
+    std::string SignInKeys(const std::string& email, const std::string& password) const;
+    SessionBinding BindSession(const std::string& email, const std::string& keys);
+    int PasswordCost() const;
+    // The key of the signed-in account's own salt and cost; empty when not bound.
+    std::string OwnPasswordKey(const std::string& password) const;
+    // CHANGE_EMAIL_PASSWORD's outcome; an empty new password keeps the stored one.
+    std::string ChangeSessionPassword(const std::string& currentKey, const std::string& newEmail,
+                                      const std::string& newPassword);
+    void RenewPasswordHash(const std::string& email, const std::string& password,
+                           const std::string& keys);
+    void ForgetSessionProof();
+    // What binds a new attachment again: the address and its keys (never the password).
+    std::string sessionEmail_;
+    std::string sessionKeys_;
 };
 
 // The one instance, created by the data module at start-up.

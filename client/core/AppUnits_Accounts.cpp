@@ -1,11 +1,12 @@
 // Account services of the context object: sign-in, automatic sign-in, reload, e-mail check and
-// new accounts. Passwords are kept in wNames only as salted slow hashes.
+// new accounts. Passwords are kept in wNames only as salted slow hashes, which the client never
+// reads: it proves a password to the database (AppUnits_Session.cpp).
 
+#include "client/core/AccountEdits.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/SharedRequery.h"
 #include "client/core/TextCase.h"
-#include "platform/os/Clock.h"
 #include "platform/os/PasswordHash.h"
 
 using platform::db::Dataset;
@@ -42,49 +43,30 @@ bool TAppObj::SignIn() {
     if (!ServiceConnected()) return false;
     Dataset& names = DoruMod->wNames;
     names.Close();
+    ErrorMsg.clear();
     // Text the column cannot hold matches no account: refused here, not by a server error.
     if (!FitsTextColumn(Email, kEmailColumnLength) ||
         !FitsTextColumn(UPassword, kPasswordColumnLength))
         return false;
-    names.SetSQL("select * from wNames where EMAIL = :EMAIL");
-    names.ParamByName("EMAIL").SetString(LowerCaseText(Email));
-    names.Open();
-
-    // Exactly one row of this e-mail must carry the typed password.
-    int matches = 0;
-    int32_t matchedCustID = 0;
-    std::string matchedHash;
-    for (names.First(); !names.Eof(); names.Next()) {
-        const std::string stored = names.FieldByName("UPassword").AsString();
-        if (platform::os::VerifyPassword(UPassword, stored)) {
-            ++matches;
-            matchedCustID = names.FieldByName("CustID").AsInteger();
-            matchedHash = stored;
-        }
-    }
-    names.Close();
-    if (matches != 1) return false;
-    // A hash made with fewer rounds than today's is renewed while the password is at hand.
-    if (platform::os::PasswordHashOutdated(matchedHash)) {
-        Dataset renew(DoruMod->Corvella);
-        renew.SetSQL(
-            "update wNames set UPassword = :UPassword where CustID = :CustID and UPassword = "
-            ":OldPassword");
-        renew.ParamByName("UPassword").SetString(platform::os::HashPassword(UPassword));
-        renew.ParamByName("CustID").SetInteger(matchedCustID);
-        renew.ParamByName("OldPassword").SetString(matchedHash);
-        renew.ExecSQL();
-    }
+    const std::string email = LowerCaseText(Email);
+    const std::string keys = SignInKeys(email, UPassword);
+    // The database binds this attachment when exactly one account of the address takes the key.
+    const SessionBinding binding = BindSession(email, keys);
+    if (binding.outcome == "LOCKED") ErrorMsg = kSignInLocked;
+    if (binding.outcome != "OK") return false;
+    // A hash made with less than the database's cost is renewed while the password is at hand.
+    if (binding.renew) RenewPasswordHash(email, UPassword, keys);
 
     // Leave wNames open on the signed-in account's row.
-    names.SetSQL("select * from wNames where CustID = :CustID");
-    names.ParamByName("CustID").SetInteger(matchedCustID);
+    names.SetSQL("select * from vNames where CustID = :CustID");
+    names.ParamByName("CustID").SetInteger(binding.custID);
     names.Open();
     if (names.RecordCount() != 1) {
         names.Close();
+        EndSession();
         return false;
     }
-    CustID = matchedCustID;
+    CustID = binding.custID;
     CopyProfile(*this, names);
     Use_Association = names.FieldByName("Use_Association").AsBoolean();
     EAssociation = names.FieldByName("EAssociation").AsString();
@@ -101,7 +83,7 @@ bool TAppObj::LogIn() {
 bool TAppObj::GetAccount() {
     Dataset& names = DoruMod->wNames;
     names.Close();
-    names.SetSQL("select * from wNames where CustID = :CustID");
+    names.SetSQL("select * from vNames where CustID = :CustID");
     names.ParamByName("CustID").SetInteger(CustID);
     names.Open();
     if (names.RecordCount() != 1) return false;
@@ -133,27 +115,26 @@ void TAppObj::NewAccount() {
         return;
     }
     if (EmailExists()) return;
+    // The database stores the key under its own cost and binds this attachment to the account.
+    const std::string salt = platform::os::NewPasswordSalt();
+    const std::string key = platform::os::DerivePasswordKey(UPassword, salt, PasswordCost());
     Dataset q(DoruMod->Corvella);
-    q.SetSQL(
-        "insert into wNames (EMail, UPassword, RName, isContract, Bank_Online, ACH_Commissions, "
-        "Created, Restricted, BackOffice, Priv, Terms) values (:EMail, :UPassword, :RName, "
-        ":isContract, :Bank_Online, :ACH_Commissions, :Created, :Restricted, :BackOffice, :Priv, "
-        ":Terms)");
+    q.SetSQL("select CustID, Outcome from CREATE_ACCOUNT(:EMail, :RName, :Salt, :PasswordKey)");
     q.ParamByName("EMail").SetString(Email);
-    q.ParamByName("UPassword").SetString(platform::os::HashPassword(UPassword));
     q.ParamByName("RName").SetString(RName);
-    q.ParamByName("isContract").SetBoolean(true);
-    q.ParamByName("Bank_Online").SetBoolean(true);
-    q.ParamByName("ACH_Commissions").SetBoolean(true);
-    q.ParamByName("Created").SetDate(platform::os::Today());
-    q.ParamByName("Restricted").SetBoolean(false);
-    q.ParamByName("BackOffice").SetBoolean(false);
-    q.ParamByName("Priv").SetString("Guest");
-    q.ParamByName("Terms").SetString("Cash");
-    q.ExecSQL();
+    q.ParamByName("Salt").SetString(salt);
+    q.ParamByName("PasswordKey").SetString(key);
+    q.Open();
+    const std::string outcome = q.IsEmpty() ? "" : q.FieldByName("Outcome").AsString();
+    if (outcome == "IN_USE") ErrorMsg = "Email already exists, please sign-in!";
+    if (outcome != "OK") return;
+    const int32_t newCustID = q.FieldByName("CustID").AsInteger();
+    ForgetSessionProof();
+    sessionEmail_ = Email;
+    sessionKeys_ = key;
 
-    q.SetSQL("select * from wNames where Email = :Email");
-    q.ParamByName("Email").SetString(Email);
+    q.SetSQL("select * from vNames where CustID = :CustID");
+    q.ParamByName("CustID").SetInteger(newCustID);
     q.Open();
     if (q.IsEmpty()) return;
     // The new account's own row replaces whatever a previous account left in the profile.

@@ -22,7 +22,7 @@ void BindFavoriteKey(Dataset& q, const TAppObj& app) {
 
 // The favourites of one account joined to their events, earliest first.
 constexpr const char* kFavoritesSql =
-    "select e.*, f.REC as FAVREC from wFavorites f join wEvents e on e.ProducerID = f.ProducerID "
+    "select e.*, f.REC as FAVREC from vFavorites f join wEvents e on e.ProducerID = f.ProducerID "
     "and e.Association = f.Association and e.Event = f.Event where f.CustID = :CustID "
     "order by e.BDate, f.REC";
 
@@ -30,7 +30,7 @@ constexpr const char* kFavoritesSql =
 
 int TAppObj::FavoriteRows() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL(std::string("select * from wFavorites") + kFavoriteCondition);
+    q.SetSQL(std::string("select * from vFavorites") + kFavoriteCondition);
     BindFavoriteKey(q, *this);
     q.Open();
     return q.RecordCount();
@@ -39,7 +39,7 @@ int TAppObj::FavoriteRows() const {
 void TAppObj::InsertFavorite() const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "insert into wFavorites (UserName, CustID, ProducerID, Association, Event) "
+        "insert into vFavorites (UserName, CustID, ProducerID, Association, Event) "
         "values (:UserName, :CustID, :ProducerID, :Association, :Event)");
     q.ParamByName("UserName").SetString(Email);
     BindFavoriteKey(q, *this);
@@ -48,7 +48,7 @@ void TAppObj::InsertFavorite() const {
 
 void TAppObj::DeleteFavorites() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL(std::string("delete from wFavorites") + kFavoriteCondition);
+    q.SetSQL(std::string("delete from vFavorites") + kFavoriteCondition);
     BindFavoriteKey(q, *this);
     q.ExecSQL();
 }
@@ -73,7 +73,7 @@ bool TAppObj::HasArchivedRecordings() const {
 int64_t TAppObj::PassPurchaseLines() const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "select count(*) from wJournal where ProducerID = :ProducerID and Association = "
+        "select count(*) from vJournal where ProducerID = :ProducerID and Association = "
         ":Association and Event = :Event and CustID = :CustID and PayAll = :PayAll");
     BindEventKey(q, *this);
     BindAccount(q, *this);

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kInvoiceColumns =
     "select INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS, ADDRESS, "
     "CSZ, ATTN, SHIPNAME, SHIPADDRESS, SHIPADDRESS2, SHIPCSZ, SHIPPHONE, SHIPPED, INHOUSE, IMEMO, "
-    "CHARGES, SALESTAX, POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices ";
+    "CHARGES, SALESTAX, POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from vInvoices ";
 
 // The invoice-list statement of the ledger's filter: all, paid, or (in every other case) unpaid.
 std::string InvoiceListSql(bool showAll) {
@@ -55,7 +55,7 @@ void TAppObj::RefreshInvoices(bool ShowAll, bool ShowPaid, bool ShowUnpaid) {
         events.Close();
 
         events.SetSQL(
-            "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join "
+            "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from vJournal j join "
             "wEvents e on e.ProducerID = j.ProducerID and e.Event = j.Event and e.Association = "
             "j.Association where j.CustID = :CustID and j.Invoice = -1");
         events.ParamByName("CustID").SetInteger(CustID);
@@ -80,7 +80,7 @@ void TAppObj::RefreshJournal() {
     ICharges = IPayment = IBalance = Currency{};
     Dataset& journal = DoruMod->wJournal;
     Requery(journal,
-            "select * from wJournal where CustID = :CustID and Invoice = :Invoice order by EOrder, "
+            "select * from vJournal where CustID = :CustID and Invoice = :Invoice order by EOrder, "
             "Rec desc",
             [this](Dataset& q) {
                 BindAccount(q, *this);
@@ -95,7 +95,7 @@ void TAppObj::RefreshUnpaidJournal(int ProducerID_, int Event_, const std::strin
     Dataset& journal = DoruMod->wJournal;
     Requery(
         journal,
-        "select * from wJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
+        "select * from vJournal where CustID = :CustID and Invoice = -1 and ProducerID = "
         ":ProducerID and Event = :Event and Association = :Association order by EOrder, Rec desc",
         [&](Dataset& q) {
             BindAccount(q, *this);
@@ -111,7 +111,7 @@ void TAppObj::RefreshInvoice() {
     RefreshJournal();
     Dataset& invoice = DoruMod->wInvoice;
     Requery(invoice,
-            "select * from wInvoices where CustID = :CustID and Invoice = :Invoice order by IDate "
+            "select * from vInvoices where CustID = :CustID and Invoice = :Invoice order by IDate "
             "desc, Invoice desc",
             [this](Dataset& q) {
                 BindAccount(q, *this);
@@ -165,7 +165,7 @@ bool TAppObj::PayAllPmt() {
         }
         Dataset invoice(db);
         invoice.SetSQL(
-            "insert into wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, "
+            "insert into vInvoices (ProducerID, Association, Event, IDate, CustID, CustName, "
             "PayWatch, Terms, Address, CSZ, InHouse, IMemo, Charges, PayMent, Balance, Paid, "
             "PmtType) values (:ProducerID, :Association, :Event, :IDate, :CustID, :CustName, "
             ":PayWatch, 'Cash', :Address, :CSZ, false, :IMemo, :Charges, :PayMent, 0, false, "
@@ -187,7 +187,7 @@ bool TAppObj::PayAllPmt() {
 
         Dataset charge(db);
         charge.SetSQL(
-            "insert into wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
+            "insert into vJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
             "JDate, Invoice, RName, Memo, Qty, Price, Credit, Account, Fixed, Paid) values "
             "(:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, :Invoice, "
             ":RName, :Memo, 1, :Price, :Credit, :Account, true, true)");
@@ -198,7 +198,7 @@ bool TAppObj::PayAllPmt() {
 
         Dataset payment(db);
         payment.SetSQL(
-            "insert into wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
+            "insert into vJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
             "JDate, Invoice, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account, "
             "Paid) values (:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, "
             ":Invoice, :RName, :Memo, true, 1, :Price, 'CH', :PDebit, :Debit, :Account, true)");
@@ -209,7 +209,7 @@ bool TAppObj::PayAllPmt() {
         payment.ExecSQL();
 
         Dataset paid(db);
-        paid.SetSQL("update wInvoices set Paid = true where Invoice = :Invoice and Paid = false");
+        paid.SetSQL("update vInvoices set Paid = true where Invoice = :Invoice and Paid = false");
         paid.ParamByName("Invoice").SetInteger(newInvoice);
         paid.ExecSQL();
 
@@ -260,7 +260,7 @@ enum class LineChoice { User, PairedItem };
 bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t invoice, int32_t custID,
                        LineChoice choice) {
     Dataset del(db);
-    del.SetSQL(std::string("delete from wJournal where Rec = :Rec and CustID = :CustID and "
+    del.SetSQL(std::string("delete from vJournal where Rec = :Rec and CustID = :CustID and "
                            "Invoice = :Invoice and Paid = false and coalesce(Debit, 0) = 0 and "
                            "coalesce(trim(PmtType), '') = ''") +
                (choice == LineChoice::User ? " and coalesce(Fixed, false) = false" : ""));
@@ -276,7 +276,7 @@ bool DeleteAccountLine(platform::db::Connection& db, int32_t rec, int32_t invoic
 std::string LineGoneWords(platform::db::Connection& db, int32_t rec, int32_t custID) {
     Dataset q(db);
     q.SetSQL(
-        "select Fixed, Paid, Debit, PmtType from wJournal where Rec = :Rec and CustID = :CustID");
+        "select Fixed, Paid, Debit, PmtType from vJournal where Rec = :Rec and CustID = :CustID");
     q.ParamByName("Rec").SetInteger(rec);
     q.ParamByName("CustID").SetInteger(custID);
     q.Open();
@@ -292,7 +292,7 @@ std::vector<PairCandidate> Order200Lines(platform::db::Connection& db, const Jou
                                          int32_t custID) {
     Dataset q(db);
     q.SetSQL(
-        "select Rec, Child from wJournal where CustID = :CustID and ProducerID = :ProducerID and "
+        "select Rec, Child from vJournal where CustID = :CustID and ProducerID = :ProducerID and "
         "Association = :Association and Event = :Event and Invoice = :Invoice and EOrder = "
         ":EOrder");
     q.ParamByName("CustID").SetInteger(custID);
@@ -340,7 +340,7 @@ void TAppObj::DeleteOpenLines() const {
         LockAccountLines(db, CustID);
         Dataset del(db);
         del.SetSQL(
-            "delete from wJournal where CustID = :CustID and ProducerID = :ProducerID and "
+            "delete from vJournal where CustID = :CustID and ProducerID = :ProducerID and "
             "Association = :Association and Event = :Event and Invoice = -1");
         BindAccount(del, *this);
         BindEventKey(del, *this);

@@ -23,18 +23,18 @@ void TAppObj::RefreshAssocs() {
 
 void TAppObj::RefreshChildren() {
     ReloadForAccount(DoruMod->wChildren,
-                     "select * from wChildren where CustID = :CustID order by RName", *this);
+                     "select * from vChildren where CustID = :CustID order by RName", *this);
 }
 
 void TAppObj::RefreshAnimals() {
     ReloadForAccount(DoruMod->wAnimals,
-                     "select * from wHorses where CustID = :CustID order by HORDER", *this);
+                     "select * from vHorses where CustID = :CustID order by HORDER", *this);
 }
 
 void TAppObj::RefreshMembers() {
     RequeryWhenConnected(DoruMod->wMembers,
                          "select REC, CUSTID, ASSOCIATION, STATE, DISTRICT, MEMBER, HORSE, RANK, "
-                         "STATUS, STARTDATE, ENDDATE from wMembers where CustID = :CustID "
+                         "STATUS, STARTDATE, ENDDATE from vMembers where CustID = :CustID "
                          "order by Association",
                          [this](Dataset& d) { BindAccount(d, *this); });
 }
@@ -50,7 +50,7 @@ void TAppObj::RefreshMyEvents() {
 void TAppObj::RefreshRoster() {
     Requery(DoruMod->wRosters,
             "select REC, CUSTID, TEAMID, PLAYER, DOB, RANK, ADDED, DROPPED, HITS, RUNS, POS, BO, "
-            "PLAYERID, EMAIL, TCLASS from wRosters where CustID = :CustID and TeamID = :TeamID "
+            "PLAYERID, EMAIL, TCLASS from vRosters where CustID = :CustID and TeamID = :TeamID "
             "order by Player",
             [this](Dataset& d) {
                 BindAccount(d, *this);
@@ -59,6 +59,6 @@ void TAppObj::RefreshRoster() {
 }
 
 void TAppObj::RefreshTeams() {
-    ReloadForAccount(DoruMod->wTeams, "select * from wTeams where CustID = :CustID order by TName",
+    ReloadForAccount(DoruMod->wTeams, "select * from vTeams where CustID = :CustID order by TName",
                      *this);
 }

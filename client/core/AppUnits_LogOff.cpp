@@ -23,6 +23,8 @@ void CloseAccountDatasets(TDoruMod& dm) {
 }  // namespace
 
 void TAppObj::ResetAccount() {
+    // The database forgets the binding first: nothing the next account does reaches these rows.
+    EndSession();
     // Identity and account; -1 marks "signed off" for the account key.
     Email.clear();
     UPassword.clear();

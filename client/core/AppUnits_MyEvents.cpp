@@ -109,7 +109,7 @@ bool TAppObj::MyEventStored() const {
 std::vector<std::string> TAppObj::MyEventJoins() const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "select EMail from wJoins where ProducerID = :ProducerID and Association = :Association "
+        "select EMail from vJoins where ProducerID = :ProducerID and Association = :Association "
         "and Event = :Event");
     BindEventKey(q, *this);
     q.Open();
@@ -128,7 +128,7 @@ void TAppObj::SaveMyEventJoins(const std::vector<std::string>& EMails) const {
     try {
         Dataset stored(db);
         stored.SetSQL(
-            "select EMail from wJoins where ProducerID = :ProducerID and Association = "
+            "select EMail from vJoins where ProducerID = :ProducerID and Association = "
             ":Association and Event = :Event");
         BindEventKey(stored, *this);
         stored.Open();
@@ -141,7 +141,7 @@ void TAppObj::SaveMyEventJoins(const std::vector<std::string>& EMails) const {
             }
             Dataset gone(db);
             gone.SetSQL(
-                "delete from wJoins where ProducerID = :ProducerID and Association = "
+                "delete from vJoins where ProducerID = :ProducerID and Association = "
                 ":Association and Event = :Event and EMail = :EMail");
             BindEventKey(gone, *this);
             gone.ParamByName("EMail").SetString(email);
@@ -155,7 +155,7 @@ void TAppObj::SaveMyEventJoins(const std::vector<std::string>& EMails) const {
             kept.push_back(email);
             Dataset ins(db);
             ins.SetSQL(
-                "insert into wJoins (ProducerID, Association, Event, EMail) values (:ProducerID, "
+                "insert into vJoins (ProducerID, Association, Event, EMail) values (:ProducerID, "
                 ":Association, :Event, :EMail)");
             BindEventKey(ins, *this);
             ins.ParamByName("EMail").SetString(email);
@@ -177,7 +177,7 @@ void TAppObj::DeleteMyEvent() {
     db.StartTransaction();
     try {
         for (const char* sql :
-             {"delete from wJoins where ProducerID = :ProducerID and Association = :Association "
+             {"delete from vJoins where ProducerID = :ProducerID and Association = :Association "
               "and Event = :Event",
               "delete from wEvents where ProducerID = :ProducerID and Association = :Association "
               "and Event = :Event"}) {

@@ -40,7 +40,7 @@ Recorded PaymentRecorded(Connection& db, const TAppObj& app, int32_t invoice, Cu
     try {
         Dataset q(db);
         q.SetSQL(
-            "select Paid, Payment from wInvoices where Invoice = :Invoice and CustID = :CustID");
+            "select Paid, Payment from vInvoices where Invoice = :Invoice and CustID = :CustID");
         q.ParamByName("Invoice").SetInteger(invoice);
         BindAccount(q, app);
         q.Open();
@@ -62,7 +62,7 @@ struct PaidInvoice {
 PaidInvoice OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
     Dataset q(db);
     q.SetSQL(
-        "select Invoice, IMemo from wInvoices where CustID = :CustID and ProducerID = :ProducerID "
+        "select Invoice, IMemo from vInvoices where CustID = :CustID and ProducerID = :ProducerID "
         "and "
         "Association = :Association and Event = :Event and Paid = false order by Invoice");
     BindAccount(q, app);
@@ -76,7 +76,7 @@ PaidInvoice OpenInvoiceOfEvent(Connection& db, const TAppObj& app) {
 PaidInvoice UnpaidStoredInvoice(Connection& db, const TAppObj& app, int32_t number) {
     Dataset q(db);
     q.SetSQL(
-        "select Invoice, IMemo from wInvoices where Invoice = :Invoice and CustID = :CustID and "
+        "select Invoice, IMemo from vInvoices where Invoice = :Invoice and CustID = :CustID and "
         "Paid = false");
     q.ParamByName("Invoice").SetInteger(number);
     BindAccount(q, app);
@@ -114,7 +114,7 @@ void MoveOpenRows(Connection& db, const TAppObj& app, const char* table, int32_t
 // Every line of the account's invoice, as the invoice screen totals it.
 JournalTotals InvoiceTotals(Connection& db, const TAppObj& app, int32_t invoice) {
     Dataset q(db);
-    q.SetSQL("select Credit, Debit from wJournal where CustID = :CustID and Invoice = :Invoice");
+    q.SetSQL("select Credit, Debit from vJournal where CustID = :CustID and Invoice = :Invoice");
     BindAccount(q, app);
     q.ParamByName("Invoice").SetInteger(invoice);
     q.Open();
@@ -184,7 +184,7 @@ void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, const Journal
               Currency amount) {
     Dataset lines(db);
     lines.SetSQL(
-        "update wJournal set Paid = true where Invoice = :Invoice and CustID = :CustID and Paid "
+        "update vJournal set Paid = true where Invoice = :Invoice and CustID = :CustID and Paid "
         "= false");
     lines.ParamByName("Invoice").SetInteger(invoice);
     BindAccount(lines, app);
@@ -192,7 +192,7 @@ void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, const Journal
 
     Dataset invoiceRow(db);
     invoiceRow.SetSQL(
-        "update wInvoices set PmtType = 'CH', Payment = :Payment, Balance = 0, Paid = true "
+        "update vInvoices set PmtType = 'CH', Payment = :Payment, Balance = 0, Paid = true "
         "where Invoice = :Invoice and CustID = :CustID and Paid = false");
     invoiceRow.ParamByName("Payment").SetCurrency(before.Payment + amount);
     invoiceRow.ParamByName("Invoice").SetInteger(invoice);
@@ -205,7 +205,7 @@ void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, const Journal
 void StoreBankDetails(Connection& db, const TAppObj& app, const BankDetails& bank) {
     Dataset update(db);
     update.SetSQL(
-        "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
+        "update vNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
         ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = "
         ":CustID");
     update.ParamByName("Bank_Name").SetString(bank.Bank_Name);
@@ -246,8 +246,8 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
         }
         if (paid.IMemo.empty()) paid.IMemo = EName;  // the cheque names the event it pays
         if (payment.Invoice <= 0) {
-            MoveOpenRows(db, *this, "wJournal", invoice);
-            MoveOpenRows(db, *this, "wComments", invoice);
+            MoveOpenRows(db, *this, "vJournal", invoice);
+            MoveOpenRows(db, *this, "vComments", invoice);
         }
         totals = invoice > 0 ? InvoiceTotals(db, *this, invoice) : JournalTotals{};
         if (totals.Balance <= Currency{}) {

@@ -9,7 +9,6 @@
 #include "client/core/ChangedElsewhere.h"
 #include "client/core/DoruModU.h"
 #include "client/core/TextCase.h"
-#include "platform/os/PasswordHash.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -64,7 +63,7 @@ void TAppObj::SaveAccountNames(const AccountNames& names) {
     }
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "update wNames set RName = :RName, Address = :Address, Address2 = :Address2, City = :City, "
+        "update vNames set RName = :RName, Address = :Address, Address2 = :Address2, City = :City, "
         "State = :State, Zip = :Zip, Country = :Country, Phone = :Phone where CustID = :CustID" +
         StillAsRead({"RName", "Address", "Address2", "City", "State", "Zip", "Country", "Phone"}));
     q.ParamByName("RName").SetString(names.RName);
@@ -98,37 +97,14 @@ std::string TAppObj::ChangeEmailPassword(const std::string& email,
         return kAccountTextTooLong;
     }
 
-    Dataset row(DoruMod->Corvella);
-    row.SetSQL("select EMail, UPassword from wNames where CustID = :CustID");
-    row.ParamByName("CustID").SetInteger(CustID);
-    row.Open();
-    if (row.RecordCount() != 1) return kCurrentPasswordWrong;
-    const std::string storedEmail = row.FieldByName("EMail").AsString();
-    const std::string storedHash = row.FieldByName("UPassword").AsString();
-    row.Close();
-    if (!platform::os::VerifyPassword(currentPassword, storedHash)) return kCurrentPasswordWrong;
-
-    if (newEmail != storedEmail) {
-        Dataset inUse(DoruMod->Corvella);
-        inUse.SetSQL("select Email_Out from CHECK_EMAIL_INUSE(:Email)");
-        inUse.ParamByName("Email").SetString(newEmail);
-        inUse.Open();
-        if (!inUse.IsEmpty()) return kEmailInUse;
-    }
-
-    const std::string hash =
-        newPassword.empty() ? storedHash : platform::os::HashPassword(newPassword);
-    Dataset update(DoruMod->Corvella);
-    // The stored hash in the condition: a password changed meanwhile elsewhere is not overwritten.
-    update.SetSQL(
-        "update wNames set EMail = :EMail, UPassword = :UPassword where CustID = :CustID and "
-        "UPassword = :OldPassword");
-    update.ParamByName("EMail").SetString(newEmail);
-    update.ParamByName("UPassword").SetString(hash);
-    update.ParamByName("CustID").SetInteger(CustID);
-    update.ParamByName("OldPassword").SetString(storedHash);
-    update.ExecSQL();
-    if (update.RowsAffected() != 1) return kCurrentPasswordWrong;
+    // The database checks the current password's key and stores the new one under its own cost.
+    const std::string currentKey = OwnPasswordKey(currentPassword);
+    if (currentKey.empty()) return kCurrentPasswordWrong;
+    const std::string outcome = ChangeSessionPassword(currentKey, newEmail, newPassword);
+    if (outcome == "IN_USE") return kEmailInUse;
+    if (outcome == "LOCKED") return kSignInLocked;
+    if (outcome == "BAD_EMAIL") return kEmailMissing;
+    if (outcome != "OK") return kCurrentPasswordWrong;
 
     Email = newEmail;
     if (!newPassword.empty()) UPassword = newPassword;
@@ -150,7 +126,7 @@ std::string TAppObj::SaveBankDetails(const BankDetails& typed) {
 
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "update wNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
+        "update vNames set Bank_Name = :Bank_Name, Bank_Route = :Bank_Route, Account_Name = "
         ":Account_Name, Account_Number = :Account_Number, Savings = :Savings where CustID = "
         ":CustID and Savings = :OldSavings" +
         StillAsRead({"Bank_Name", "Bank_Route", "Account_Name", "Account_Number"}));
@@ -179,7 +155,7 @@ std::string TAppObj::SaveBankDetails(const BankDetails& typed) {
 void TAppObj::DeleteMembership(int32_t Rec) const {
     if (Rec <= 0) return;
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("delete from WMEMBERS where REC = :REC and CUSTID = :CUSTID");
+    q.SetSQL("delete from VMEMBERS where REC = :REC and CUSTID = :CUSTID");
     q.ParamByName("REC").SetInteger(Rec);
     q.ParamByName("CUSTID").SetInteger(CustID);
     q.ExecSQL();

@@ -29,11 +29,11 @@ std::vector<std::string> FirstColumn(Dataset& q) {
 }  // namespace
 
 int TAppObj::DeleteChild(int32_t Rec) const {
-    return DeleteAccountRow(*this, "WCHILDREN", Rec);
+    return DeleteAccountRow(*this, "VCHILDREN", Rec);
 }
 
 int TAppObj::DeleteAnimal(int32_t Rec) const {
-    return DeleteAccountRow(*this, "WHORSES", Rec);
+    return DeleteAccountRow(*this, "VHORSES", Rec);
 }
 
 // The team and its roster together, so that no player row is left behind without its team.
@@ -42,14 +42,14 @@ int TAppObj::DeleteTeam() const {
     db.StartTransaction();
     try {
         Dataset team(db);
-        team.SetSQL("delete from wTeams where CustID = :CustID and TeamID = :TeamID");
+        team.SetSQL("delete from vTeams where CustID = :CustID and TeamID = :TeamID");
         BindAccount(team, *this);
         team.ParamByName("TeamID").SetInteger(TeamID);
         team.ExecSQL();
         const int deleted = team.RowsAffected();
         if (deleted > 0) {
             Dataset roster(db);
-            roster.SetSQL("delete from wRosters where CustID = :CustID and TeamID = :TeamID");
+            roster.SetSQL("delete from vRosters where CustID = :CustID and TeamID = :TeamID");
             BindAccount(roster, *this);
             roster.ParamByName("TeamID").SetInteger(TeamID);
             roster.ExecSQL();

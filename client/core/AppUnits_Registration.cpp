@@ -98,7 +98,7 @@ public:
     JournalTotals OpenLineTotals() {
         Dataset lines(db_);
         lines.SetSQL(
-            "select Credit, Debit from wJournal where ProducerID = :ProducerID and Association = "
+            "select Credit, Debit from vJournal where ProducerID = :ProducerID and Association = "
             ":Association and Event = :Event and CustID = :CustID and Invoice = -1");
         BindEventKey(lines, app_);
         BindAccount(lines, app_);
@@ -114,7 +114,7 @@ private:
     void WriteComment() {
         Dataset insert(db_);
         insert.SetSQL(
-            "insert into WCOMMENTS (PRODUCERID, ASSOCIATION, EVENT, CUSTID, RNAME, HORSE, INVOICE, "
+            "insert into VCOMMENTS (PRODUCERID, ASSOCIATION, EVENT, CUSTID, RNAME, HORSE, INVOICE, "
             "DESCRIPTION) values (:ProducerID, :Association, :Event, :CustID, :RName, :Horse, -1, "
             ":Description)");
         BindEventKey(insert, app_);
@@ -208,7 +208,7 @@ private:
                              const std::string& entered) {
         Dataset lines(db_);
         lines.SetSQL(
-            "select count(*) from wJournal where ProducerID = :ProducerID and Association = "
+            "select count(*) from vJournal where ProducerID = :ProducerID and Association = "
             ":Association and Event = :Event and CustID = :CustID and EClass = :EClass and Round "
             "is not distinct from :Round and RName is not distinct from :RName and Horse is not "
             "distinct from :Horse and Refunded = false");
@@ -226,7 +226,7 @@ private:
     bool OpenLineExists(const char* column, const std::string& value) {
         Dataset lines(db_);
         lines.SetSQL(
-            "select count(*) from wJournal where ProducerID = :ProducerID and Association = "
+            "select count(*) from vJournal where ProducerID = :ProducerID and Association = "
             ":Association and Event = :Event and CustID = :CustID and Invoice = -1 and " +
             std::string(column) + " = :Value");
         BindEventKey(lines, app_);
@@ -330,11 +330,11 @@ bool TAppObj::ClassIsRace(const std::string& EClass_) const {
 
 std::vector<std::string> TAppObj::ContestantNames() const {
     Dataset holder(DoruMod->Corvella);
-    holder.SetSQL("select RName from wNames where CustID = :CustID");
+    holder.SetSQL("select RName from vNames where CustID = :CustID");
     BindAccount(holder, *this);
     std::vector<std::string> names = FirstColumnOf(holder);
     Dataset family(DoruMod->Corvella);
-    family.SetSQL("select RName from wChildren where CustID = :CustID order by RName");
+    family.SetSQL("select RName from vChildren where CustID = :CustID order by RName");
     BindAccount(family, *this);
     for (std::string& name : FirstColumnOf(family)) names.push_back(std::move(name));
     return names;
@@ -342,7 +342,7 @@ std::vector<std::string> TAppObj::ContestantNames() const {
 
 std::vector<std::string> TAppObj::AnimalNames() const {
     Dataset q(DoruMod->Corvella);
-    q.SetSQL("select Horse from wHorses where CustID = :CustID order by Horse");
+    q.SetSQL("select Horse from vHorses where CustID = :CustID order by Horse");
     BindAccount(q, *this);
     return FirstColumnOf(q);
 }

@@ -85,9 +85,7 @@ std::vector<RoundItem> TAppObj::ClassRounds(const std::string& EClass_) const {
 std::vector<ComingPair> TAppObj::WhosComing() const {
     Dataset q(DoruMod->Corvella);
     q.SetSQL(
-        "select distinct j.RName, n.City from wJournal j join wNames n on n.CustID = j.CustID"
-        " where j.ProducerID = :ProducerID and j.Association = :Association and j.Event = :Event"
-        " and j.Race = true order by j.RName");
+        "select RName, City from WHOS_COMING(:ProducerID, :Association, :Event) order by RName");
     BindEventKey(q, *this);
     q.Open();
     std::vector<ComingPair> pairs;

@@ -45,6 +45,10 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
             CorvellaError(error);
         }
     };
+    // Every new attachment of a signed-in client is bound to its account again.
+    Corvella.AfterOpen = [] {
+        if (AppObj != nullptr) AppObj->RebindSession();
+    };
     try {
         // Nothing else uses the connection yet, so it opens on the wait's worker while the
         // windows keep painting.
@@ -61,41 +65,42 @@ TDoruMod::TDoruMod(const InstallSettings& settings) : settings_(settings) {
 
 TDoruMod::~TDoruMod() {
     Corvella.OnError = nullptr;
+    Corvella.AfterOpen = nullptr;
     platform::ui::SetProgramEndHandler({});
 }
 
 void TDoruMod::WireDatasets() {
-    wNames.SetSQL("select * from wNames order by RName");
+    wNames.SetSQL("select * from vNames order by RName");
     wEvents.SetSQL("select * from wEvents");
     wEvents.BeforeScroll = [](Dataset&) {};
     wEvent.SetSQL("select * from wEvents");
     wProducers.SetSQL("select * from wProducers");
     wFavorites.SetSQL(
-        "select e.*, f.REC as FAVREC from wFavorites f join wEvents e on e.ProducerID = "
+        "select e.*, f.REC as FAVREC from vFavorites f join wEvents e on e.ProducerID = "
         "f.ProducerID and e.Association = f.Association and e.Event = f.Event order by e.BDate");
     wInvoices.SetSQL(
         "select INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS, "
         "ADDRESS, CSZ, ATTN, SHIPNAME, SHIPADDRESS, SHIPADDRESS2, SHIPCSZ, SHIPPHONE, SHIPPED, "
         "INHOUSE, IMEMO, CHARGES, SALESTAX, POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, "
-        "ADBATCH from wInvoices");
-    wInvoices.SetUpdateTable("WINVOICES", {"INVOICE"}, "INVOICE");
+        "ADBATCH from vInvoices");
+    wInvoices.SetUpdateTable("VINVOICES", {"INVOICE"}, "INVOICE");
     wInvoices.AfterScroll = [this](Dataset& ds) { wInvoicesAfterScroll(ds); };
-    wJournal.SetSQL("select * from wJournal");
-    wJournal.SetUpdateTable("WJOURNAL", {"REC"}, "REC");
-    wChildren.SetSQL("select * from wChildren");
-    wChildren.SetUpdateTable("WCHILDREN", {"REC"}, "REC");
+    wJournal.SetSQL("select * from vJournal");
+    wJournal.SetUpdateTable("VJOURNAL", {"REC"}, "REC");
+    wChildren.SetSQL("select * from vChildren");
+    wChildren.SetUpdateTable("VCHILDREN", {"REC"}, "REC");
     wChildren.AfterInsert = [this](Dataset& ds) { wChildrenAfterInsert(ds); };
-    wAnimals.SetSQL("select * from wHorses");
-    wAnimals.SetUpdateTable("WHORSES", {"REC"}, "REC");
+    wAnimals.SetSQL("select * from vHorses");
+    wAnimals.SetUpdateTable("VHORSES", {"REC"}, "REC");
     wAnimals.AfterInsert = [this](Dataset& ds) { wAnimalsAfterInsert(ds); };
     wStreams.SetSQL("select * from wEvents");
     wMembers.SetSQL(
         "select REC, CUSTID, ASSOCIATION, STATE, DISTRICT, MEMBER, HORSE, RANK, STATUS, "
-        "STARTDATE, ENDDATE from wMembers");
-    wMembers.SetUpdateTable("WMEMBERS", {"REC"}, "REC");
+        "STARTDATE, ENDDATE from vMembers");
+    wMembers.SetUpdateTable("VMEMBERS", {"REC"}, "REC");
     wMembers.AfterInsert = [this](Dataset& ds) { wMembersAfterInsert(ds); };
     wAssociations.SetSQL("select ASSOCIATION, DESCRIPTION, LOGO from wAssociations");
-    wInvoice.SetSQL("select * from wInvoices");
+    wInvoice.SetSQL("select * from vInvoices");
     wMyEvents.SetSQL(
         "select e.*, p.CUSTID from wProducers p join wEvents e on e.ProducerID = p.ProducerID");
     wMyEvents.AfterInsert = [this](Dataset& ds) { wMyEventsAfterInsert(ds); };
@@ -109,17 +114,17 @@ void TDoruMod::WireDatasets() {
     wVODComments.SetSQL("select * from WVODCOMMENTS order by COMMENTDATE desc");
     VideoBookmarks.SetSQL("select * from VIDEOBOOKMARKS");
     wSchedule.SetSQL("select * from wSchedule");
-    wTeams.SetSQL("select * from wTeams order by TName");
-    wTeams.SetUpdateTable("WTEAMS", {"TEAMID"}, "TEAMID");
+    wTeams.SetSQL("select * from vTeams order by TName");
+    wTeams.SetUpdateTable("VTEAMS", {"TEAMID"}, "TEAMID");
     wTeams.AfterInsert = [this](Dataset& ds) { wTeamsAfterInsert(ds); };
     wRosters.SetSQL(
         "select REC, CUSTID, TEAMID, PLAYER, DOB, RANK, ADDED, DROPPED, HITS, RUNS, POS, BO, "
-        "PLAYERID, EMAIL, TCLASS from wRosters");
+        "PLAYERID, EMAIL, TCLASS from vRosters");
     // Keyed by the account too, so that the grid's deletes and updates reach only its own rows.
-    wRosters.SetUpdateTable("WROSTERS", {"REC", "CUSTID"}, "REC");
+    wRosters.SetUpdateTable("VROSTERS", {"REC", "CUSTID"}, "REC");
     wRosters.AfterInsert = [this](Dataset& ds) { wRostersAfterInsert(ds); };
     wUnpaidInvoices.SetSQL(
-        "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join "
+        "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from vJournal j join "
         "wEvents e on e.ProducerID = j.ProducerID and e.Event = j.Event and e.Association = "
         "j.Association where j.Invoice = -1");
 }

@@ -122,7 +122,7 @@ std::string ProfileColumnUpdateSql(const std::string& column) {
         "ECity",        "EState",    "Use_Association", "EAssociation"};
     for (const char* known : kProfileColumns) {
         if (column == known)
-            return "update wNames set " + column + " = :" + column + " where CustID = :CustID";
+            return "update vNames set " + column + " = :" + column + " where CustID = :CustID";
     }
     throw std::invalid_argument("not a search-profile column: " + column);
 }

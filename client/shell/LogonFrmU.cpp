@@ -37,6 +37,8 @@ using platform::ui::GuardedSlot;
 
 namespace {
 
+constexpr const char* kIncorrectSignIn = "Incorrect username or password";
+
 constexpr int kSigninColumnWidth = 334;
 constexpr int kRegisterColumnWidth = 353;
 constexpr int kTabHeight = style::kTabHeight;
@@ -129,7 +131,7 @@ QWidget* TLogonFrm::BuildSigninPage() {
     SigninBtn = MakeButton(holder, "SigninBtn", "Sign in");
     CancelSignInBtn = MakeButton(holder, "CancelSignInBtn", "Cancel");
     CancelSignInBtn->setStyleSheet("color: red;");
-    SigninErrorMsg = MakeErrorLabel(holder, "SigninErrorMsg", "Incorrect username or password");
+    SigninErrorMsg = MakeErrorLabel(holder, "SigninErrorMsg", kIncorrectSignIn);
 
     column->addWidget(Label2);
     column->addSpacing(6);
@@ -303,6 +305,9 @@ void TLogonFrm::SignInBtnClick() {
     AppObj->UPassword = SigninPassword->text().toStdString();
     AppObj->StayLoggedIn = StayLoggedinCk->isChecked();
     if (!AppObj->SignIn()) {
+        // The database's own refusal (too many failures) says so; else the usual words.
+        SigninErrorMsg->setText(QString::fromStdString(
+            AppObj->ErrorMsg.empty() ? std::string(kIncorrectSignIn) : AppObj->ErrorMsg));
         SigninErrorMsg->show();
         return;
     }

@@ -132,6 +132,7 @@ void Connection::Open() {
             ++h_->generation;
             SetCallLimit(&h_->db,
                          std::chrono::seconds(std::max(0, params_.statementTimeoutSeconds)));
+            if (AfterOpen) AfterOpen();
             return;
         }
         const DbError error = MakeDbError(status, ConnectContext(params_));

@@ -52,6 +52,11 @@ public:
     // is not re-entered: errors raised while it runs go straight to their caller.
     std::function<void(const DbError&)> OnError;
 
+    // Runs after every successful attach, before Open returns (reconnections included), so that
+    // what the server keeps per attachment can be set up again. It may run statements on this
+    // connection; an exception from it reaches Open's caller with the connection left open.
+    std::function<void()> AfterOpen;
+
     // Runs with the SQL text of every statement just before it executes (lets tests count them).
     std::function<void(const std::string& sql)> OnStatement;
     // Runs just before the explicit transaction's commit is sent (lets tests cut the line then).

@@ -82,6 +82,14 @@ std::optional<StoredHash> ParseStoredHash(std::string_view stored) {
     return result;
 }
 
+std::vector<unsigned char> RandomSalt() {
+    std::vector<unsigned char> salt(kSaltSize);
+    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
+        throw std::runtime_error("No random data for a password salt");
+    }
+    return salt;
+}
+
 }  // namespace
 
 std::string HashPassword(const std::string& password, int iterations) {
@@ -89,10 +97,7 @@ std::string HashPassword(const std::string& password, int iterations) {
         throw std::invalid_argument("Password hash iteration count out of range: " +
                                     std::to_string(iterations));
     }
-    std::vector<unsigned char> salt(kSaltSize);
-    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
-        throw std::runtime_error("No random data for a password salt");
-    }
+    const std::vector<unsigned char> salt = RandomSalt();
     const std::vector<unsigned char> hash = Derive(password, salt, iterations, kHashSize);
     return std::string(kScheme) + "$" + std::to_string(iterations) + "$" +
            Base64Encode(salt.data(), salt.size()) + "$" + Base64Encode(hash.data(), hash.size());
@@ -109,6 +114,20 @@ bool VerifyPassword(const std::string& password, const std::string& stored) {
 bool PasswordHashOutdated(const std::string& stored) {
     const std::optional<StoredHash> parsed = ParseStoredHash(stored);
     return parsed && parsed->iterations < kPasswordHashIterations;
+}
+
+std::string DerivePasswordKey(const std::string& password, const std::string& saltBase64,
+                              int iterations) {
+    const auto salt = Base64Decode(saltBase64);
+    if (!salt || salt->size() < kMinSaltSize || salt->size() > kMaxSaltSize) return {};
+    if (!IterationsInRange(iterations)) return {};
+    const std::vector<unsigned char> key = Derive(password, *salt, iterations, kHashSize);
+    return Base64Encode(key.data(), key.size());
+}
+
+std::string NewPasswordSalt() {
+    const std::vector<unsigned char> salt = RandomSalt();
+    return Base64Encode(salt.data(), salt.size());
 }
 
 }  // namespace platform::os

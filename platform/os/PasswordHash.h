@@ -19,4 +19,13 @@ bool VerifyPassword(const std::string& password, const std::string& stored);
 // successful check it should be replaced by a new hash of the same password.
 bool PasswordHashOutdated(const std::string& stored);
 
+// The key (Base64) that a password derives under a salt (Base64) and iteration count, of the
+// size new hashes have: what the service database compares with its stored hash, so that the
+// hash itself never leaves the database. Empty for a salt that is not Base64 of a stored salt's
+// size or an iteration count outside the range above: no stored hash matches it.
+std::string DerivePasswordKey(const std::string& password, const std::string& saltBase64,
+                              int iterations);
+// A new random salt (Base64) for DerivePasswordKey.
+std::string NewPasswordSalt();
+
 }  // namespace platform::os

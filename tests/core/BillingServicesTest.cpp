@@ -91,7 +91,7 @@ protected:
         fx.reset();
         fx = std::make_unique<coretest::DataModuleFixture>("billing");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
         AppObj->Bill_Min = Money("2.50");
@@ -246,7 +246,7 @@ TEST_F(BillingServices, AFailingPairDeleteKeepsTheEntryAndAnotherAccountsLineIsN
     EXPECT_EQ(RecsOf("Rec in (6, 8)"), (std::set<int>{6, 8}));
 
     // The same line number under another account stays: no line of this account was there.
-    AppObj->CustID = 2;
+    coretest::SignInAs(2);
     EXPECT_THROW(AppObj->DeleteJournalLine(entry), TChangedElsewhere);
     EXPECT_EQ(RecsOf("Rec = 6"), std::set<int>{6});
 }

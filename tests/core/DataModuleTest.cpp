@@ -62,7 +62,7 @@ TEST_F(DataModule, InitCVWithoutTheEchoLeavesTheConnectionAlone) {
 }
 
 TEST_F(DataModule, NewFamilyMembersAnimalsMembershipsAndTeamsBelongToTheAccount) {
-    AppObj->CustID = 1;
+    coretest::SignInAs(1);
     AppObj->TeamID = 1;
     struct Case {
         platform::db::Dataset* dataset;
@@ -94,7 +94,7 @@ TEST_F(DataModule, NewFamilyMembersAnimalsMembershipsAndTeamsBelongToTheAccount)
 }
 
 TEST_F(DataModule, OwnEventsGetTheAccountsProducerRowAndTheNextNumber) {
-    AppObj->CustID = 2;  // an account without an own producer row in the demo data
+    coretest::SignInAs(2);  // an account without an own producer row in the demo data
     ASSERT_EQ(fx->CountRows("select * from wProducers where CustID = 2 and Association = 'ME'"), 0);
     platform::db::Dataset& ds = DoruMod->wMyEvent;
     ds.SetSQL("select * from wEvents where ProducerID = -1");

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         fx = std::make_unique<coretest::DataModuleFixture>("lists");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
     }
     void TearDown() override { fx.reset(); }
 
@@ -127,10 +127,10 @@ TEST_F(ListRefresh, ARefreshReplacesThePreviousAccountsRows) {
     AppObj->RefreshAnimals();
     EXPECT_EQ(DoruMod->wAnimals.RecordCount(), 3);
     DoruMod->wAnimals.Last();
-    AppObj->CustID = 4;
+    coretest::SignInAs(4);
     AppObj->RefreshAnimals();
     EXPECT_EQ(DoruMod->wAnimals.RecordCount(), 0);
-    AppObj->CustID = 1;
+    coretest::SignInAs(1);
     AppObj->RefreshAnimals();
     EXPECT_EQ(DoruMod->wAnimals.RecNo(), 0);
 }

@@ -53,7 +53,7 @@ protected:
 
     // A new own event of the account, as the editor starts it: keys from the after-insert handler.
     Dataset& NewEvent(int custId) {
-        AppObj->CustID = custId;
+        coretest::SignInAs(custId);
         AppObj->ProducerID = 0;
         AppObj->Association = "ME";
         AppObj->Event = -1;
@@ -171,7 +171,7 @@ TEST_F(MyEventServices, BadInputPostsNothingAndKeepsTheRowForCorrection) {
 }
 
 TEST_F(MyEventServices, JoinsAreSavedOnceEachAndGoWithTheirEvent) {
-    AppObj->CustID = 1;
+    coretest::SignInAs(1);
     AppObj->ProducerID = 5;
     AppObj->Association = "ME";
     AppObj->Event = 1;

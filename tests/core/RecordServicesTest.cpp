@@ -36,7 +36,7 @@ TEST_F(RecordServices, FamilyAndAnimalDeletesNeedAPostedRowOfTheSignedInAccount)
         "insert into wHorses (REC, CUSTID, HORSE, HORDER) values (500, 2, 'Other Horse', 1)");
     fx->Execute("insert into wChildren (REC, CUSTID, RNAME) values (501, 1, 'Own Child')");
     fx->Execute("insert into wHorses (REC, CUSTID, HORSE, HORDER) values (501, 1, 'Own Horse', 9)");
-    AppObj->CustID = kDemo;
+    coretest::SignInAs(kDemo);
 
     struct Case {
         const char* name;
@@ -69,19 +69,19 @@ TEST_F(RecordServices, FamilyAndAnimalDeletesNeedAPostedRowOfTheSignedInAccount)
 
 TEST_F(RecordServices, ATeamDeleteRemovesOnlyTheAccountsTeamAndItsRosterWithIt) {
     AppObj->TeamID = 1;
-    AppObj->CustID = kDemo;  // same team number, another account
+    coretest::SignInAs(kDemo);  // same team number, another account
     EXPECT_EQ(AppObj->DeleteTeam(), 0);
     EXPECT_EQ(Count("select * from wTeams where TEAMID = 1"), 1);
     EXPECT_EQ(Count("select * from wRosters where TEAMID = 1"), 2);
 
-    AppObj->CustID = kCoach;
+    coretest::SignInAs(kCoach);
     EXPECT_EQ(AppObj->DeleteTeam(), 1);
     EXPECT_EQ(Count("select * from wTeams where TEAMID = 1"), 0);
     EXPECT_EQ(Count("select * from wRosters where TEAMID = 1"), 0) << "no player left behind";
 }
 
 TEST_F(RecordServices, NewTeamsAndRosterRowsCarryTheAccountAndTheTeam) {
-    AppObj->CustID = kDemo;
+    coretest::SignInAs(kDemo);
     AppObj->RefreshTeams();
     auto& teams = DoruMod->wTeams;
     teams.Append();
@@ -112,7 +112,7 @@ TEST_F(RecordServices, NewTeamsAndRosterRowsCarryTheAccountAndTheTeam) {
 // The grid's delete is keyed by the account as well as REC: a row that no longer belongs to the
 // account is not deleted, and the failure is reported.
 TEST_F(RecordServices, ARosterDeleteIsKeyedByRecAndTheAccount) {
-    AppObj->CustID = kCoach;
+    coretest::SignInAs(kCoach);
     AppObj->TeamID = 1;
     AppObj->RefreshRoster();
     auto& roster = DoruMod->wRosters;

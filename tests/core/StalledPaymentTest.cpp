@@ -50,7 +50,7 @@ TEST(StalledPayment, TheUserIsToldWhatBecameOfThePayment) {
             s.dbConnectTimeoutSeconds = 1;
         });
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
         AppObj->Bill_Min = Currency::Parse("2.50");

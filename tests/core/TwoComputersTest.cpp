@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         fx = std::make_unique<coretest::DataModuleFixture>("twocomputers");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
         AppObj->Bill_Min = Money("1.50");

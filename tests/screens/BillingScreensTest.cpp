@@ -94,7 +94,7 @@ protected:
                 settings.dbPort = link_->Port();
             });
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
         AppObj->Bill_Min = platform::db::Currency::Parse("1.5");

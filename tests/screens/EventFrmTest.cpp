@@ -92,7 +92,7 @@ protected:
     void SetUp() override {
         fx = std::make_unique<coretest::DataModuleFixture>("eventfrm");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;  // demo@
+        coretest::SignInAs(1);  // demo@
         AppObj->Email = coretest::kDemoEmail;
     }
 

@@ -73,7 +73,7 @@ protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
     }
     void TearDown() override {
         delete EventDetailFrm1;

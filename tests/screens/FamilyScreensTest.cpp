@@ -76,7 +76,7 @@ protected:
         fx->Execute("insert into wChildren (CUSTID, RNAME) values (" + id + ", 'Theo Family')");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" + id + ", 'Blaze', 5)");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" + id + ", 'Comet', 7)");
-        AppObj->CustID = custID_;
+        coretest::SignInAs(custID_);
         AppObj->RName = "Fay Family";
         AppObj->Path = screen_names::kMainFrm;
     }

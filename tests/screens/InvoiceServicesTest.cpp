@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         fx = std::make_unique<coretest::DataModuleFixture>("invoices");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
     }

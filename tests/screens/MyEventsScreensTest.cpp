@@ -34,7 +34,7 @@ protected:
     static void TearDownTestSuite() { fx.reset(); }
     void SetUp() override {
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
     }
     void TearDown() override {
         delete DelMyEventFrm;
@@ -260,7 +260,7 @@ TEST_F(MyEventsScreens, TheRowJoinMadeReadsAsTheOwnStreamAndOpensNoEditor) {
 }
 
 TEST_F(MyEventsScreens, AProducersRealEventsOfferNoDelete) {
-    AppObj->CustID = 2;  // the account behind producer 1 (TBRA)
+    coretest::SignInAs(2);  // the account behind producer 1 (TBRA)
     ShowScreen(screen_names::kMyEventsFrm);
     ASSERT_GE(DoruMod->wMyEvents.RecordCount(), 1);
     MyEventsFrm->MyEventsGrid->ClickRow(0);

@@ -205,7 +205,7 @@ protected:
                     std::to_string(custID_) + ", 'Zed', 1)");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" +
                     std::to_string(custID_) + ", 'Ace', 2)");
-        AppObj->CustID = custID_;
+        coretest::SignInAs(custID_);
         AppObj->Email = "r" + std::to_string(custID_) + "@tavrolan.test";
         AppObj->RName = "Rae Rider";
         AppObj->Sales = "Sales";

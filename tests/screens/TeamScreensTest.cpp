@@ -71,7 +71,7 @@ protected:
         custID_ = 800 + ++lastAccount_;
         fx->Execute("insert into wNames (CustID, EMail, RName) values (" + Account() + ", 't" +
                     Account() + "@tavrolan.test', 'Tess Team')");
-        AppObj->CustID = custID_;
+        coretest::SignInAs(custID_);
         AppObj->Path = screen_names::kMainFrm;
         AppObj->TeamID = 0;
     }

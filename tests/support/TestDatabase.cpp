@@ -137,8 +137,9 @@ void MakeDatabase(const platform::db::ConnectionParams& p, bool demo, const std:
 std::string TemplateDatabase(platform::db::ConnectionParams p, bool demo,
                              const std::string& client) {
     std::string scripts = client;
-    for (const char* script : {"db/create.sh", "db/schema.sql", "db/procedures.sql", "db/rules.sql",
-                               "db/round_changes.sql", "db/grant-client.sh"}) {
+    for (const char* script :
+         {"db/create.sh", "db/schema.sql", "db/procedures.sql", "db/rules.sql",
+          "db/round_changes.sql", "db/row_security.sql", "db/grant-client.sh"}) {
         scripts += FileText(SourcePath(script));
     }
     if (demo) scripts += FileText(SourcePath("db/demo.sql"));

@@ -100,7 +100,7 @@ protected:
     void SetUp() override {
         fx = std::make_unique<coretest::DataModuleFixture>("livefrm");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->RName = "Dana Demo";
         AppObj->Media_Host = "127.0.0.1";
         AppObj->Media_Port = MediaPort();
@@ -470,7 +470,7 @@ TEST_F(LiveFrmTest, ARefusedStreamShowsTheEmptyViewAndTheReason) {
 
 TEST_F(LiveFrmTest, JoinTiesTheViewersOwnStreamToTheWatchedEventAndHandsItOn) {
     RegisterScreen(screen_names::kRemoteStreamForm, RemoteStub);
-    AppObj->CustID = 4;
+    coretest::SignInAs(4);
     AppObj->RName = "Cory Coach";
     AppObj->AllowJoin = false;
     ShowFor(OwnProducer(7), 1);

@@ -175,7 +175,7 @@ TEST_F(LiveServicesTest, CamerasAreTheNonDefaultOnesByPosition) {
 }
 
 TEST_F(LiveServicesTest, PostedCommentsReadBackOldestFirstUnderTheirStream) {
-    AppObj->CustID = 1;
+    coretest::SignInAs(1);
     AppObj->RName = "Dana Demo";
     const std::string longest(kMaxLiveCommentLength, 'x');
     AppObj->PostLiveComment(91, 2, "first");
@@ -194,7 +194,7 @@ TEST_F(LiveServicesTest, PostedCommentsReadBackOldestFirstUnderTheirStream) {
 }
 
 TEST_F(LiveServicesTest, JoiningTwiceKeepsOneProducerRowAndOneOwnEvent) {
-    AppObj->CustID = 4;  // coach@ has no producer row of his own
+    coretest::SignInAs(4);  // coach@ has no producer row of his own
     AppObj->RName = "Cory Coach";
     const char* producers = "select * from wProducers where CustID = 4 and Association = 'ME'";
     ASSERT_EQ(fx->CountRows(producers), 0);

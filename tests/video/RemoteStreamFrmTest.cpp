@@ -110,7 +110,7 @@ protected:
         }
         fx = std::make_unique<coretest::DataModuleFixture>("remotestream");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;  // demo@, watching the Spring Barrel Classic live
+        coretest::SignInAs(1);  // demo@, watching the Spring Barrel Classic live
         AppObj->Email = coretest::kDemoEmail;
         AppObj->ProducerID = 1;
         AppObj->Association = "TBRA";
@@ -158,7 +158,7 @@ protected:
     void SetUp() override {
         fx = std::make_unique<coretest::DataModuleFixture>("remoteaddress");
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Media_Host = "127.0.0.1";
         AppObj->Live = true;
         AppObj->Path = screen_names::kLiveFrm;

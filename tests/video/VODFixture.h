@@ -65,7 +65,7 @@ protected:
         fx = std::make_unique<coretest::DataModuleFixture>(
             "vodfrm", true, [&base](InstallSettings& s) { s.archiveListUrl = base; });
         DoruMod->CVConnected = true;
-        AppObj->CustID = 1;
+        coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
         AppObj->ProducerID = 1;

@@ -5,6 +5,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "common/InstallSettings.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DialogRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/client/TempUserFolders.h"
@@ -19,6 +20,17 @@ inline constexpr const char* kDemoEmail = "demo@tavrolan.test";
 inline constexpr const char* kDemoPassword = "demo2026";
 
 using testsupport::SettingsFor;
+
+// Signs the data module in as a demo account (1 demo@, 2 producer@, 3 guest@, 4 coach@; every
+// one's password is kDemoPassword), as the sign-in screen does: the database then shows this
+// session that account's rows alone. Throws when the sign-in fails.
+void SignInAs(int32_t custID);
+void SignInAs(const std::string& email, const std::string& password);
+// Binds a connection of the test's own (the client's login: another computer, another account)
+// to an account as the client's sign-in does, so that it reaches that account's rows. Throws when
+// the database refuses.
+void BindConnection(platform::db::Connection& db, const std::string& email,
+                    const std::string& password = kDemoPassword);
 
 // A port on loopback where nothing listens.
 int ClosedLoopbackPort();
