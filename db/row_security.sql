@@ -65,21 +65,22 @@ BEGIN
                   WHERE RDB$RELATION_NAME = 'WNAMES' AND RDB$OWNER_NAME = CURRENT_USER);
 END^
 
-/* Whether this session may write a row of that account. */
+/* Whether this session may write a row of that account. Never NULL: a trigger's IF (NOT ...)
+   would let a NULL through. */
 CREATE OR ALTER FUNCTION SESSION_OWNS (CustID INTEGER) RETURNS BOOLEAN
 AS
 BEGIN
   IF (OWNER_SESSION()) THEN RETURN TRUE;
-  RETURN CustID IS NOT NULL AND CustID = SESSION_CUSTID();
+  RETURN COALESCE(CustID = SESSION_CUSTID(), FALSE);
 END^
 
-/* Whether the producer is the bound account's own one (association 'ME'). */
+/* Whether the producer is the bound account's own one (association 'ME'); never NULL. */
 CREATE OR ALTER FUNCTION SESSION_OWNS_PRODUCER (ProducerID INTEGER, Association VARCHAR(30))
 RETURNS BOOLEAN
 AS
 BEGIN
   IF (OWNER_SESSION()) THEN RETURN TRUE;
-  RETURN Association = 'ME' AND
+  RETURN COALESCE(Association = 'ME', FALSE) AND
          EXISTS (SELECT 1 FROM wProducers p
                   WHERE p.ProducerID = :ProducerID AND p.Association = 'ME'
                     AND p.CustID = SESSION_CUSTID());
@@ -210,7 +211,7 @@ END^
    failure) or 'LOCKED' (an account of the address failed too often lately: nothing compared).
    Any earlier binding of the attachment ends first. */
 CREATE OR ALTER PROCEDURE SIGN_IN (EMail VARCHAR(100), Keys VARCHAR(1000))
-RETURNS (CustID INTEGER, Outcome VARCHAR(12), Renew BOOLEAN)
+RETURNS (CustID INTEGER, Outcome VARCHAR(20), Renew BOOLEAN)
 AS
   DECLARE n INTEGER = 0;
   DECLARE matches INTEGER = 0;
@@ -272,7 +273,7 @@ END^
    has an account already, 'BAD_KEY' for a salt or key not of the stored form. */
 CREATE OR ALTER PROCEDURE CREATE_ACCOUNT (
   EMail VARCHAR(100), RName VARCHAR(100), Salt VARCHAR(100), PasswordKey VARCHAR(100))
-RETURNS (CustID INTEGER, Outcome VARCHAR(12))
+RETURNS (CustID INTEGER, Outcome VARCHAR(20))
 AS
 BEGIN
   DELETE FROM wSessionAccount;
@@ -301,7 +302,7 @@ END^
    'NOT_SIGNED_IN'. */
 CREATE OR ALTER PROCEDURE CHANGE_EMAIL_PASSWORD (
   CurrentKey VARCHAR(100), NewEMail VARCHAR(100), NewSalt VARCHAR(100), NewKey VARCHAR(100))
-RETURNS (Outcome VARCHAR(12))
+RETURNS (Outcome VARCHAR(20))
 AS
   DECLARE id INTEGER;
   DECLARE stored VARCHAR(200);
@@ -338,8 +339,13 @@ BEGIN
                              'pbkdf2_sha256$' || (SELECT Iterations FROM PASSWORD_COST) || '$' ||
                                :NewSalt || '$' || :NewKey)
        WHERE CustID = :id AND UPassword = :stored;
-      Outcome = IIF(ROW_COUNT = 1, 'OK', 'WRONG');
-      IF (Outcome = 'OK') THEN EXECUTE PROCEDURE CLEAR_SIGN_IN_FAILURES(:id);
+      IF (ROW_COUNT = 1) THEN
+      BEGIN
+        Outcome = 'OK';
+        EXECUTE PROCEDURE CLEAR_SIGN_IN_FAILURES(:id);
+      END
+      ELSE
+        Outcome = 'WRONG';
     END
   END
   SUSPEND;

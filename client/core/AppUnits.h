@@ -35,6 +35,10 @@ inline constexpr int kEmailColumnLength = 100;
 inline constexpr int kNameColumnLength = 100;
 inline constexpr int kPasswordColumnLength = 200;
 
+// The Outcome column of a session procedure's one row (SIGN_IN, CREATE_ACCOUNT, ...), trimmed;
+// empty when there is none.
+std::string SessionOutcome(platform::db::Dataset& q);
+
 class TAppObj {
 public:
     // Identity and account

@@ -125,7 +125,7 @@ void TAppObj::NewAccount() {
     q.ParamByName("Salt").SetString(salt);
     q.ParamByName("PasswordKey").SetString(key);
     q.Open();
-    const std::string outcome = q.IsEmpty() ? "" : q.FieldByName("Outcome").AsString();
+    const std::string outcome = SessionOutcome(q);
     if (outcome == "IN_USE") ErrorMsg = "Email already exists, please sign-in!";
     if (outcome != "OK") return;
     const int32_t newCustID = q.FieldByName("CustID").AsInteger();

@@ -33,6 +33,13 @@ std::vector<SaltAndCost> SaltsOf(const std::string& email) {
 
 }  // namespace
 
+std::string SessionOutcome(Dataset& q) {
+    if (q.IsEmpty()) return {};
+    std::string text = q.FieldByName("Outcome").AsString();
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 std::string TAppObj::SignInKeys(const std::string& email, const std::string& password) const {
     std::string keys;
     bool first = true;
@@ -52,7 +59,7 @@ TAppObj::SessionBinding TAppObj::BindSession(const std::string& email, const std
     q.Open();
     SessionBinding binding;
     if (q.IsEmpty()) return binding;
-    binding.outcome = q.FieldByName("Outcome").AsString();
+    binding.outcome = SessionOutcome(q);
     binding.custID = q.FieldByName("CustID").AsInteger();
     binding.renew = q.FieldByName("Renew").AsBoolean();
     if (binding.outcome == "OK") {
@@ -99,7 +106,7 @@ std::string TAppObj::ChangeSessionPassword(const std::string& currentKey,
         q.ParamByName("NewKey").SetString(newKey);
     }
     q.Open();
-    const std::string outcome = q.IsEmpty() ? "" : q.FieldByName("Outcome").AsString();
+    const std::string outcome = SessionOutcome(q);
     // The address now belongs to this account alone, so its one key binds it again.
     if (outcome == "OK") {
         sessionEmail_ = newEmail;
