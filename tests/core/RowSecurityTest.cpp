@@ -158,6 +158,18 @@ TEST_F(RowSecurity, EveryAttackOfTheSharedLoginIsRefusedSignedInOrNot) {
     EXPECT_EQ(StoredState(Owner()), before);
 }
 
+// Changing its own password would lock every other installation out; the server takes no
+// password change but an administrator's (the set-up's REVOKE in the security database). The
+// attempt sets the same password again, so that nothing else breaks when it is not refused.
+TEST_F(RowSecurity, TheSharedLoginCannotChangeItsOwnPassword) {
+    auto db = Session();
+    EXPECT_THROW(db->ExecuteImmediate("alter current user set password '" + client.password + "'"),
+                 DbError);
+    EXPECT_THROW(db->ExecuteImmediate("alter user " + client.user + " set password '" +
+                                      client.password + "'"),
+                 DbError);
+}
+
 TEST_F(RowSecurity, ANotSignedInSessionSeesNoAccountsRowsButThePublicOnes) {
     auto db = Session();
     for (const char* view : {"vNames", "vChildren", "vHorses", "vMembers", "vTeams", "vRosters",
