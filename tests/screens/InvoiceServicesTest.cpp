@@ -44,14 +44,17 @@ protected:
     }
     void TearDown() override { fx.reset(); }
 
-    // An invoice of account 1 for event 1/TBRA/3, dated days before today.
+    // An invoice of account 1 for event 1/TBRA/3, dated days before today. Inserted unpaid (the
+    // database refuses an invoice inserted paid), then marked paid as the owner.
     void AddInvoice(int number, int daysAgo, bool paid, const char* balance = "0") const {
         fx->Execute(
             "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, IMEMO, "
             "CHARGES, PAYMENT, BALANCE, PAID, IDATE) values (" +
             std::to_string(number) + ", 1, 'TBRA', 3, 1, 'Memo " + std::to_string(number) +
-            "', 0, 0, " + balance + ", " + (paid ? "TRUE" : "FALSE") + ", CURRENT_DATE - " +
-            std::to_string(daysAgo) + ")");
+            "', 0, 0, " + balance + ", FALSE, CURRENT_DATE - " + std::to_string(daysAgo) + ")");
+        if (paid)
+            fx->Execute("update wInvoices set PAID = TRUE where INVOICE = " +
+                        std::to_string(number));
     }
     void AddLine(int invoice, const char* credit, const char* debit) const {
         fx->Execute(std::string("insert into wJournal (CustID, ProducerID, Association, Event, "
