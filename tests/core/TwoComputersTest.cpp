@@ -89,6 +89,13 @@ protected:
         }
         return "(not refused)";
     }
+    // The demo's cheque of the amount the payment screen shows.
+    static ChequePayment DemoCheque(Currency shown) {
+        ChequePayment payment;
+        payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
+        payment.AmountShown = shown;
+        return payment;
+    }
 
     std::unique_ptr<coretest::DataModuleFixture> fx;
     std::unique_ptr<OtherComputer> other;
@@ -166,9 +173,7 @@ TEST_F(TwoComputers, DeletingTheOpenLinesAfterTheyWerePaidDeletesNothing) {
 
 TEST_F(TwoComputers, AStalePaymentScreenPaysNothing) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
-    ChequePayment payment;
-    payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
-    payment.AmountShown = AppObj->IBalance;
+    ChequePayment payment = DemoCheque(AppObj->IBalance);
     ASSERT_EQ(payment.AmountShown, Money("101.5"));
     other->PaysTheOpenLines();
     const std::string invoices = Stored("select count(*) from wInvoices");
@@ -475,9 +480,7 @@ TEST_F(TwoComputers, APaidLineStaysAsItIsOnAnUnpaidInvoiceAndAmongTheOpenLines) 
 // time, well inside the statement time-out, then says so in plain words and writes nothing.
 TEST_F(TwoComputers, MakePaymentWhileAnotherComputerSavesAnswersPlainlyAndWritesNothing) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
-    ChequePayment payment;
-    payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
-    payment.AmountShown = AppObj->IBalance;
+    ChequePayment payment = DemoCheque(AppObj->IBalance);
     const std::string invoices = Stored("select count(*) from wInvoices");
     other->Begin();
     other->Run("execute procedure LOCK_ACCOUNT_LINES(1)");  // saving, and not done yet
@@ -506,9 +509,7 @@ TEST_F(TwoComputers, TwoChequesForOneStoredInvoiceAtOnceStoreOneAndTellTheOtherN
     fx->Execute(
         "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) values "
         "(1, 1, 'TBRA', 1, 600, 40)");
-    ChequePayment payment;
-    payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
-    payment.AmountShown = Money("40");
+    ChequePayment payment = DemoCheque(Money("40"));
     payment.Invoice = 600;
     other->Begin();
     other->Run("execute procedure LOCK_ACCOUNT_LINES(1)");
