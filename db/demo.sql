@@ -498,12 +498,13 @@ INSERT INTO wRosters (CUSTID, TEAMID, PLAYER, DOB, POS, BO, EMAIL, ADDED, TCLASS
 VALUES (4, 1, 'Riley Stone', CURRENT_DATE - 4100, 'GK', 2, '', CURRENT_DATE - 90, 'U12');
 
 /* ---- demo@'s billing ---------------------------------------------------------------------- */
-/* Invoice 1: registration for the Winter Barrel Finals, paid by electronic cheque. */
+/* Invoice 1: registration for the Winter Barrel Finals, paid by electronic cheque. An invoice
+   is made unpaid and paid by the database's payment step once its lines are on it (below). */
 INSERT INTO wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME, PAYWATCH, TERMS,
                        ADDRESS, CSZ, INHOUSE, IMEMO, CHARGES, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE)
 VALUES (1, 1, 'TBRA', 3, 1, 'Dana Demo', FALSE, 'Cash',
         '100 Main Street', 'Amarillo, TX 79101', FALSE, 'Winter Barrel Finals',
-        61.5000, 61.5000, 0, 'CH', TRUE, CURRENT_DATE - 34);
+        61.5000, 61.5000, 0, 'CH', FALSE, CURRENT_DATE - 34);
 
 INSERT INTO wJournal (Rec, CustID, UserName, ProducerID, Association, Event, Invoice, EOrder, EClass,
                       JDate, RName, Horse, Race, Memo, FundedRec, ChargeRec, ComRec, Qty, Price, Credit,
@@ -536,7 +537,7 @@ INSERT INTO wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, CUSTNAME
                        ADDRESS, CSZ, INHOUSE, IMEMO, CHARGES, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE)
 VALUES (2, 3, 'HDS', 1, 1, 'Dana Demo', TRUE, 'Cash',
         '100 Main Street', 'Amarillo, TX 79101', FALSE, 'Heartland Dressage Open',
-        9.9900, 9.9900, 0, 'CH', TRUE, CURRENT_DATE - 2);
+        9.9900, 9.9900, 0, 'CH', FALSE, CURRENT_DATE - 2);
 INSERT INTO wJournal (Rec, CustID, UserName, ProducerID, Association, Event, isProduct, Invoice,
                       JDate, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account, Paid)
 VALUES (5, 1, 'demo@tavrolan.test', 3, 'HDS', 1, FALSE, 2,
@@ -547,6 +548,10 @@ INSERT INTO wJournal (Rec, CustID, UserName, ProducerID, Association, Event, isP
 VALUES (11, 1, 'demo@tavrolan.test', 3, 'HDS', 1, FALSE, 2,
         CURRENT_DATE - 2, 'Dana Demo', 'Heartland Dressage Open', 1, 9.9900, 9.9900, 'PWSales', TRUE,
         TRUE);
+
+/* Both invoices add up: paid. */
+EXECUTE PROCEDURE MARK_INVOICE_PAID(1, 1, 'CH');
+EXECUTE PROCEDURE MARK_INVOICE_PAID(1, 2, 'CH');
 
 /* Open lines (Invoice -1) of the running Spring Barrel Classic: two race entries, their stalls,
    the bank processing fee, and a registration comment. */

@@ -14,6 +14,8 @@
 # it names, read from the system tables, so that it works for a caller who has none of them.
 # The owner login (ISC_USER / ISC_PASSWORD, the one db/create.sh ran with) publishes updates and
 # server blocks and keeps every right.
+# An invoice is inserted unpaid and never updated by the client: UPDATE_INVOICE stores its
+# totals and MARK_INVOICE_PAID, the database's payment step, marks it paid.
 # Rights given before are taken back first: the lists below are the whole of them.
 # Usage: db/grant-client.sh <database> <client user>
 set -euo pipefail
@@ -37,7 +39,7 @@ written="VIDEOBOOKMARKS:SELECT,INSERT WLIVESTREAMCOMMENTS:SELECT,INSERT,UPDATE,D
   vChildren:SELECT,INSERT,UPDATE,DELETE vHorses:SELECT,INSERT,UPDATE,DELETE
   vMembers:SELECT,INSERT,UPDATE,DELETE vTeams:SELECT,INSERT,UPDATE,DELETE
   vRosters:SELECT,INSERT,UPDATE,DELETE vFavorites:SELECT,INSERT,DELETE
-  vJournal:SELECT,INSERT,UPDATE,DELETE vInvoices:SELECT,UPDATE,DELETE vComments:SELECT,INSERT,UPDATE
+  vJournal:SELECT,INSERT,UPDATE,DELETE vInvoices:SELECT,INSERT,DELETE vComments:SELECT,INSERT,UPDATE
   vJoins:SELECT,INSERT,DELETE vNames:SELECT"
 # The columns of one's own account row that screens change (the e-mail and password change
 # through CHANGE_EMAIL_PASSWORD; the privileges, producer flag and contract terms never).
@@ -47,9 +49,9 @@ names_columns="RName, Address, Address2, City, State, Zip, Country, Phone, Bank_
 procedures="CHECK_EMAIL_INUSE SHOWCLASSES_ROUNDS GET_NEXT_EORDER_FROM_WJOURNAL
   INSERT_INTO_WJOURNAL_FROM_WCL INSERT_INTO_WJOURNAL_FROM_WDET INSERT_INTO_WJOURNAL_FROM_WI_1
   INSERT_INTO_WJOURNAL_FROM_WI_2 INSERT_INTO_WJOURNAL_FROM_WI_3 INSERT_INTO_NEXT_INVOICE
-  UPDATE_INVOICE INSERT_INTO_WJOURNAL_WCHECKS LOCK_ACCOUNT_LINES PASSWORD_COST SIGN_IN_SALTS
+  UPDATE_INVOICE INSERT_INTO_WJOURNAL_WCHECKS LOCK_ACCOUNT_LINES MARK_INVOICE_PAID PASSWORD_COST SIGN_IN_SALTS
   SIGN_IN SIGN_OUT SESSION_SALT CREATE_ACCOUNT CHANGE_EMAIL_PASSWORD WHOS_COMING"
-exceptions="E_PAID_LINE E_PAID_INVOICE E_ONCE_PER_EVENT E_PASS_BOUGHT E_NOT_SIGNED_IN"
+exceptions="E_PAID_LINE E_PAID_INVOICE E_ONCE_PER_EVENT E_PASS_BOUGHT E_ACCOUNT_BUSY E_NOT_SIGNED_IN"
 
 {
   echo "REVOKE ALL ON ALL FROM USER $client;"

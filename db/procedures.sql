@@ -1,7 +1,11 @@
 /*
  * Stored procedures of the service database.
- * Run with: isql-fb -q -bail <database> -i procedures.sql  (after schema.sql).
+ * Run with: isql-fb -q -bail <database> -i procedures.sql  (after schema.sql). It may run again:
+ * every procedure is created or altered in place (then run rules.sql after it).
  * Parameters are declared unquoted and in the order the callers pass them.
+ * Money rows are dated by the database server (CURRENT_DATE of the writing transaction), not by
+ * the computer that writes them: the JDate, IDate and CDate parameters are kept for the callers
+ * and not used.
  */
 
 SET TERM ^ ;
@@ -9,7 +13,7 @@ SET TERM ^ ;
 /* One row per account whose stored e-mail equals the given address exactly (case-sensitive;
    addresses are stored lower case), none when the address is free. The stored value is returned
    so the caller can compare it with what it asked for. */
-CREATE PROCEDURE CHECK_EMAIL_INUSE (Email VARCHAR(100))
+CREATE OR ALTER PROCEDURE CHECK_EMAIL_INUSE (Email VARCHAR(100))
 RETURNS (Email_Out VARCHAR(100))
 AS
 BEGIN
@@ -23,7 +27,7 @@ END^
 
 /* The classes of an event with their rounds, one row per class and round, the rows of one class
    together under its REC; a class without rounds gives one row with an empty Round. */
-CREATE PROCEDURE SHOWCLASSES_ROUNDS (ProducerID INTEGER, Association VARCHAR(30), Event INTEGER)
+CREATE OR ALTER PROCEDURE SHOWCLASSES_ROUNDS (ProducerID INTEGER, Association VARCHAR(30), Event INTEGER)
 RETURNS (RECC INTEGER, EClass VARCHAR(60), UseFee BOOLEAN, Fee NUMERIC(18,4), Comments VARCHAR(200),
          Round VARCHAR(12), RName VARCHAR(60), NoPay BOOLEAN, D_Fee NUMERIC(18,4), Pick BOOLEAN,
          Carry BOOLEAN)
@@ -45,7 +49,7 @@ END^
 
 /* The first free order number of an account's class and round lines with that invoice number:
    one more than the highest below 100 (the bank fee is 100, extra items 200 and up), 1 when none. */
-CREATE PROCEDURE GET_NEXT_EORDER_FROM_WJOURNAL (CustID INTEGER, Invoice INTEGER)
+CREATE OR ALTER PROCEDURE GET_NEXT_EORDER_FROM_WJOURNAL (CustID INTEGER, Invoice INTEGER)
 RETURNS (NEXT_EORDER INTEGER)
 AS
 BEGIN
@@ -57,7 +61,7 @@ BEGIN
 END^
 
 /* Class-fee line of a registration. */
-CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WCL (
+CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WCL (
   UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
   EOrder INTEGER, EClass VARCHAR(60), isProduct BOOLEAN, JDate DATE, Invoice INTEGER,
   RName VARCHAR(100), Horse VARCHAR(60), Race BOOLEAN, Carry BOOLEAN, Memo VARCHAR(200),
@@ -72,13 +76,13 @@ BEGIN
                         FundedRec, DCFee, Charge, ChargeRec, ComFunded, ComRec, Qty, Price, Credit,
                         Account, Fixed, Printed, Posted, ShowDelBtn, Child)
   VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :EClass, :isProduct,
-          :JDate, :Invoice, :RName, :Horse, :Race, :Carry, :Memo, :Refund, :Refunded, :Funded,
+          CURRENT_DATE, :Invoice, :RName, :Horse, :Race, :Carry, :Memo, :Refund, :Refunded, :Funded,
           :FundedRec, :DCFee, :Charge, :ChargeRec, :ComFunded, :ComRec, :QTY, :Price, :Credit,
           :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
 END^
 
 /* Round-fee line of a registration. */
-CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WDET (
+CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WDET (
   UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
   EOrder INTEGER, EClass VARCHAR(60), Round INTEGER, isProduct BOOLEAN, JDate DATE, Invoice INTEGER,
   RName VARCHAR(100), Horse VARCHAR(60), Race BOOLEAN, Carry BOOLEAN, Memo VARCHAR(200),
@@ -93,13 +97,13 @@ BEGIN
                         Funded, FundedRec, DCFee, Charge, ChargeRec, ComFunded, ComRec, Qty, Price,
                         Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
   VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :EClass, :Round,
-          :isProduct, :JDate, :Invoice, :RName, :Horse, :Race, :Carry, :Memo, :Refund, :Refunded,
+          :isProduct, CURRENT_DATE, :Invoice, :RName, :Horse, :Race, :Carry, :Memo, :Refund, :Refunded,
           :Funded, :FundedRec, :DCFee, :Charge, :ChargeRec, :ComFunded, :ComRec, :QTY, :Price,
           :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
 END^
 
 /* Extra item charged with every race entry. */
-CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_1 (
+CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_1 (
   UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
   EOrder INTEGER, JDate DATE, Invoice INTEGER, Race BOOLEAN, Memo VARCHAR(200),
   Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
@@ -111,13 +115,13 @@ BEGIN
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
                         Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge, ChargeRec,
                         ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
-  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :JDate, :Invoice,
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, CURRENT_DATE, :Invoice,
           :Race, :Memo, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge, :ChargeRec,
           :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
 END^
 
 /* Extra item charged once per account's open lines of the event. */
-CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_2 (
+CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_2 (
   UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
   EOrder INTEGER, JDate DATE, Invoice INTEGER, RName VARCHAR(100), Race BOOLEAN, Memo VARCHAR(200),
   Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
@@ -130,14 +134,14 @@ BEGIN
                         RName, Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge,
                         ChargeRec, ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted,
                         ShowDelBtn, Child)
-  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :JDate, :Invoice,
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, CURRENT_DATE, :Invoice,
           :RName, :Race, :Memo, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge,
           :ChargeRec, :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted,
           :ShowDelBtn, :Child);
 END^
 
 /* Bank processing fee line, once per account's open lines of the event. */
-CREATE PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_3 (
+CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_3 (
   UserName VARCHAR(100), ProducerID INTEGER, CustID INTEGER, Association VARCHAR(30), Event INTEGER,
   EOrder INTEGER, JDate DATE, Invoice INTEGER, Race BOOLEAN, Memo VARCHAR(200),
   Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN, FundedRec INTEGER, DCFee BOOLEAN,
@@ -149,14 +153,15 @@ BEGIN
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
                         Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge, ChargeRec,
                         ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
-  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, :JDate, :Invoice,
+  VALUES (:UserName, :ProducerID, :CustID, :Association, :Event, :EOrder, CURRENT_DATE, :Invoice,
           :Race, :Memo, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge, :ChargeRec,
           :ComFunded, :ComRec, :Credit, :Account, :Fixed, :Printed, :Posted, :ShowDelBtn, :Child);
 END^
 
 /* A new unpaid invoice of the account for the event, with the account's name and address and
-   zero totals; its number is returned for callers that want it. */
-CREATE PROCEDURE INSERT_INTO_NEXT_INVOICE (
+   zero totals; its number is returned for callers that want it. (The money rules refuse an
+   invoice inserted paid: Paid is false.) */
+CREATE OR ALTER PROCEDURE INSERT_INTO_NEXT_INVOICE (
   ProducerID INTEGER, Association VARCHAR(30), Event INTEGER, IDate DATE, CustID INTEGER,
   IMemo VARCHAR(200), InHouse BOOLEAN, Paid BOOLEAN)
 RETURNS (Invoice INTEGER)
@@ -172,13 +177,13 @@ BEGIN
     INTO :CustName, :Address, :CSZ;
   INSERT INTO wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, Terms, Address,
                          CSZ, IMemo, InHouse, Paid, Charges, Payment, Balance)
-  VALUES (:ProducerID, :Association, :Event, :IDate, :CustID, :CustName, 'Cash', :Address,
+  VALUES (:ProducerID, :Association, :Event, CURRENT_DATE, :CustID, :CustName, 'Cash', :Address,
           :CSZ, :IMemo, :InHouse, :Paid, 0, 0, 0)
   RETURNING Invoice INTO :Invoice;
 END^
 
 /* Stores the three totals on the account's invoice. */
-CREATE PROCEDURE UPDATE_INVOICE (
+CREATE OR ALTER PROCEDURE UPDATE_INVOICE (
   CustID INTEGER, Invoice INTEGER, Charges NUMERIC(18,4), Payment NUMERIC(18,4), Balance NUMERIC(18,4))
 AS
 BEGIN
@@ -188,7 +193,7 @@ BEGIN
 END^
 
 /* The payment line of a cheque and, in the same call, the cheque's bank data in wChecks. */
-CREATE PROCEDURE INSERT_INTO_WJOURNAL_WCHECKS (
+CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_WCHECKS (
   UserName VARCHAR(100), ProducerID INTEGER, Association VARCHAR(30), Event INTEGER,
   isProduct BOOLEAN, JDate DATE, Invoice INTEGER, CustID INTEGER, RName VARCHAR(100),
   Memo VARCHAR(200), Vendor BOOLEAN, Refund BOOLEAN, Refunded BOOLEAN, Funded BOOLEAN,
@@ -205,14 +210,14 @@ BEGIN
                         RName, Memo, Vendor, Refund, Refunded, Funded, FundedRec, DCFee, Charge,
                         ChargeRec, ComFunded, ComRec, PDebit, Debit, Credit, Account, PmtType, Paid,
                         CHBatch, Printed, Posted)
-  VALUES (:UserName, :ProducerID, :Association, :Event, :isProduct, :JDate, :Invoice, :CustID,
+  VALUES (:UserName, :ProducerID, :Association, :Event, :isProduct, CURRENT_DATE, :Invoice, :CustID,
           :RName, :Memo, :Vendor, :Refund, :Refunded, :Funded, :FundedRec, :DCFee, :Charge,
           :ChargeRec, :ComFunded, :ComRec, :pDebit, :Debit, :Credit, :Account, :PmtType, :Paid,
           :CHBatch, :Printed, :Posted)
   RETURNING Rec INTO :JournalRec;
   INSERT INTO wChecks (JOURNALREC, INVOICE, CUSTID, CDate, RName2, Memo2, Amount, Bank_Name,
                        Bank_Route, Account_Name, Account_Number, Savings)
-  VALUES (:JournalRec, :Invoice, :CustID, :CDate, :RName2, :Memo2, :Amount, :Bank_Name,
+  VALUES (:JournalRec, :Invoice, :CustID, CURRENT_DATE, :RName2, :Memo2, :Amount, :Bank_Name,
           :Bank_Route, :Account_Name, :Account_Number, :Savings);
 END^
 

@@ -4,10 +4,16 @@
  * or the division format it uses leaves one row in wRoundChanges for that round, by whatever
  * login it writes. A standings viewer counts the rows of its round, which is cheap, and reads the
  * entries again only when the count moved.
+ * The row names its transaction (TxID), and a change looks for it before it adds one: a change
+ * undone (a failed statement, a savepoint rolled back, a PSQL WHEN block) takes the row it added
+ * with it, so the next change of that round adds it again, and COMMIT RETAIN starts a transaction
+ * of a new number. Nothing is kept outside the table, so a transaction may change any number of
+ * rounds.
  * Rows are only ever added, never updated: two writers of one round never wait for each other
  * here, and a count read before the entries covers every change committed by then.
  * Run with: isql-fb -q -bail <database> -i round_changes.sql  (after schema.sql). It may run
- * again: every object is created or altered in place.
+ * again: every object is created or altered in place, and a counter made before gets the column
+ * and the index it lacks.
  */
 
 SET TERM ^ ;
@@ -15,17 +21,33 @@ SET TERM ^ ;
 EXECUTE BLOCK AS
 BEGIN
   IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'WROUNDCHANGES')) THEN
-  BEGIN
     EXECUTE STATEMENT
       'CREATE TABLE wRoundChanges (
          ProducerID   INTEGER,
          Association  VARCHAR(30),
          Event        INTEGER,
          EClass       VARCHAR(60),
-         Round        INTEGER)';
+         Round        INTEGER,
+         TxID         BIGINT)';
+  ELSE IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                        WHERE RDB$RELATION_NAME = 'WROUNDCHANGES' AND RDB$FIELD_NAME = 'TXID')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE wRoundChanges ADD TxID BIGINT';
+END^
+
+SET TERM ; ^
+COMMIT;
+SET TERM ^ ;
+
+/* One index serves the viewers' count (its first five columns) and the writer's look-up. */
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_WROUNDCHANGES_NOTED')) THEN
+  BEGIN
+    IF (EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_WROUNDCHANGES_ROUND')) THEN
+      EXECUTE STATEMENT 'DROP INDEX IX_WROUNDCHANGES_ROUND';
     EXECUTE STATEMENT
-      'CREATE INDEX IX_WROUNDCHANGES_ROUND ON wRoundChanges
-         (ProducerID, Association, Event, EClass, Round)';
+      'CREATE INDEX IX_WROUNDCHANGES_NOTED ON wRoundChanges
+         (ProducerID, Association, Event, EClass, Round, TxID)';
   END
 END^
 
@@ -33,22 +55,19 @@ SET TERM ; ^
 COMMIT;
 SET TERM ^ ;
 
-/* One row per transaction and round: the transaction's context remembers the rounds it noted. */
+/* One row per transaction and round. A row without a whole round key belongs to no standings. */
 CREATE OR ALTER PROCEDURE NOTE_ROUND_CHANGE (
   ProducerID INTEGER, Association VARCHAR(30), Event INTEGER, EClass VARCHAR(60), Round INTEGER)
 AS
-  DECLARE round_key VARCHAR(255);
-  DECLARE noted VARCHAR(80);
 BEGIN
-  round_key = COALESCE(ProducerID, '') || '|' || COALESCE(Association, '') || '|' ||
-              COALESCE(Event, '') || '|' || COALESCE(EClass, '') || '|' || COALESCE(Round, '');
-  noted = 'TAVROLAN_ROUND_' || HASH(round_key);
-  IF (RDB$GET_CONTEXT('USER_TRANSACTION', noted) IS DISTINCT FROM round_key) THEN
-  BEGIN
-    INSERT INTO wRoundChanges (ProducerID, Association, Event, EClass, Round)
-      VALUES (:ProducerID, :Association, :Event, :EClass, :Round);
-    RDB$SET_CONTEXT('USER_TRANSACTION', noted, round_key);
-  END
+  IF (ProducerID IS NULL OR Association IS NULL OR Event IS NULL OR EClass IS NULL OR
+      Round IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM wRoundChanges c
+                   WHERE c.ProducerID = :ProducerID AND c.Association = :Association
+                     AND c.Event = :Event AND c.EClass = :EClass AND c.Round = :Round
+                     AND c.TxID = CURRENT_TRANSACTION)) THEN
+    INSERT INTO wRoundChanges (ProducerID, Association, Event, EClass, Round, TxID)
+      VALUES (:ProducerID, :Association, :Event, :EClass, :Round, CURRENT_TRANSACTION);
 END^
 
 CREATE OR ALTER TRIGGER WRIDERS_ROUND_CHANGES FOR wRiders
@@ -58,7 +77,11 @@ BEGIN
   IF (NOT INSERTING) THEN
     EXECUTE PROCEDURE NOTE_ROUND_CHANGE(OLD.ProducerID, OLD.Association, OLD.Event, OLD.EClass,
                                         OLD.Round);
-  IF (NOT DELETING) THEN
+  IF (INSERTING OR (UPDATING AND (NEW.ProducerID IS DISTINCT FROM OLD.ProducerID OR
+                                  NEW.Association IS DISTINCT FROM OLD.Association OR
+                                  NEW.Event IS DISTINCT FROM OLD.Event OR
+                                  NEW.EClass IS DISTINCT FROM OLD.EClass OR
+                                  NEW.Round IS DISTINCT FROM OLD.Round))) THEN
     EXECUTE PROCEDURE NOTE_ROUND_CHANGE(NEW.ProducerID, NEW.Association, NEW.Event, NEW.EClass,
                                         NEW.Round);
 END^
@@ -70,7 +93,11 @@ BEGIN
   IF (NOT INSERTING) THEN
     EXECUTE PROCEDURE NOTE_ROUND_CHANGE(OLD.ProducerID, OLD.Association, OLD.Event, OLD.EClass,
                                         OLD.Round);
-  IF (NOT DELETING) THEN
+  IF (INSERTING OR (UPDATING AND (NEW.ProducerID IS DISTINCT FROM OLD.ProducerID OR
+                                  NEW.Association IS DISTINCT FROM OLD.Association OR
+                                  NEW.Event IS DISTINCT FROM OLD.Event OR
+                                  NEW.EClass IS DISTINCT FROM OLD.EClass OR
+                                  NEW.Round IS DISTINCT FROM OLD.Round))) THEN
     EXECUTE PROCEDURE NOTE_ROUND_CHANGE(NEW.ProducerID, NEW.Association, NEW.Event, NEW.EClass,
                                         NEW.Round);
 END^
@@ -97,7 +124,7 @@ END^
 SET TERM ; ^
 
 /* The counter is written only through the triggers: the client's login needs only to read it. */
-GRANT INSERT ON wRoundChanges TO PROCEDURE NOTE_ROUND_CHANGE;
+GRANT SELECT, INSERT ON wRoundChanges TO PROCEDURE NOTE_ROUND_CHANGE;
 GRANT EXECUTE ON PROCEDURE NOTE_ROUND_CHANGE TO TRIGGER WRIDERS_ROUND_CHANGES;
 GRANT EXECUTE ON PROCEDURE NOTE_ROUND_CHANGE TO TRIGGER WCLASSESDET_ROUND_CHANGES;
 GRANT EXECUTE ON PROCEDURE NOTE_ROUND_CHANGE TO TRIGGER WFORMATS_ROUND_CHANGES;

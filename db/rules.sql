@@ -6,16 +6,20 @@
  * It may run again on a database that has an older set of rules: every object is created or
  * altered in place.
  *
- * - A paid journal line (Paid set, or on a paid invoice) is never updated or deleted, and no line
- *   moves onto a paid invoice: E_PAID_LINE.
- * - A paid invoice is never updated or deleted: E_PAID_INVOICE.
- * - Among an account's open lines of an event there is one bank processing fee and one line of
- *   each once-per-event item (E_ONCE_PER_EVENT); an account holds one pass per event
- *   (E_PASS_BOUGHT).
+ * - A paid journal line (Paid set, on whatever invoice or none, or a line on a paid invoice) is
+ *   never updated or deleted, and no line is added to or moved onto a paid invoice: E_PAID_LINE.
+ * - A paid invoice is never updated or deleted, and no invoice is inserted paid: E_PAID_INVOICE.
+ *   An invoice becomes paid only through MARK_INVOICE_PAID, the database's payment step, and only
+ *   when its lines settle it; the client's login may not update invoices itself
+ *   (db/grant-client.sh).
+ * - Among an account's open lines of an event there is one bank processing fee (the line with
+ *   DCFee set, whatever its account) and one line of each once-per-event item
+ *   (E_ONCE_PER_EVENT); an account holds one pass per event (E_PASS_BOUGHT).
  * - Every write of an account's journal lines or invoices first takes the account's row of
  *   wAccountLocks, and holds it until its transaction ends. Writers of one account therefore take
  *   turns, so a check made inside a writing transaction (the rules above, "already paid",
- *   "already entered", the next line order number) sees everything the others committed.
+ *   "already entered", the next line order number) sees everything the others committed. Waiting
+ *   for the lock is bounded by the writer's own lock time-out; then E_ACCOUNT_BUSY.
  */
 
 SET TERM ^ ;
@@ -38,28 +42,38 @@ CREATE OR ALTER EXCEPTION E_PAID_INVOICE 'A paid invoice cannot be changed or de
 CREATE OR ALTER EXCEPTION E_ONCE_PER_EVENT
   'This charge is already on the account''s open lines of the event';
 CREATE OR ALTER EXCEPTION E_PASS_BOUGHT 'The account has already bought the pass of this event';
+CREATE OR ALTER EXCEPTION E_ACCOUNT_BUSY
+  'Another computer signed in to this account is saving; please try again';
 COMMIT;
 
 SET TERM ^ ;
 
-/* Takes the account's lock row (made on first use). A writer that waited for another's commit
-   is told of an update conflict (reported as a deadlock); the row is then taken again, now that
-   the other is done. A lock time-out is passed on. */
+/* Takes the account's lock row (made on first use). A writer that waited while another held it
+   is told of an update conflict (reported as a deadlock) whether the other ended meanwhile or its
+   own lock time-out ran out; it takes the row again while it has waited less than that time-out,
+   so only a holder that outlasts it turns the wait into E_ACCOUNT_BUSY, and the whole wait stays
+   under twice the time-out. A transaction that does not wait is told at once. */
 CREATE OR ALTER PROCEDURE LOCK_ACCOUNT_LINES (CustID INTEGER)
 AS
-  DECLARE tries INTEGER = 0;
+  DECLARE started TIMESTAMP;
+  DECLARE patience INTEGER;
 BEGIN
   IF (CustID IS NULL) THEN EXIT;
+  started = CAST('NOW' AS TIMESTAMP);
+  /* In milliseconds, half a second short of the time-out, which the server counts in seconds. */
+  patience = 1000 * CAST(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT') AS INTEGER) - 500;
+  IF (patience < -500) THEN patience = 15000;  /* waits for good: each wait ends with the holder */
   WHILE (TRUE) DO
   BEGIN
     BEGIN
       UPDATE wAccountLocks SET Taken = Taken + 1 WHERE CustID = :CustID;
       IF (ROW_COUNT = 0) THEN INSERT INTO wAccountLocks (CustID) VALUES (:CustID);
       LEAVE;
-      WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE unique_key_violation DO
+      WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE unique_key_violation,
+           GDSCODE lock_conflict, GDSCODE lock_timeout DO
       BEGIN
-        tries = tries + 1;
-        IF (tries > 5) THEN EXCEPTION;
+        IF (DATEDIFF(MILLISECOND FROM started TO CAST('NOW' AS TIMESTAMP)) >= patience) THEN
+          EXCEPTION E_ACCOUNT_BUSY;
       END
     END
   END
@@ -78,6 +92,33 @@ BEGIN
   SUSPEND;
 END^
 
+/* The database's payment step: marks the account's unpaid invoice paid when its lines settle it
+   (a payment among them, and the payments equal the charges), its lines first; the invoice's
+   totals become those of its lines and its payment type PmtType (kept when NULL). Marked tells
+   whether this call marked it. */
+CREATE OR ALTER PROCEDURE MARK_INVOICE_PAID (CustID INTEGER, Invoice INTEGER, PmtType VARCHAR(10))
+RETURNS (Marked BOOLEAN)
+AS
+  DECLARE charges NUMERIC(18,4);
+  DECLARE payment NUMERIC(18,4);
+BEGIN
+  Marked = FALSE;
+  EXECUTE PROCEDURE LOCK_ACCOUNT_LINES(:CustID);
+  IF (NOT EXISTS (SELECT 1 FROM wInvoices i
+                   WHERE i.Invoice = :Invoice AND i.CustID = :CustID AND NOT i.Paid)) THEN EXIT;
+  SELECT COALESCE(SUM(j.Credit), 0), COALESCE(SUM(j.Debit), 0) FROM wJournal j
+   WHERE j.CustID = :CustID AND j.Invoice = :Invoice
+    INTO :charges, :payment;
+  IF (payment <= 0 OR charges <> payment) THEN EXIT;
+  UPDATE wJournal j SET j.Paid = TRUE
+   WHERE j.CustID = :CustID AND j.Invoice = :Invoice AND NOT j.Paid;
+  UPDATE wInvoices i
+     SET i.Charges = :charges, i.Payment = :payment, i.Balance = 0,
+         i.PmtType = COALESCE(:PmtType, i.PmtType), i.Paid = TRUE
+   WHERE i.Invoice = :Invoice AND i.CustID = :CustID AND NOT i.Paid;
+  Marked = TRUE;
+END^
+
 CREATE OR ALTER TRIGGER WJOURNAL_MONEY_RULES FOR wJournal
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
@@ -92,9 +133,9 @@ BEGIN
 
   IF (INSERTING OR NEW.CustID IS DISTINCT FROM OLD.CustID) THEN
     EXECUTE PROCEDURE LOCK_ACCOUNT_LINES(NEW.CustID);
-  IF (UPDATING AND NEW.Invoice IS DISTINCT FROM OLD.Invoice AND
+  IF ((INSERTING OR NEW.Invoice IS DISTINCT FROM OLD.Invoice) AND
       EXISTS (SELECT 1 FROM wInvoices i WHERE i.Invoice = NEW.Invoice AND i.Paid)) THEN
-    EXCEPTION E_PAID_LINE;
+    EXCEPTION E_PAID_LINE 'Nothing can be added to a paid invoice';
 
   IF (NEW.Invoice = -1 AND NEW.DCFee AND
       EXISTS (SELECT 1 FROM wJournal j
@@ -127,6 +168,8 @@ BEGIN
   IF (INSERTING) THEN
   BEGIN
     EXECUTE PROCEDURE LOCK_ACCOUNT_LINES(NEW.CustID);
+    IF (NEW.Paid) THEN
+      EXCEPTION E_PAID_INVOICE 'An invoice is made unpaid: only its payment marks it paid';
     EXIT;
   END
   EXECUTE PROCEDURE LOCK_ACCOUNT_LINES(OLD.CustID);

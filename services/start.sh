@@ -172,26 +172,21 @@ if [ ! -f "$run/data/corvella.fdb" ]; then
   owner_login "$top/db/create.sh" "127.0.0.1/$FB_PORT:Corvella" > /dev/null
   echo "service database Corvella created"
 fi
-# A database made before the money rules lived in the database gets them once.
-rules=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WJOURNAL_MONEY_RULES';" |
+# The database's own code (procedures, money rules, the rounds' change counter the standings read
+# first, row security) is brought up to date in a database made before: each script may run again, and the
+# database keeps the digest of the scripts it last ran as its description, so they run only
+# when one changed.
+code_digest=$(cat "$top/db/procedures.sql" "$top/db/rules.sql" "$top/db/round_changes.sql" \
+  "$top/db/row_security.sql" | sha256sum | cut -c1-64)
+code_current=$(echo "SELECT COUNT(*) FROM RDB\$DATABASE WHERE CAST(RDB\$DESCRIPTION AS VARCHAR(80)) = 'db code $code_digest';" |
   owner_login isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
-if [ "$rules" = 0 ]; then
-  owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/rules.sql" > /dev/null
-  echo "money rules added to the service database"
-fi
-# Likewise the rounds' change counter the standings read first.
-counter=$(echo "SELECT COUNT(*) FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'WRIDERS_ROUND_CHANGES';" |
-  owner_login isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
-if [ "$counter" = 0 ]; then
-  owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/round_changes.sql" > /dev/null
-  echo "round change counter added to the service database"
-fi
-# Likewise the row security that binds each session to its signed-in account.
-secured=$(echo "SELECT COUNT(*) FROM RDB\$PROCEDURES WHERE RDB\$PROCEDURE_NAME = 'SIGN_IN';" |
-  owner_login isql-fb -q "127.0.0.1/$FB_PORT:Corvella" | tr -dc '0-9')
-if [ "$secured" = 0 ]; then
-  owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/row_security.sql" > /dev/null
-  echo "row security added to the service database"
+if [ "$code_current" != 1 ]; then
+  for script in procedures.sql rules.sql round_changes.sql row_security.sql; do
+    owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" -i "$top/db/$script" > /dev/null
+  done
+  echo "COMMENT ON DATABASE IS 'db code $code_digest'; COMMIT;" |
+    owner_login isql-fb -q -bail "127.0.0.1/$FB_PORT:Corvella" > /dev/null
+  echo "procedures, money rules, round change counter and row security of the service database brought up to date"
 fi
 # Every start, so that a table added since is covered too (granting again changes nothing).
 owner_login "$top/db/grant-client.sh" "127.0.0.1/$FB_PORT:Corvella" "$CLIENT_USER" > /dev/null

@@ -1,5 +1,6 @@
 #include "client/core/AccountForgetting.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,11 @@ void ForgetAtLogOff(const void* owner, std::function<void()> forget) {
 
 void StopForgettingAtLogOff(const void* owner) {
     std::erase_if(Steps(), [owner](const Step& s) { return s.owner == owner; });
+}
+
+bool ForgetsAtLogOff(const void* owner) {
+    return std::any_of(Steps().begin(), Steps().end(),
+                       [owner](const Step& s) { return s.owner == owner; });
 }
 
 void ForgetAccountInScreens() {

@@ -9,5 +9,7 @@
 void ForgetAtLogOff(const void* owner, std::function<void()> forget);
 // Removes the owner's step (its screen is going away).
 void StopForgettingAtLogOff(const void* owner);
+// Whether the owner has a step registered.
+bool ForgetsAtLogOff(const void* owner);
 // Runs every registered step.
 void ForgetAccountInScreens();

@@ -9,9 +9,9 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
+#include "client/core/InvoicePaidMark.h"
 #include "client/core/InvoiceScreens.h"
 #include "client/core/SharedRequery.h"
-#include "platform/os/Clock.h"
 
 using platform::db::Currency;
 using platform::db::Dataset;
@@ -132,14 +132,12 @@ void TAppObj::RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::strin
 
 namespace {
 
-void BindPassLine(Dataset& line, const TAppObj& app, int32_t invoice,
-                  const platform::db::Date& today) {
+void BindPassLine(Dataset& line, const TAppObj& app, int32_t invoice) {
     line.ParamByName("UserName").SetString(app.Email);
     line.ParamByName("CustID").SetInteger(app.CustID);
     line.ParamByName("ProducerID").SetInteger(app.ProducerID);
     line.ParamByName("Association").SetString(app.Association);
     line.ParamByName("Event").SetInteger(app.Event);
-    line.ParamByName("JDate").SetDate(today);
     line.ParamByName("Invoice").SetInteger(invoice);
     line.ParamByName("RName").SetString(app.RName);
     line.ParamByName("Memo").SetString(app.EName);
@@ -149,11 +147,11 @@ void BindPassLine(Dataset& line, const TAppObj& app, int32_t invoice,
 }  // namespace
 
 // The invoice, its charge and its payment stand or fall together, and add up: the invoice is
-// made unpaid, gets both lines, and is then marked paid (the database refuses lines added to a
-// paid invoice). The invoice number is the one the server gave this insert.
+// made unpaid, gets both lines, and is then marked paid by the database's payment step (the
+// database refuses an invoice inserted paid and lines added to a paid one). The invoice number is
+// the one the server gave this insert; the server dates the rows.
 bool TAppObj::PayAllPmt() {
     platform::db::Connection& db = DoruMod->Corvella;
-    const platform::db::Date today = platform::os::Today();
     int32_t newInvoice = 0;
     db.StartTransaction();
     try {
@@ -167,13 +165,12 @@ bool TAppObj::PayAllPmt() {
         invoice.SetSQL(
             "insert into vInvoices (ProducerID, Association, Event, IDate, CustID, CustName, "
             "PayWatch, Terms, Address, CSZ, InHouse, IMemo, Charges, PayMent, Balance, Paid, "
-            "PmtType) values (:ProducerID, :Association, :Event, :IDate, :CustID, :CustName, "
+            "PmtType) values (:ProducerID, :Association, :Event, CURRENT_DATE, :CustID, :CustName, "
             ":PayWatch, 'Cash', :Address, :CSZ, false, :IMemo, :Charges, :PayMent, 0, false, "
             "'CH') returning Invoice");
         invoice.ParamByName("ProducerID").SetInteger(ProducerID);
         invoice.ParamByName("Association").SetString(Association);
         invoice.ParamByName("Event").SetInteger(Event);
-        invoice.ParamByName("IDate").SetDate(today);
         invoice.ParamByName("CustID").SetInteger(CustID);
         invoice.ParamByName("CustName").SetString(RName);
         invoice.ParamByName("PayWatch").SetBoolean(PayWatch);
@@ -189,9 +186,9 @@ bool TAppObj::PayAllPmt() {
         charge.SetSQL(
             "insert into vJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
             "JDate, Invoice, RName, Memo, Qty, Price, Credit, Account, Fixed, Paid) values "
-            "(:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, :Invoice, "
-            ":RName, :Memo, 1, :Price, :Credit, :Account, true, true)");
-        BindPassLine(charge, *this, newInvoice, today);
+            "(:UserName, :CustID, :ProducerID, :Association, :Event, false, CURRENT_DATE, "
+            ":Invoice, :RName, :Memo, 1, :Price, :Credit, :Account, true, true)");
+        BindPassLine(charge, *this, newInvoice);
         charge.ParamByName("Credit").SetCurrency(PayAllAmt);
         charge.ParamByName("Account").SetString(PWSales);
         charge.ExecSQL();
@@ -200,19 +197,16 @@ bool TAppObj::PayAllPmt() {
         payment.SetSQL(
             "insert into vJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
             "JDate, Invoice, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account, "
-            "Paid) values (:UserName, :CustID, :ProducerID, :Association, :Event, false, :JDate, "
-            ":Invoice, :RName, :Memo, true, 1, :Price, 'CH', :PDebit, :Debit, :Account, true)");
-        BindPassLine(payment, *this, newInvoice, today);
+            "Paid) values (:UserName, :CustID, :ProducerID, :Association, :Event, false, "
+            "CURRENT_DATE, :Invoice, :RName, :Memo, true, 1, :Price, 'CH', :PDebit, :Debit, "
+            ":Account, true)");
+        BindPassLine(payment, *this, newInvoice);
         payment.ParamByName("PDebit").SetCurrency(ProducerShareOfPass(PayAllAmt));
         payment.ParamByName("Debit").SetCurrency(PayAllAmt);
         payment.ParamByName("Account").SetString(CPayments);
         payment.ExecSQL();
 
-        Dataset paid(db);
-        paid.SetSQL("update vInvoices set Paid = true where Invoice = :Invoice and Paid = false");
-        paid.ParamByName("Invoice").SetInteger(newInvoice);
-        paid.ExecSQL();
-
+        MarkInvoicePaid(db, CustID, newInvoice, "CH");
         db.Commit();
     } catch (...) {
         db.Rollback();

@@ -1,7 +1,7 @@
 // Payment of the current event's charges by electronic cheque: the open lines and comments go onto
 // the account's unpaid invoice of the event (made when there is none), the cheque becomes one
-// payment line with its bank data, and the invoice and its lines are marked paid, all in one
-// transaction.
+// payment line with its bank data, and the database's payment step marks the invoice and its
+// lines paid, all in one transaction. The database dates the rows.
 
 #include "client/core/AccountLock.h"
 #include "client/core/AppUnits.h"
@@ -10,9 +10,9 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
+#include "client/core/InvoicePaidMark.h"
 #include "client/core/ProcedureCall.h"
 #include "client/core/SharedRequery.h"
-#include "platform/os/Clock.h"
 
 using platform::db::Connection;
 using platform::db::Currency;
@@ -85,13 +85,13 @@ PaidInvoice UnpaidStoredInvoice(Connection& db, const TAppObj& app, int32_t numb
     return {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsString()};
 }
 
-int32_t NewInvoice(Connection& db, const TAppObj& app, const platform::db::Date& today) {
+int32_t NewInvoice(Connection& db, const TAppObj& app) {
     Dataset call(db);
     ExecuteProcedureOn(call, "INSERT_INTO_NEXT_INVOICE",
                        {{"ProducerID", app.ProducerID},
                         {"Association", app.Association},
                         {"Event", app.Event},
-                        {"IDate", today},
+                        {"IDate", kDatedByTheServer},
                         {"CustID", app.CustID},
                         {"IMemo", app.EName},
                         {"InHouse", false},
@@ -135,7 +135,7 @@ void StoreTotals(Connection& db, const TAppObj& app, int32_t invoice, const Jour
 }
 
 void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& invoice,
-                      Currency amount, const BankDetails& bank, const platform::db::Date& today) {
+                      Currency amount, const BankDetails& bank) {
     Dataset call(db);
     ExecuteProcedureOn(call, "INSERT_INTO_WJOURNAL_WCHECKS",
                        {{"UserName", app.Email},
@@ -143,7 +143,7 @@ void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& inv
                         {"Association", app.Association},
                         {"Event", app.Event},
                         {"isProduct", false},
-                        {"JDate", today},
+                        {"JDate", kDatedByTheServer},
                         {"Invoice", invoice.Invoice},
                         {"CustID", app.CustID},
                         {"RName", bank.Account_Name},
@@ -167,7 +167,7 @@ void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& inv
                         {"CHBatch", 0},
                         {"Printed", false},
                         {"Posted", false},
-                        {"CDate", today},
+                        {"CDate", kDatedByTheServer},
                         {"RName2", app.RName},
                         {"Memo2", invoice.IMemo},
                         {"Amount", amount},
@@ -176,30 +176,6 @@ void RecordChequeLine(Connection& db, const TAppObj& app, const PaidInvoice& inv
                         {"Account_Name", bank.Account_Name},
                         {"Account_Number", bank.Account_Number},
                         {"Savings", bank.Savings}});
-}
-
-// The lines first: once the invoice is paid, the database refuses any change to its lines. Its
-// payment total is that of its lines, the cheque included.
-void MarkPaid(Connection& db, const TAppObj& app, int32_t invoice, const JournalTotals& before,
-              Currency amount) {
-    Dataset lines(db);
-    lines.SetSQL(
-        "update vJournal set Paid = true where Invoice = :Invoice and CustID = :CustID and Paid "
-        "= false");
-    lines.ParamByName("Invoice").SetInteger(invoice);
-    BindAccount(lines, app);
-    lines.ExecSQL();
-
-    Dataset invoiceRow(db);
-    invoiceRow.SetSQL(
-        "update vInvoices set PmtType = 'CH', Payment = :Payment, Balance = 0, Paid = true "
-        "where Invoice = :Invoice and CustID = :CustID and Paid = false");
-    invoiceRow.ParamByName("Payment").SetCurrency(before.Payment + amount);
-    invoiceRow.ParamByName("Invoice").SetInteger(invoice);
-    BindAccount(invoiceRow, app);
-    invoiceRow.ExecSQL();
-    if (invoiceRow.RowsAffected() != 1)
-        throw TChangedElsewhere("This invoice was just paid on another computer.");
 }
 
 void StoreBankDetails(Connection& db, const TAppObj& app, const BankDetails& bank) {
@@ -230,7 +206,6 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
     }
 
     Connection& db = DoruMod->Corvella;
-    const platform::db::Date today = platform::os::Today();
     PaidInvoice paid;
     int32_t& invoice = paid.Invoice;
     JournalTotals totals;
@@ -242,7 +217,7 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
             paid = UnpaidStoredInvoice(db, *this, payment.Invoice);  // paid meanwhile: none
         } else {
             paid = OpenInvoiceOfEvent(db, *this);
-            if (invoice <= 0) paid = {NewInvoice(db, *this, today), EName};
+            if (invoice <= 0) paid = {NewInvoice(db, *this), EName};
         }
         if (paid.IMemo.empty()) paid.IMemo = EName;  // the cheque names the event it pays
         if (payment.Invoice <= 0) {
@@ -264,8 +239,8 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
             return outcome;
         }
         StoreTotals(db, *this, invoice, totals);
-        RecordChequeLine(db, *this, paid, totals.Balance, payment.Bank, today);
-        MarkPaid(db, *this, invoice, totals, totals.Balance);
+        RecordChequeLine(db, *this, paid, totals.Balance, payment.Bank);
+        MarkInvoicePaid(db, CustID, invoice, "CH");
         if (payment.SaveAsDefault) StoreBankDetails(db, *this, payment.Bank);
         committing = true;
         db.Commit();

@@ -9,8 +9,8 @@
 #include "client/core/InvoiceMath.h"
 #include "client/core/ProcedureCall.h"
 #include "client/core/RegistrationEntry.h"
-#include "platform/os/Clock.h"
 
+#include <optional>
 #include <utility>
 
 using platform::db::Currency;
@@ -77,22 +77,19 @@ std::string AlreadyEnteredMessage(const RegistrationEntry& entry, const std::str
 class EntryWriter {
 public:
     EntryWriter(TAppObj& app, const RegistrationEntry& entry)
-        : app_(app),
-          entry_(entry),
-          db_(DoruMod->Corvella),
-          today_(platform::os::Today()),
-          child_(entry.Contestant != app.RName) {}
+        : app_(app), entry_(entry), db_(DoruMod->Corvella), child_(entry.Contestant != app.RName) {}
 
     // Under the account's lock: the checks below see every entry another computer committed.
     void Write() {
         LockAccountLines(db_, app_.CustID);
+        RefuseUnlessRegistrationOpen();
         app_.Invoice = kOpenLines;
         if (!entry_.Comment.empty()) WriteComment();
         int32_t n = NextOrder();
         app_.Race = false;
         for (const TickedClass& ticked : entry_.Classes) WriteClass(ticked, n);
         if (app_.Race) WriteItems();
-        if (!OpenLineExists("Account", app_.BankFees)) WriteBankFee();
+        if (!OpenLineExists("DCFee", true)) WriteBankFee();
     }
 
     JournalTotals OpenLineTotals() {
@@ -111,6 +108,29 @@ public:
     }
 
 private:
+    // On the database server's day, in the writing transaction: a computer whose clock is behind
+    // writes nothing after the close, one ahead is not refused before it.
+    void RefuseUnlessRegistrationOpen() {
+        Dataset ev(db_);
+        ev.SetSQL(
+            "select CURRENT_DATE, CDate, TakeRegs from wEvents where ProducerID = :ProducerID and "
+            "Association = :Association and Event = :Event");
+        BindEventKey(ev, app_);
+        ev.Open();
+        std::optional<platform::db::Date> closingDay;
+        if (!ev.IsEmpty() && !ev.FieldAt(1).IsNull()) closingDay = ev.FieldAt(1).AsDate();
+        const bool takeRegs = !ev.IsEmpty() && ev.FieldAt(2).AsBoolean();
+        switch (RegistrationStateFor(ev.IsEmpty() ? platform::db::Date{} : ev.FieldAt(0).AsDate(),
+                                     closingDay, takeRegs)) {
+            case RegistrationState::Open:
+                return;
+            case RegistrationState::NoRegistrations:
+                throw TChangedElsewhere(kNoRegistrationsMessage);
+            case RegistrationState::Closed:
+                throw TChangedElsewhere(kRegistrationClosedMessage);
+        }
+    }
+
     void WriteComment() {
         Dataset insert(db_);
         insert.SetSQL(
@@ -155,7 +175,7 @@ private:
             Arguments args = LineHead(app_, n);
             args.insert(args.end(), {{"EClass", ticked.EClass},
                                      {"isProduct", false},
-                                     {"JDate", today_},
+                                     {"JDate", kDatedByTheServer},
                                      {"Invoice", kOpenLines},
                                      {"RName", entry_.Contestant},
                                      {"Horse", entry_.Animal},
@@ -187,7 +207,7 @@ private:
             args.insert(args.end(), {{"EClass", ticked.EClass},
                                      {"Round", round.Round},
                                      {"isProduct", app_.isProduct},
-                                     {"JDate", today_},
+                                     {"JDate", kDatedByTheServer},
                                      {"Invoice", kOpenLines},
                                      {"RName", entry_.Contestant},
                                      {"Horse", entry_.Animal},
@@ -223,7 +243,7 @@ private:
             throw TChangedElsewhere(AlreadyEnteredMessage(entry_, entered));
     }
 
-    bool OpenLineExists(const char* column, const std::string& value) {
+    bool OpenLineExists(const char* column, const Value& value) {
         Dataset lines(db_);
         lines.SetSQL(
             "select count(*) from vJournal where ProducerID = :ProducerID and Association = "
@@ -231,7 +251,7 @@ private:
             std::string(column) + " = :Value");
         BindEventKey(lines, app_);
         BindAccount(lines, app_);
-        lines.ParamByName("Value").SetString(value);
+        lines.ParamByName("Value").SetValue(value);
         lines.Open();
         return lines.FieldAt(0).AsInteger() > 0;
     }
@@ -249,9 +269,9 @@ private:
             items.Open();
             for (items.First(); !items.Eof(); items.Next()) {
                 const std::string description = items.FieldByName("Description").AsString();
-                if (!repeated && OpenLineExists("Memo", description)) continue;
+                if (!repeated && OpenLineExists("Memo", Value(description))) continue;
                 Arguments args = LineHead(app_, n);
-                args.insert(args.end(), {{"JDate", today_}, {"Invoice", kOpenLines}});
+                args.insert(args.end(), {{"JDate", kDatedByTheServer}, {"Invoice", kOpenLines}});
                 if (!repeated) args.emplace_back("RName", entry_.Contestant);
                 args.insert(args.end(), {{"Race", false}, {"Memo", description}});
                 AppendBookkeeping(args, false);
@@ -266,9 +286,11 @@ private:
         }
     }
 
+    // The processing fee is the line with DCFee set, whatever its account: the database's rules
+    // know it by that flag too.
     void WriteBankFee() {
         Arguments args = LineHead(app_, kBankFeeOrder);
-        args.insert(args.end(), {{"JDate", today_},
+        args.insert(args.end(), {{"JDate", kDatedByTheServer},
                                  {"Invoice", kOpenLines},
                                  {"Race", false},
                                  {"Memo", std::string("Bank Processing Fee")}});
@@ -280,7 +302,6 @@ private:
     TAppObj& app_;
     const RegistrationEntry& entry_;
     platform::db::Connection& db_;
-    platform::db::Date today_;
     bool child_;
 };
 

@@ -8,11 +8,12 @@
 namespace {
 
 // The database's money rules (db/rules.sql) name themselves in the error text.
-constexpr std::array<std::pair<const char*, const char*>, 4> kRuleWords = {{
+constexpr std::array<std::pair<const char*, const char*>, 5> kRuleWords = {{
     {"E_PAID_LINE", "This invoice was just paid on another computer."},
     {"E_PAID_INVOICE", "This invoice was just paid on another computer."},
     {"E_ONCE_PER_EVENT", "This charge was just added to the invoice on another computer."},
     {"E_PASS_BOUGHT", "The pass for this event was just bought on another computer."},
+    {"E_ACCOUNT_BUSY", kAccountBusyMessage},
 }};
 
 constexpr const char* kChanged =

@@ -16,6 +16,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Told when another computer signed in to the account held the account's lock for longer than a
+// writer waits (db/rules.sql, E_ACCOUNT_BUSY); nothing was written.
+inline constexpr const char* kAccountBusyMessage =
+    "Another computer signed in to this account is saving; please try again";
+
 // The user's words for a database error that another computer's change caused (a concurrent
 // update, a row no longer as read, a money rule refusing a stale write); empty for any other.
 std::string ChangedElsewhereWords(const platform::db::DbError& error);

@@ -1,9 +1,11 @@
 #pragma once
 // What the registration screen and the registration services hand each other: the rows of the
-// event's class list, and an entry as the user ticked it.
+// event's class list, an entry as the user ticked it, and whether the event takes entries.
 
 #include "platform/db/Currency.h"
+#include "platform/db/Values.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,3 +41,15 @@ struct RegistrationEntry {
     std::string Comment;     // no comment row when empty
     std::vector<TickedClass> Classes;
 };
+
+enum class RegistrationState { Open, NoRegistrations, Closed };
+// Open until the end of the closing day; an event without a closing day is closed. The screen asks
+// it with its own clock; an entry is written only when the database server's day says Open.
+RegistrationState RegistrationStateFor(platform::db::Date today,
+                                       std::optional<platform::db::Date> closingDay, bool takeRegs);
+
+// Told when the server's day refuses an entry the screen offered.
+inline constexpr const char* kRegistrationClosedMessage =
+    "Registration for this event has closed. Nothing was added.";
+inline constexpr const char* kNoRegistrationsMessage =
+    "This event takes no registrations. Nothing was added.";

@@ -130,6 +130,7 @@ void Connection::Open() {
         if (!rc) {
             h_->db = db;
             ++h_->generation;
+            h_->lockTimeoutSeconds = LockTimeoutSeconds(params_.statementTimeoutSeconds);
             SetCallLimit(&h_->db,
                          std::chrono::seconds(std::max(0, params_.statementTimeoutSeconds)));
             if (AfterOpen) AfterOpen();
@@ -178,7 +179,7 @@ void Connection::StartTransaction() {
     if (h_->transaction) throw DbError("A transaction is already active on this connection");
     if (!Connected()) Open();
     try {
-        StartNativeTransaction(&h_->db, &h_->transaction);
+        StartNativeTransaction(&h_->db, &h_->transaction, h_->lockTimeoutSeconds);
     } catch (const ServerFailure& failure) {
         Raise(failure);
     }

@@ -21,7 +21,8 @@ struct ConnectionParams {
     std::string charset = "UTF8";
     int connectTimeoutSeconds = 10;
     // A statement, fetch, commit or rollback that gets no answer for this long is cut off and
-    // reported as a lost connection; zero waits for good.
+    // reported as a lost connection; zero waits for good. A wait for another transaction's lock
+    // ends after a third of it (LockTimeoutSeconds), so the database answers first.
     int statementTimeoutSeconds = 15;
     // Over the network the client refuses a server that will not encrypt the wire.
     bool requireWireEncryption = true;

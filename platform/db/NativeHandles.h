@@ -17,6 +17,7 @@ struct Connection::Handles {
     isc_tr_handle transaction = 0;  // the explicit transaction, when one is open
     uint64_t generation = 0;        // counts attachments, so a reconnect can be told apart
     bool committing = false;        // a commit was sent and its answer has not been reported yet
+    int lockTimeoutSeconds = 5;     // of every transaction started on this attachment
 };
 
 }  // namespace platform::db

@@ -3,10 +3,17 @@
 #include "platform/db/CallWatch.h"
 #include "platform/db/StatusError.h"
 
+#include <algorithm>
+
 namespace platform::db {
 
-void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction) {
-    static const char kTpb[] = {
+int LockTimeoutSeconds(int statementTimeoutSeconds) {
+    if (statementTimeoutSeconds <= 0) return 5;
+    return std::clamp(statementTimeoutSeconds / 3, 1, 5);
+}
+
+void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction, int lockTimeoutSeconds) {
+    const char kTpb[] = {
         isc_tpb_version3,
         isc_tpb_write,
         isc_tpb_read_committed,
@@ -14,7 +21,7 @@ void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction) {
         isc_tpb_wait,
         isc_tpb_lock_timeout,
         1,
-        static_cast<char>(kLockTimeoutSeconds),
+        static_cast<char>(lockTimeoutSeconds),
     };
     ISC_STATUS_ARRAY status;
     *transaction = 0;
@@ -36,7 +43,8 @@ void RollbackQuietly(isc_db_handle* db, isc_tr_handle* transaction) noexcept {
 }
 
 StatementTransaction::StatementTransaction(Connection::Handles& handles) : handles_(handles) {
-    if (!handles_.transaction) StartNativeTransaction(&handles_.db, &own_);
+    if (!handles_.transaction)
+        StartNativeTransaction(&handles_.db, &own_, handles_.lockTimeoutSeconds);
 }
 
 void StatementTransaction::Finish(const std::string& context) {

@@ -10,11 +10,14 @@
 
 namespace platform::db {
 
-// Read committed, waiting at most this long for a lock held by another transaction.
-constexpr int kLockTimeoutSeconds = 10;
+// How long a transaction waits for a lock another one holds: a third of the statement time-out
+// (one wait and a second try after the holder ended stay inside it), 1 to 5 seconds; 5 when
+// statements wait for good.
+int LockTimeoutSeconds(int statementTimeoutSeconds);
 
-// Starts a transaction with the layer's options; throws ServerFailure.
-void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction);
+// Starts a read-committed transaction that waits at most `lockTimeoutSeconds` for another's lock;
+// throws ServerFailure.
+void StartNativeTransaction(isc_db_handle* db, isc_tr_handle* transaction, int lockTimeoutSeconds);
 // Rolls back and forgets the handle, whatever the server says.
 void RollbackQuietly(isc_db_handle* db, isc_tr_handle* transaction) noexcept;
 

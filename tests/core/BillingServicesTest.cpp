@@ -3,12 +3,15 @@
 // registration comment of that event).
 
 #include "tests/support/Money.h"
+#include "tests/support/PinnedDay.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/client/CoreFixture.h"
 
 #include "client/core/BillingRules.h"
 #include "client/core/ChangedElsewhere.h"
+#include "client/core/InvoiceMath.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +83,36 @@ TEST(ChequeTexts, TheAccountNumberIsTheStoredOneOnlyWhileTheMaskIsUntouched) {
         EXPECT_EQ(ChequeAccountNumber(c.edit, c.stored), c.used) << c.edit << " / " << c.stored;
 }
 
+TEST(LineDeletion, OnlyAChargeNeitherFixedNorPaidGoesNeverAPaymentOrARefund) {
+    using platform::db::Value;
+    struct Case {
+        const char* what;
+        Value fixed, paid, debit, pmtType;
+        bool may;
+    };
+    const Case cases[] = {
+        {"an open charge", false, false, Money("0"), std::string(), true},
+        {"NULL counts as false, zero and empty", {}, {}, {}, {}, true},
+        {"a blank payment type", false, false, Money("0"), std::string("   "), true},
+        {"a fixed fee", true, false, Money("0"), std::string(), false},
+        {"a paid line", false, true, Money("0"), std::string(), false},
+        {"a payment", false, false, Money("40"), std::string(), false},
+        {"a refund (a negative debit)", false, false, Money("-12.5"), std::string(), false},
+        {"a payment type alone", false, false, Money("0"), std::string("CH"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MayDeleteLine(c.fixed, c.paid, c.debit, c.pmtType), c.may) << c.what;
+}
+
 // --- against the server -----------------------------------------------------------------------
 
 class BillingServices : public ::testing::Test {
 protected:
     void SetUp() override { Start(); }
-    void TearDown() override { fx.reset(); }
+    void TearDown() override {
+        platform::os::SetNowForTesting({});
+        fx.reset();
+    }
 
     void Start() {
         fx.reset();
@@ -310,6 +337,33 @@ TEST_F(BillingServices, APaymentCreatesExactlyOneInvoiceAndRecordsTheCheque) {
     EXPECT_EQ(AppObj->IBalance, Currency{});
     EXPECT_EQ(DoruMod->wInvoices.FieldByName("INVOICE").AsInteger(),
               invoice);  // the ledger, newest first
+}
+
+// The invoice, the cheque's line and the cheque carry the database server's day, whatever the
+// computer's clock says: a clock behind or ahead dates nothing.
+TEST_F(BillingServices, APaymentIsDatedByTheServerWhateverTheComputersClock) {
+    using platform::db::Date;
+    const Date serverDay = fx->ServerToday();
+    int event = 56;
+    for (const int days : {-400, 400}) {
+        SCOPED_TRACE(days);
+        UseEvent(1, "TBRA", event);
+        Add({.rec = 1960 + event, .event = event, .credit = "30"});
+        const Date clock{std::chrono::sys_days(serverDay) + std::chrono::days(days)};
+        platform::os::SetNowForTesting([clock] { return testsupport::LocalNoon(clock); });
+        const PaymentOutcome outcome = AppObj->PayByCheck(Cheque("30"));
+        platform::os::SetNowForTesting({});
+        ASSERT_EQ(outcome.Result, PaymentResult::Paid) << outcome.Message;
+        const std::string inv = std::to_string(AppObj->Invoice);
+        EXPECT_EQ(std::get<Date>(Stored("select IDate from wInvoices where Invoice = " + inv)),
+                  serverDay);
+        EXPECT_EQ(std::get<Date>(Stored("select JDate from wJournal where Invoice = " + inv +
+                                        " and Memo = 'ACH Payment'")),
+                  serverDay);
+        EXPECT_EQ(std::get<Date>(Stored("select CDate from wChecks where INVOICE = " + inv)),
+                  serverDay);
+        ++event;
+    }
 }
 
 // The second memo is the paid invoice's own, never the memo of an invoice viewed before.

@@ -58,7 +58,7 @@ const Rights& ExpectedRights() {
         {"WEVENTS", "SIUD"},
         {"WFAVORITES", "SID"},
         {"WHORSES", "SIUD"},
-        {"WINVOICES", "SIUD"},
+        {"WINVOICES", "SID"},  // updated only by the procedures
         {"WJOINS", "SID"},
         {"WJOURNAL", "SIUD"},
         {"WMEMBERS", "SIUD"},
@@ -79,11 +79,13 @@ const Rights& ExpectedRights() {
         {"UPDATE_INVOICE", "X"},
         {"INSERT_INTO_WJOURNAL_WCHECKS", "X"},
         {"LOCK_ACCOUNT_LINES", "X"},
+        {"MARK_INVOICE_PAID", "X"},
         // exceptions the money rules raise
         {"E_PAID_LINE", "G"},
         {"E_PAID_INVOICE", "G"},
         {"E_ONCE_PER_EVENT", "G"},
         {"E_PASS_BOUGHT", "G"},
+        {"E_ACCOUNT_BUSY", "G"},
     };
     return expected;
 }
@@ -160,6 +162,7 @@ TEST_F(ClientRights, UpdateTablesServerBlocksAndTheDatabasesOwnRowsRefuseTheClie
         "delete from wAccountLocks",
         "insert into wChecks (CUSTID, Amount) values (1, 1)",
         "delete from wChecks",
+        "update wInvoices set Paid = TRUE",
     };
     Connection db(client);
     db.Open();

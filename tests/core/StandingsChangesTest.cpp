@@ -164,4 +164,98 @@ TEST_F(StandingsChanges, TheRoundRowAndItsFormatCountAsChangesOfTheRound) {
     EXPECT_EQ(count(), before);
 }
 
+// A change of the round undone in its own transaction (a statement that fails after changing it, a
+// savepoint rolled back, a PSQL WHEN block that handles its error), or committed with COMMIT
+// RETAIN as results-entry tools do, never keeps the round's next change from being counted.
+TEST_F(StandingsChanges, NoUndoneChangeOrRetainedCommitHidesTheNextChangeOfTheRound) {
+    platform::db::Connection producer(testsupport::OwnerParams(fx->db));
+    producer.Open();
+    const auto place = [](const char* rider, int value) {
+        return "update wRiders set Place = " + std::to_string(value) + kRound + " and RName = '" +
+               rider + "'";
+    };
+    const std::string undoneInABlock =
+        "execute block as declare i integer; begin " + place("Rider 1", 99) + "; i = 1 / 0; end";
+    const std::string handledInABlock = "execute block as declare i integer; begin begin " +
+                                        place("Rider 1", 99) +
+                                        "; i = 1 / 0; when any do i = 0; end end";
+    struct Step {
+        std::string sql;
+        bool fails = false;
+        // Read by the viewer after this step (a commit): the games standings by place.
+        std::vector<std::string> shown = {};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;  // on the producer's connection, in one transaction
+    };
+    const std::vector<Case> cases = {
+        {"a statement that fails after changing the round",
+         {{undoneInABlock, true},
+          {place("Rider 3", -1)},
+          {"COMMIT", false, {"Rider 3", "Rider 1", "Rider 2"}}}},
+        {"a savepoint rolled back",
+         {{"SAVEPOINT UNDONE"},
+          {place("Rider 1", 99)},
+          {"ROLLBACK TO SAVEPOINT UNDONE"},
+          {place("Rider 2", -2)},
+          {"COMMIT", false, {"Rider 2", "Rider 3", "Rider 1"}}}},
+        {"a WHEN block that handles its error",
+         {{handledInABlock},
+          {place("Rider 1", -3)},
+          {"COMMIT", false, {"Rider 1", "Rider 2", "Rider 3"}}}},
+        {"COMMIT RETAIN between two results",
+         {{place("Rider 3", -4)},
+          {"COMMIT RETAIN", false, {"Rider 3", "Rider 1", "Rider 2"}},
+          {place("Rider 2", -5)},
+          {"COMMIT RETAIN", false, {"Rider 2", "Rider 3", "Rider 1"}},
+          {"COMMIT"}}},
+    };
+    AppObj->RefreshGamesStandings();
+    ASSERT_EQ(GamesNames(), (std::vector<std::string>{"Rider 1", "Rider 2", "Rider 3"}));
+    for (const Case& c : cases) {
+        producer.StartTransaction();
+        for (const Step& step : c.steps) {
+            if (step.sql == "COMMIT") {
+                producer.Commit();
+            } else if (step.fails) {
+                EXPECT_ANY_THROW(producer.ExecuteImmediate(step.sql)) << c.what;
+            } else {
+                producer.ExecuteImmediate(step.sql);
+            }
+            if (step.shown.empty()) continue;
+            AppObj->RefreshGamesStandings();
+            EXPECT_EQ(GamesNames(), step.shown) << c.what << ", after " << step.sql;
+        }
+        ASSERT_FALSE(producer.InTransaction()) << c.what;
+    }
+}
+
+// No transaction is limited in the rounds it changes: a season's 5 000 rounds made in one
+// statement, a division format 5 000 rounds use, and the season deleted in one statement.
+TEST_F(StandingsChanges, OneTransactionChangesThousandsOfRounds) {
+    const auto seasonRoundChanges = [&](int round) {
+        return fx->CountRows(
+            "select TxID from wRoundChanges where ProducerID = 1 and Association = 'CROWD' and "
+            "Event = 2 and EClass = 'Season' and Round = " +
+            std::to_string(round));
+    };
+    EXPECT_NO_THROW(fx->Execute(
+        "execute block as declare r integer = 1; begin while (r <= 5000) do begin insert into "
+        "wClassesDet (ProducerID, Association, Event, EClass, Round, RName, EFormat) values (1, "
+        "'CROWD', 2, 'Season', :r, 'Go', '4D'); r = r + 1; end end"));
+    EXPECT_EQ(seasonRoundChanges(5000), 1);
+
+    const int64_t before = AppObj->RoundChanges();
+    EXPECT_NO_THROW(fx->Execute(
+        "insert into wFormats (ProducerID, Association, EFormat, D1, D1T) values (1, 'CROWD', "
+        "'4D', 1, 0.5)"));
+    EXPECT_GT(AppObj->RoundChanges(), before);  // the viewer's round uses the format too
+    EXPECT_EQ(seasonRoundChanges(4999), 2);
+
+    EXPECT_NO_THROW(fx->Execute("delete from wClassesDet where EClass = 'Season'"));
+    EXPECT_EQ(seasonRoundChanges(1), 3);
+    EXPECT_EQ(fx->CountRows("select Round from wClassesDet where EClass = 'Season'"), 0);
+}
+
 }  // namespace

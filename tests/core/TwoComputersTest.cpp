@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 namespace platform::db {
@@ -87,6 +88,13 @@ protected:
             return ChangedElsewhereWords(std::current_exception());
         }
         return "(not refused)";
+    }
+    // The demo's cheque of the amount the payment screen shows.
+    static ChequePayment DemoCheque(Currency shown) {
+        ChequePayment payment;
+        payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
+        payment.AmountShown = shown;
+        return payment;
     }
 
     std::unique_ptr<coretest::DataModuleFixture> fx;
@@ -165,9 +173,7 @@ TEST_F(TwoComputers, DeletingTheOpenLinesAfterTheyWerePaidDeletesNothing) {
 
 TEST_F(TwoComputers, AStalePaymentScreenPaysNothing) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
-    ChequePayment payment;
-    payment.Bank = {"Demo Savings Bank", "011000015", "Dana Demo", "0000123456", false};
-    payment.AmountShown = AppObj->IBalance;
+    ChequePayment payment = DemoCheque(AppObj->IBalance);
     ASSERT_EQ(payment.AmountShown, Money("101.5"));
     other->PaysTheOpenLines();
     const std::string invoices = Stored("select count(*) from wInvoices");
@@ -387,6 +393,142 @@ TEST_F(TwoComputers, TheClientLoginCannotChangeWhatIsPaid) {
     other->Run("update wJournal set Qty = 2 where Rec = 6");
     other->Run("delete from wJournal where Rec = 9");
     EXPECT_EQ(Count("Invoice = -1"), 4);
+}
+
+// The client's own login again: nothing is added to a paid invoice, no invoice is made paid but by
+// the database's payment step, and that step pays only an invoice whose lines settle it.
+TEST_F(TwoComputers, NothingIsAddedToAPaidInvoiceAndOnlyItsPaymentMarksAnInvoicePaid) {
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values "
+        "(700, 1, 'TBRA', 9, 1, FALSE)");
+    fx->Execute(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) values "
+        "(1, 1, 'TBRA', 9, 700, 30)");
+    const char* refused[] = {
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Credit, "
+        "Account) values (1, 1, 'TBRA', 3, 1, 'Late entry', 500, 'Sales')",  // a charge
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
+        "PmtType, Paid) values (1, 1, 'TBRA', 3, 1, 'ACH Payment', 61.5, 'CH', TRUE)",
+        "execute procedure INSERT_INTO_WJOURNAL_WCHECKS('demo@tavrolan.test', 1, 'TBRA', 3, "
+        "FALSE, NULL, 1, 1, 'Dana Demo', 'ACH Payment', FALSE, FALSE, FALSE, FALSE, 0, FALSE, "
+        "FALSE, 0, FALSE, 0, 60, 61.5, 0, 'CPayments', 'CH', TRUE, 0, FALSE, FALSE, NULL, "
+        "'Dana Demo', 'Winter Barrel Finals', 61.5, 'Demo Savings Bank', '011000015', "
+        "'Dana Demo', '0000123456', FALSE)",  // a second cheque
+        "insert into wInvoices (PRODUCERID, ASSOCIATION, EVENT, CUSTID, CHARGES, PAYMENT, PAID) "
+        "values (1, 'TBRA', 9, 1, 30, 30, TRUE)",
+        "execute procedure INSERT_INTO_NEXT_INVOICE(1, 'TBRA', 9, NULL, 1, 'Paid at once', FALSE, "
+        "TRUE)",
+        "update wInvoices set Paid = TRUE where Invoice = 700",
+        "update wInvoices set Payment = 30, Balance = 0 where Invoice = 700",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(other->Run(sql), DbError);
+    }
+    EXPECT_EQ(Count("Invoice = 1"), 4);
+    EXPECT_EQ(Stored("select sum(Credit) || '/' || sum(Debit) from wJournal where Invoice = 1"),
+              "61.5000/61.5000");
+    EXPECT_EQ(Stored("select count(*) from wChecks"), "1");
+    EXPECT_EQ(Stored("select count(*) from wInvoices where Paid"), "2");  // the demo's
+
+    // The payment step leaves an invoice its lines do not settle unpaid, and pays it once they do.
+    other->Run("execute procedure MARK_INVOICE_PAID(1, 700, 'CH')");
+    EXPECT_EQ(Stored("select Paid from wInvoices where Invoice = 700"), "False");
+    other->Run(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
+        "PmtType) values (1, 1, 'TBRA', 9, 700, 'ACH Payment', 30, 'CH')");
+    other->Run("execute procedure MARK_INVOICE_PAID(1, 700, 'CH')");
+    EXPECT_EQ(Stored("select Paid || '/' || Charges || '/' || Payment || '/' || Balance || '/' || "
+                     "PmtType from wInvoices where Invoice = 700"),
+              "TRUE/30.0000/30.0000/0.0000/CH");
+    EXPECT_EQ(Count("Invoice = 700 and Paid = FALSE"), 0);
+}
+
+// A line marked paid stays as it is wherever it stands: on an invoice not (yet) paid, or among the
+// open lines; an unpaid line beside it stays the client's to change.
+TEST_F(TwoComputers, APaidLineStaysAsItIsOnAnUnpaidInvoiceAndAmongTheOpenLines) {
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values "
+        "(700, 1, 'TBRA', 9, 1, FALSE)");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Qty, "
+        "Credit, Paid) values (41, 1, 1, 'TBRA', 9, 700, 1, 30, TRUE)");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Qty, "
+        "Credit, Paid) values (42, 1, 1, 'TBRA', 1, -1, 1, 20, TRUE)");
+    fx->Execute(
+        "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Qty, "
+        "Credit) values (43, 1, 1, 'TBRA', 9, 700, 1, 5)");
+    for (const char* rec : {"41", "42"}) {
+        for (const std::string sql : {"update wJournal set Qty = 2, Credit = 60 where Rec = ",
+                                      "update wJournal set Invoice = 700 where Rec = ",
+                                      "update wJournal set Paid = FALSE where Rec = ",
+                                      "delete from wJournal where Rec = "}) {
+            SCOPED_TRACE(sql + rec);
+            EXPECT_THROW(other->Run(sql + rec), DbError);
+        }
+    }
+    EXPECT_EQ(Stored("select list(Rec || ':' || Invoice || ':' || Qty || ':' || Credit || ':' || "
+                     "Paid, ' ') from (select * from wJournal where Rec in (41, 42) order by Rec)"),
+              "41:700:1:30.0000:TRUE 42:-1:1:20.0000:TRUE");
+    other->Run("update wJournal set Qty = 2, Credit = 10 where Rec = 43");
+    other->Run("delete from wJournal where Rec = 43");
+    EXPECT_EQ(Count("Rec = 43"), 0);
+}
+
+// With another computer of the account in the middle of saving, Make Payment waits a bounded
+// time, well inside the statement time-out, then says so in plain words and writes nothing.
+TEST_F(TwoComputers, MakePaymentWhileAnotherComputerSavesAnswersPlainlyAndWritesNothing) {
+    AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
+    ChequePayment payment = DemoCheque(AppObj->IBalance);
+    const std::string invoices = Stored("select count(*) from wInvoices");
+    other->Begin();
+    other->Run("execute procedure LOCK_ACCOUNT_LINES(1)");  // saving, and not done yet
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string told = LoserIsTold([&] { AppObj->PayByCheck(payment); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    other->Rollback();
+
+    EXPECT_EQ(told, "Another computer signed in to this account is saving; please try again");
+    EXPECT_LT(took, std::chrono::seconds(fx->settings.dbStatementTimeoutSeconds));
+    EXPECT_EQ(Stored("select count(*) from wInvoices"), invoices);
+    EXPECT_EQ(Stored("select count(*) from wChecks"), "1");
+    EXPECT_EQ(Count("Invoice = -1"), 5);
+    EXPECT_EQ(Count("Memo = 'ACH Payment'"), 1);
+    // The other done, the same press pays.
+    EXPECT_EQ(AppObj->PayByCheck(payment).Result, PaymentResult::Paid);
+}
+
+// Two computers pay one stored invoice at the same moment: one cheque is stored, and the other
+// computer is told nothing is due, never a database error.
+TEST_F(TwoComputers, TwoChequesForOneStoredInvoiceAtOnceStoreOneAndTellTheOtherNothingIsDue) {
+    fx->Execute(
+        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID, IMEMO) "
+        "values (600, 1, 'TBRA', 1, 1, FALSE, 'Spring Barrel Classic')");
+    fx->Execute(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) values "
+        "(1, 1, 'TBRA', 1, 600, 40)");
+    ChequePayment payment = DemoCheque(Money("40"));
+    payment.Invoice = 600;
+    other->Begin();
+    other->Run("execute procedure LOCK_ACCOUNT_LINES(1)");
+    other->Run(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
+        "PmtType, Paid) values (1, 1, 'TBRA', 1, 600, 'ACH Payment', 40, 'CH', TRUE)");
+    other->Run("execute procedure MARK_INVOICE_PAID(1, 600, 'CH')");
+    other->CommitLater();
+
+    PaymentOutcome outcome;
+    const std::string told = LoserIsTold([&] { outcome = AppObj->PayByCheck(payment); });
+    other->Join();
+    EXPECT_EQ(told, "(not refused)");
+    EXPECT_EQ(outcome.Result, PaymentResult::NothingDue);
+    EXPECT_EQ(outcome.Message, "Nothing is due on this invoice: it has already been paid.");
+    EXPECT_EQ(Count("Invoice = 600 and Memo = 'ACH Payment'"), 1);
+    EXPECT_EQ(Stored("select Paid || '/' || Payment from wInvoices where Invoice = 600"),
+              "TRUE/40.0000");
+    EXPECT_EQ(Stored("select count(*) from wChecks"), "1");
 }
 
 }  // namespace

@@ -79,16 +79,7 @@ protected:
                                                            "ftp-secret");
         ASSERT_TRUE(server_->Running());
         fx_ = std::make_unique<coretest::DataModuleFixture>("handover");
-        DoruMod->CVConnected = true;
-        fx_->Execute(
-            "update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
-            std::to_string(server_->Port()) +
-            ", FTP_Username = 'tavuser', FTP_Password = 'ftp-secret', FTP_UpdatesDir = '/updates' "
-            "where Block = 1");
-        // The hand-over of an updater published uncompressed under its own name.
-        fx_->Execute(
-            "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
-            "where App = 'TVRapp'");
+        UseFtpServer(server_->Port(), ", FTP_Username = 'tavuser', FTP_Password = 'ftp-secret'");
         AppObj->App = "TVRapp";
         AppObj->AppVersion = "100129";
         platform::ui::Application::ResetTerminatedForTesting();
@@ -102,6 +93,18 @@ protected:
             setenv("TAVROLAN_CONF", previousConf_.c_str(), 1);
         platform::ui::Application::ResetTerminatedForTesting();
         fs::remove_all(base_);
+    }
+
+    // The client of fx_, connected, is handed over from the FTP server at port (with the extra
+    // wBlocks columns given, "" for none) to an updater published uncompressed under its own name.
+    void UseFtpServer(int port, const std::string& columns) {
+        DoruMod->CVConnected = true;
+        fx_->Execute(
+            "update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " + std::to_string(port) +
+            columns + ", FTP_UpdatesDir = '/updates' where Block = 1");
+        fx_->Execute(
+            "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
+            "where App = 'TVRapp'");
     }
 
     void HandOver() {
@@ -224,12 +227,7 @@ TEST_F(UpdateHandOver, WindowsPaintWhileATricklingServerSendsTheUpdater) {
     fx_.reset();
     fx_ = std::make_unique<coretest::DataModuleFixture>(
         "handover", true, [](InstallSettings& settings) { settings.ftpLeastSpeedSeconds = 2; });
-    DoruMod->CVConnected = true;
-    fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
-                 std::to_string(slow.Port()) + ", FTP_UpdatesDir = '/updates' where Block = 1");
-    fx_->Execute(
-        "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
-        "where App = 'TVRapp'");
+    UseFtpServer(slow.Port(), "");
     PaintProbe probe;
     probe.resize(100, 100);
     probe.show();
@@ -245,6 +243,36 @@ TEST_F(UpdateHandOver, WindowsPaintWhileATricklingServerSendsTheUpdater) {
     const std::vector<std::string> texts = fx_->dialogs->Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_THAT(texts[0], HasSubstr("FTP download at 127.0.0.1: Operation too slow"));
+}
+
+// The [Updates] limits of the installation's settings file reach the hand-over's FTP client: a
+// server whose greeting trickles in is given up after the file's ReplyTimeout, long before the
+// file's other limits or the default reply time-out of 30 s.
+TEST_F(UpdateHandOver, TheSettingsFilesUpdateLimitsReachItsFtpClient) {
+    // 400 bytes a quarter second apart: a greeting of 100 s.
+    testenv::FtpTestServer slow = testenv::FtpTestServer::Slow(true, 400);
+    ASSERT_TRUE(slow.Running());
+    std::ofstream(base_ / "tavrolan.conf", std::ios::app)
+        << "\n[Updates]\nConnectTimeout=29\nLeastSpeed=1000\nLeastSpeedTime=59\nReplyTimeout=2\n"
+           "TransferTimeout=599\n";
+    fx_.reset();
+    fx_ = std::make_unique<coretest::DataModuleFixture>("handover");
+    UseFtpServer(slow.Port(), "");
+    const auto start = std::chrono::steady_clock::now();
+    HandOver();
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    const platform::net::FtpSettings& limits = FtpObj->Limits;
+    EXPECT_EQ(limits.connectTimeoutSeconds, 29);
+    EXPECT_EQ(limits.leastBytesPerSecond, 1000);
+    EXPECT_EQ(limits.stallTimeoutSeconds, 59);
+    EXPECT_EQ(limits.replyTimeoutSeconds, 2);
+    EXPECT_EQ(limits.totalTimeoutSeconds, 599);
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    const std::vector<std::string> texts = fx_->dialogs->Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_THAT(texts[0], HasSubstr("did not download"));
+    EXPECT_FALSE(fs::exists(record_));
 }
 
 TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {

@@ -3,6 +3,7 @@
 // 1 and 2 and open lines of event 1/TBRA/1).
 
 #include "tests/support/Money.h"
+#include "tests/support/PinnedDay.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/StatementLog.h"
 
@@ -44,14 +45,17 @@ protected:
     }
     void TearDown() override { fx.reset(); }
 
-    // An invoice of account 1 for event 1/TBRA/3, dated days before today.
+    // An invoice of account 1 for event 1/TBRA/3, dated days before today. Inserted unpaid (the
+    // database refuses an invoice inserted paid), then marked paid as the owner.
     void AddInvoice(int number, int daysAgo, bool paid, const char* balance = "0") const {
         fx->Execute(
             "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, IMEMO, "
             "CHARGES, PAYMENT, BALANCE, PAID, IDATE) values (" +
             std::to_string(number) + ", 1, 'TBRA', 3, 1, 'Memo " + std::to_string(number) +
-            "', 0, 0, " + balance + ", " + (paid ? "TRUE" : "FALSE") + ", CURRENT_DATE - " +
-            std::to_string(daysAgo) + ")");
+            "', 0, 0, " + balance + ", FALSE, CURRENT_DATE - " + std::to_string(daysAgo) + ")");
+        if (paid)
+            fx->Execute("update wInvoices set PAID = TRUE where INVOICE = " +
+                        std::to_string(number));
     }
     void AddLine(int invoice, const char* credit, const char* debit) const {
         fx->Execute(std::string("insert into wJournal (CustID, ProducerID, Association, Event, "
@@ -145,9 +149,10 @@ TEST_F(InvoiceServices, TheEventsWithOpenLinesAreTheAccountsOnly) {
     fx->Execute(
         "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) "
         "values (2, 3, 'HDS', 2, -1, 5)");
+    AddInvoice(95, 1, false);
     fx->Execute(
         "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) "
-        "values (1, 3, 'HDS', 1, 2, 5)");  // on an invoice already
+        "values (1, 3, 'HDS', 1, 95, 5)");  // on an invoice already
     AppObj->RefreshInvoices(true, false, false);
     Dataset& events = DoruMod->wUnpaidInvoices;
     ASSERT_EQ(events.RecordCount(), 1);
@@ -238,16 +243,17 @@ TEST_F(InvoiceServices, ViewingAnInvoiceNeverWritesItsTotals) {
 }
 
 TEST_F(InvoiceServices, TheWriteBackIsKeyedByTheShownRowAndTouchesNoOtherInvoice) {
-    // Invoice 2 shown, totals of invoice 1 computed: the key holds invoice 1 with invoice 2's
+    // Invoice 2 shown, totals of invoice 91 computed: the key holds invoice 91 with invoice 2's
     // event, which is no row, so nothing changes.
-    AddLine(1, "5", "0");  // invoice 1 now has balance 5
+    AddInvoice(91, 40, false);
+    AddLine(91, "5", "0");  // invoice 91 has balance 5, 0 stored
     AppObj->Invoice = 2;
     AppObj->RefreshInvoices(true, false, false);
     ASSERT_EQ(DoruMod->wInvoices.FieldByName("Invoice").AsInteger(), 2);
-    AppObj->Invoice = 1;
+    AppObj->Invoice = 91;
     AppObj->RefreshJournal();
     EXPECT_EQ(AppObj->IBalance, Money("5"));
-    EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 1"), Money("0"));
+    EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 91"), Money("0"));
     EXPECT_EQ(StoredMoney("select Balance from wInvoices where Invoice = 2"), Money("0"));
     EXPECT_EQ(StoredMoney("select Charges from wInvoices where Invoice = 2"), Money("9.99"));
 }
@@ -390,12 +396,20 @@ protected:
         AppObj->State = "NV";
         AppObj->Zip = "89501";
     }
+    void TearDown() override {
+        platform::os::SetNowForTesting({});
+        InvoiceServices::TearDown();
+    }
 };
 
+// With the computer's clock far from the server's, the rows carry the server's day.
 TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     AppObj->Invoice = 2;
     AppObj->Paid = false;
     AppObj->PayAllAmt = Money("9.99");
+    platform::os::SetNowForTesting([] { return testsupport::LocalNoon(testsupport::kToday); });
+    const platform::db::Date serverDay = fx->ServerToday();
+    ASSERT_NE(serverDay, testsupport::kToday);
     AppObj->PayAllPmt();
     EXPECT_TRUE(AppObj->Paid);
     ASSERT_GE(AppObj->Invoice, 100);  // the server's number, past the demo rows
@@ -410,7 +424,7 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     EXPECT_EQ(inv.FieldByName("ProducerID").AsInteger(), 1);
     EXPECT_EQ(inv.FieldByName("Association").AsString(), "TBRA");
     EXPECT_EQ(inv.FieldByName("Event").AsInteger(), 2);
-    EXPECT_EQ(inv.FieldByName("IDate").AsDate(), platform::os::Today());
+    EXPECT_EQ(inv.FieldByName("IDate").AsDate(), serverDay);
     EXPECT_EQ(inv.FieldByName("CustID").AsInteger(), 1);
     EXPECT_EQ(inv.FieldByName("CustName").AsString(), "Dana Demo");
     EXPECT_TRUE(inv.FieldByName("PayWatch").AsBoolean());
@@ -433,6 +447,7 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     EXPECT_EQ(charge.FieldByName("Event").AsInteger(), 2);
     EXPECT_EQ(charge.FieldByName("Memo").AsString(), "Summer Barrel Futurity");
     EXPECT_EQ(charge.FieldByName("Qty").AsInteger(), 1);
+    EXPECT_EQ(charge.FieldByName("JDate").AsDate(), serverDay);
     EXPECT_EQ(charge.FieldByName("Credit").AsCurrency(), Money("9.99"));
     EXPECT_EQ(charge.FieldByName("Debit").AsCurrency(), Money("0"));
     EXPECT_TRUE(charge.FieldByName("Paid").AsBoolean());
@@ -447,7 +462,7 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     EXPECT_EQ(line.FieldByName("Association").AsString(), "TBRA");
     EXPECT_EQ(line.FieldByName("Event").AsInteger(), 2);
     EXPECT_FALSE(line.FieldByName("isProduct").AsBoolean());
-    EXPECT_EQ(line.FieldByName("JDate").AsDate(), platform::os::Today());
+    EXPECT_EQ(line.FieldByName("JDate").AsDate(), serverDay);
     EXPECT_EQ(line.FieldByName("RName").AsString(), "Dana Demo");
     EXPECT_EQ(line.FieldByName("Memo").AsString(), "Summer Barrel Futurity");
     EXPECT_TRUE(line.FieldByName("PayAll").AsBoolean());

@@ -1,6 +1,7 @@
 // What leads away from the main screen, on the demo database: the menu's hand-offs, the tile
 // selection with its pay-to-watch gate, the favourites list (same gate) and log-off.
 
+#include "client/core/AccountForgetting.h"
 #include "client/core/TimingLog.h"
 #include "client/screens/account/AccountFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
@@ -606,6 +607,24 @@ TEST_F(LogOff, TheNextAccountsRegistrationShowsNothingOfThePreviousOne) {
     EXPECT_EQ(comboTexts(RegistrationFrm->NamesCombo), std::vector<std::string>{"Gale Guest"});
     RegistrationFrm->AnimalsComboEnter();
     EXPECT_TRUE(comboTexts(RegistrationFrm->AnimalsCombo).empty());
+}
+
+// A registration screen destroyed before the log-off takes its forget step with it: the log-off
+// never reaches into a screen that is gone.
+TEST_F(LogOff, ARegistrationScreenDestroyedBeforeTheLogOffIsNotAskedToForget) {
+    SignInAndShow(kDemoEmail);
+    ClickTile(kFreeEvent);
+    ASSERT_TRUE(Shown(EventFrm));
+    EventFrm->RegistrationBtnClick();
+    ASSERT_TRUE(Shown(RegistrationFrm));
+    const void* destroyed = RegistrationFrm;
+    EXPECT_TRUE(ForgetsAtLogOff(destroyed));
+    ReturnToMain(RegistrationFrm);
+    DestroyForm(RegistrationFrm);
+    EXPECT_FALSE(ForgetsAtLogOff(destroyed));
+    OpenMenu();
+    Click(MainFrm->LogOffBtn);
+    EXPECT_TRUE(Shown(LogonFrm));
 }
 
 }  // namespace

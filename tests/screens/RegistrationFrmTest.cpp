@@ -671,28 +671,104 @@ TEST_F(RegistrationScreen, EveryArgumentOfEachJournalLineReachesItsColumn) {
     }
     const std::string head =
         AppObj->Email + "|7|" + std::to_string(custID_) + "|TEST|" + std::to_string(event_) + "|";
-    EXPECT_EQ(
-        lines,
-        (std::vector<std::string>{
-            head + "1|Open 4D|-|F|2030-6-15|-1|Kid Rider|Ace|T|F|Open "
-                   "4D|F|F|F|0|F|F|0|F|0|1|35.00|35.00|"
-                   "Sales|F|F|F|T|T",
-            head +
-                "2|Exhibition|2|T|2030-6-15|-1|Kid Rider|Ace|T|F|Evening|F|F|F|0|F|F|0|F|0|1|12.00|"
-                "12.00|Sales|F|F|F|T|T",
-            head +
-                "100|-|-|F|2030-6-15|-1|-|-|F|F|Bank Processing Fee|F|F|F|0|T|F|0|F|0|-|0.00|1.50|"
-                "BankFees|T|F|F|F|T",
-            head + "200|-|-|F|2030-6-15|-1|-|-|F|F|Shavings|F|F|F|0|F|F|0|F|0|-|0.00|8.00|FSales|T|"
-                   "F|F|"
-                   "F|T",
-            head + "201|-|-|F|2030-6-15|-1|-|-|F|F|Stall|F|F|F|0|F|F|0|F|0|-|0.00|20.00|FSales|T|F|"
-                   "F|F|T",
-            head +
-                "202|-|-|F|2030-6-15|-1|Kid Rider|-|F|F|Office fee|F|F|F|0|F|F|0|F|0|-|0.00|5.00|"
-                "CSales|T|F|F|F|T",
-        }));
+    // The lines carry the database server's day, not the computer's (pinned far from it).
+    const platform::db::Date serverDay = fx->ServerToday();
+    ASSERT_NE(serverDay, kToday);
+    const std::string day = std::to_string(static_cast<int>(serverDay.year())) + "-" +
+                            std::to_string(static_cast<unsigned>(serverDay.month())) + "-" +
+                            std::to_string(static_cast<unsigned>(serverDay.day()));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         head + "1|Open 4D|-|F|" + day +
+                             "|-1|Kid Rider|Ace|T|F|Open "
+                             "4D|F|F|F|0|F|F|0|F|0|1|35.00|35.00|"
+                             "Sales|F|F|F|T|T",
+                         head + "2|Exhibition|2|T|" + day +
+                             "|-1|Kid Rider|Ace|T|F|Evening|F|F|F|0|F|F|0|F|0|1|12.00|"
+                             "12.00|Sales|F|F|F|T|T",
+                         head + "100|-|-|F|" + day +
+                             "|-1|-|-|F|F|Bank Processing Fee|F|F|F|0|T|F|0|F|0|-|0.00|1.50|"
+                             "BankFees|T|F|F|F|T",
+                         head + "200|-|-|F|" + day +
+                             "|-1|-|-|F|F|Shavings|F|F|F|0|F|F|0|F|0|-|0.00|8.00|FSales|T|"
+                             "F|F|"
+                             "F|T",
+                         head + "201|-|-|F|" + day +
+                             "|-1|-|-|F|F|Stall|F|F|F|0|F|F|0|F|0|-|0.00|20.00|FSales|T|F|"
+                             "F|F|T",
+                         head + "202|-|-|F|" + day +
+                             "|-1|Kid Rider|-|F|F|Office fee|F|F|F|0|F|F|0|F|0|-|0.00|5.00|"
+                             "CSales|T|F|F|F|T",
+                     }));
     UnpaidInvoiceFrm->Hide();
+}
+
+// The processing fee is the open line marked as the fee (DCFee), whatever account it was written
+// with, as the database's rules have it: an entry beside it adds no second fee and is taken.
+TEST_F(RegistrationScreen, AFeeLineWrittenWithAnotherAccountIsStillTheEventsFee) {
+    MakeEvent({3});
+    fx->Execute(
+        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, Memo, "
+        "DCFee, Credit, Account, Fixed) values (" +
+        std::to_string(custID_) + ", " + Key() +
+        ", -1, 100, 'Bank Processing Fee', TRUE, 1.5, 'OldFees', TRUE)");
+    ShowScreen();
+    ChooseName("Rae Rider");
+    ChooseAnimal("Ace");
+    Tick(ClassItem("Exhibition"));
+    Tick(ClassItem("Exhibition")->child(1));
+    RegistrationFrm->SubmitBtn->click();
+    EXPECT_TRUE(fx->dialogs->Texts().empty()) << fx->dialogs->LastText();
+    std::vector<std::string> lines;
+    for (const Line& l : OpenLines()) lines.push_back(l.memo + "/" + l.account);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Evening/FSales", "Bank Processing Fee/OldFees"}));
+    if (UnpaidInvoiceFrm != nullptr) UnpaidInvoiceFrm->Hide();
+}
+
+// Whether an entry is taken is decided on the database server's day, in the transaction that
+// writes it: a computer whose clock is behind, which still shows the registration open, writes
+// nothing after the close, nor after the event stopped taking entries.
+TEST_F(RegistrationScreen, TheCloseIsTestedOnTheServersDayWhenTheEntryIsWritten) {
+    const platform::db::Date serverDay = fx->ServerToday();
+    const auto daysFromServer = [&](int days) {
+        return platform::db::Date{std::chrono::sys_days(serverDay) + std::chrono::days(days)};
+    };
+    struct Case {
+        const char* what;
+        int closingDay;  // days from the server's day
+        bool stopsTakingEntries;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"closed yesterday on the server", -1, false, kRegistrationClosedMessage},
+        {"no more entries since the screen showed", 3, true, kNoRegistrationsMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        event_ = ++lastEvent_;
+        MakeEvent({3});
+        fx->Execute("update wEvents set CDate = CURRENT_DATE + " + std::to_string(c.closingDay) +
+                    " where ProducerID = " + std::to_string(kProducer) +
+                    " and Event = " + std::to_string(event_));
+        const platform::db::Date clock = daysFromServer(-30);
+        platform::os::SetNowForTesting([clock] { return LocalNoon(clock); });
+        fx->dialogs->Clear();
+        ShowScreen();
+        ASSERT_EQ(RegistrationFrm->CDate->text().toStdString().rfind("Registration Ends: ", 0), 0u)
+            << RegistrationFrm->CDate->text().toStdString();
+        if (c.stopsTakingEntries)
+            fx->Execute("update wEvents set TakeRegs = FALSE where ProducerID = " +
+                        std::to_string(kProducer) + " and Event = " + std::to_string(event_));
+        ChooseName("Rae Rider");
+        ChooseAnimal("Ace");
+        RegistrationFrm->CommentEdit->setText("late");
+        Tick(ClassItem("Open 4D"));
+        RegistrationFrm->SubmitBtn->click();
+        EXPECT_EQ(fx->dialogs->LastText(), c.told);
+        EXPECT_TRUE(OpenLines().empty());
+        EXPECT_EQ(Comments(), 0);
+        EXPECT_TRUE(RegistrationFrm->isVisible());
+        RegistrationFrm->Hide();
+    }
 }
 
 TEST_F(RegistrationScreen, RaceOrderDecidesTheAccountOfEachLine) {

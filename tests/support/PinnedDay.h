@@ -11,7 +11,9 @@
 
 namespace testsupport {
 
-inline const platform::db::Date kToday{std::chrono::year(2030), std::chrono::month(6),
+// Far ahead of the database server's day, so that an event closing after it is open on the
+// server's clock too (the registration's close is tested on both).
+inline const platform::db::Date kToday{std::chrono::year(2130), std::chrono::month(6),
                                        std::chrono::day(15)};
 
 // Noon of the day, local time (what the pinned clock returns).

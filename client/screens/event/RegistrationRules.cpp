@@ -43,10 +43,3 @@ std::vector<ClassNode> BuildClassTree(const std::vector<ClassRoundRow>& rows) {
     }
     return classes;
 }
-
-RegistrationState RegistrationStateFor(platform::db::Date today,
-                                       std::optional<platform::db::Date> closingDay,
-                                       bool takeRegs) {
-    if (!closingDay || today > *closingDay) return RegistrationState::Closed;
-    return takeRegs ? RegistrationState::Open : RegistrationState::NoRegistrations;
-}

@@ -1,11 +1,9 @@
 #pragma once
-// The registration screen's pure rules: the class tree built from the procedure's rows, and the
-// registration state shown under the waiver.
+// The registration screen's pure rules: the class tree built from the procedure's rows (the
+// registration state shown under the waiver is RegistrationStateFor of the core).
 
 #include "client/core/RegistrationEntry.h"
-#include "platform/db/Values.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +31,3 @@ std::string ClassItemText(const ClassRoundRow& row);
 std::string RoundItemText(const ClassRoundRow& row, bool classFee);
 // Rows of one class are consecutive under one RECC; rows with an empty Round add no round item.
 std::vector<ClassNode> BuildClassTree(const std::vector<ClassRoundRow>& rows);
-
-enum class RegistrationState { Open, NoRegistrations, Closed };
-// Open until the end of the closing day; an event without a closing day is closed.
-RegistrationState RegistrationStateFor(platform::db::Date today,
-                                       std::optional<platform::db::Date> closingDay, bool takeRegs);

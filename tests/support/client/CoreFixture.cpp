@@ -89,4 +89,13 @@ int DataModuleFixture::CountRows(const std::string& sql) const {
     return q.RecordCount();
 }
 
+platform::db::Date DataModuleFixture::ServerToday() const {
+    platform::db::Connection other(db);
+    other.Open();
+    platform::db::Dataset q(other);
+    q.SetSQL("select CURRENT_DATE from RDB$DATABASE");
+    q.Open();
+    return q.FieldAt(0).AsDate();
+}
+
 }  // namespace coretest

@@ -51,6 +51,8 @@ public:
     void Execute(const std::string& sql) const;
     // The rows the query returns, read with the owner's login.
     int CountRows(const std::string& sql) const;
+    // The database server's day (its CURRENT_DATE), which dates the money rows.
+    platform::db::Date ServerToday() const;
 
 private:
     TempUserFolders folders_;

@@ -28,6 +28,7 @@ public:
     }
     void Begin() { db_.StartTransaction(); }
     void Commit() { db_.Commit(); }
+    void Rollback() { db_.Rollback(); }
     // Commits a little later on a thread of its own, while this computer is writing.
     void CommitLater() {
         committer_ = std::thread([this] {
@@ -38,7 +39,8 @@ public:
     void Join() {
         if (committer_.joinable()) committer_.join();
     }
-    // Pays the account's open lines of event 1/TBRA/1 as the cheque payment does.
+    // Pays the account's open lines of event 1/TBRA/1 as the cheque payment does: onto an invoice
+    // of their own, a payment line, and the database's payment step.
     void PaysTheOpenLines() {
         Begin();
         Run("insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values "
@@ -47,9 +49,7 @@ public:
             "Association = 'TBRA' and Event = 1 and Invoice = -1");
         Run("insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
             "Paid) values (1, 1, 'TBRA', 1, 500, 'ACH Payment', 101.5, TRUE)");
-        Run("update wJournal set Paid = TRUE where Invoice = 500 and Paid = FALSE");
-        Run("update wInvoices set Charges = 101.5, Payment = 101.5, Balance = 0, Paid = TRUE "
-            "where Invoice = 500");
+        Run("execute procedure MARK_INVOICE_PAID(1, 500, 'CH')");
         Commit();
     }
 
