@@ -2,8 +2,9 @@
 // the grids filled and painted) against the same statements run through a dataset with every row
 // fetched, first without and then with indexes on wJournal (CustID, Invoice) and
 // wInvoices (CustID). Target: a screen at most 1.5 times its statements. Creates a scratch
-// database on the local server.
+// database on the local server, filled with the owner's login and read with the client's.
 
+#include "bench/BenchProgram.h"
 #include "bench/ClientBench.h"
 #include "bench/Median.h"
 #include "client/core/AppUnits.h"
@@ -31,7 +32,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 7;
+int timedRuns = 7;
 constexpr int kLedgerAccount =
     900;  // 1 000 paid invoices of 4 lines, 50 events with 20 open lines each
 constexpr int kOpenAccount = 901;  // one event with 5 000 open lines
@@ -78,7 +79,7 @@ void Fill(platform::db::Connection& c) {
 
 double ShowLedger() {
     AppObj->CustID = kLedgerAccount;
-    return MedianMs(kRuns, [] {
+    return MedianMs(timedRuns, [] {
         LedgerFrm->Hide();
         LedgerFrm->Show();
         LedgerFrm->repaint();
@@ -90,7 +91,7 @@ double ShowOpenLines() {
     UnpaidInvoiceFrm->ProducerID = 1;
     UnpaidInvoiceFrm->Association = "BENCH";
     UnpaidInvoiceFrm->Event = kOpenEvent;
-    return MedianMs(kRuns, [] {
+    return MedianMs(timedRuns, [] {
         UnpaidInvoiceFrm->Hide();
         UnpaidInvoiceFrm->Show();
         UnpaidInvoiceFrm->repaint();
@@ -117,9 +118,9 @@ const std::vector<std::string> kOpenLineStatements = {
 
 void Report(const char* indexes) {
     const double ledger = ShowLedger();
-    const double ledgerFloor = MedianMs(kRuns, [] { FetchAll(kLedgerStatements); });
+    const double ledgerFloor = MedianMs(timedRuns, [] { FetchAll(kLedgerStatements); });
     const double open = ShowOpenLines();
-    const double openFloor = MedianMs(kRuns, [] { FetchAll(kOpenLineStatements); });
+    const double openFloor = MedianMs(timedRuns, [] { FetchAll(kOpenLineStatements); });
     std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "ledger (1 000 invoices, 50 events)",
                 ledger, ledgerFloor, ledger / ledgerFloor);
     std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "open lines (5 000 lines)", open,
@@ -129,12 +130,20 @@ void Report(const char* indexes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_ledger",
+                         "The ledger and the open-lines screen on an account with 5 000 journal "
+                         "lines against their statements' fetch, without and with indexes.",
+                         {{"--runs", "N", "timings per figure (7; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_ledger");
+    timedRuns = args.Int("--runs", 7, 1);
     return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_ledger");
         {
-            platform::db::Connection connection(db);
-            connection.Open();
-            Fill(connection);
+            platform::db::Connection owner(testsupport::OwnerParams(db));
+            owner.Open();
+            Fill(owner);
         }
         StartDataModule(testsupport::SettingsFor(db));
         DoruMod->CVConnected = true;
@@ -142,7 +151,7 @@ int main(int argc, char** argv) {
         platform::ui::CreateForm(UnpaidInvoiceFrm);
 
         std::printf("ledger screens on an account with 5 000 journal lines: median of %d runs\n",
-                    kRuns);
+                    timedRuns);
         std::printf("%-10s %-34s %10s %12s %7s\n", "indexes", "screen", "show ms", "dataset ms",
                     "ratio");
         Report("without");
