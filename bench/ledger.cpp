@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <string>
@@ -77,21 +78,43 @@ void Fill(platform::db::Connection& c) {
         "'Class ' || mod(:i, 40), 7.25, mod(:i, 3) = 0); i = i + 1; end end");
 }
 
-double ShowLedger() {
+// The medians of the wall time and of this process's CPU time of `run`, in milliseconds: what the
+// screen spends itself, apart from waiting for the database.
+struct Timed {
+    double wallMs = 0, cpuMs = 0;
+};
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+Timed MedianTimed(const std::function<void()>& run) {
+    std::vector<double> cpus;
+    const double wall = MedianMs(timedRuns, [&] {
+        const double start = CpuMs();
+        run();
+        cpus.push_back(CpuMs() - start);
+    });
+    return {wall, Median(cpus)};
+}
+
+Timed ShowLedger() {
     AppObj->CustID = kLedgerAccount;
-    return MedianMs(timedRuns, [] {
+    return MedianTimed([] {
         LedgerFrm->Hide();
         LedgerFrm->Show();
         LedgerFrm->repaint();
     });
 }
 
-double ShowOpenLines() {
+Timed ShowOpenLines() {
     AppObj->CustID = kOpenAccount;
     UnpaidInvoiceFrm->ProducerID = 1;
     UnpaidInvoiceFrm->Association = "BENCH";
     UnpaidInvoiceFrm->Event = kOpenEvent;
-    return MedianMs(timedRuns, [] {
+    return MedianTimed([] {
         UnpaidInvoiceFrm->Hide();
         UnpaidInvoiceFrm->Show();
         UnpaidInvoiceFrm->repaint();
@@ -111,20 +134,26 @@ const std::vector<std::string> kLedgerStatements = {
     "POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices where CustID = 900 "
     "order by IDate "
     "desc, Invoice desc"};
+// The screen reads the event's row and whether it shows horses before its lines.
 const std::vector<std::string> kOpenLineStatements = {
+    "select * from wEvents where ProducerID = 1 and Association = 'BENCH' and Event = 100",
+    "select HorsesOn from wEvents where ProducerID = 1 and Association = 'BENCH' and Event = 100",
     "select * from wJournal where CustID = 901 and Invoice = -1 and ProducerID = 1 and Event = 100 "
     "and "
     "Association = 'BENCH' order by EOrder, Rec desc"};
 
 void Report(const char* indexes) {
-    const double ledger = ShowLedger();
-    const double ledgerFloor = MedianMs(timedRuns, [] { FetchAll(kLedgerStatements); });
-    const double open = ShowOpenLines();
-    const double openFloor = MedianMs(timedRuns, [] { FetchAll(kOpenLineStatements); });
-    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "ledger (1 000 invoices, 50 events)",
-                ledger, ledgerFloor, ledger / ledgerFloor);
-    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "open lines (5 000 lines)", open,
-                openFloor, open / openFloor);
+    const Timed ledger = ShowLedger();
+    const Timed ledgerFloor = MedianTimed([] { FetchAll(kLedgerStatements); });
+    const Timed open = ShowOpenLines();
+    const Timed openFloor = MedianTimed([] { FetchAll(kOpenLineStatements); });
+    const auto line = [indexes](const char* screen, const Timed& shown, const Timed& floor) {
+        std::printf("%-10s %-34s %10.2f %12.2f %7.2f %14.2f %14.2f\n", indexes, screen,
+                    shown.wallMs, floor.wallMs, shown.wallMs / floor.wallMs, shown.cpuMs,
+                    floor.cpuMs);
+    };
+    line("ledger (1 000 invoices, 50 events)", ledger, ledgerFloor);
+    line("open lines (5 000 lines)", open, openFloor);
 }
 
 }  // namespace
@@ -152,8 +181,8 @@ int main(int argc, char** argv) {
 
         std::printf("ledger screens on an account with 5 000 journal lines: median of %d runs\n",
                     timedRuns);
-        std::printf("%-10s %-34s %10s %12s %7s\n", "indexes", "screen", "show ms", "dataset ms",
-                    "ratio");
+        std::printf("%-10s %-34s %10s %12s %7s %14s %14s\n", "indexes", "screen", "show ms",
+                    "dataset ms", "ratio", "show CPU ms", "dataset CPU ms");
         Report("without");
         {
             platform::db::Connection owner(testsupport::OwnerParams(db));
