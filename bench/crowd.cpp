@@ -6,7 +6,7 @@
 // p50, p99, worst and errors, and the database server's CPU and memory.
 //
 // Usage: bench_crowd [--seconds S] [--kinds counted,every-time] [--big-share F]
-// [--per-process V] [--no-costs | --costs-only] N...
+// [--per-process V] [--no-costs | --costs-only] [--short] [--help] N...
 //   counted     the client's refresh: the round's change count, then the grid's columns only
 //               when it moved
 //   every-time  the reference: every refresh reads the sorted rows with every column
@@ -16,6 +16,7 @@
 // measure the client library's own locks instead of the server.
 // Needs the local servers (services/start.sh) and as many open files as attachments.
 
+#include "bench/BenchProgram.h"
 #include "client/core/DoruModU.h"
 #include "client/core/EventSearch.h"
 #include "client/core/StandingsStatements.h"
@@ -70,6 +71,7 @@ struct Options {
     bool costs = true;
     bool crowdsToo = true;
     int perProcess = 250;
+    int costRepeats = 200;  // calls of the cheap kinds; a quarter of that of the dear ones
 };
 
 // ---- the show --------------------------------------------------------------------------------
@@ -603,9 +605,8 @@ int ViewersMain(int argc, char** argv) {
 
 // What each call costs the server, one call at a time on one attachment: the server's CPU time
 // per call barely depends on the rest of the machine, unlike the crowd's waiting times.
-void MeasureCosts(const ConnectionParams& client) {
+void MeasureCosts(const ConnectionParams& client, int repeats) {
     const int pid = ServerPid();
-    constexpr int kRepeats = 200;
     struct Cost {
         const char* name;
         int calls;
@@ -623,12 +624,12 @@ void MeasureCosts(const ConnectionParams& client) {
     const std::string all =
         std::string("select * from wRiders") + kStandingsRoundCondition + " order by Place, REC";
     const std::vector<Cost> costs = {
-        {"change count", kRepeats, rows(kRoundChangesSql, kBigRound)},
-        {"grid columns, 2000 rows", kRepeats / 4, rows(kGamesStandingsSql, kBigRound)},
-        {"select *, 2000 rows", kRepeats / 4, rows(all, kBigRound)},
-        {"grid columns, 50 rows", kRepeats, rows(kGamesStandingsSql, 2)},
-        {"select *, 50 rows", kRepeats, rows(all, 2)},
-        {"comments (200)", kRepeats / 4,
+        {"change count", repeats, rows(kRoundChangesSql, kBigRound)},
+        {"grid columns, 2000 rows", std::max(1, repeats / 4), rows(kGamesStandingsSql, kBigRound)},
+        {"select *, 2000 rows", std::max(1, repeats / 4), rows(all, kBigRound)},
+        {"grid columns, 50 rows", repeats, rows(kGamesStandingsSql, 2)},
+        {"select *, 50 rows", repeats, rows(all, 2)},
+        {"comments (200)", std::max(1, repeats / 4),
          [](Connection& c) {
              Dataset q(c);
              q.SetSQL(
@@ -637,7 +638,7 @@ void MeasureCosts(const ConnectionParams& client) {
              q.Open();
              ReadAll(q);
          }},
-        {"tiles' list", kRepeats / 4,
+        {"tiles' list", std::max(1, repeats / 4),
          [](Connection& c) {
              const EventSearchStatement search = BuildEventSearch({});
              Dataset q(c);
@@ -671,49 +672,61 @@ void MeasureCosts(const ConnectionParams& client) {
     {
         const ServerSample before = SampleServer(pid);
         const auto start = Clock::now();
-        constexpr int kJoins = 40;
-        for (int k = 0; k < kJoins; ++k) {
+        const int joins = std::max(1, repeats / 5);
+        for (int k = 0; k < joins; ++k) {
             Connection j(client);
             j.Open();
             j.Close();
         }
         const ServerSample after = SampleServer(pid);
-        std::printf("  %-26s %7d %16.2f %14.2f\n", "attach and detach", kJoins,
-                    (after.cpuSeconds - before.cpuSeconds) * 1000 / kJoins,
-                    MsSince(start) / kJoins);
+        std::printf("  %-26s %7d %16.2f %14.2f\n", "attach and detach", joins,
+                    (after.cpuSeconds - before.cpuSeconds) * 1000 / joins, MsSince(start) / joins);
     }
     std::fflush(stdout);
 }
 
 Options ParseOptions(int argc, char** argv) {
+    TBenchArguments args(
+        "bench_crowd [N...]",
+        "A crowd of N viewers on one database (200 500 1000 2000 unless given), each doing what "
+        "the live screen with standings does, and a producer entering results; per call p50, "
+        "p99, worst and errors, and the database server's CPU and memory.",
+        {{"--seconds", "S", "measured seconds per crowd (40; 3 in the short form)"},
+         {"--kinds", "K,K", "refresh kinds: counted (the client's), every-time (the reference)"},
+         {"--big-share", "F", "share of the viewers watching the big round (0.5)"},
+         {"--per-process", "V", "viewers per process (250; 10 in the short form)"},
+         {"--no-costs", "", "without the server's CPU per call"},
+         {"--costs-only", "", "only the server's CPU per call"}});
+    args.Parse(argc, argv, 0, -1);
     Options o;
-    for (int k = 1; k < argc; ++k) {
-        const std::string a = argv[k];
-        if (a == "--seconds" && k + 1 < argc) {
-            o.seconds = std::atoi(argv[++k]);
-        } else if (a == "--big-share" && k + 1 < argc) {
-            o.bigShare = std::atof(argv[++k]);
-        } else if (a == "--per-process" && k + 1 < argc) {
-            o.perProcess = std::max(1, std::atoi(argv[++k]));
-        } else if (a == "--costs-only") {
-            o.crowdsToo = false;
-        } else if (a == "--no-costs") {
-            o.costs = false;
-        } else if (a == "--kinds" && k + 1 < argc) {
-            o.kinds.clear();
-            std::istringstream list(argv[++k]);
-            for (std::string kind; std::getline(list, kind, ',');) o.kinds.push_back(kind);
-        } else {
-            o.crowds.push_back(std::atoi(a.c_str()));
+    o.seconds = args.Int("--seconds", 40, 3);
+    o.bigShare = args.Double("--big-share", 0.5, 0.5);
+    o.perProcess = std::max(1, args.Int("--per-process", 250, 10));
+    o.costRepeats = args.Short() ? 8 : 200;
+    o.crowdsToo = !args.Has("--costs-only");
+    o.costs = !args.Has("--no-costs");
+    if (args.Has("--kinds")) {
+        o.kinds.clear();
+        std::istringstream list(args.Text("--kinds", ""));
+        for (std::string kind; std::getline(list, kind, ',');) {
+            if (kind != "counted" && kind != "every-time") args.Refuse("unknown kind " + kind);
+            o.kinds.push_back(kind);
         }
     }
-    if (o.crowds.empty()) o.crowds = {200, 500, 1000, 2000};
+    for (std::size_t k = 0; k < args.Positional().size(); ++k) {
+        const int crowd = args.PositionalInt(k);
+        if (crowd <= 0) args.Refuse("a crowd is a number of viewers above 0");
+        o.crowds.push_back(crowd);
+    }
+    if (o.crowds.empty())
+        o.crowds = args.Short() ? std::vector<int>{20} : std::vector<int>{200, 500, 1000, 2000};
     return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
     // One socket per attachment.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -728,6 +741,7 @@ int main(int argc, char** argv) {
         }
     }
     const Options options = ParseOptions(argc, argv);
+    RequireServers("bench_crowd");
     try {
         const ConnectionParams db = testsupport::FreshDatabaseParams("bench_crowd");
         const ConnectionParams owner = testsupport::OwnerParams(db);
@@ -739,7 +753,7 @@ int main(int argc, char** argv) {
             "viewers watch the big round; each viewer: standings every 10 s, comments every 30 s, "
             "tiles every 60 s; a result every 5 s (every third in the big round)\n",
             kBigEntries, kSmallRounds, kSmallEntries, options.bigShare * 100);
-        if (options.costs) MeasureCosts(client);
+        if (options.costs) MeasureCosts(client, options.costRepeats);
         for (int crowd : options.crowdsToo ? options.crowds : std::vector<int>{})
             for (const std::string& kind : options.kinds)
                 RunCrowd(owner, db.database, options, crowd, kind);

@@ -2,6 +2,8 @@
 // Creates a scratch database on the local server, fills a table of 100 000 rows, then times
 // both ways several times and prints the medians and their ratio.
 
+#include "bench/BenchProgram.h"
+
 #include <ibase.h>
 #include <unistd.h>
 
@@ -23,8 +25,8 @@ namespace {
 using namespace platform::db;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRows = 100000;
-constexpr int kRuns = 11;
+int tableRows = 100000;
+int timedRuns = 11;
 const char* const kSelect = "SELECT ID, NAME, AMOUNT, BDATE FROM FETCH_BENCH";
 
 // What each loop folds the rows into, so that no read can be optimised away and both loops
@@ -146,16 +148,28 @@ void Fill(Connection& connection) {
         "CREATE TABLE FETCH_BENCH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40),"
         " AMOUNT NUMERIC(18,4), BDATE DATE)");
     connection.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(kRows) +
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(tableRows) +
         ") DO BEGIN INSERT INTO FETCH_BENCH VALUES (:I, 'Customer name ' || :I,"
         " :I * 1.2345, DATEADD(MOD(:I, 5000) DAY TO DATE '2000-01-01')); I = I + 1; END END");
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_dataset_fetch",
+                         "Fetching 100 000 rows through Dataset against a plain isc_dsql_fetch "
+                         "loop over the same statement.",
+                         {{"--rows", "N", "rows of the table (100 000; 2 000 in the short form)"},
+                          {"--runs", "N", "timings of each (11; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_dataset_fetch");
+    tableRows = args.Int("--rows", 100000, 2000);
+    timedRuns = args.Int("--runs", 11, 1);
     try {
-        const ConnectionParams params = testsupport::FreshDatabaseParams("bench_fetch");
+        // The owner's login: the client's may not make the table.
+        const ConnectionParams params =
+            testsupport::OwnerParams(testsupport::FreshDatabaseParams("bench_fetch"));
         Connection connection(params);
         connection.Open();
         Fill(connection);
@@ -163,7 +177,7 @@ int main() {
         Checksum plainSum, datasetSum, byNameSum;
         FetchPlain(connection);  // warm the server's page cache
         std::vector<double> plain, dataset, byName;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < timedRuns; ++run) {
             plain.push_back(TimeMs([&] { return FetchPlain(connection); }, plainSum));
             dataset.push_back(TimeMs([&] { return FetchDataset(connection); }, datasetSum));
             byName.push_back(TimeMs([&] { return FetchDatasetByName(connection); }, byNameSum));
@@ -178,7 +192,7 @@ int main() {
         const double dMin = *std::min_element(dataset.begin(), dataset.end());
         const double nMin = *std::min_element(byName.begin(), byName.end());
         std::printf("rows: %d, runs: %d                 median (ms)  ratio   best (ms)  ratio\n",
-                    kRows, kRuns);
+                    tableRows, timedRuns);
         std::printf("plain isc_dsql_fetch loop:         %8.1f            %8.1f\n", p, pMin);
         std::printf("Dataset Open + iterate:            %8.1f   %5.3f    %8.1f   %5.3f\n", d, d / p,
                     dMin, dMin / pMin);

@@ -5,6 +5,7 @@
 // (target: 10 000 in at most 0.2 s, growing no more than linearly). Creates scratch databases on
 // the local server.
 
+#include "bench/BenchProgram.h"
 #include "bench/Median.h"
 #include "client/core/EventSearch.h"
 #include "platform/db/Dataset.h"
@@ -23,7 +24,7 @@ namespace {
 using namespace platform::db;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 7;
+int timedRuns = 7;
 
 // The indexes under test, as db/schema.sql declares them (so a fresh database has them).
 const char* const kCreateIndexes[] = {
@@ -64,7 +65,7 @@ const Search kSearches[] = {
 double TimeSearch(Connection& connection, const EventSearchInputs& inputs, int& rows) {
     const EventSearchStatement statement = BuildEventSearch(inputs);
     std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < timedRuns; ++run) {
         Dataset events(connection, "wEvents");
         const auto start = Clock::now();
         events.SetSQL(statement.sql);
@@ -128,7 +129,7 @@ double TimeFetch(Connection& connection, const std::string& columns, int& rows, 
     statement.sql = "select " + columns + statement.sql.substr(from);
     std::vector<double> times;
     std::vector<double> cpus;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < timedRuns; ++run) {
         Dataset events(connection, "wEvents");
         const auto start = Clock::now();
         const double cpuStart = CpuMs();
@@ -164,14 +165,22 @@ void MeasureFetch(Connection& connection, int events) {
 
 }  // namespace
 
-// --fetch-only: only the fetch of every found event; --no-every-column: without the slow
-// every-column fetch beside it.
 int main(int argc, char** argv) {
-    bool fetchOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--fetch-only") fetchOnly = true;
-        if (std::string(argv[i]) == "--no-every-column") skipEveryColumn = true;
-    }
+    EndWithChildrenOnSignal();
+    TBenchArguments args(
+        "bench_event_search",
+        "The event search over 10 000 and 100 000 events with and without the search indexes, "
+        "then the fetch of a search that finds every one of 1 000 and 10 000 full events.",
+        {{"--fetch-only", "", "only the fetch of every found event"},
+         {"--no-every-column", "", "without the slow every-column fetch beside it"},
+         {"--runs", "N", "timings of each (7; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_event_search");
+    const bool fetchOnly = args.Has("--fetch-only");
+    skipEveryColumn = args.Has("--no-every-column");
+    timedRuns = args.Int("--runs", 7, 1);
+    const int fewer = args.Short() ? 500 : 10000, more = args.Short() ? 1000 : 100000;
+    const int fewFound = args.Short() ? 100 : 1000, manyFound = args.Short() ? 200 : 10000;
     try {
         // The owner's login: the client's may not drop and create the indexes.
         if (!fetchOnly) {
@@ -181,21 +190,24 @@ int main(int argc, char** argv) {
             connection.Open();
             std::printf(
                 "event search, median of %d runs each (statement prepared and all rows fetched)\n",
-                kRuns);
-            AddEvents(connection, 0, 10000);
-            Measure(connection, 10000);
-            AddEvents(connection, 10000, 100000);
-            Measure(connection, 100000);
+                timedRuns);
+            AddEvents(connection, 0, fewer);
+            Measure(connection, fewer);
+            AddEvents(connection, fewer, more);
+            Measure(connection, more);
         }
 
+        // Filled with the owner's login, read with the client's, as the program reads.
         const ConnectionParams fullParams = testsupport::FreshDatabaseParams("bench_search_fetch");
+        Connection owner(testsupport::OwnerParams(fullParams));
+        owner.Open();
         Connection full(fullParams);
         full.Open();
-        std::printf("the search's fetch when every event is found, median of %d runs\n", kRuns);
-        AddFullEvents(full, 0, 1000);
-        MeasureFetch(full, 1000);
-        AddFullEvents(full, 1000, 10000);
-        MeasureFetch(full, 10000);
+        std::printf("the search's fetch when every event is found, median of %d runs\n", timedRuns);
+        AddFullEvents(owner, 0, fewFound);
+        MeasureFetch(full, fewFound);
+        AddFullEvents(owner, fewFound, manyFound);
+        MeasureFetch(full, manyFound);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_event_search: %s\n", e.what());

@@ -4,6 +4,7 @@
 // the longest gap while the picture thread loads the pictures in view. Creates a scratch database
 // on the local server; the pictures come from the project's web server when the settings name it.
 
+#include "bench/BenchProgram.h"
 #include "bench/ClientBench.h"
 #include "bench/Median.h"
 #include "client/core/AppUnits.h"
@@ -37,8 +38,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 5;
-constexpr int kMostEvents = 10000;
+int timedRuns = 5;
+int mostEvents = 10000;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -109,7 +110,7 @@ BuildFigures MeasureBuilds(int count) {
     platform::ui::Application::ProcessMessages();
     const long before = StatusKb("VmRSS");
     std::vector<double> builds;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < timedRuns; ++run) {
         LoadEvents(count);
         const auto start = Clock::now();
         MainFrm->BuildEventTiles();
@@ -164,7 +165,7 @@ ScrollFigures ScrollTopToBottom() {
 
 // The longest gap between two ticks of a 5 ms timer while one picture pass runs.
 double LongestStallDuringPass(int& pictures) {
-    LoadEvents(kMostEvents);
+    LoadEvents(mostEvents);
     MainFrm->BuildEventTiles();
     platform::ui::Application::ProcessMessages();
     TickGapMeter gaps(5);
@@ -179,15 +180,25 @@ double LongestStallDuringPass(int& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_event_tiles",
+                         "The main screen's event tiles for 100, 1 000 and 10 000 events: build "
+                         "time, event-loop gaps while building, scrolling and loading pictures, "
+                         "widgets and memory.",
+                         {{"--runs", "N", "builds per figure (5; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_event_tiles");
+    timedRuns = args.Int("--runs", 5, 1);
+    if (args.Short()) mostEvents = 300;
     return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_tiles");
         InstallSettings settings = testsupport::SettingsFor(db);
         {
-            platform::db::Connection connection(db);
+            platform::db::Connection connection(testsupport::OwnerParams(db));
             connection.Open();
             const std::string picture =
                 settings.picturesUrl.empty() ? "" : settings.picturesUrl + "/pattern.png";
-            AddEvents(connection, kMostEvents, picture);
+            AddEvents(connection, mostEvents, picture);
         }
         StartDataModule(settings);
         platform::ui::CreateForm(MainFrm);
@@ -197,35 +208,36 @@ int main(int argc, char** argv) {
         std::printf(
             "event tiles: BuildEventTiles, median of %d builds (picture thread started, then "
             "stopped)\n",
-            kRuns);
+            timedRuns);
         std::printf("%8s %10s %12s %14s %10s %16s\n", "events", "build ms", "us per event",
                     "longest gap ms", "widgets", "RSS growth KiB");
-        for (const int count : {100, 1000, kMostEvents}) {
+        for (const int count : {100, 1000, mostEvents}) {
+            if (count > mostEvents) continue;
             const BuildFigures f = MeasureBuilds(count);
             std::printf("%8d %10.2f %12.1f %14.0f %10d %16ld\n", f.events, f.buildMs,
                         1000.0 * f.buildMs / f.events, f.gapMs, f.widgets, f.rssGrowthKb);
         }
 
         const auto fetching = Clock::now();
-        LoadEvents(kMostEvents);
+        LoadEvents(mostEvents);
         std::printf(
             "for comparison, fetching the %d rows into wEvents (select *, before the build): %.0f "
             "ms\n",
-            kMostEvents, MsSince(fetching));
+            mostEvents, MsSince(fetching));
         MainFrm->BuildEventTiles();
         MainFrm->StopPictureThread();
         const ScrollFigures s = ScrollTopToBottom();
         std::printf(
             "scrolling %d events top to bottom in %d steps: longest step %.1f ms, mean %.2f ms, "
             "at most %d tile widgets, last row shown: %s\n",
-            kMostEvents, s.steps, s.longestStepMs, s.meanStepMs, s.mostWidgets,
+            mostEvents, s.steps, s.longestStepMs, s.meanStepMs, s.mostWidgets,
             s.lastRowShown ? "yes" : "NO");
 
         int pictures = 0;
         const double stall = LongestStallDuringPass(pictures);
         std::printf(
             "one picture pass over %d events: %d pictures shown, longest event-loop gap %.0f ms\n",
-            kMostEvents, pictures, stall);
+            mostEvents, pictures, stall);
         std::printf("peak memory (VmHWM): %ld KiB; now (VmRSS): %ld KiB\n", StatusKb("VmHWM"),
                     StatusKb("VmRSS"));
 

@@ -4,6 +4,7 @@
 // times the reference with the steps the updater may not skip: the signature check (openssl) and
 // the sync of the file.
 
+#include "bench/BenchProgram.h"
 #include "bench/Median.h"
 #include "updater/Globals.h"
 #include "updater/MainFrmU.h"
@@ -28,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t kBytes = 50u * 1024 * 1024;
-constexpr int kRuns = 5;
+std::size_t releaseBytes = 50u * 1024 * 1024;
+int timedRuns = 5;
 
 int Shell(const std::string& command) {
     return std::system(command.c_str());
@@ -40,7 +41,7 @@ void WriteRelease(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     std::string line;
     unsigned state = 12345;
-    for (std::size_t written = 0; written < kBytes; written += line.size()) {
+    for (std::size_t written = 0; written < releaseBytes; written += line.size()) {
         state = state * 1103515245u + 12345u;
         line = "section " + std::to_string(written) + " value " + std::to_string(state >> 8) + "\n";
         out << line;
@@ -50,6 +51,14 @@ void WriteRelease(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_ftp_download",
+                         "The updater's FTPdownload of a 50 MB compressed release from an FTP "
+                         "server of its own on loopback against curl piped into zlib-flate.",
+                         {{"--runs", "N", "downloads of each (5; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    timedRuns = args.Int("--runs", 5, 1);
+    if (args.Short()) releaseBytes = 2u * 1024 * 1024;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     auto dialogs = platform::ui::Dialogs::InstallRecorder();
     platform::ui::Application app(argc, argv);
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
     const std::string curlChecked = curl + " && openssl pkeyutl -verify -rawin -pubin -inkey " +
                                     pub + " -in " + root + "/curl.bin -sigfile " + published +
                                     ".sig > /dev/null && sync " + root + "/curl.bin";
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < timedRuns; ++run) {
         auto start = Clock::now();
         if (!mainFrm.FTPdownload("release.zip", "release.bin")) return 1;
         ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());

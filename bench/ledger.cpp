@@ -2,8 +2,9 @@
 // the grids filled and painted) against the same statements run through a dataset with every row
 // fetched, first without and then with indexes on wJournal (CustID, Invoice) and
 // wInvoices (CustID). Target: a screen at most 1.5 times its statements. Creates a scratch
-// database on the local server.
+// database on the local server, filled with the owner's login and read with the client's.
 
+#include "bench/BenchProgram.h"
 #include "bench/ClientBench.h"
 #include "bench/Median.h"
 #include "client/core/AppUnits.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <string>
@@ -31,7 +33,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 7;
+int timedRuns = 7;
 constexpr int kLedgerAccount =
     900;  // 1 000 paid invoices of 4 lines, 50 events with 20 open lines each
 constexpr int kOpenAccount = 901;  // one event with 5 000 open lines
@@ -76,21 +78,43 @@ void Fill(platform::db::Connection& c) {
         "'Class ' || mod(:i, 40), 7.25, mod(:i, 3) = 0); i = i + 1; end end");
 }
 
-double ShowLedger() {
+// The medians of the wall time and of this process's CPU time of `run`, in milliseconds: what the
+// screen spends itself, apart from waiting for the database.
+struct Timed {
+    double wallMs = 0, cpuMs = 0;
+};
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+Timed MedianTimed(const std::function<void()>& run) {
+    std::vector<double> cpus;
+    const double wall = MedianMs(timedRuns, [&] {
+        const double start = CpuMs();
+        run();
+        cpus.push_back(CpuMs() - start);
+    });
+    return {wall, Median(cpus)};
+}
+
+Timed ShowLedger() {
     AppObj->CustID = kLedgerAccount;
-    return MedianMs(kRuns, [] {
+    return MedianTimed([] {
         LedgerFrm->Hide();
         LedgerFrm->Show();
         LedgerFrm->repaint();
     });
 }
 
-double ShowOpenLines() {
+Timed ShowOpenLines() {
     AppObj->CustID = kOpenAccount;
     UnpaidInvoiceFrm->ProducerID = 1;
     UnpaidInvoiceFrm->Association = "BENCH";
     UnpaidInvoiceFrm->Event = kOpenEvent;
-    return MedianMs(kRuns, [] {
+    return MedianTimed([] {
         UnpaidInvoiceFrm->Hide();
         UnpaidInvoiceFrm->Show();
         UnpaidInvoiceFrm->repaint();
@@ -110,31 +134,45 @@ const std::vector<std::string> kLedgerStatements = {
     "POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices where CustID = 900 "
     "order by IDate "
     "desc, Invoice desc"};
+// The screen reads the event's row and whether it shows horses before its lines.
 const std::vector<std::string> kOpenLineStatements = {
+    "select * from wEvents where ProducerID = 1 and Association = 'BENCH' and Event = 100",
+    "select HorsesOn from wEvents where ProducerID = 1 and Association = 'BENCH' and Event = 100",
     "select * from wJournal where CustID = 901 and Invoice = -1 and ProducerID = 1 and Event = 100 "
     "and "
     "Association = 'BENCH' order by EOrder, Rec desc"};
 
 void Report(const char* indexes) {
-    const double ledger = ShowLedger();
-    const double ledgerFloor = MedianMs(kRuns, [] { FetchAll(kLedgerStatements); });
-    const double open = ShowOpenLines();
-    const double openFloor = MedianMs(kRuns, [] { FetchAll(kOpenLineStatements); });
-    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "ledger (1 000 invoices, 50 events)",
-                ledger, ledgerFloor, ledger / ledgerFloor);
-    std::printf("%-10s %-34s %10.2f %12.2f %7.2f\n", indexes, "open lines (5 000 lines)", open,
-                openFloor, open / openFloor);
+    const Timed ledger = ShowLedger();
+    const Timed ledgerFloor = MedianTimed([] { FetchAll(kLedgerStatements); });
+    const Timed open = ShowOpenLines();
+    const Timed openFloor = MedianTimed([] { FetchAll(kOpenLineStatements); });
+    const auto line = [indexes](const char* screen, const Timed& shown, const Timed& floor) {
+        std::printf("%-10s %-34s %10.2f %12.2f %7.2f %14.2f %14.2f\n", indexes, screen,
+                    shown.wallMs, floor.wallMs, shown.wallMs / floor.wallMs, shown.cpuMs,
+                    floor.cpuMs);
+    };
+    line("ledger (1 000 invoices, 50 events)", ledger, ledgerFloor);
+    line("open lines (5 000 lines)", open, openFloor);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_ledger",
+                         "The ledger and the open-lines screen on an account with 5 000 journal "
+                         "lines against their statements' fetch, without and with indexes.",
+                         {{"--runs", "N", "timings per figure (7; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_ledger");
+    timedRuns = args.Int("--runs", 7, 1);
     return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_ledger");
         {
-            platform::db::Connection connection(db);
-            connection.Open();
-            Fill(connection);
+            platform::db::Connection owner(testsupport::OwnerParams(db));
+            owner.Open();
+            Fill(owner);
         }
         StartDataModule(testsupport::SettingsFor(db));
         DoruMod->CVConnected = true;
@@ -142,9 +180,9 @@ int main(int argc, char** argv) {
         platform::ui::CreateForm(UnpaidInvoiceFrm);
 
         std::printf("ledger screens on an account with 5 000 journal lines: median of %d runs\n",
-                    kRuns);
-        std::printf("%-10s %-34s %10s %12s %7s\n", "indexes", "screen", "show ms", "dataset ms",
-                    "ratio");
+                    timedRuns);
+        std::printf("%-10s %-34s %10s %12s %7s %14s %14s\n", "indexes", "screen", "show ms",
+                    "dataset ms", "ratio", "show CPU ms", "dataset CPU ms");
         Report("without");
         {
             platform::db::Connection owner(testsupport::OwnerParams(db));

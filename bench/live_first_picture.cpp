@@ -3,6 +3,7 @@
 // stream published on the local server with a key frame every 0.5 s. Creates a scratch database
 // on the local server. Prints both medians and their ratio.
 
+#include "bench/BenchProgram.h"
 #include "bench/ClientBench.h"
 #include "bench/Median.h"
 #include "client/core/AppUnits.h"
@@ -31,7 +32,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 7;
+int timedRuns = 7;
 
 double Ms(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -67,6 +68,14 @@ double FfprobeFirstFrame(const std::string& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_live_first_picture",
+                         "The live screen's row click to the first picture against ffprobe's "
+                         "first frame of the same live stream on the local streaming server.",
+                         {{"--runs", "N", "runs of each (7; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_live_first_picture");
+    timedRuns = args.Int("--runs", 7, 1);
     return RunClientBench(argc, argv, [] {
         const int producer = 7100000 + static_cast<int>(getpid() % 100000);
         const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
@@ -86,7 +95,7 @@ int main(int argc, char** argv) {
 
         const platform::db::ConnectionParams db = testsupport::FreshDatabaseParams("bench_live");
         {
-            platform::db::Connection connection(db);
+            platform::db::Connection connection(testsupport::OwnerParams(db));
             connection.Open();
             // Two rows, so that showing the screen opens nothing and each run starts at a click.
             connection.ExecuteImmediate(
@@ -109,7 +118,7 @@ int main(int argc, char** argv) {
 
         std::vector<double> client;
         std::vector<double> probe;
-        for (int i = 0; i < kRuns; ++i) {
+        for (int i = 0; i < timedRuns; ++i) {
             client.push_back(RowClickToFirstPicture());
             probe.push_back(FfprobeFirstFrame(address));
         }
@@ -118,7 +127,7 @@ int main(int argc, char** argv) {
         std::printf(
             "first picture of a live stream (480x270, 24 fps, key frame every 0.5 s), median of %d "
             "runs\n",
-            kRuns);
+            timedRuns);
         std::printf("  live screen, row click to first picture: %8.1f ms\n", c);
         std::printf("  ffprobe, first video frame:              %8.1f ms\n", p);
         std::printf("  ratio:                                   %8.2f (target <= 1.5)\n", c / p);

@@ -4,10 +4,11 @@
 // so many cycles and every minute of the live part; the growth counts from the tenth cycle, once
 // the libraries' one-time allocations are made.
 //
-// Usage: long_evening FILE [--cycles N] [--live-minutes M] [--play-ms MS]
+// Usage: long_evening FILE [--cycles N] [--live-minutes M] [--play-ms MS] [--short] [--help]
 // Needs the local servers (services/start.sh): the live stream is published by ffmpeg to PP_User
 // and the archive is FILE copied into the vod folder.
 
+#include "bench/BenchProgram.h"
 #include "bench/CountingView.h"
 #include "client/player/AVPlayer.h"
 #include "client/player/view/AVView.h"
@@ -74,28 +75,25 @@ Sample Take() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
-    std::string file;
-    int cycles = 300, liveMinutes = 0, playMs = 2000;
-    for (int k = 1; k < argc; ++k) {
-        const std::string a = argv[k];
-        if (a == "--cycles" && k + 1 < argc) {
-            cycles = std::atoi(argv[++k]);
-        } else if (a == "--live-minutes" && k + 1 < argc) {
-            liveMinutes = std::atoi(argv[++k]);
-        } else if (a == "--play-ms" && k + 1 < argc) {
-            playMs = std::atoi(argv[++k]);
-        } else {
-            file = a;
-        }
-    }
-    if (file.empty()) {
-        std::fprintf(stderr,
-                     "usage: long_evening FILE [--cycles N] [--live-minutes M] [--play-ms MS]\n");
-        return 2;
-    }
+    TBenchArguments args(
+        "long_evening FILE",
+        "A long evening in one player: open, play and close a file, a live "
+        "stream and an archive from the local streaming server in turn, then the "
+        "live stream kept open; resident memory and open descriptors.",
+        {{"--cycles", "N", "open-play-close cycles (300; 3 in the short form)"},
+         {"--live-minutes", "M", "minutes of the live stream after them (0)"},
+         {"--play-ms", "MS", "playing time per cycle (2000; 500 in the short form)"}});
+    args.Parse(argc, argv, 0, 1);
+    RequireServers("long_evening");
+    if (args.Positional().empty()) args.Refuse("no FILE given");
+    const std::string file = args.Positional().front();
+    const int cycles = args.Int("--cycles", 300, 3);
+    const int liveMinutes = args.Int("--live-minutes", 0, 0);
+    const int playMs = args.Int("--play-ms", 2000, 500);
     try {
         const testsupport::StreamingServerInfo server = testsupport::StreamingServer();
         if (!server.Available())

@@ -5,8 +5,9 @@
 // three taking turns; the longest CloseMovie of a playing movie; and, on a file, the largest
 // total packet-queue size seen while it plays, with the peak RSS.
 // Usage: bench_open_first_picture INPUT [INPUT...]   (files or rtmp:// addresses)
-//   --keyframe-interval SECONDS before an rtmp:// address: a live open is also held against that
-//   interval plus 0.3 s.
+//   --keyframe-interval SECONDS: a live open is also held against that interval plus 0.3 s;
+//   --runs N, --short, --help.
+#include "bench/BenchProgram.h"
 #include "bench/InProcessReference.h"
 #include "bench/Median.h"
 #include "client/player/AVPlayer.h"
@@ -108,11 +109,11 @@ double FfmpegFirstPicture(const std::string& input) {
 }
 
 // Plays a file for a few seconds and returns the largest total queue size seen.
-int PeakQueueWhilePlaying(const std::string& input) {
+int PeakQueueWhilePlaying(const std::string& input, int seconds) {
     TAVPlayer player;
     player.OpenMovie(input, false, true);
     int peak = 0;
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
         peak = std::max(peak, TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_VIDEO)->Size() +
@@ -127,22 +128,25 @@ int PeakQueueWhilePlaying(const std::string& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
+    TBenchArguments args(
+        "bench_open_first_picture INPUT...",
+        "OpenMovie to the first picture of each input (a file or an rtmp:// address) against the "
+        "same FFmpeg calls in this process and the ffmpeg program; the longest CloseMovie; a "
+        "file's largest packet-queue size while playing.",
+        {{"--keyframe-interval", "S",
+          "a live input's key-frame interval: its open is also held "
+          "against it plus 0.3 s"},
+         {"--runs", "N", "opens of each (10; 2 in the short form)"}});
+    args.Parse(argc, argv, 1, -1);
     UsePlatformUiDispatcher();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s INPUT [INPUT...]\n", argv[0]);
-        return 2;
-    }
     int status = 0;
-    double keyframeInterval = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--keyframe-interval" && i + 1 < argc) {
-            keyframeInterval = std::atof(argv[++i]);
-            continue;
-        }
-        const std::string input = argv[i];
+    const double keyframeInterval = args.Double("--keyframe-interval", 0, 0);
+    const int runs = args.Int("--runs", 10, 2);
+    for (const std::string& input : args.Positional()) {
         std::vector<double> player;
         std::vector<double> reference;
         std::vector<double> ffmpeg;
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
         std::mt19937 random(std::random_device{}());
         std::uniform_real_distribution<double> phase(0.0,
                                                      keyframeInterval > 0 ? keyframeInterval : 1.0);
-        for (int run = 0; run < 10; ++run) {
+        for (int run = 0; run < runs; ++run) {
             double p = -1;
             double r = -1;
             if (live) {
@@ -214,7 +218,7 @@ int main(int argc, char** argv) {
             std::printf("  slowest live open of the runs: %.3f s\n", slowest);
         }
         if (input.rfind("rtmp:", 0) != 0 && input.find("://") == std::string::npos) {
-            const int peak = PeakQueueWhilePlaying(input);
+            const int peak = PeakQueueWhilePlaying(input, args.Short() ? 1 : 5);
             std::printf(
                 "  largest total queue size while playing: %d bytes (limit 15728640 plus one "
                 "packet)\n",

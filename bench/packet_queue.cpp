@@ -1,6 +1,7 @@
 // Put/get pairs per second between two threads: TAVPacketQueue against a plain mutex and
 // condition-variable queue of AVPacket pointers, in one run. Target: within 1.5x of the plain
 // queue.
+#include "bench/BenchProgram.h"
 #include "client/player/AVPacketQue.h"
 
 #include <chrono>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int kPackets = 300000;
-constexpr int kRounds = 5;
+int packetCount = 300000;
+int rounds = 5;
 
 class PlainQueue {
 public:
@@ -46,22 +47,22 @@ double PairsPerSecond(Producer produce, Consumer consume) {
     consume();
     producer.join();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return kPackets / elapsed.count();
+    return packetCount / elapsed.count();
 }
 
 double PlainRate() {
     PlainQueue queue;
-    std::vector<AVPacket> packets(kPackets, BlankPacket());
+    std::vector<AVPacket> packets(packetCount, BlankPacket());
     long sum = 0;
     const double rate = PairsPerSecond(
         [&] {
-            for (int i = 0; i < kPackets; ++i) {
+            for (int i = 0; i < packetCount; ++i) {
                 packets[static_cast<std::size_t>(i)].stream_index = i;
                 queue.Put(&packets[static_cast<std::size_t>(i)]);
             }
         },
         [&] {
-            for (int i = 0; i < kPackets; ++i) {
+            for (int i = 0; i < packetCount; ++i) {
                 sum += queue.Get()->stream_index;
             }
         });
@@ -77,14 +78,14 @@ double PacketQueueRate() {
     long sum = 0;
     const double rate = PairsPerSecond(
         [&] {
-            for (int i = 0; i < kPackets; ++i) {
+            for (int i = 0; i < packetCount; ++i) {
                 AVPacket pkt = BlankPacket();
                 pkt.stream_index = i;
                 queue.Put(&pkt);
             }
         },
         [&] {
-            for (int i = 0; i < kPackets; ++i) {
+            for (int i = 0; i < packetCount; ++i) {
                 AVPacket pkt = BlankPacket();
                 queue.Get(&pkt, 1);
                 sum += pkt.stream_index;
@@ -95,10 +96,21 @@ double PacketQueueRate() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args("bench_packet_queue",
+                         "Put/get pairs per second between two threads: TAVPacketQueue against a "
+                         "plain mutex and condition-variable queue; exits with 1 when it is more "
+                         "than 1.5 times slower (not in the short form).",
+                         {});
+    args.Parse(argc, argv);
+    if (args.Short()) {
+        packetCount = 10000;
+        rounds = 1;
+    }
     double bestPlain = 0;
     double bestQueue = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         bestPlain = std::max(bestPlain, PlainRate());
         bestQueue = std::max(bestQueue, PacketQueueRate());
     }
@@ -107,5 +119,5 @@ int main() {
     std::printf("TAVPacketQueue:              %.0f pairs/s\n", bestQueue);
     std::printf("ratio plain/TAVPacketQueue:  %.2f (target at most 1.5) %s\n", ratio,
                 ratio <= 1.5 ? "ok" : "TOO SLOW");
-    return ratio <= 1.5 ? 0 : 1;
+    return ratio <= 1.5 || args.Short() ? 0 : 1;
 }

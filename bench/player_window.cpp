@@ -124,16 +124,21 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: player_window FILE|ADDRESS [--exit-at-end] [--no-frame-drop] [--stream-size] "
+        "[--option NAME=VALUE]... [--size WxH] [--filters TEXT] [--input-format NAME] "
+        "[--region LEFT,TOP,WIDTHxHEIGHT] [--help]\n";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
     // First, so that Qt takes its own arguments (-geometry ...) out of the list.
     QApplication app(argc, argv);
     Arguments args;
     if (!Parse(argc, argv, args)) {
-        std::fprintf(
-            stderr,
-            "usage: player_window FILE|ADDRESS [--exit-at-end] [--no-frame-drop] [--stream-size] "
-            "[--option NAME=VALUE]... "
-            "[--size WxH] "
-            "[--filters TEXT] [--input-format NAME] [--region LEFT,TOP,WIDTHxHEIGHT]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     int regionHandle = 0;

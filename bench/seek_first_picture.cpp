@@ -2,7 +2,9 @@
 // an input open in this process (seek to the key frame, decode the first picture; target: at most
 // 1.2 times that) and, for what it is worth, `ffmpeg -ss T -noaccurate_seek -i INPUT -frames:v 1
 // -f null -`, median of 10 each.
-// Usage: bench_seek_first_picture INPUT   (seek_first_picture.sh makes a 30 s 1080p clip)
+// Usage: bench_seek_first_picture INPUT [--short] [--help]
+// (seek_first_picture.sh makes a 30 s 1080p clip)
+#include "bench/BenchProgram.h"
 #include "bench/InProcessReference.h"
 #include "bench/Median.h"
 #include "client/player/AVPlayer.h"
@@ -53,15 +55,19 @@ double FfmpegSeek(const std::string& input, double target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
+    TBenchArguments args("bench_seek_first_picture INPUT",
+                         "Position := T to the first picture after the seek, ten seeks into a clip "
+                         "of 30 s or more, against the same FFmpeg calls in this process and the "
+                         "ffmpeg program; exits with 1 above 1.2 times the reference (not in the "
+                         "short form, which seeks twice within any clip).",
+                         {});
+    args.Parse(argc, argv, 1, 1);
     UsePlatformUiDispatcher();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s INPUT\n", argv[0]);
-        return 2;
-    }
-    const std::string input = argv[1];
+    const std::string input = args.Positional().front();
     TAVPlayer player;
     std::atomic<int> shownSerial{-1};
     player.OnVideoDisplay = [&](TAVPlayer* p, AVFrame*) {
@@ -80,7 +86,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the in-process reference cannot open %s\n", input.c_str());
         return 1;
     }
-    const double targets[] = {17.0, 5.0, 23.0, 11.0, 27.0, 3.0, 19.0, 9.0, 25.0, 13.0};
+    std::vector<double> targets = {17.0, 5.0, 23.0, 11.0, 27.0, 3.0, 19.0, 9.0, 25.0, 13.0};
+    // The short form takes any clip: two seeks within its length.
+    if (args.Short()) targets = {player.Duration() * 0.6, player.Duration() * 0.2};
     std::vector<double> ours;
     std::vector<double> inProcess;
     std::vector<double> theirs;
@@ -124,5 +132,5 @@ int main(int argc, char** argv) {
         "  for comparison, the reference decoding its first key frame alone with one thread: %.3f "
         "s (player %.2f times that)\n",
         s, s > 0 ? p / s : 0.0);
-    return r > 0 && p <= 1.2 * r ? 0 : 1;
+    return args.Short() || (r > 0 && p <= 1.2 * r) ? 0 : 1;
 }

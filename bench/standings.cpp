@@ -1,8 +1,10 @@
 // Standings of a 2 000-entry round in each mode: a refresh up to the painted view against the
 // same statements run through a dataset with every row fetched (the floor set by the database),
 // and the longest event-loop gap while Auto Refresh runs. Creates a scratch database on the
-// local server.
+// local server, filled with the owner's login (the client's only reads the results) and read
+// with the client's, as the program reads it.
 
+#include "bench/BenchProgram.h"
 #include "bench/ClientBench.h"
 #include "bench/Median.h"
 #include "client/core/AppUnits.h"
@@ -32,7 +34,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 7;
+int timedRuns = 7;
+double autoRefreshSeconds = 3;
 constexpr int kEntries = 2000;
 constexpr const char* kRound =
     " from wRiders where ProducerID = 1 and Association = 'BENCH' and Event = 1 and EClass = "
@@ -75,7 +78,7 @@ void SetMode(bool timed, bool games, bool judged) {
 }
 
 double RefreshPainted(QWidget* view) {
-    return MedianMs(kRuns, [view] {
+    return MedianMs(timedRuns, [view] {
         StandingsFrm->RefreshStandingsBtnClick();
         view->repaint();
     });
@@ -87,7 +90,8 @@ double LongestGapUnderAutoRefresh() {
     StandingsFrm->RefreshTimer.SetInterval(100);
     StandingsFrm->RefreshTimer.SetEnabled(true);
     TickGapMeter gaps(5);
-    const auto end = Clock::now() + std::chrono::seconds(3);
+    const auto end =
+        Clock::now() + std::chrono::milliseconds(static_cast<int>(autoRefreshSeconds * 1000));
     while (Clock::now() < end) platform::ui::Application::ProcessMessages();
     const double longest = gaps.LongestMs();
     StandingsFrm->RefreshTimer.SetEnabled(false);
@@ -97,14 +101,24 @@ double LongestGapUnderAutoRefresh() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndWithChildrenOnSignal();
+    TBenchArguments args(
+        "bench_standings",
+        "Standings of a 2 000-entry round in each mode: a refresh up to the painted view against "
+        "its statements' fetch, and the longest event-loop gap under Auto Refresh.",
+        {{"--runs", "N", "timings per figure (7; 1 in the short form)"}});
+    args.Parse(argc, argv);
+    RequireServers("bench_standings");
+    timedRuns = args.Int("--runs", 7, 1);
+    if (args.Short()) autoRefreshSeconds = 0.3;
     return RunClientBench(argc, argv, [] {
         const platform::db::ConnectionParams db =
             testsupport::FreshDatabaseParams("bench_standings");
         InstallSettings settings = testsupport::SettingsFor(db);
         {
-            platform::db::Connection connection(db);
-            connection.Open();
-            AddRound(connection);
+            platform::db::Connection owner(testsupport::OwnerParams(db));
+            owner.Open();
+            AddRound(owner);
         }
         StartDataModule(settings);
         AppObj->ProducerID = 1;
@@ -145,12 +159,12 @@ int main(int argc, char** argv) {
              StandingsFrm->JudgedStandingsGrid,
              {all + " order by RTime desc, REC"}},
         };
-        std::printf("standings of a %d-entry round: median of %d runs\n", kEntries, kRuns);
+        std::printf("standings of a %d-entry round: median of %d runs\n", kEntries, timedRuns);
         std::printf("%8s %18s %18s %8s\n", "mode", "refresh+paint ms", "dataset fetch ms", "ratio");
         for (const Mode& m : modes) {
             SetMode(m.timed, m.games, m.judged);
             const double refresh = RefreshPainted(m.view);
-            const double floor = MedianMs(kRuns, [&] { FetchAll(m.statements); });
+            const double floor = MedianMs(timedRuns, [&] { FetchAll(m.statements); });
             std::printf("%8s %18.2f %18.2f %8.2f\n", m.name, refresh, floor, refresh / floor);
         }
         std::printf(

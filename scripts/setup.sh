@@ -24,6 +24,7 @@ packages=(
   libavutil-dev libsdl1.2-dev libsdl-mixer1.2-dev
   nginx libnginx-mod-rtmp ffmpeg openssl python3-pyftpdlib qpdf firebird3.0-server-core
   dbus-daemon xvfb sox libxcb1-dev vsftpd xdotool clang-format git imagemagick
+  mpv  # the player benchmarks' reference, measured from outside only
 )
 
 install_packages() {

@@ -12,6 +12,7 @@
 #include "client/core/InvoicePaidMark.h"
 #include "client/core/InvoiceScreens.h"
 #include "client/core/SharedRequery.h"
+#include "platform/db/ValueConvert.h"
 
 using platform::db::Currency;
 using platform::db::Dataset;
@@ -30,12 +31,19 @@ std::string InvoiceListSql(bool showAll) {
     return sql + "order by IDate desc, Invoice desc";
 }
 
-// Adds every line of the open journal into the totals (the list ends after its last row).
+// Adds every line of the open journal into the totals (the list ends after its last row). The
+// rows are read where they lie, not walked: a grid follows the journal's current row, and walking
+// an event's 5 000 open lines made it select and scroll to each of them, which cost the screen
+// more than fetching the lines.
 void TotalJournal(TAppObj& app, Dataset& journal) {
+    const int credit = journal.FieldIndex("Credit");
+    const int debit = journal.FieldIndex("Debit");
     std::vector<JournalLineAmounts> lines;
-    for (journal.First(); !journal.Eof(); journal.Next())
-        lines.push_back({journal.FieldByName("Credit").AsCurrency(),
-                         journal.FieldByName("Debit").AsCurrency()});
+    lines.reserve(static_cast<std::size_t>(journal.RecordCount()));
+    for (int row = 0; row < journal.RecordCount(); ++row)
+        lines.push_back({platform::db::ValueToCurrency(journal.CellAt(row, credit)),
+                         platform::db::ValueToCurrency(journal.CellAt(row, debit))});
+    journal.Last();
     const JournalTotals totals = TotalOfLines(lines);
     app.ICharges += totals.Charges;
     app.IPayment += totals.Payment;

@@ -32,20 +32,9 @@ struct TVectorChannels {
     __m128i b, g, r;
 };
 
-TAVROLAN_VECTOR_CODE inline __attribute__((always_inline)) TVectorChannels EightPixels(
-    const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, const TBgraBlock& block,
-    const TVectorCoefficients& k) {
-    const __m128i lumaPick =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(block.lumaPick.data()));
-    const __m128i chromaPick =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(block.chromaPick.data()));
-    // Each sample lands in the high byte of its lane: 256 times its value.
-    const __m128i ys = _mm_shuffle_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + block.lumaBase)), lumaPick);
-    const __m128i us = _mm_shuffle_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + block.chromaBase)), chromaPick);
-    const __m128i vs = _mm_shuffle_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + block.chromaBase)), chromaPick);
+// Eight pixels from their samples, each in the high byte of its 16-bit lane (256 times its value).
+TAVROLAN_VECTOR_CODE inline __attribute__((always_inline)) TVectorChannels FromSamples(
+    __m128i ys, __m128i us, __m128i vs, const TVectorCoefficients& k) {
     const __m128i yl = _mm_add_epi16(
         _mm_mulhi_epi16(_mm_sub_epi16(_mm_srli_epi16(ys, 1), k.lumaOffset), k.luma), k.half);
     const __m128i ul = _mm_sub_epi16(us, k.chromaOffset);
@@ -59,11 +48,23 @@ TAVROLAN_VECTOR_CODE inline __attribute__((always_inline)) TVectorChannels Eight
     return c;
 }
 
-// Sixteen pixels a pass, eight from each block.
-TAVROLAN_VECTOR_CODE void ConvertVector(const std::uint8_t* y, const std::uint8_t* u,
-                                        const std::uint8_t* v, std::uint32_t* out,
-                                        const TBgraBlock* blocks, int blockCount,
-                                        const TBgraCoefficients& coefficients) {
+TAVROLAN_VECTOR_CODE inline __attribute__((always_inline)) TVectorChannels EightPixels(
+    const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, const TBgraBlock& block,
+    const TVectorCoefficients& k) {
+    const __m128i lumaPick =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(block.lumaPick.data()));
+    const __m128i chromaPick =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(block.chromaPick.data()));
+    const __m128i ys = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + block.lumaBase)), lumaPick);
+    const __m128i us = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + block.chromaBase)), chromaPick);
+    const __m128i vs = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + block.chromaBase)), chromaPick);
+    return FromSamples(ys, us, vs, k);
+}
+
+TAVROLAN_VECTOR_CODE TVectorCoefficients VectorCoefficients(const TBgraCoefficients& coefficients) {
     TVectorCoefficients k;
     k.lumaOffset = _mm_set1_epi16(static_cast<std::int16_t>(coefficients.lumaOffset * 128));
     k.chromaOffset = _mm_set1_epi16(static_cast<std::int16_t>(-32768));
@@ -73,21 +74,54 @@ TAVROLAN_VECTOR_CODE void ConvertVector(const std::uint8_t* y, const std::uint8_
     k.cgv = _mm_set1_epi16(coefficients.cgv);
     k.cbu = _mm_set1_epi16(coefficients.cbu);
     k.half = _mm_set1_epi16(16);
+    return k;
+}
+
+// Sixteen pixels' channels as BGRA, opaque.
+TAVROLAN_VECTOR_CODE inline __attribute__((always_inline)) void Store16(const TVectorChannels& low,
+                                                                        const TVectorChannels& high,
+                                                                        std::uint32_t* out) {
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
-    for (int i = 0; i + 1 < blockCount; i += 2, out += 16) {
-        const TVectorChannels low = EightPixels(y, u, v, blocks[i], k);
-        const TVectorChannels high = EightPixels(y, u, v, blocks[i + 1], k);
-        const __m128i b = _mm_packus_epi16(low.b, high.b);
-        const __m128i g = _mm_packus_epi16(low.g, high.g);
-        const __m128i r = _mm_packus_epi16(low.r, high.r);
-        const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
-        const __m128i raLow = _mm_unpacklo_epi8(r, opaque), raHigh = _mm_unpackhi_epi8(r, opaque);
-        auto* to = reinterpret_cast<__m128i*>(out);
-        _mm_storeu_si128(to, _mm_unpacklo_epi16(bgLow, raLow));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bgLow, raLow));
-        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
-        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+    const __m128i b = _mm_packus_epi16(low.b, high.b);
+    const __m128i g = _mm_packus_epi16(low.g, high.g);
+    const __m128i r = _mm_packus_epi16(low.r, high.r);
+    const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+    const __m128i raLow = _mm_unpacklo_epi8(r, opaque), raHigh = _mm_unpackhi_epi8(r, opaque);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(bgLow, raLow));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bgLow, raLow));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+}
+
+// A row painted at the picture's own size takes every luma sample in turn and every chroma
+// sample twice: read straight, sixteen pixels a pass, with no pick to load or shuffle.
+TAVROLAN_VECTOR_CODE void ConvertWhole(const std::uint8_t* y, const std::uint8_t* u,
+                                       const std::uint8_t* v, std::uint32_t* out, int pixels,
+                                       const TBgraCoefficients& coefficients) {
+    const TVectorCoefficients k = VectorCoefficients(coefficients);
+    const __m128i zero = _mm_setzero_si128();
+    for (int x = 0; x < pixels; x += 16, out += 16) {
+        const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
+        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
+        const __m128i us = _mm_unpacklo_epi8(u8, u8), vs = _mm_unpacklo_epi8(v8, v8);
+        Store16(FromSamples(_mm_unpacklo_epi8(zero, ys), _mm_unpacklo_epi8(zero, us),
+                            _mm_unpacklo_epi8(zero, vs), k),
+                FromSamples(_mm_unpackhi_epi8(zero, ys), _mm_unpackhi_epi8(zero, us),
+                            _mm_unpackhi_epi8(zero, vs), k),
+                out);
     }
+}
+
+// Sixteen pixels a pass, eight from each block.
+TAVROLAN_VECTOR_CODE void ConvertVector(const std::uint8_t* y, const std::uint8_t* u,
+                                        const std::uint8_t* v, std::uint32_t* out,
+                                        const TBgraBlock* blocks, int blockCount,
+                                        const TBgraCoefficients& coefficients) {
+    const TVectorCoefficients k = VectorCoefficients(coefficients);
+    for (int i = 0; i + 1 < blockCount; i += 2, out += 16)
+        Store16(EightPixels(y, u, v, blocks[i], k), EightPixels(y, u, v, blocks[i + 1], k), out);
 }
 
 bool HasVector() {
@@ -133,6 +167,7 @@ void TBgraRowConverter::Prepare(const std::vector<int>& columns,
     k_ = coefficients;
     blocks_.clear();
     vectorPixels_ = 0;
+    whole_ = false;
 #ifdef TAVROLAN_BGRA_VECTOR
     if (!HasVector()) return;
     // A block's 16-byte reads must stay within the rows, and its eight samples within each read
@@ -156,6 +191,8 @@ void TBgraRowConverter::Prepare(const std::vector<int>& columns,
     }
     if (blocks_.size() % 2) blocks_.pop_back();
     vectorPixels_ = static_cast<int>(blocks_.size()) * 8;
+    whole_ = true;
+    for (int x = 0; x < vectorPixels_ && whole_; ++x) whole_ = columns[x] == x;
 #else
     (void)lumaStride;
     (void)chromaStride;
@@ -165,7 +202,9 @@ void TBgraRowConverter::Prepare(const std::vector<int>& columns,
 void TBgraRowConverter::Convert(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v,
                                 std::uint32_t* out) const {
 #ifdef TAVROLAN_BGRA_VECTOR
-    if (vectorPixels_ > 0)
+    if (vectorPixels_ > 0 && whole_)
+        ConvertWhole(y, u, v, out, vectorPixels_, k_);
+    else if (vectorPixels_ > 0)
         ConvertVector(y, u, v, out, blocks_.data(), static_cast<int>(blocks_.size()), k_);
 #endif
     const int width = static_cast<int>(columns_.size());

@@ -48,4 +48,5 @@ private:
     TBgraCoefficients k_;
     std::vector<TBgraBlock> blocks_;
     int vectorPixels_ = 0;  // the leading pixels the vector path converts, a multiple of 16
+    bool whole_ = false;    // those pixels take the columns 0, 1, 2...: read without picks
 };

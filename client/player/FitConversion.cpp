@@ -29,8 +29,7 @@ QSize ConversionTarget(QSize picture, const std::vector<QSize>& painted, bool wh
     const QSize target = painted.front();
     for (const QSize& size : painted)
         if (size.isEmpty() || size != target) return {};
-    if (target.width() > picture.width() || target.height() > picture.height() || target == picture)
-        return {};
+    if (target.width() > picture.width() || target.height() > picture.height()) return {};
     return target;
 }
 

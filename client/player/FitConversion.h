@@ -24,8 +24,11 @@ public:
 
 // The size to convert pictures of the given size to: the size every display paints them at (one
 // entry per display, empty for a display that needs the picture as it is), when they all agree,
-// it is smaller than the picture, and nothing else needs the picture as it is
-// (wholePictureNeeded: a display handler, bitmap subtitles). Empty: the picture's own size.
+// it is no larger than the picture, and nothing else needs the picture as it is
+// (wholePictureNeeded: a display handler, bitmap subtitles). Empty: converted by the player as
+// the stream's picture. A display painting the picture at its own size converts it too: straight
+// into what it paints, that is one pass where the player's conversion and the paint's copy of it
+// would be two.
 QSize ConversionTarget(QSize picture, const std::vector<QSize>& painted, bool wholePictureNeeded);
 
 // The asked conversion in one value, for handing from the user-interface thread to the decoder:

@@ -25,7 +25,7 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-TEST(ConversionTarget, TheViewsSizeOnlyWhenOnlySmallerViewsAgreeOnIt) {
+TEST(ConversionTarget, TheViewsSizeOnlyWhenViewsNoLargerThanTheStreamAgreeOnIt) {
     const QSize stream(1920, 1088);
     const QSize fitted(1270, 720);
     struct Case {
@@ -44,7 +44,8 @@ TEST(ConversionTarget, TheViewsSizeOnlyWhenOnlySmallerViewsAgreeOnIt) {
         {"views of two sizes", {fitted, QSize(640, 360)}, false, {}},
         {"a view larger than the stream", {QSize(2540, 1440)}, false, {}},
         {"larger one way", {QSize(1000, 1200)}, false, {}},
-        {"the stream's own size", {stream}, false, {}},
+        {"the stream's own size: converted as painted too", {stream}, false, stream},
+        {"the stream's own size beside a handler", {stream}, true, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConversionTarget(stream, c.painted, c.wholeNeeded), c.want) << c.name;
@@ -171,6 +172,11 @@ TEST(FitConverter, ThePictureIsTheFullConversionUnderEachPixelsCentre) {
         {854, 480, 847, 479, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED},
         {640, 360, 639, 367, AV_PIX_FMT_YUVJ420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_JPEG},
         {1280, 718, 1279, 719, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_MPEG},
+        // At the picture's own size: every sample in turn (the rows are read without picks).
+        {1280, 720, 1280, 720, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, true},
+        {640, 368, 640, 368, AV_PIX_FMT_YUVJ420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_JPEG, true},
+        {1912, 1080, 1920, 1088, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED},
+        {1278, 718, 1280, 720, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_MPEG},
     };
     TFitConverter converter;  // one converter for all: a change of size or format is taken
     for (const Case& c : cases) {
@@ -206,7 +212,7 @@ TEST(FitConverter, ThePictureIsTheFullConversionUnderEachPixelsCentre) {
     }
 }
 
-TEST(FitConverter, OnlySmallerPlanar420PicturesAreConverted) {
+TEST(FitConverter, OnlyPlanar420PicturesNoLargerThanTheirOwnAreConverted) {
     TFitConverter converter;
     const FramePtr picture =
         Pattern(64, 32, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED);

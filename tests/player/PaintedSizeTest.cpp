@@ -41,10 +41,12 @@ public:
     void DisplayFrame(AVFrame* frame) override {
         const std::optional<TFitAsk> ask = AttachedFitAsk(frame);
         sizes.push_back(ask ? ask->target : QSize(frame->width, frame->height));
+        leftToConvert = ask.has_value();
         TAVView::DisplayFrame(frame);
     }
     bool Shown(QSize size) const { return !sizes.empty() && sizes.back() == size; }
     std::vector<QSize> sizes;
+    bool leftToConvert = false;  // the last picture came planar, for the view to convert
 };
 
 class PaintedSize : public testing::Test {
@@ -133,6 +135,20 @@ TEST_F(PaintedSize, AResizedViewGetsPicturesOfItsNewSize) {
     EXPECT_TRUE(IsBlue(shot.pixel(13 + 174 - 20, 50)));
     view.resize(1280, 720);  // larger than the stream: the view scales the stream's pictures
     EXPECT_TRUE(WaitUntil([&] { return view.Shown(stream); }));
+}
+
+// A view painting the stream's picture at its own size converts it too, straight into what it
+// paints: one pass, where the player's conversion and the paint's copy of it were two.
+TEST_F(PaintedSize, AViewOfTheStreamsOwnSizeConvertsThePicturesItself) {
+    view.resize(stream);
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(stream) && view.leftToConvert; }));
+    player.Pause();
+    ASSERT_TRUE(WaitUntil([&] { return player.Paused(); }));
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(IsRed(shot.pixel(40, 180)));
+    EXPECT_TRUE(IsBlue(shot.pixel(600, 180)));
+    EXPECT_EQ(view.Bitmap().size(), stream);
 }
 
 // A display handler is given the stream's pictures; so is every view then.

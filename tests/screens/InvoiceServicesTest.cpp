@@ -212,6 +212,24 @@ TEST_F(InvoiceServices, JournalTotalsAreExact) {
     }
 }
 
+// A grid follows the journal's current row: totalling reads the lines where they lie and moves
+// the journal once, to its end, instead of walking (and scrolling the grid through) every line.
+TEST_F(InvoiceServices, TotallingTheLinesMovesTheJournalOnlyToItsEnd) {
+    for (int line = 0; line < 30; ++line) AddLine(95, "1.25", line == 0 ? "2" : "0");
+    AppObj->Invoice = 95;
+    int moves = 0;
+    const platform::db::DataListenerHandle listening =
+        DoruMod->wJournal.Listen([&moves](platform::db::DataChange change, int) {
+            if (change == platform::db::DataChange::Scrolled) ++moves;
+        });
+    AppObj->RefreshJournal();
+    EXPECT_EQ(AppObj->ICharges, Money("37.5"));
+    EXPECT_EQ(AppObj->IPayment, Money("2"));
+    EXPECT_LE(moves, 2);  // to the first row as it opens, then to the last
+    EXPECT_TRUE(DoruMod->wJournal.Eof());
+    EXPECT_EQ(DoruMod->wJournal.RecNo(), 29);
+}
+
 TEST_F(InvoiceServices, ViewingAnInvoiceNeverWritesItsTotals) {
     // Invoice 1 (paid, lines of 61.50 charged and paid) and an unpaid invoice whose stored
     // balance is not that of its lines: the totals shown are the lines', the rows stay.
