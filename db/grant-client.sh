@@ -14,8 +14,10 @@
 # it names, read from the system tables, so that it works for a caller who has none of them.
 # The owner login (ISC_USER / ISC_PASSWORD, the one db/create.sh ran with) publishes updates and
 # server blocks and keeps every right.
-# An invoice is inserted unpaid and never updated by the client: UPDATE_INVOICE stores its
-# totals and MARK_INVOICE_PAID, the database's payment step, marks it paid.
+# The client inserts no invoice or journal line itself: the procedures write them at the event's
+# prices (INSERT_INTO_NEXT_INVOICE, the registration's INSERT_INTO_WJOURNAL_FROM_..., the cheque's
+# INSERT_INTO_WJOURNAL_WCHECKS, the pass's BUY_PASS); UPDATE_INVOICE stores an invoice's totals
+# from its lines and MARK_INVOICE_PAID, the database's payment step, marks it paid.
 # Rights given before are taken back first: the lists below are the whole of them.
 # Usage: db/grant-client.sh <database> <client user>
 set -euo pipefail
@@ -39,19 +41,23 @@ written="VIDEOBOOKMARKS:SELECT,INSERT WLIVESTREAMCOMMENTS:SELECT,INSERT,UPDATE,D
   vChildren:SELECT,INSERT,UPDATE,DELETE vHorses:SELECT,INSERT,UPDATE,DELETE
   vMembers:SELECT,INSERT,UPDATE,DELETE vTeams:SELECT,INSERT,UPDATE,DELETE
   vRosters:SELECT,INSERT,UPDATE,DELETE vFavorites:SELECT,INSERT,DELETE
-  vJournal:SELECT,INSERT,UPDATE,DELETE vInvoices:SELECT,INSERT,DELETE vComments:SELECT,INSERT,UPDATE
+  vJournal:SELECT,DELETE vInvoices:SELECT,DELETE vComments:SELECT,INSERT,UPDATE
   vJoins:SELECT,INSERT,DELETE vNames:SELECT"
 # The columns of one's own account row that screens change (the e-mail and password change
 # through CHANGE_EMAIL_PASSWORD; the privileges, producer flag and contract terms never).
 names_columns="RName, Address, Address2, City, State, Zip, Country, Phone, Bank_Name, Bank_Route,
   Account_Name, Account_Number, Savings, Use_Category, ECategory, EType, Use_Location, ECity,
   EState, Use_Association, EAssociation"
+# Of one's own journal lines the columns the invoice screens and the payment change; the charge
+# of a changed quantity is set by the database from the line's unit price.
+journal_columns="Invoice, Horse, Qty, Carry, Credit"
 procedures="CHECK_EMAIL_INUSE SHOWCLASSES_ROUNDS GET_NEXT_EORDER_FROM_WJOURNAL
   INSERT_INTO_WJOURNAL_FROM_WCL INSERT_INTO_WJOURNAL_FROM_WDET INSERT_INTO_WJOURNAL_FROM_WI_1
   INSERT_INTO_WJOURNAL_FROM_WI_2 INSERT_INTO_WJOURNAL_FROM_WI_3 INSERT_INTO_NEXT_INVOICE
-  UPDATE_INVOICE INSERT_INTO_WJOURNAL_WCHECKS LOCK_ACCOUNT_LINES MARK_INVOICE_PAID PASSWORD_COST SIGN_IN_SALTS
+  UPDATE_INVOICE INSERT_INTO_WJOURNAL_WCHECKS LOCK_ACCOUNT_LINES MARK_INVOICE_PAID BUY_PASS PASSWORD_COST SIGN_IN_SALTS
   SIGN_IN SIGN_OUT SESSION_SALT CREATE_ACCOUNT CHANGE_EMAIL_PASSWORD WHOS_COMING"
-exceptions="E_PAID_LINE E_PAID_INVOICE E_ONCE_PER_EVENT E_PASS_BOUGHT E_ACCOUNT_BUSY E_NOT_SIGNED_IN"
+exceptions="E_PAID_LINE E_PAID_INVOICE E_ONCE_PER_EVENT E_PASS_BOUGHT E_ACCOUNT_BUSY E_NOT_SIGNED_IN E_NOT_OFFERED
+  E_NOT_DUE E_BAD_QUANTITY"
 
 {
   echo "REVOKE ALL ON ALL FROM USER $client;"
@@ -61,6 +67,7 @@ exceptions="E_PAID_LINE E_PAID_INVOICE E_ONCE_PER_EVENT E_PASS_BOUGHT E_ACCOUNT_
     echo "GRANT ${rights//,/, } ON ${entry%%:*} TO USER $client;"
   done
   echo "GRANT UPDATE (${names_columns//$'\n'/}) ON vNames TO USER $client;"
+  echo "GRANT UPDATE ($journal_columns) ON vJournal TO USER $client;"
   for p in $procedures; do echo "GRANT EXECUTE ON PROCEDURE $p TO USER $client;"; done
   for e in $exceptions; do echo "GRANT USAGE ON EXCEPTION $e TO USER $client;"; done
   # The views call the session's functions in their conditions on the caller's behalf.

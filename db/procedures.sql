@@ -3,10 +3,17 @@
  * Run with: isql-fb -q -bail <database> -i procedures.sql  (after schema.sql). It may run again:
  * every procedure is created or altered in place (then run rules.sql after it).
  * Parameters are declared unquoted and in the order the callers pass them.
+ * The amounts of a charge are the database's: each procedure that writes one takes its fee from
+ * the event's classes, rounds, items or the company defaults, whatever its caller passed, and a
+ * cheque must pay what its invoice's lines leave due.
  * Money rows are dated by the database server (CURRENT_DATE of the writing transaction), not by
  * the computer that writes them: the JDate, IDate and CDate parameters are kept for the callers
  * and not used.
  */
+
+CREATE OR ALTER EXCEPTION E_NOT_OFFERED 'The event offers no such class, round or item';
+CREATE OR ALTER EXCEPTION E_NOT_DUE 'The payment is not what is due on the invoice';
+COMMIT;
 
 SET TERM ^ ;
 
@@ -71,6 +78,12 @@ CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WCL (
   Posted BOOLEAN, ShowDelBtn BOOLEAN, Child BOOLEAN)
 AS
 BEGIN
+  Price = (SELECT FIRST 1 c.Fee FROM wClasses c
+            WHERE c.ProducerID = :ProducerID AND c.Association = :Association
+              AND c.Event = :Event AND c.EClass = :EClass AND c.UseFee);
+  IF (Price IS NULL) THEN EXCEPTION E_NOT_OFFERED;
+  Credit = Price;
+  QTY = 1;
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, EClass, isProduct,
                         JDate, Invoice, RName, Horse, Race, Carry, Memo, Refund, Refunded, Funded,
                         FundedRec, DCFee, Charge, ChargeRec, ComFunded, ComRec, Qty, Price, Credit,
@@ -92,6 +105,12 @@ CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WDET (
   Posted BOOLEAN, ShowDelBtn BOOLEAN, Child BOOLEAN)
 AS
 BEGIN
+  Price = (SELECT FIRST 1 d.Fee FROM wClassesDet d
+            WHERE d.ProducerID = :ProducerID AND d.Association = :Association
+              AND d.Event = :Event AND d.EClass = :EClass AND d.Round = :Round);
+  IF (Price IS NULL) THEN EXCEPTION E_NOT_OFFERED;
+  Credit = Price;
+  QTY = 1;
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, EClass, Round,
                         isProduct, JDate, Invoice, RName, Horse, Race, Carry, Memo, Refund, Refunded,
                         Funded, FundedRec, DCFee, Charge, ChargeRec, ComFunded, ComRec, Qty, Price,
@@ -112,6 +131,10 @@ CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_1 (
   Child BOOLEAN)
 AS
 BEGIN
+  Credit = (SELECT FIRST 1 t.Fee FROM wItems t
+             WHERE t.ProducerID = :ProducerID AND t.Association = :Association
+               AND t.Event = :Event AND t.Rep AND t.Description = :Memo ORDER BY t.REC);
+  IF (Credit IS NULL) THEN EXCEPTION E_NOT_OFFERED;
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
                         Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge, ChargeRec,
                         ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
@@ -130,6 +153,10 @@ CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_2 (
   Child BOOLEAN)
 AS
 BEGIN
+  Credit = (SELECT FIRST 1 t.Fee FROM wItems t
+             WHERE t.ProducerID = :ProducerID AND t.Association = :Association
+               AND t.Event = :Event AND NOT t.Rep AND t.Description = :Memo ORDER BY t.REC);
+  IF (Credit IS NULL) THEN EXCEPTION E_NOT_OFFERED;
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
                         RName, Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge,
                         ChargeRec, ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted,
@@ -150,6 +177,8 @@ CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_FROM_WI_3 (
   Child BOOLEAN)
 AS
 BEGIN
+  Credit = COALESCE((SELECT Bill_Min FROM wDefaults WHERE Company = 'tavrolan'), 0);
+  DCFee = TRUE;
   INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, EOrder, JDate, Invoice,
                         Race, Memo, Refund, Refunded, Funded, FundedRec, DCFee, Charge, ChargeRec,
                         ComFunded, ComRec, Credit, Account, Fixed, Printed, Posted, ShowDelBtn, Child)
@@ -182,17 +211,25 @@ BEGIN
   RETURNING Invoice INTO :Invoice;
 END^
 
-/* Stores the three totals on the account's invoice. */
+/* Stores the three totals on the account's invoice: those of its lines (the amounts given are
+   what the caller counted; the lines decide). */
 CREATE OR ALTER PROCEDURE UPDATE_INVOICE (
   CustID INTEGER, Invoice INTEGER, Charges NUMERIC(18,4), Payment NUMERIC(18,4), Balance NUMERIC(18,4))
 AS
 BEGIN
+  SELECT COALESCE(SUM(j.Credit), 0), COALESCE(SUM(j.Debit), 0) FROM wJournal j
+   WHERE j.CustID = :CustID AND j.Invoice = :Invoice
+    INTO :Charges, :Payment;
+  Balance = Charges - Payment;
   UPDATE wInvoices
      SET Charges = :Charges, Payment = :Payment, Balance = :Balance
    WHERE Invoice = :Invoice AND CustID = :CustID;
 END^
 
-/* The payment line of a cheque and, in the same call, the cheque's bank data in wChecks. */
+/* The payment line of a cheque and, in the same call, the cheque's bank data in wChecks. The
+   cheque pays exactly what the lines of the account's unpaid invoice leave due (E_NOT_DUE
+   otherwise); the line charges nothing, is marked paid by MARK_INVOICE_PAID with the rest, and
+   its producer share is the payment less the bank processing fee. */
 CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_WCHECKS (
   UserName VARCHAR(100), ProducerID INTEGER, Association VARCHAR(30), Event INTEGER,
   isProduct BOOLEAN, JDate DATE, Invoice INTEGER, CustID INTEGER, RName VARCHAR(100),
@@ -206,6 +243,18 @@ CREATE OR ALTER PROCEDURE INSERT_INTO_WJOURNAL_WCHECKS (
 AS
   DECLARE JournalRec INTEGER;
 BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM wInvoices i
+                   WHERE i.Invoice = :Invoice AND i.CustID = :CustID AND NOT i.Paid)) THEN
+    EXCEPTION E_NOT_DUE;
+  IF (Debit IS DISTINCT FROM (SELECT COALESCE(SUM(j.Credit), 0) - COALESCE(SUM(j.Debit), 0)
+                                FROM wJournal j
+                               WHERE j.CustID = :CustID AND j.Invoice = :Invoice)
+      OR Debit <= 0) THEN
+    EXCEPTION E_NOT_DUE;
+  Credit = 0;
+  Paid = FALSE;
+  Amount = Debit;
+  pDebit = Debit - COALESCE((SELECT Bill_Min FROM wDefaults WHERE Company = 'tavrolan'), 0);
   INSERT INTO wJournal (UserName, ProducerID, Association, Event, isProduct, JDate, Invoice, CustID,
                         RName, Memo, Vendor, Refund, Refunded, Funded, FundedRec, DCFee, Charge,
                         ChargeRec, ComFunded, ComRec, PDebit, Debit, Credit, Account, PmtType, Paid,

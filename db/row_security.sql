@@ -9,6 +9,9 @@
  *   (or of no account when the session is not bound), whatever the statement or procedure that
  *   writes it. The owner login (the one that made the database) is not bound and keeps every
  *   right: it loads demo data, publishes updates and runs the back office.
+ * - The client login inserts no journal line or invoice itself: charges, payments and passes are
+ *   written by the database's procedures at the event's prices, and a changed quantity's charge
+ *   follows from the line's unit price (db/procedures.sql, db/rules.sql).
  * - Password hashes never leave the database: the client asks for the salt and cost of an
  *   address, derives the key itself (PBKDF2-HMAC-SHA256) and hands it over; the database compares
  *   it with the stored hash. New hashes always get the database's own cost. Failed attempts are
@@ -46,6 +49,7 @@ SET TERM ; ^
 COMMIT;
 
 CREATE OR ALTER EXCEPTION E_NOT_SIGNED_IN 'This session is not signed in to the account of that row';
+CREATE OR ALTER EXCEPTION E_BAD_QUANTITY 'A quantity is a whole number from 1 to 9999';
 COMMIT;
 
 SET TERM ^ ;
@@ -577,6 +581,23 @@ BEGIN
   IF ((NOT INSERTING AND NOT SESSION_OWNS_PRODUCER(OLD.ProducerID, OLD.Association)) OR
       (NOT DELETING AND NOT SESSION_OWNS_PRODUCER(NEW.ProducerID, NEW.Association))) THEN
     EXCEPTION E_NOT_SIGNED_IN;
+END^
+
+/* ---- Nobody sets a price ------------------------------------------------------------------------ */
+
+/* The client changes a line's quantity on its open lines; the charge follows from the line's own
+   unit price, whatever charge the statement names. A line without a unit price keeps its charge.
+   Charges are written only by the database's own procedures, which take the event's fees. */
+CREATE OR ALTER TRIGGER WJOURNAL_CHARGE_FROM_PRICE FOR wJournal
+ACTIVE BEFORE UPDATE POSITION 30
+AS
+BEGIN
+  IF (OWNER_SESSION()) THEN EXIT;
+  IF (NEW.Qty IS DISTINCT FROM OLD.Qty AND OLD.Price <> 0 AND
+      (NEW.Qty IS NULL OR NEW.Qty < 1 OR NEW.Qty > 9999)) THEN
+    EXCEPTION E_BAD_QUANTITY;
+  IF (NEW.Qty IS DISTINCT FROM OLD.Qty OR NEW.Credit IS DISTINCT FROM OLD.Credit) THEN
+    NEW.Credit = IIF(OLD.Price <> 0, NEW.Qty * OLD.Price, OLD.Credit);
 END^
 
 SET TERM ; ^

@@ -119,6 +119,65 @@ BEGIN
   Marked = TRUE;
 END^
 
+/* A pay-to-watch pass of the event for the account, at the event's price: an unpaid invoice with
+   the account's name and address, its charge and its payment lines, then the payment step marks
+   it paid. Invoice is the new invoice's number. E_PASS_BOUGHT when the account holds the pass
+   already, E_NOT_OFFERED for an event that is not there. */
+CREATE OR ALTER PROCEDURE BUY_PASS (
+  CustID INTEGER, ProducerID INTEGER, Association VARCHAR(30), Event INTEGER)
+RETURNS (Invoice INTEGER)
+AS
+  DECLARE price NUMERIC(18,4);
+  DECLARE eventName VARCHAR(100);
+  DECLARE payWatch BOOLEAN;
+  DECLARE email VARCHAR(100);
+  DECLARE custName VARCHAR(100);
+  DECLARE address VARCHAR(100);
+  DECLARE csz VARCHAR(120);
+  DECLARE salesAccount VARCHAR(50);
+  DECLARE paymentsAccount VARCHAR(50);
+  DECLARE marked BOOLEAN;
+  DECLARE millionths BIGINT;
+  DECLARE share BIGINT;
+  DECLARE rest BIGINT;
+BEGIN
+  EXECUTE PROCEDURE LOCK_ACCOUNT_LINES(:CustID);
+  SELECT e.PayAllAmt, e.EName, e.PayWatch FROM wEvents e
+   WHERE e.ProducerID = :ProducerID AND e.Association = :Association AND e.Event = :Event
+    INTO :price, :eventName, :payWatch;
+  IF (price IS NULL) THEN EXCEPTION E_NOT_OFFERED;
+  SELECT n.EMail, n.RName, n.Address,
+         COALESCE(n.City, '') || ', ' || COALESCE(n.State, '') || ' ' || COALESCE(n.Zip, '')
+    FROM wNames n WHERE n.CustID = :CustID
+    INTO :email, :custName, :address, :csz;
+  SELECT d.PWSales, d.CPayments FROM wDefaults d WHERE d.Company = 'tavrolan'
+    INTO :salesAccount, :paymentsAccount;
+  INSERT INTO wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, PayWatch, Terms,
+                         Address, CSZ, InHouse, IMemo, Charges, Payment, Balance, Paid, PmtType)
+  VALUES (:ProducerID, :Association, :Event, CURRENT_DATE, :CustID, :custName, :payWatch, 'Cash',
+          :address, :csz, FALSE, :eventName, :price, :price, 0, FALSE, 'CH')
+  RETURNING Invoice INTO :Invoice;
+  INSERT INTO wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, JDate,
+                        Invoice, RName, Memo, Qty, Price, Credit, Account, Fixed, Paid)
+  VALUES (:email, :CustID, :ProducerID, :Association, :Event, FALSE, CURRENT_DATE, :Invoice,
+          :custName, :eventName, 1, :price, :price, :salesAccount, TRUE, FALSE);
+  /* The producer's share is three quarters, rounded half to even at four decimals. */
+  millionths = ABS(CAST(price * 10000 AS BIGINT)) * 75;
+  share = millionths / 100;
+  rest = millionths - share * 100;
+  IF (rest > 50 OR (rest = 50 AND MOD(share, 2) = 1)) THEN share = share + 1;
+  IF (price < 0) THEN share = -share;
+  INSERT INTO wJournal (UserName, CustID, ProducerID, Association, Event, isProduct, JDate,
+                        Invoice, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account,
+                        Paid)
+  VALUES (:email, :CustID, :ProducerID, :Association, :Event, FALSE, CURRENT_DATE, :Invoice,
+          :custName, :eventName, TRUE, 1, :price, 'CH',
+          CAST(:share AS NUMERIC(18,4)) / 10000, :price,
+          :paymentsAccount, FALSE);
+  EXECUTE PROCEDURE MARK_INVOICE_PAID(:CustID, :Invoice, 'CH') RETURNING_VALUES :marked;
+  SUSPEND;
+END^
+
 CREATE OR ALTER TRIGGER WJOURNAL_MONEY_RULES FOR wJournal
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS

@@ -9,7 +9,6 @@
 #include "client/core/DoruModU.h"
 #include "client/core/EventKey.h"
 #include "client/core/InvoiceMath.h"
-#include "client/core/InvoicePaidMark.h"
 #include "client/core/InvoiceScreens.h"
 #include "client/core/SharedRequery.h"
 #include "platform/db/ValueConvert.h"
@@ -138,26 +137,9 @@ void TAppObj::RefreshUnpaidInvoice(int ProducerID_, int Event_, const std::strin
     if (IInvoiceScreen* screen = OpenLinesInvoiceScreen()) ShowInvoiceState(*screen, "OPEN", true);
 }
 
-namespace {
-
-void BindPassLine(Dataset& line, const TAppObj& app, int32_t invoice) {
-    line.ParamByName("UserName").SetString(app.Email);
-    line.ParamByName("CustID").SetInteger(app.CustID);
-    line.ParamByName("ProducerID").SetInteger(app.ProducerID);
-    line.ParamByName("Association").SetString(app.Association);
-    line.ParamByName("Event").SetInteger(app.Event);
-    line.ParamByName("Invoice").SetInteger(invoice);
-    line.ParamByName("RName").SetString(app.RName);
-    line.ParamByName("Memo").SetString(app.EName);
-    line.ParamByName("Price").SetCurrency(app.PayAllAmt);
-}
-
-}  // namespace
-
-// The invoice, its charge and its payment stand or fall together, and add up: the invoice is
-// made unpaid, gets both lines, and is then marked paid by the database's payment step (the
-// database refuses an invoice inserted paid and lines added to a paid one). The invoice number is
-// the one the server gave this insert; the server dates the rows.
+// The database writes the purchase at the event's own price (BUY_PASS): the invoice, its charge
+// and its payment stand or fall together and add up, and the payment step marks the invoice
+// paid. The invoice number is the one the server gave; the server dates the rows.
 bool TAppObj::PayAllPmt() {
     platform::db::Connection& db = DoruMod->Corvella;
     int32_t newInvoice = 0;
@@ -169,52 +151,14 @@ bool TAppObj::PayAllPmt() {
             Paid = true;
             return false;
         }
-        Dataset invoice(db);
-        invoice.SetSQL(
-            "insert into vInvoices (ProducerID, Association, Event, IDate, CustID, CustName, "
-            "PayWatch, Terms, Address, CSZ, InHouse, IMemo, Charges, PayMent, Balance, Paid, "
-            "PmtType) values (:ProducerID, :Association, :Event, CURRENT_DATE, :CustID, :CustName, "
-            ":PayWatch, 'Cash', :Address, :CSZ, false, :IMemo, :Charges, :PayMent, 0, false, "
-            "'CH') returning Invoice");
-        invoice.ParamByName("ProducerID").SetInteger(ProducerID);
-        invoice.ParamByName("Association").SetString(Association);
-        invoice.ParamByName("Event").SetInteger(Event);
-        invoice.ParamByName("CustID").SetInteger(CustID);
-        invoice.ParamByName("CustName").SetString(RName);
-        invoice.ParamByName("PayWatch").SetBoolean(PayWatch);
-        invoice.ParamByName("Address").SetString(Address);
-        invoice.ParamByName("CSZ").SetString(CityStateZip(City, State, Zip));
-        invoice.ParamByName("IMemo").SetString(EName);
-        invoice.ParamByName("Charges").SetCurrency(PayAllAmt);
-        invoice.ParamByName("PayMent").SetCurrency(PayAllAmt);
-        invoice.ExecSQL();
-        newInvoice = invoice.FieldByName("Invoice").AsInteger();
-
-        Dataset charge(db);
-        charge.SetSQL(
-            "insert into vJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
-            "JDate, Invoice, RName, Memo, Qty, Price, Credit, Account, Fixed, Paid) values "
-            "(:UserName, :CustID, :ProducerID, :Association, :Event, false, CURRENT_DATE, "
-            ":Invoice, :RName, :Memo, 1, :Price, :Credit, :Account, true, true)");
-        BindPassLine(charge, *this, newInvoice);
-        charge.ParamByName("Credit").SetCurrency(PayAllAmt);
-        charge.ParamByName("Account").SetString(PWSales);
-        charge.ExecSQL();
-
-        Dataset payment(db);
-        payment.SetSQL(
-            "insert into vJournal (UserName, CustID, ProducerID, Association, Event, isProduct, "
-            "JDate, Invoice, RName, Memo, PayAll, Qty, Price, PmtType, PDebit, Debit, Account, "
-            "Paid) values (:UserName, :CustID, :ProducerID, :Association, :Event, false, "
-            "CURRENT_DATE, :Invoice, :RName, :Memo, true, 1, :Price, 'CH', :PDebit, :Debit, "
-            ":Account, true)");
-        BindPassLine(payment, *this, newInvoice);
-        payment.ParamByName("PDebit").SetCurrency(ProducerShareOfPass(PayAllAmt));
-        payment.ParamByName("Debit").SetCurrency(PayAllAmt);
-        payment.ParamByName("Account").SetString(CPayments);
-        payment.ExecSQL();
-
-        MarkInvoicePaid(db, CustID, newInvoice, "CH");
+        Dataset purchase(db);
+        purchase.SetSQL("select Invoice from BUY_PASS(:CustID, :ProducerID, :Association, :Event)");
+        purchase.ParamByName("CustID").SetInteger(CustID);
+        purchase.ParamByName("ProducerID").SetInteger(ProducerID);
+        purchase.ParamByName("Association").SetString(Association);
+        purchase.ParamByName("Event").SetInteger(Event);
+        purchase.Open();
+        newInvoice = purchase.FieldByName("Invoice").AsInteger();
         db.Commit();
     } catch (...) {
         db.Rollback();

@@ -1,20 +1,6 @@
 #include "client/core/InvoiceMath.h"
 
 #include <cstdint>
-#include <stdexcept>
-
-platform::db::Currency ProducerShareOfPass(platform::db::Currency price) {
-    // units * 75 is the share in millionths; exact until the final half-even rounding.
-    int64_t millionths = 0;
-    if (__builtin_mul_overflow(price.Units(), int64_t{75}, &millionths))
-        throw std::out_of_range("pass price out of range");
-    return platform::db::Currency::FromScaled(millionths, 6);
-}
-
-std::string CityStateZip(const std::string& city, const std::string& state,
-                         const std::string& zip) {
-    return city + ", " + state + " " + zip;
-}
 
 JournalTotals TotalOfLines(const std::vector<JournalLineAmounts>& lines) {
     JournalTotals totals;

@@ -1,20 +1,12 @@
 #pragma once
-// Pure rules of the pay-to-watch purchase.
+// Pure rules of the journal lines and their totals.
 
 #include "platform/db/Currency.h"
 #include "platform/db/Values.h"
 
 #include <optional>
 
-#include <string>
 #include <vector>
-
-// The producer's share of a pass: 75 % of the price, rounded half to even at the fourth decimal.
-// Throws std::out_of_range when the price is too large to scale.
-platform::db::Currency ProducerShareOfPass(platform::db::Currency price);
-
-// The invoice's city line: City + ", " + State + " " + Zip.
-std::string CityStateZip(const std::string& city, const std::string& state, const std::string& zip);
 
 // The money of one journal line: what it charges and what it pays.
 struct JournalLineAmounts {

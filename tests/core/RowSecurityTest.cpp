@@ -158,6 +158,78 @@ TEST_F(RowSecurity, EveryAttackOfTheSharedLoginIsRefusedSignedInOrNot) {
     EXPECT_EQ(StoredState(Owner()), before);
 }
 
+// What a signed-in account pays is the database's to say: it writes no money row itself, its
+// charges are the event's fees whatever amounts its calls name, a changed quantity charges the
+// unit price, a cheque pays exactly what is due, and only lines that add up mark an invoice paid.
+TEST_F(RowSecurity, AnAccountPaysTheEventsFeesWhateverItsStatementsSay) {
+    auto db = Session(kDemo);
+    Connection owner(Owner());
+    owner.Open();
+    for (const char* refused : {
+             "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, Memo, PayAll, "
+             "Qty, Price, Debit, Paid) values (1, 1, 'TBRA', 2, -1, 'free pass', true, 1, 0, 0, "
+             "true)",
+             "insert into vInvoices (CustID, ProducerID, Association, Event, Paid) values (1, 1, "
+             "'TBRA', 2, false)",
+             "update vJournal set Debit = Credit where CustID = 1",
+             "update vJournal set Price = 0, Paid = true where CustID = 1",
+             "update vInvoices set Balance = 0, Paid = true where CustID = 1",
+             "execute procedure INSERT_INTO_NEXT_INVOICE(1, 'TBRA', 1, null, 1, 'x', false, true)",
+         }) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(Attempt(*db, refused), -1);
+    }
+
+    Dataset invoice(*db);
+    invoice.SetSQL(
+        "execute procedure INSERT_INTO_NEXT_INVOICE(1, 'TBRA', 1, null, 1, 'entries', false, "
+        "false)");
+    invoice.ExecSQL();
+    const std::string number = std::to_string(invoice.FieldByName("Invoice").AsInteger());
+    const auto classLine = [&](const char* eclass) {
+        return std::string("execute procedure INSERT_INTO_WJOURNAL_FROM_WCL('") + kDemo +
+               "', 1, 1, 'TBRA', 1, 1, '" + eclass + "', false, null, " + number +
+               ", 'Dana Demo', 'Blaze', true, false, 'entry', false, false, false, 0, false, "
+               "false, 0, false, 0, 1, 0.01, 0.01, 'CSales', false, false, false, true, false)";
+    };
+    const auto cheque = [&](const char* debit) {
+        return std::string("execute procedure INSERT_INTO_WJOURNAL_WCHECKS('") + kDemo +
+               "', 1, 'TBRA', 1, false, null, " + number +
+               ", 1, 'Dana Demo', 'ACH Payment', false, false, false, false, 0, false, false, 0, "
+               "false, 0, " +
+               debit + ", " + debit +
+               ", 5, 'CPayments', 'CH', true, 0, false, false, null, 'Dana Demo', 'entries', " +
+               debit + ", 'Bank', '011000015', 'Dana Demo', '12345', false)";
+    };
+    const auto stored = [&](const std::string& columns, const char* table, const char* also = "") {
+        return OneValue(owner, "select list(" + columns + ", ';') from " + table +
+                                   " where Invoice = " + number + also);
+    };
+
+    EXPECT_EQ(Attempt(*db, classLine("Exhibition")), -1) << "a class paid per round has no fee";
+    EXPECT_GE(Attempt(*db, classLine("Open 4D")), 0);
+    EXPECT_EQ(stored("Qty || ':' || Credit", "wJournal"), "1:35.0000");
+    EXPECT_EQ(Attempt(*db, "update vJournal set Qty = 2, Credit = 0.01 where Invoice = " + number),
+              1);
+    EXPECT_EQ(stored("Qty || ':' || Credit", "wJournal"), "2:70.0000");
+    EXPECT_EQ(Attempt(*db, "update vJournal set Qty = 0 where Invoice = " + number), -1);
+    EXPECT_GE(Attempt(*db, "execute procedure UPDATE_INVOICE(1, " + number + ", 0, 0, 0)"), 0);
+    EXPECT_EQ(stored("Charges || ':' || Balance || ':' || Paid", "wInvoices"),
+              "70.0000:70.0000:FALSE");
+
+    EXPECT_GE(Attempt(*db, "execute procedure MARK_INVOICE_PAID(1, " + number + ", 'CH')"), 0);
+    EXPECT_EQ(Attempt(*db, cheque("0.01")), -1) << "less than is due";
+    EXPECT_EQ(Attempt(*db, cheque("700")), -1) << "more than is due";
+    EXPECT_EQ(stored("Paid", "wInvoices"), "FALSE");
+    EXPECT_GE(Attempt(*db, cheque("70")), 0);
+    EXPECT_EQ(stored("Credit || ':' || Debit || ':' || PDebit", "wJournal", " and Debit > 0"),
+              "0.0000:70.0000:68.5000");
+    EXPECT_GE(Attempt(*db, "execute procedure MARK_INVOICE_PAID(1, " + number + ", 'CH')"), 0);
+    EXPECT_EQ(stored("Charges || ':' || Payment || ':' || Balance || ':' || Paid", "wInvoices"),
+              "70.0000:70.0000:0.0000:TRUE");
+    EXPECT_EQ(stored("Paid", "wJournal"), "TRUE;TRUE");
+}
+
 // Changing its own password would lock every other installation out; the server takes no
 // password change but an administrator's (the set-up's REVOKE in the security database). The
 // attempt sets the same password again, so that nothing else breaks when it is not refused.

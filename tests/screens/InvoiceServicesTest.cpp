@@ -20,9 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <type_traits>
 
 #include <ostream>
@@ -362,21 +360,6 @@ TEST_F(InvoiceScreenState, TheOpenLinesScreenIsAlwaysOpenWithAllButtons) {
 
 // --- the whole-event pass -----------------------------------------------------------------------
 
-TEST(InvoiceMath, TheProducerShareIsThreeQuartersRoundedHalfToEven) {
-    struct Case {
-        const char *price, *share;
-    };
-    const Case cases[] = {
-        {"9.99", "7.4925"},   {"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"0.0001", "0.0001"},
-        {"0.0003", "0.0002"}, {"12.5", "9.375"},    {"0", "0"},           {"-0.0006", "-0.0004"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.price);
-        EXPECT_EQ(ProducerShareOfPass(Currency::Parse(c.price)), Currency::Parse(c.share));
-    }
-    EXPECT_THROW(ProducerShareOfPass(Currency::FromUnits(INT64_MAX / 10)), std::out_of_range);
-}
-
 TEST(InvoiceMath, AQuantityChangesTheChargeOnlyOfALineWithAUnitPrice) {
     using platform::db::Value;
     struct Case {
@@ -395,36 +378,41 @@ TEST(InvoiceMath, AQuantityChangesTheChargeOnlyOfALineWithAUnitPrice) {
     for (const Case& c : cases) EXPECT_EQ(ChargeForQuantity(c.price, c.quantity), c.charge);
 }
 
-TEST(InvoiceMath, TheCityLineJoinsCityStateAndZip) {
-    EXPECT_EQ(CityStateZip("Reno", "NV", "89501"), "Reno, NV 89501");
-    EXPECT_EQ(CityStateZip("", "", ""), ",  ");
-}
-
 class PassPurchase : public InvoiceServices {
 protected:
     void SetUp() override {
         InvoiceServices::SetUp();
+        fx->Execute(
+            "update wNames set Address = '1 Lake St', City = 'Reno', State = 'NV', Zip = '89501' "
+            "where CustID = 1");
+        fx->Execute("update wEvents set PayAllAmt = 9.99 where ProducerID = 1 and Event = 2");
         AppObj->GetDefaults("tavrolan");
         AppObj->ProducerID = 1;
         AppObj->Association = "TBRA";
         AppObj->Event = 2;
-        ASSERT_TRUE(AppObj->GetEvent());  // the pay-to-watch event, pass 15.00
-        AppObj->Address = "1 Lake St";
-        AppObj->City = "Reno";
-        AppObj->State = "NV";
-        AppObj->Zip = "89501";
+        ASSERT_TRUE(AppObj->GetEvent());  // the pay-to-watch event
     }
     void TearDown() override {
         platform::os::SetNowForTesting({});
         InvoiceServices::TearDown();
     }
+    // A pay-to-watch event of producer 1 of its own, offering its pass at this price.
+    void AddEvent(int event, const char* price) const {
+        fx->Execute(
+            "insert into wEvents (ProducerID, Association, Event, EName, PayWatch, "
+            "PayAllAmt) values (1, 'TBRA', " +
+            std::to_string(event) + ", 'Pass " + std::to_string(event) + "', TRUE, " + price + ")");
+    }
 };
 
-// With the computer's clock far from the server's, the rows carry the server's day.
+// With the computer's clock far from the server's, the rows carry the server's day; the amounts,
+// the name and the address are the database's own, whatever the client holds.
 TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     AppObj->Invoice = 2;
     AppObj->Paid = false;
-    AppObj->PayAllAmt = Money("9.99");
+    AppObj->PayAllAmt = Money("0.01");  // a modified client's price: not the one stored
+    AppObj->RName = "Somebody Else";
+    AppObj->Address = "elsewhere";
     platform::os::SetNowForTesting([] { return testsupport::LocalNoon(testsupport::kToday); });
     const platform::db::Date serverDay = fx->ServerToday();
     ASSERT_NE(serverDay, testsupport::kToday);
@@ -468,6 +456,7 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     EXPECT_EQ(charge.FieldByName("JDate").AsDate(), serverDay);
     EXPECT_EQ(charge.FieldByName("Credit").AsCurrency(), Money("9.99"));
     EXPECT_EQ(charge.FieldByName("Debit").AsCurrency(), Money("0"));
+    EXPECT_TRUE(charge.FieldByName("Fixed").AsBoolean());
     EXPECT_TRUE(charge.FieldByName("Paid").AsBoolean());
 
     Dataset line(other);
@@ -494,16 +483,18 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     EXPECT_TRUE(line.FieldByName("Paid").AsBoolean());
 }
 
+// The producer's three quarters, rounded half to even at the fourth decimal.
 TEST_F(PassPurchase, TheStoredShareIsRoundedHalfToEven) {
     struct Case {
         const char *price, *share;
     };
-    const Case cases[] = {{"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"12.5", "9.375"}};
+    const Case cases[] = {{"0.0006", "0.0004"}, {"0.0002", "0.0002"}, {"0.0001", "0.0001"},
+                          {"0.0003", "0.0002"}, {"12.5", "9.375"},    {"0", "0"}};
     int event = 70;  // a pass of an event of its own each: an account buys one per event
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
+        AddEvent(event, c.price);
         AppObj->Event = event++;
-        AppObj->PayAllAmt = Money(c.price);
         ASSERT_TRUE(AppObj->PayAllPmt());
         EXPECT_EQ(StoredMoney("select PDebit from wJournal where PayAll = true and Invoice = " +
                               std::to_string(AppObj->Invoice)),
@@ -511,52 +502,33 @@ TEST_F(PassPurchase, TheStoredShareIsRoundedHalfToEven) {
     }
 }
 
-// A failure of the client's own after the invoice insert (no server error, so no reconnection
-// that would drop the transaction anyway): the purchase still rolls back.
-TEST_F(PassPurchase, AClientSideFailureAfterTheInvoiceInsertRollsBack) {
-    const int invoicesBefore = fx->CountRows("select * from wInvoices");
-    const int linesBefore = fx->CountRows("select * from wJournal");
-    AppObj->Invoice = 2;
-    AppObj->Paid = false;
-    // The invoice column takes this amount; its producer share (times 0.75) overflows.
-    AppObj->PayAllAmt =
-        platform::db::Currency::FromScaled(std::numeric_limits<int64_t>::max() / 50, 4);
-    DoruMod->wChildren.Open();  // a reconnection would close it
-    EXPECT_THROW(AppObj->PayAllPmt(), std::out_of_range);
-    EXPECT_TRUE(DoruMod->wChildren.Active()) << "no server error was involved";
-    EXPECT_FALSE(DoruMod->Corvella.InTransaction());
-    EXPECT_EQ(fx->CountRows("select * from wInvoices"), invoicesBefore);
-    EXPECT_EQ(fx->CountRows("select * from wJournal"), linesBefore);
-    EXPECT_EQ(AppObj->Invoice, 2);
-    EXPECT_FALSE(AppObj->Paid);
-
-    AppObj->PayAllAmt = Money("15.00");
-    AppObj->PayAllPmt();
-    EXPECT_TRUE(AppObj->Paid);
-    EXPECT_EQ(fx->CountRows("select * from wInvoices where ProducerID = 1 and Event = 2"), 1);
-    EXPECT_EQ(fx->CountRows(
-                  "select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"),
-              1);
-}
-
-TEST_F(PassPurchase, AFailingJournalInsertLeavesNeitherRowAndReachesTheCaller) {
+// The database refuses: an event that offers no pass, a price whose share overflows, a failing
+// journal insert. Nothing is stored, the client's invoice stays, the error reaches the caller and
+// a later purchase goes through.
+TEST_F(PassPurchase, ARefusedPurchaseStoresNothingAndReachesTheCaller) {
+    AddEvent(80, "92233720368547.7580");  // the share's millionths overflow
     fx->Execute("create exception journal_refused 'journal refused'");
     fx->Execute(
         "create trigger wjournal_refuse for wJournal before insert as "
-        "begin exception journal_refused; end");
+        "begin if (new.Event = 2) then exception journal_refused; end");
     const int invoicesBefore = fx->CountRows("select * from wInvoices");
-    AppObj->Invoice = 2;
-    AppObj->Paid = false;
-    EXPECT_THROW(AppObj->PayAllPmt(), platform::db::DbError);
+    const int linesBefore = fx->CountRows("select * from wJournal");
+    for (int event : {81, 80, 2}) {
+        SCOPED_TRACE(event);
+        AppObj->Event = event;
+        AppObj->Invoice = 2;
+        AppObj->Paid = false;
+        EXPECT_THROW(AppObj->PayAllPmt(), platform::db::DbError);
+        EXPECT_EQ(AppObj->Invoice, 2);
+        EXPECT_FALSE(AppObj->Paid);
+        EXPECT_FALSE(DoruMod->Corvella.InTransaction());
+    }
     EXPECT_EQ(fx->CountRows("select * from wInvoices"), invoicesBefore);
-    EXPECT_EQ(fx->CountRows("select * from wInvoices where ProducerID = 1 and Event = 2"), 0);
-    EXPECT_EQ(AppObj->Invoice, 2);
-    EXPECT_FALSE(AppObj->Paid);
-    EXPECT_FALSE(DoruMod->Corvella.InTransaction());
+    EXPECT_EQ(fx->CountRows("select * from wJournal"), linesBefore);
 
-    // The connection is usable afterwards and a later purchase stores both rows.
     fx->Execute("drop trigger wjournal_refuse");
     AppObj->PayAllPmt();
+    EXPECT_TRUE(AppObj->Paid);
     EXPECT_EQ(fx->CountRows("select * from wInvoices where ProducerID = 1 and Event = 2"), 1);
     EXPECT_EQ(fx->CountRows(
                   "select * from wJournal where PayAll = TRUE and Event = 2 and ProducerID = 1"),
