@@ -338,8 +338,14 @@ BEGIN
                              'pbkdf2_sha256$' || (SELECT Iterations FROM PASSWORD_COST) || '$' ||
                                :NewSalt || '$' || :NewKey)
        WHERE CustID = :id AND UPassword = :stored;
-      Outcome = IIF(ROW_COUNT = 1, 'OK', 'WRONG');
-      IF (Outcome = 'OK') THEN EXECUTE PROCEDURE CLEAR_SIGN_IN_FAILURES(:id);
+      /* Not IIF: its CHAR result would hand the client 'OK' padded with blanks. */
+      IF (ROW_COUNT = 1) THEN
+      BEGIN
+        Outcome = 'OK';
+        EXECUTE PROCEDURE CLEAR_SIGN_IN_FAILURES(:id);
+      END
+      ELSE
+        Outcome = 'WRONG';
     END
   END
   SUSPEND;
