@@ -65,21 +65,22 @@ BEGIN
                   WHERE RDB$RELATION_NAME = 'WNAMES' AND RDB$OWNER_NAME = CURRENT_USER);
 END^
 
-/* Whether this session may write a row of that account. */
+/* Whether this session may write a row of that account. Never NULL: a trigger's
+   IF (NOT SESSION_OWNS(...)) would let an unbound session through. */
 CREATE OR ALTER FUNCTION SESSION_OWNS (CustID INTEGER) RETURNS BOOLEAN
 AS
 BEGIN
   IF (OWNER_SESSION()) THEN RETURN TRUE;
-  RETURN CustID IS NOT NULL AND CustID = SESSION_CUSTID();
+  RETURN COALESCE(CustID = SESSION_CUSTID(), FALSE);
 END^
 
-/* Whether the producer is the bound account's own one (association 'ME'). */
+/* Whether the producer is the bound account's own one (association 'ME'); never NULL. */
 CREATE OR ALTER FUNCTION SESSION_OWNS_PRODUCER (ProducerID INTEGER, Association VARCHAR(30))
 RETURNS BOOLEAN
 AS
 BEGIN
   IF (OWNER_SESSION()) THEN RETURN TRUE;
-  RETURN Association = 'ME' AND
+  RETURN COALESCE(Association = 'ME', FALSE) AND
          EXISTS (SELECT 1 FROM wProducers p
                   WHERE p.ProducerID = :ProducerID AND p.Association = 'ME'
                     AND p.CustID = SESSION_CUSTID());
