@@ -72,7 +72,7 @@ const Rights& ExpectedRights() {
             {"VCOMMENTS", "SIU"},
             {"VFAVORITES", "SID"},
             {"VHORSES", "SIUD"},
-            {"VINVOICES", "SUD"},
+            {"VINVOICES", "SIUD"},
             {"VJOINS", "SID"},
             {"VJOURNAL", "SIUD"},
             {"VMEMBERS", "SIUD"},
