@@ -73,7 +73,7 @@ TEST(StalledPayment, TheUserIsToldWhatBecameOfThePayment) {
             DoruMod->Corvella.BeforeCommit = [&] { proxy.Stop(); };
         } else {
             DoruMod->Corvella.OnStatement = [&](const std::string& sql) {
-                if (sql.rfind("update wJournal set Paid", 0) == 0) deafen();
+                if (sql.rfind("update vJournal set Paid", 0) == 0) deafen();
             };
         }
         const Clock::time_point start = Clock::now();
