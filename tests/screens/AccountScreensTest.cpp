@@ -74,7 +74,7 @@ protected:
     }
 
     std::string Stored(const std::string& column) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select " + column + " from wNames where CustID = 1");

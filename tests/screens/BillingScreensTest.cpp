@@ -129,7 +129,7 @@ protected:
         return DoruMod->wJournal.RecNo();
     }
     std::set<int> RecsOf(const std::string& where) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select Rec from wJournal where " + where);

@@ -89,4 +89,12 @@ int DataModuleFixture::CountRows(const std::string& sql) const {
     return q.RecordCount();
 }
 
+void DataModuleFixture::AddAccount(int32_t custID, const std::string& email,
+                                   const std::string& name) const {
+    // One slow hash for all of them: every test account has the same password.
+    static const std::string hash = platform::os::HashPassword(kDemoPassword);
+    Execute("insert into wNames (CustID, EMail, UPassword, RName) values (" +
+            std::to_string(custID) + ", '" + email + "', '" + hash + "', '" + name + "')");
+}
+
 }  // namespace coretest

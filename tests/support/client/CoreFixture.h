@@ -51,6 +51,9 @@ public:
     void Execute(const std::string& sql) const;
     // The rows the query returns, read with the owner's login.
     int CountRows(const std::string& sql) const;
+    // Adds an account of the test's own with the owner's login, its password kDemoPassword, for
+    // SignInAs(email, kDemoPassword).
+    void AddAccount(int32_t custID, const std::string& email, const std::string& name) const;
 
 private:
     TempUserFolders folders_;
