@@ -69,8 +69,8 @@ BEGIN
                   WHERE RDB$RELATION_NAME = 'WNAMES' AND RDB$OWNER_NAME = CURRENT_USER);
 END^
 
-/* Whether this session may write a row of that account. Never NULL: a trigger's IF (NOT ...)
-   would let a NULL through. */
+/* Whether this session may write a row of that account. Never NULL: a trigger's
+   IF (NOT SESSION_OWNS(...)) would let an unbound session through. */
 CREATE OR ALTER FUNCTION SESSION_OWNS (CustID INTEGER) RETURNS BOOLEAN
 AS
 BEGIN
@@ -343,6 +343,7 @@ BEGIN
                              'pbkdf2_sha256$' || (SELECT Iterations FROM PASSWORD_COST) || '$' ||
                                :NewSalt || '$' || :NewKey)
        WHERE CustID = :id AND UPassword = :stored;
+      /* Not IIF: its CHAR result would hand the client 'OK' padded with blanks. */
       IF (ROW_COUNT = 1) THEN
       BEGIN
         Outcome = 'OK';

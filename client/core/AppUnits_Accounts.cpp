@@ -133,6 +133,7 @@ void TAppObj::NewAccount() {
     sessionEmail_ = Email;
     sessionKeys_ = key;
 
+    q.Close();
     q.SetSQL("select * from vNames where CustID = :CustID");
     q.ParamByName("CustID").SetInteger(newCustID);
     q.Open();

@@ -25,9 +25,10 @@ protected:
     }
     void TearDown() override { fx.reset(); }
 
-    // One column of demo@'s row as text, read on a connection of its own.
+    // One column of demo@'s row as text, read with the owner's login (the client's login never
+    // reads the password hash).
     std::string Stored(const std::string& column) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select " + column + " from wNames where CustID = 1");

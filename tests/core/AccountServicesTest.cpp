@@ -87,8 +87,9 @@ TEST_F(AccountServices, SignInRenewsAnOlderHashInTheSameStep) {
     const std::string older = platform::os::HashPassword("old-pass", 100000);
     fx->Execute("insert into wNames (EMail, UPassword, RName) values ('old@tavrolan.test', '" +
                 older + "', 'Old')");
+    // Read with the owner's login: the client's login never reads a password hash.
     auto storedHash = [&] {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select UPassword from wNames where EMail = 'old@tavrolan.test'");
@@ -213,7 +214,7 @@ TEST_F(AccountServices, NewAccountStoresAHashAndLoadsItsOwnRow) {
     EXPECT_EQ(AppObj->Bank_Name, "");
     EXPECT_EQ(AppObj->Priv, "Guest");
 
-    platform::db::Connection other(fx->db);
+    platform::db::Connection other(testsupport::OwnerParams(fx->db));  // the hash too
     other.Open();
     platform::db::Dataset row(other);
     row.SetSQL("select * from wNames where CustID = :CustID");

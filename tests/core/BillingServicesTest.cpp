@@ -154,7 +154,7 @@ protected:
             (l.child ? "TRUE" : "FALSE") + ", " + l.credit + ")");
     }
     std::set<int> RecsOf(const std::string& where) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));  // every account's
         other.Open();
         Dataset q(other);
         q.SetSQL("select Rec from wJournal where " + where);
@@ -175,7 +175,7 @@ protected:
         return q.FieldAt(0).AsValue();
     }
     Currency StoredMoney(const std::string& sql) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         Dataset q(other);
         q.SetSQL(sql);

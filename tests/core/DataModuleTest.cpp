@@ -62,7 +62,7 @@ TEST_F(DataModule, InitCVWithoutTheEchoLeavesTheConnectionAlone) {
 }
 
 TEST_F(DataModule, NewFamilyMembersAnimalsMembershipsAndTeamsBelongToTheAccount) {
-    coretest::SignInAs(1);
+    coretest::SignInAs(4);  // coach@, whose team 1 is: a roster line goes to one's own team only
     AppObj->TeamID = 1;
     struct Case {
         platform::db::Dataset* dataset;
@@ -79,10 +79,10 @@ TEST_F(DataModule, NewFamilyMembersAnimalsMembershipsAndTeamsBelongToTheAccount)
         platform::db::Dataset& ds = *c.dataset;
         ds.Open();
         ds.Append();
-        EXPECT_EQ(ds.FieldByName("CustID").AsInteger(), 1);
+        EXPECT_EQ(ds.FieldByName("CustID").AsInteger(), 4);
         ds.FieldByName(c.nameColumn).SetString("Added in test");
         ds.Post();
-        EXPECT_EQ(fx->CountRows(std::string("select * from ") + c.table + " where CustID = 1 and " +
+        EXPECT_EQ(fx->CountRows(std::string("select * from ") + c.table + " where CustID = 4 and " +
                                 c.nameColumn + " = 'Added in test'"),
                   1);
         ds.Close();
@@ -123,6 +123,7 @@ TEST_F(DataModule, OwnEventsGetTheAccountsProducerRowAndTheNextNumber) {
 }
 
 TEST_F(DataModule, OpeningTheInvoiceListCopiesTheFirstInvoiceAtOnce) {
+    coretest::SignInAs(1);
     platform::db::Dataset& ds = DoruMod->wInvoices;
     ds.SetSQL(ds.SQL() + " where CustID = 1 order by Invoice");
     ds.Open();
@@ -156,8 +157,11 @@ TEST(ClientLogin, UsesTheDataOverAnEncryptedWireButCreatesAndDropsNothing) {
     EXPECT_EQ(OneValue(db, "select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database"),
               "TRUE");
 
-    EXPECT_NE(OneValue(db, "select count(*) from wNames"), "0");
-    db.ExecuteImmediate("update wNames set RName = RName where CustID = 1");
+    // The accounts' tables only through the views of the signed-in account's rows.
+    EXPECT_THROW(OneValue(db, "select count(*) from wNames"), platform::db::DbError);
+    coretest::SignInAs(1);
+    EXPECT_EQ(OneValue(db, "select count(*) from vNames"), "1");
+    db.ExecuteImmediate("update vNames set RName = RName where CustID = 1");
     platform::db::Dataset procedure(db);
     procedure.SetSQL("select * from CHECK_EMAIL_INUSE('demo@tavrolan.test')");
     procedure.Open();
@@ -172,7 +176,10 @@ TEST(ClientLogin, UsesTheDataOverAnEncryptedWireButCreatesAndDropsNothing) {
         db.Close();
         db.Open();
     }
-    EXPECT_NE(OneValue(db, "select count(*) from wNames"), "0");
+    platform::db::Connection owner(testsupport::OwnerParams(fx.db));
+    owner.Open();
+    EXPECT_NE(OneValue(owner, "select count(*) from wNames"), "0");
+    EXPECT_EQ(OneValue(db, "select count(*) from vNames"), "1") << "signed in again on reopening";
 }
 
 }  // namespace

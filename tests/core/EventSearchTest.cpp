@@ -144,7 +144,7 @@ TEST(EventSearchStatement, WildcardsOfTheSearchTextAreEscaped) {
 
 TEST(EventSearchStatement, ProfileWritesOnlyTheEightProfileColumns) {
     EXPECT_EQ(ProfileColumnUpdateSql("ECity"),
-              "update wNames set ECity = :ECity where CustID = :CustID");
+              "update vNames set ECity = :ECity where CustID = :CustID");
     EXPECT_THROW(ProfileColumnUpdateSql("UPassword"), std::invalid_argument);
     EXPECT_THROW(ProfileColumnUpdateSql("ECity = 'x', Priv"), std::invalid_argument);
 }

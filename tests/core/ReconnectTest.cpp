@@ -24,11 +24,17 @@ int CurrentAttachmentId(platform::db::Connection& c) {
 
 TEST(Reconnect, AFailingStatementClosesTheDatasetsAndReopensTheConnection) {
     coretest::DataModuleFixture fx("reconnect_fail");
+    coretest::SignInAs(1);
     DoruMod->wChildren.Open();
     ASSERT_TRUE(DoruMod->wChildren.Active());
+    const int children = DoruMod->wChildren.RecordCount();
+    ASSERT_GT(children, 0);
 
     platform::db::Query bad(DoruMod->Corvella);
-    bad.SetSQL("insert into wNames (CustID, EMail) values (1, 'dup@tavrolan.test')");  // key in use
+    // A second row with the key of one of the account's own children.
+    bad.SetSQL(
+        "insert into vChildren (REC, CUSTID, RNAME) select first 1 REC, CUSTID, 'Twin' from "
+        "vChildren");
     try {
         bad.ExecSQL();
         FAIL() << "the duplicate key must fail";
@@ -38,6 +44,9 @@ TEST(Reconnect, AFailingStatementClosesTheDatasetsAndReopensTheConnection) {
     EXPECT_FALSE(DoruMod->wChildren.Active());
     EXPECT_TRUE(DoruMod->Corvella.Connected());
     EXPECT_TRUE(fx.dialogs->Shown().empty());
+    // The new attachment is signed in to the same account again.
+    DoruMod->wChildren.Open();
+    EXPECT_EQ(DoruMod->wChildren.RecordCount(), children);
 }
 
 TEST(Reconnect, AKilledAttachmentIsReopenedAndTheErrorStillReachesTheCaller) {

@@ -109,7 +109,7 @@ TEST_F(TwoComputers, AStaleScreenCannotChangeAPaidLine) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
     Dataset& journal = DoruMod->wJournal;
     ASSERT_TRUE(journal.Locate({"Rec"}, {6}));
-    other->PaysTheOpenLines();
+    const int paid = other->PaysTheOpenLines();
 
     journal.Edit();
     journal.FieldByName("Qty").SetInteger(3);
@@ -120,11 +120,11 @@ TEST_F(TwoComputers, AStaleScreenCannotChangeAPaidLine) {
 
     // Viewing the paid invoice afterwards writes nothing: its balance stays 0.
     coretest::StatementLog log(DoruMod->Corvella);
-    AppObj->Invoice = 500;
+    AppObj->Invoice = paid;
     AppObj->RefreshInvoices(true, false, false);
     AppObj->RefreshInvoice();
     EXPECT_EQ(log.Count("update"), 0);
-    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = 500"), "0");
+    EXPECT_EQ(Stored("select Balance from wInvoices where Invoice = " + std::to_string(paid)), "0");
     EXPECT_EQ(AppObj->IBalance, Money("0"));
 }
 
@@ -132,7 +132,7 @@ TEST_F(TwoComputers, AnOpenLineEditedMeanwhileIsNotOverwritten) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
     Dataset& journal = DoruMod->wJournal;
     ASSERT_TRUE(journal.Locate({"Rec"}, {6}));
-    other->Run("update wJournal set Carry = TRUE where Rec = 6");
+    other->Run("update vJournal set Carry = TRUE where Rec = 6");
 
     journal.Edit();
     journal.FieldByName("Qty").SetInteger(2);
@@ -145,11 +145,11 @@ TEST_F(TwoComputers, AStaleDeleteLeavesThePaidInvoiceWhole) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
     ASSERT_TRUE(DoruMod->wJournal.Locate({"Rec"}, {6}));  // the race entry, paired with 8
     const JournalLineRef line = AppObj->CurrentJournalLine();
-    other->PaysTheOpenLines();
+    const std::string paid = std::to_string(other->PaysTheOpenLines());
 
     EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteJournalLine(line); }), kPaidElsewhere);
-    EXPECT_EQ(Count("Invoice = 500"), 6);  // the five lines and the payment
-    EXPECT_EQ(Stored("select sum(Credit) - sum(Debit) from wJournal where Invoice = 500"), "0");
+    EXPECT_EQ(Count("Invoice = " + paid), 6);  // the five lines and the payment
+    EXPECT_EQ(Stored("select sum(Credit) - sum(Debit) from wJournal where Invoice = " + paid), "0");
 
     // Deleted meanwhile instead: told so, nothing else goes.
     fx->Execute(
@@ -158,17 +158,17 @@ TEST_F(TwoComputers, AStaleDeleteLeavesThePaidInvoiceWhole) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
     ASSERT_TRUE(DoruMod->wJournal.Locate({"Rec"}, {40}));
     const JournalLineRef gone = AppObj->CurrentJournalLine();
-    other->Run("delete from wJournal where Rec = 40");
+    other->Run("delete from vJournal where Rec = 40");
     EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteJournalLine(gone); }),
               "This line was just deleted on another computer.");
 }
 
 TEST_F(TwoComputers, DeletingTheOpenLinesAfterTheyWerePaidDeletesNothing) {
     AppObj->RefreshUnpaidJournal(1, 1, "TBRA");
-    other->PaysTheOpenLines();
+    const int paid = other->PaysTheOpenLines();
     EXPECT_EQ(LoserIsTold([&] { AppObj->DeleteOpenLines(); }),
               "These charges were just paid or deleted on another computer.");
-    EXPECT_EQ(Count("Invoice = 500"), 6);
+    EXPECT_EQ(Count("Invoice = " + std::to_string(paid)), 6);
 }
 
 TEST_F(TwoComputers, AStalePaymentScreenPaysNothing) {
@@ -199,7 +199,7 @@ TEST_F(TwoComputers, ThePassIsBoughtOnceWhenBothBuyAtOnce) {
     ASSERT_EQ(AppObj->PassPurchaseLines(), 0);  // what the screen saw when it opened
     other->Begin();
     other->Run(
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Debit, "
+        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Debit, "
         "Paid) values (1, 1, 'TBRA', 2, 0, TRUE, 15, TRUE)");
     other->CommitLater();
 
@@ -251,12 +251,12 @@ protected:
     void OtherRegistersCaseyInYouth() {
         other->Begin();
         other->Run(
-            "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, "
+            "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, "
             "EClass, RName, Horse, Race, Memo, Qty, Price, Credit, Account, ShowDelBtn) values "
             "(1, 1, 'TBRA', 1, -1, 1, 'Youth', 'Casey Demo', 'Dusty', TRUE, 'Youth', 1, 25, 25, "
             "'Sales', TRUE)");
         other->Run(
-            "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, Memo, "
+            "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, Memo, "
             "DCFee, Credit, Account, Fixed) values (1, 1, 'TBRA', 1, -1, 100, 'Bank Processing "
             "Fee', TRUE, 1.5, 'BankFees', TRUE)");
         other->CommitLater();
@@ -296,7 +296,7 @@ TEST_F(TwoComputers, AFamilyMemberSavedMeanwhileIsNotOverwritten) {
     Dataset& children = DoruMod->wChildren;
     ASSERT_TRUE(children.Locate({"RNAME"}, {std::string("Casey Demo")}));
     const std::string rec = children.FieldByName("REC").AsString();
-    other->Run("update wChildren set RName = 'Casey Alpha' where REC = " + rec);
+    other->Run("update vChildren set RName = 'Casey Alpha' where REC = " + rec);
 
     children.Edit();
     children.FieldByName("RNAME").SetString("Casey Beta");
@@ -326,7 +326,7 @@ TEST_F(TwoComputers, AFamilyMemberSavedMeanwhileIsNotOverwritten) {
 
 TEST_F(TwoComputers, AccountDetailsSavedMeanwhileAreNotOverwritten) {
     ASSERT_TRUE(AppObj->GetAccount());
-    other->Run("update wNames set Phone = '555-0101' where CustID = 1");
+    other->Run("update vNames set Phone = '555-0101' where CustID = 1");
     AccountNames names{AppObj->RName, "1 New Road", AppObj->Address2, AppObj->City,
                        AppObj->State, AppObj->Zip,  AppObj->Country,  AppObj->Phone};
     EXPECT_EQ(LoserIsTold([&] { AppObj->SaveAccountNames(names); }),
@@ -336,7 +336,7 @@ TEST_F(TwoComputers, AccountDetailsSavedMeanwhileAreNotOverwritten) {
               "555-0101/100 Main Street");
     EXPECT_EQ(AppObj->Phone, "555-0101");  // read again for the screen
 
-    other->Run("update wNames set Bank_Name = 'Other Bank' where CustID = 1");
+    other->Run("update vNames set Bank_Name = 'Other Bank' where CustID = 1");
     EXPECT_FALSE(LoserIsTold([&] {
                      AppObj->SaveBankDetails({"Third Bank", AppObj->Bank_Route,
                                               AppObj->Account_Name, AppObj->Account_Number,
@@ -351,7 +351,7 @@ TEST_F(TwoComputers, AConcurrentUpdateReachesTheUserInPlainWords) {
     ASSERT_TRUE(children.Locate({"RNAME"}, {std::string("Casey Demo")}));
     const std::string rec = children.FieldByName("REC").AsString();
     other->Begin();
-    other->Run("update wChildren set ClubName = 'Elsewhere' where REC = " + rec);
+    other->Run("update vChildren set ClubName = 'Elsewhere' where REC = " + rec);
     other->CommitLater();
     children.Edit();
     children.FieldByName("RNAME").SetString("Casey Beta");
@@ -370,14 +370,14 @@ TEST_F(TwoComputers, AConcurrentUpdateReachesTheUserInPlainWords) {
 // The client's own login, by plain SQL: the database itself refuses.
 TEST_F(TwoComputers, TheClientLoginCannotChangeWhatIsPaid) {
     const char* refused[] = {
-        "update wJournal set Qty = 3, Credit = 105 where Rec = 1",
-        "delete from wJournal where Rec = 2",
-        "update wJournal set Invoice = 1 where Rec = 6",  // an open line onto a paid invoice
-        "update wInvoices set Balance = 70 where Invoice = 1",
-        "delete from wInvoices where Invoice = 2",
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, DCFee) values "
+        "update vJournal set Qty = 3, Credit = 105 where Rec = 1",
+        "delete from vJournal where Rec = 2",
+        "update vJournal set Invoice = 1 where Rec = 6",  // an open line onto a paid invoice
+        "update vInvoices set Balance = 70 where Invoice = 1",
+        "delete from vInvoices where Invoice = 2",
+        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, DCFee) values "
         "(1, 1, 'TBRA', 1, -1, TRUE)",  // a second bank fee among the open lines
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Paid) "
+        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Paid) "
         "values (1, 3, 'HDS', 1, 0, TRUE, TRUE)",  // a second pass
     };
     for (const char* sql : refused) {
@@ -390,8 +390,8 @@ TEST_F(TwoComputers, TheClientLoginCannotChangeWhatIsPaid) {
     EXPECT_EQ(Count("Invoice = 2"), 2);
     EXPECT_EQ(Count("Invoice = -1"), 5);
     // What is open stays the client's to change.
-    other->Run("update wJournal set Qty = 2 where Rec = 6");
-    other->Run("delete from wJournal where Rec = 9");
+    other->Run("update vJournal set Qty = 2 where Rec = 6");
+    other->Run("delete from vJournal where Rec = 9");
     EXPECT_EQ(Count("Invoice = -1"), 4);
 }
 

@@ -74,7 +74,7 @@ protected:
     }
 
     std::string Stored(const std::string& column) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select " + column + " from wNames where CustID = 1");
@@ -134,6 +134,10 @@ TEST_F(AccountScreens, AccountSaveAndCancelAppearAtTheFirstTypedChange) {
     fx->Execute(
         "create trigger wnames_refuse for wNames before update as begin exception names_refused; "
         "end");
+    // An attachment that wrote through the view before sees the table's new trigger only once
+    // it attaches again (the client signs in again by itself).
+    DoruMod->Corvella.Close();
+    DoruMod->Corvella.Open();
     Retype(AccountFrm->City, "Borger");
     Click(AccountFrm->SaveAcctBtn);
     EXPECT_EQ(fx->dialogs->Shown().size(), 1u);

@@ -129,7 +129,7 @@ protected:
         return DoruMod->wJournal.RecNo();
     }
     std::set<int> RecsOf(const std::string& where) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select Rec from wJournal where " + where);
@@ -435,7 +435,7 @@ TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
     TDbGrid& grid = *screen.wJournalGrid;
     ASSERT_TRUE(grid.ClickButton(RowOf(7), grid.ColumnOf("Delete")));
     coretest::OtherComputer other(fx->db);
-    other.PaysTheOpenLines();
+    const int paid = other.PaysTheOpenLines();
 
     DeleteJournalRecFrm->YesBtn->click();
     EXPECT_EQ(fx->dialogs->LastText(), "This invoice was just paid on another computer.");
@@ -443,7 +443,7 @@ TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
     EXPECT_TRUE(screen.Visible());
     EXPECT_EQ(DoruMod->wJournal.RecordCount(), 0);  // read again: nothing open any more
     EXPECT_EQ(screen.BalanceFld->text(), "$0.00");
-    EXPECT_EQ(RecsOf("Invoice = 500").size(), 6u);
+    EXPECT_EQ(RecsOf("Invoice = " + std::to_string(paid)).size(), 6u);
 }
 
 TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing) {

@@ -200,9 +200,12 @@ QByteArray Encoded(const char* format) {
     return bytes;
 }
 
-// Stores the bytes as event 1's banner and makes that event the main list's row.
-void ListEventWithBanner(const QByteArray& bytes) {
-    platform::db::Dataset update(DoruMod->Corvella);
+// Stores the bytes as event 1's banner (the producer's, with the owner's login) and makes that
+// event the main list's row.
+void ListEventWithBanner(const platform::db::ConnectionParams& db, const QByteArray& bytes) {
+    platform::db::Connection owner(testsupport::OwnerParams(db));
+    owner.Open();
+    platform::db::Dataset update(owner);
     update.SetSQL("update wEvents set BANNER = :Banner where ProducerID = 1 and Event = 1");
     if (bytes.isNull()) {
         update.ParamByName("Banner").SetValue(platform::db::Value{});
@@ -224,7 +227,7 @@ TEST_F(EventInfoScreens, BannerShowsTheStoredPictureOrAnEmptyAreaWithoutABox) {
                                            {"none", QByteArray(), false},
                                            {"damaged", QByteArray("\x89PNG garbage", 12), false}}) {
         fx->dialogs->Clear();
-        ListEventWithBanner(c.bytes);
+        ListEventWithBanner(fx->db, c.bytes);
         platform::ui::CreateForm(BannerFrm)->Show();
         EXPECT_EQ(!BannerFrm->Picture().isNull(), c.picture) << c.name;
         if (c.picture) {
@@ -236,7 +239,7 @@ TEST_F(EventInfoScreens, BannerShowsTheStoredPictureOrAnEmptyAreaWithoutABox) {
 }
 
 TEST_F(EventInfoScreens, BannerFollowsTheListsRowAndBackShowsTheEventTabs) {
-    ListEventWithBanner(Encoded("PNG"));
+    ListEventWithBanner(fx->db, Encoded("PNG"));
     AppObj->EName = "Spring Barrel Classic";
     platform::ui::CreateForm(BannerFrm)->Show();
     ASSERT_FALSE(BannerFrm->Picture().isNull());

@@ -70,13 +70,12 @@ protected:
         DoruMod->CVConnected = true;
         custID_ = 700 + ++lastAccount_;
         const std::string id = std::to_string(custID_);
-        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + id + ", 'f" + id +
-                    "@tavrolan.test', 'Fay Family')");
+        fx->AddAccount(custID_, "f" + id + "@tavrolan.test", "Fay Family");
         fx->Execute("insert into wChildren (CUSTID, RNAME) values (" + id + ", 'Mia Family')");
         fx->Execute("insert into wChildren (CUSTID, RNAME) values (" + id + ", 'Theo Family')");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" + id + ", 'Blaze', 5)");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" + id + ", 'Comet', 7)");
-        coretest::SignInAs(custID_);
+        coretest::SignInAs("f" + id + "@tavrolan.test", coretest::kDemoPassword);
         AppObj->RName = "Fay Family";
         AppObj->Path = screen_names::kMainFrm;
     }

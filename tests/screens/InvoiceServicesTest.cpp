@@ -61,7 +61,7 @@ protected:
                     std::to_string(invoice) + ", " + credit + ", " + debit + ")");
     }
     Currency StoredMoney(const std::string& sql) const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         Dataset q(other);
         q.SetSQL(sql);
@@ -421,7 +421,7 @@ TEST_F(PassPurchase, BothRowsAreStoredColumnByColumn) {
     ASSERT_GE(AppObj->Invoice, 100);  // the server's number, past the demo rows
     const std::string number = std::to_string(AppObj->Invoice);
 
-    platform::db::Connection other(fx->db);
+    platform::db::Connection other(testsupport::OwnerParams(fx->db));
     other.Open();
     Dataset inv(other);
     inv.SetSQL("select * from wInvoices where Invoice = " + number);

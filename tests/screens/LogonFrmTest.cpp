@@ -310,7 +310,7 @@ TEST_F(Logon, RegistrationChecksRunInTheirOrderAndANewAccountKeepsOnlyAPasswordH
         EXPECT_EQ(AppObj->RName, c.rname);
         EXPECT_TRUE(AppObj->StayLoggedIn) << "a new account leaves the choice alone";
 
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset row(other);
         row.SetSQL("select CustID, EMail, RName, UPassword from wNames where EMail = :EMail");

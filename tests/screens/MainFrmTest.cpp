@@ -81,9 +81,9 @@ protected:
         Activate(MainFrm);
     }
 
-    // The account's profile columns as another client reads them.
+    // The account's profile columns as stored (read with the owner's login).
     ProfileRow Profile() const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL("select * from wNames where CustID = :CustID");

@@ -212,6 +212,10 @@ TEST_F(PayWatchOverASlowLink, ADoubleClickBuysOnePassAndSaysNothing) {
     // A failed purchase takes the next press again.
     LiveFrm->Hide();
     fx->Execute("alter table wJournal add constraint refuse_pass check (PayAll = FALSE)");
+    // An attachment that wrote through the view before sees the table's new check only once it
+    // attaches again (the client signs in again by itself).
+    DoruMod->Corvella.Close();
+    DoruMod->Corvella.Open();
     Choose(kFestival);
     ASSERT_TRUE(Shown(PayWatchFrm));
     Click(PayWatchFrm->PaymentBtn);

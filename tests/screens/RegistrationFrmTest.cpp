@@ -197,16 +197,16 @@ protected:
         DoruMod->CVConnected = true;
         event_ = ++lastEvent_;
         custID_ = 500 + event_;
-        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + std::to_string(custID_) +
-                    ", 'r" + std::to_string(custID_) + "@tavrolan.test', 'Rae Rider')");
+        const std::string email = "r" + std::to_string(custID_) + "@tavrolan.test";
+        fx->AddAccount(custID_, email, "Rae Rider");
         fx->Execute("insert into wChildren (CUSTID, RNAME) values (" + std::to_string(custID_) +
                     ", 'Kid Rider')");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" +
                     std::to_string(custID_) + ", 'Zed', 1)");
         fx->Execute("insert into wHorses (CUSTID, HORSE, HORDER) values (" +
                     std::to_string(custID_) + ", 'Ace', 2)");
-        coretest::SignInAs(custID_);
-        AppObj->Email = "r" + std::to_string(custID_) + "@tavrolan.test";
+        coretest::SignInAs(email, coretest::kDemoPassword);
+        AppObj->Email = email;
         AppObj->RName = "Rae Rider";
         AppObj->Sales = "Sales";
         AppObj->FSales = "FSales";
@@ -314,7 +314,7 @@ protected:
     }
 
     std::vector<Line> OpenLines() const {
-        platform::db::Connection other(fx->db);
+        platform::db::Connection other(testsupport::OwnerParams(fx->db));
         other.Open();
         platform::db::Dataset q(other);
         q.SetSQL(
@@ -638,7 +638,7 @@ TEST_F(RegistrationScreen, EveryArgumentOfEachJournalLineReachesItsColumn) {
         {"ComRec", 'i'},     {"Qty", 'i'},        {"Price", 'm'},     {"Credit", 'm'},
         {"Account", 's'},    {"Fixed", 'b'},      {"Printed", 'b'},   {"Posted", 'b'},
         {"ShowDelBtn", 'b'}, {"Child", 'b'}};
-    platform::db::Connection other(fx->db);
+    platform::db::Connection other(testsupport::OwnerParams(fx->db));
     other.Open();
     platform::db::Dataset q(other);
     q.SetSQL("select * from wJournal where CustID = :CustID and Invoice = -1 order by EOrder, Rec");

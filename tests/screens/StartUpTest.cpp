@@ -256,7 +256,10 @@ protected:
                 break;
             }
             case Fault::DatabaseErrorInLogIn:
-                ExecuteAsOwner("alter table wNames add BROKEN computed by (1 / 0)");
+                // The sign-in's binding of the session fails.
+                ExecuteAsOwner(
+                    "create trigger BROKEN_SIGN_IN for wSessionAccount before insert as "
+                    "declare x integer; begin x = 1 / 0; end");
                 break;
             case Fault::DatabaseErrorInDefaults:
                 ExecuteAsOwner("alter table wDefaults add BROKEN computed by (1 / 0)");

@@ -69,9 +69,8 @@ protected:
         fx->dialogs->Clear();
         DoruMod->CVConnected = true;
         custID_ = 800 + ++lastAccount_;
-        fx->Execute("insert into wNames (CustID, EMail, RName) values (" + Account() + ", 't" +
-                    Account() + "@tavrolan.test', 'Tess Team')");
-        coretest::SignInAs(custID_);
+        fx->AddAccount(custID_, "t" + Account() + "@tavrolan.test", "Tess Team");
+        coretest::SignInAs("t" + Account() + "@tavrolan.test", coretest::kDemoPassword);
         AppObj->Path = screen_names::kMainFrm;
         AppObj->TeamID = 0;
     }

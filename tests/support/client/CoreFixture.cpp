@@ -98,4 +98,12 @@ platform::db::Date DataModuleFixture::ServerToday() const {
     return q.FieldAt(0).AsDate();
 }
 
+void DataModuleFixture::AddAccount(int32_t custID, const std::string& email,
+                                   const std::string& name) const {
+    // One slow hash for all of them: every test account has the same password.
+    static const std::string hash = platform::os::HashPassword(kDemoPassword);
+    Execute("insert into wNames (CustID, EMail, UPassword, RName) values (" +
+            std::to_string(custID) + ", '" + email + "', '" + hash + "', '" + name + "')");
+}
+
 }  // namespace coretest

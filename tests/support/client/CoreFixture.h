@@ -53,6 +53,9 @@ public:
     int CountRows(const std::string& sql) const;
     // The database server's day (its CURRENT_DATE), which dates the money rows.
     platform::db::Date ServerToday() const;
+    // Adds an account of the test's own with the owner's login, its password kDemoPassword, for
+    // SignInAs(email, kDemoPassword).
+    void AddAccount(int32_t custID, const std::string& email, const std::string& name) const;
 
 private:
     TempUserFolders folders_;
