@@ -121,6 +121,8 @@ protected:
         coretest::SignInAs(1);
         AppObj->Email = coretest::kDemoEmail;
         AppObj->RName = "Dana Demo";
+        // The bank's fee the producer's share of a cheque leaves out is the database's own.
+        fx->Execute("update wDefaults set Bill_Min = 2.50 where Company = 'tavrolan'");
         AppObj->Bill_Min = Money("2.50");
         AppObj->CPayments = "CPayments";
         UseEvent(1, "TBRA", 1);

@@ -89,6 +89,17 @@ protected:
         }
         return "(not refused)";
     }
+    // The other computer's cheque of this amount for the account's invoice of event 1/TBRA/n.
+    static std::string Cheque(int invoice, const char* amount, int event = 1) {
+        return "execute procedure INSERT_INTO_WJOURNAL_WCHECKS('demo@tavrolan.test', 1, 'TBRA', " +
+               std::to_string(event) + ", FALSE, NULL, " + std::to_string(invoice) +
+               ", 1, 'Dana Demo', 'ACH Payment', FALSE, FALSE, FALSE, FALSE, 0, FALSE, FALSE, 0, "
+               "FALSE, 0, 0, " +
+               amount +
+               ", 0, 'CPayments', 'CH', TRUE, 0, FALSE, FALSE, NULL, 'Dana Demo', "
+               "'Other', " +
+               amount + ", 'Demo Savings Bank', '011000015', 'Dana Demo', '0000123456', FALSE)";
+    }
     // The demo's cheque of the amount the payment screen shows.
     static ChequePayment DemoCheque(Currency shown) {
         ChequePayment payment;
@@ -186,8 +197,8 @@ TEST_F(TwoComputers, AStalePaymentScreenPaysNothing) {
         EXPECT_EQ(outcome.Message, "Nothing is due on this invoice: it has already been paid.");
     }
     EXPECT_EQ(Stored("select count(*) from wInvoices"), invoices);
-    EXPECT_EQ(Stored("select count(*) from wChecks"), "1");  // the demo's own cheque
-    EXPECT_EQ(Count("Memo = 'ACH Payment'"), 2);             // the demo's and the other's
+    EXPECT_EQ(Stored("select count(*) from wChecks"), "2");  // the demo's and the other's
+    EXPECT_EQ(Count("Memo = 'ACH Payment'"), 2);
 }
 
 TEST_F(TwoComputers, ThePassIsBoughtOnceWhenBothBuyAtOnce) {
@@ -198,9 +209,7 @@ TEST_F(TwoComputers, ThePassIsBoughtOnceWhenBothBuyAtOnce) {
     AppObj->PayAllAmt = Money("15");
     ASSERT_EQ(AppObj->PassPurchaseLines(), 0);  // what the screen saw when it opened
     other->Begin();
-    other->Run(
-        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, PayAll, Debit, "
-        "Paid) values (1, 1, 'TBRA', 2, 0, TRUE, 15, TRUE)");
+    other->BuysThePass(2);
     other->CommitLater();
 
     EXPECT_FALSE(AppObj->PayAllPmt());
@@ -208,7 +217,7 @@ TEST_F(TwoComputers, ThePassIsBoughtOnceWhenBothBuyAtOnce) {
     EXPECT_EQ(Count("CustID = 1 and ProducerID = 1 and Association = 'TBRA' and Event = 2 and "
                     "PayAll = TRUE"),
               1);
-    EXPECT_EQ(Stored("select count(*) from wInvoices where Event = 2 and PayWatch = TRUE"), "0");
+    EXPECT_EQ(Stored("select count(*) from wInvoices where Event = 2 and PayWatch = TRUE"), "1");
     EXPECT_TRUE(AppObj->Paid);
 }
 
@@ -251,14 +260,14 @@ protected:
     void OtherRegistersCaseyInYouth() {
         other->Begin();
         other->Run(
-            "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, "
-            "EClass, RName, Horse, Race, Memo, Qty, Price, Credit, Account, ShowDelBtn) values "
-            "(1, 1, 'TBRA', 1, -1, 1, 'Youth', 'Casey Demo', 'Dusty', TRUE, 'Youth', 1, 25, 25, "
-            "'Sales', TRUE)");
+            "execute procedure INSERT_INTO_WJOURNAL_FROM_WCL('demo@tavrolan.test', 1, 1, 'TBRA', "
+            "1, 1, 'Youth', FALSE, NULL, -1, 'Casey Demo', 'Dusty', TRUE, FALSE, 'Youth', FALSE, "
+            "FALSE, FALSE, 0, FALSE, FALSE, 0, FALSE, 0, 1, 25, 25, 'Sales', FALSE, FALSE, FALSE, "
+            "TRUE, FALSE)");
         other->Run(
-            "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, Memo, "
-            "DCFee, Credit, Account, Fixed) values (1, 1, 'TBRA', 1, -1, 100, 'Bank Processing "
-            "Fee', TRUE, 1.5, 'BankFees', TRUE)");
+            "execute procedure INSERT_INTO_WJOURNAL_FROM_WI_3('demo@tavrolan.test', 1, 1, 'TBRA', "
+            "1, 100, NULL, -1, FALSE, 'Bank Processing Fee', FALSE, FALSE, FALSE, 0, TRUE, FALSE, "
+            "0, FALSE, 0, 1.5, 'BankFees', TRUE, FALSE, FALSE, FALSE, FALSE)");
         other->CommitLater();
     }
     static RegistrationEntry Entry(const char* contestant, const char* animal, const char* klass) {
@@ -399,27 +408,27 @@ TEST_F(TwoComputers, TheClientLoginCannotChangeWhatIsPaid) {
 // the database's payment step, and that step pays only an invoice whose lines settle it.
 TEST_F(TwoComputers, NothingIsAddedToAPaidInvoiceAndOnlyItsPaymentMarksAnInvoicePaid) {
     fx->Execute(
-        "insert into wInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values "
+        "insert into vInvoices (INVOICE, PRODUCERID, ASSOCIATION, EVENT, CUSTID, PAID) values "
         "(700, 1, 'TBRA', 9, 1, FALSE)");
     fx->Execute(
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Credit) values "
+        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, Credit) values "
         "(1, 1, 'TBRA', 9, 700, 30)");
     const char* refused[] = {
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Credit, "
+        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Credit, "
         "Account) values (1, 1, 'TBRA', 3, 1, 'Late entry', 500, 'Sales')",  // a charge
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
+        "insert into vJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
         "PmtType, Paid) values (1, 1, 'TBRA', 3, 1, 'ACH Payment', 61.5, 'CH', TRUE)",
         "execute procedure INSERT_INTO_WJOURNAL_WCHECKS('demo@tavrolan.test', 1, 'TBRA', 3, "
         "FALSE, NULL, 1, 1, 'Dana Demo', 'ACH Payment', FALSE, FALSE, FALSE, FALSE, 0, FALSE, "
         "FALSE, 0, FALSE, 0, 60, 61.5, 0, 'CPayments', 'CH', TRUE, 0, FALSE, FALSE, NULL, "
         "'Dana Demo', 'Winter Barrel Finals', 61.5, 'Demo Savings Bank', '011000015', "
         "'Dana Demo', '0000123456', FALSE)",  // a second cheque
-        "insert into wInvoices (PRODUCERID, ASSOCIATION, EVENT, CUSTID, CHARGES, PAYMENT, PAID) "
+        "insert into vInvoices (PRODUCERID, ASSOCIATION, EVENT, CUSTID, CHARGES, PAYMENT, PAID) "
         "values (1, 'TBRA', 9, 1, 30, 30, TRUE)",
         "execute procedure INSERT_INTO_NEXT_INVOICE(1, 'TBRA', 9, NULL, 1, 'Paid at once', FALSE, "
         "TRUE)",
-        "update wInvoices set Paid = TRUE where Invoice = 700",
-        "update wInvoices set Payment = 30, Balance = 0 where Invoice = 700",
+        "update vInvoices set Paid = TRUE where Invoice = 700",
+        "update vInvoices set Payment = 30, Balance = 0 where Invoice = 700",
     };
     for (const char* sql : refused) {
         SCOPED_TRACE(sql);
@@ -434,9 +443,7 @@ TEST_F(TwoComputers, NothingIsAddedToAPaidInvoiceAndOnlyItsPaymentMarksAnInvoice
     // The payment step leaves an invoice its lines do not settle unpaid, and pays it once they do.
     other->Run("execute procedure MARK_INVOICE_PAID(1, 700, 'CH')");
     EXPECT_EQ(Stored("select Paid from wInvoices where Invoice = 700"), "False");
-    other->Run(
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
-        "PmtType) values (1, 1, 'TBRA', 9, 700, 'ACH Payment', 30, 'CH')");
+    other->Run(Cheque(700, "30", 9));
     other->Run("execute procedure MARK_INVOICE_PAID(1, 700, 'CH')");
     EXPECT_EQ(Stored("select Paid || '/' || Charges || '/' || Payment || '/' || Balance || '/' || "
                      "PmtType from wInvoices where Invoice = 700"),
@@ -460,10 +467,10 @@ TEST_F(TwoComputers, APaidLineStaysAsItIsOnAnUnpaidInvoiceAndAmongTheOpenLines) 
         "insert into wJournal (Rec, CustID, ProducerID, Association, Event, Invoice, Qty, "
         "Credit) values (43, 1, 1, 'TBRA', 9, 700, 1, 5)");
     for (const char* rec : {"41", "42"}) {
-        for (const std::string sql : {"update wJournal set Qty = 2, Credit = 60 where Rec = ",
-                                      "update wJournal set Invoice = 700 where Rec = ",
+        for (const std::string sql : {"update vJournal set Qty = 2, Credit = 60 where Rec = ",
+                                      "update vJournal set Invoice = 700 where Rec = ",
                                       "update wJournal set Paid = FALSE where Rec = ",
-                                      "delete from wJournal where Rec = "}) {
+                                      "delete from vJournal where Rec = "}) {
             SCOPED_TRACE(sql + rec);
             EXPECT_THROW(other->Run(sql + rec), DbError);
         }
@@ -471,8 +478,8 @@ TEST_F(TwoComputers, APaidLineStaysAsItIsOnAnUnpaidInvoiceAndAmongTheOpenLines) 
     EXPECT_EQ(Stored("select list(Rec || ':' || Invoice || ':' || Qty || ':' || Credit || ':' || "
                      "Paid, ' ') from (select * from wJournal where Rec in (41, 42) order by Rec)"),
               "41:700:1:30.0000:TRUE 42:-1:1:20.0000:TRUE");
-    other->Run("update wJournal set Qty = 2, Credit = 10 where Rec = 43");
-    other->Run("delete from wJournal where Rec = 43");
+    other->Run("update vJournal set Qty = 2, Credit = 10 where Rec = 43");
+    other->Run("delete from vJournal where Rec = 43");
     EXPECT_EQ(Count("Rec = 43"), 0);
 }
 
@@ -513,9 +520,7 @@ TEST_F(TwoComputers, TwoChequesForOneStoredInvoiceAtOnceStoreOneAndTellTheOtherN
     payment.Invoice = 600;
     other->Begin();
     other->Run("execute procedure LOCK_ACCOUNT_LINES(1)");
-    other->Run(
-        "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, Memo, Debit, "
-        "PmtType, Paid) values (1, 1, 'TBRA', 1, 600, 'ACH Payment', 40, 'CH', TRUE)");
+    other->Run(Cheque(600, "40"));
     other->Run("execute procedure MARK_INVOICE_PAID(1, 600, 'CH')");
     other->CommitLater();
 
@@ -528,7 +533,7 @@ TEST_F(TwoComputers, TwoChequesForOneStoredInvoiceAtOnceStoreOneAndTellTheOtherN
     EXPECT_EQ(Count("Invoice = 600 and Memo = 'ACH Payment'"), 1);
     EXPECT_EQ(Stored("select Paid || '/' || Payment from wInvoices where Invoice = 600"),
               "TRUE/40.0000");
-    EXPECT_EQ(Stored("select count(*) from wChecks"), "1");
+    EXPECT_EQ(Stored("select count(*) from wChecks"), "2");  // the demo's and the other's
 }
 
 }  // namespace

@@ -462,7 +462,7 @@ TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing)
     EXPECT_FALSE(PaymentFrm->Visible());
     ASSERT_NE(LedgerFrm, nullptr);
     EXPECT_TRUE(LedgerFrm->Visible());
-    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
+    EXPECT_EQ(StoredText("select count(*) from wChecks"), "2");  // the demo's and the other's
     EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
 }
 

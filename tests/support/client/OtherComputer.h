@@ -31,6 +31,12 @@ public:
         q.SetSQL(sql);
         q.ExecSQL();
     }
+    // Buys the pass of event 1/TBRA/n for the account as the pass purchase does.
+    void BuysThePass(int event) {
+        platform::db::Dataset q(db_);
+        q.SetSQL("select Invoice from BUY_PASS(1, 1, 'TBRA', " + std::to_string(event) + ")");
+        q.Open();
+    }
     void Begin() { db_.StartTransaction(); }
     void Commit() { db_.Commit(); }
     void Rollback() { db_.Rollback(); }
