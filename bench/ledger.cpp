@@ -13,6 +13,7 @@
 #include "client/screens/billing/LedgerFrmU.h"
 #include "client/screens/billing/UnpaidInvoiceFrmU.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/PasswordHash.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DialogRecorder.h"
@@ -27,6 +28,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,17 +36,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 int timedRuns = 7;
-constexpr int kLedgerAccount =
-    900;  // 1 000 paid invoices of 4 lines, 50 events with 20 open lines each
-constexpr int kOpenAccount = 901;  // one event with 5 000 open lines
+// Account 900, ledger@: 1 000 paid invoices of 4 lines, 50 events with 20 open lines each.
+// Account 901, open@: one event with 5 000 open lines.
 constexpr int kOpenEvent = 100;
+
+constexpr const char* kBenchPassword = "bench";
+
+const std::string& PasswordHash() {
+    static const std::string hash = platform::os::HashPassword(kBenchPassword);
+    return hash;
+}
+
+// The client signed in to the account, as the screens read it: its rows through the views.
+void SignIn(const char* email) {
+    AppObj->Email = email;
+    AppObj->UPassword = kBenchPassword;
+    if (!AppObj->SignIn()) throw std::runtime_error(std::string("bench sign-in failed: ") + email);
+}
 
 void Fill(platform::db::Connection& c) {
     c.ExecuteImmediate(
-        "insert into wNames (CustID, EMail, RName) values (900, 'ledger@bench.test', 'Ledger "
-        "Bench')");
+        "insert into wNames (CustID, EMail, UPassword, RName) values (900, 'ledger@bench.test', "
+        "'" +
+        PasswordHash() + "', 'Ledger Bench')");
     c.ExecuteImmediate(
-        "insert into wNames (CustID, EMail, RName) values (901, 'open@bench.test', 'Open Bench')");
+        "insert into wNames (CustID, EMail, UPassword, RName) values (901, 'open@bench.test', "
+        "'" +
+        PasswordHash() + "', 'Open Bench')");
     c.ExecuteImmediate(
         "execute block as declare e integer = 1; begin while (e <= 100) do begin "
         "insert into wEvents (ProducerID, Association, Event, EName, HorsesOn) values (1, 'BENCH', "
@@ -57,12 +75,14 @@ void Fill(platform::db::Connection& c) {
         "PAYMENT, "
         "BALANCE, PAID, IDATE) values (:i, 1, 'BENCH', mod(:i, 50) + 1, 900, 'Invoice ' || :i, 30, "
         "30, 0, "
-        "true, dateadd(-:i day to current_date)); l = 0; while (l < 4) do begin "
+        "false, dateadd(-:i day to current_date)); l = 0; while (l < 4) do begin "
         "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, "
         "Memo, Credit, Debit) "
         "values (900, 1, 'BENCH', mod(:i, 50) + 1, :i, :l, 'Rider', 'Line', iif(:l < 3, 10, 0), "
         "iif(:l = 3, 30, 0)); "
         "l = l + 1; end i = i + 1; end end");
+    // Inserted unpaid with their lines, as the database's rules want, then marked paid.
+    c.ExecuteImmediate("update wInvoices set Paid = true where CustID = 900");
     c.ExecuteImmediate(
         "execute block as declare i integer = 0; begin while (i < 1000) do begin "
         "insert into wJournal (CustID, ProducerID, Association, Event, Invoice, EOrder, RName, "
@@ -101,7 +121,7 @@ Timed MedianTimed(const std::function<void()>& run) {
 }
 
 Timed ShowLedger() {
-    AppObj->CustID = kLedgerAccount;
+    SignIn("ledger@bench.test");
     return MedianTimed([] {
         LedgerFrm->Hide();
         LedgerFrm->Show();
@@ -110,7 +130,7 @@ Timed ShowLedger() {
 }
 
 Timed ShowOpenLines() {
-    AppObj->CustID = kOpenAccount;
+    SignIn("open@bench.test");
     UnpaidInvoiceFrm->ProducerID = 1;
     UnpaidInvoiceFrm->Association = "BENCH";
     UnpaidInvoiceFrm->Event = kOpenEvent;
@@ -122,7 +142,7 @@ Timed ShowOpenLines() {
 }
 
 const std::vector<std::string> kLedgerStatements = {
-    "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from wJournal j join wEvents e "
+    "select distinct e.ENAME, j.PRODUCERID, j.EVENT, j.ASSOCIATION from vJournal j join wEvents e "
     "on "
     "e.ProducerID = j.ProducerID and e.Event = j.Event and e.Association = j.Association where "
     "j.CustID = 900 "
@@ -131,14 +151,14 @@ const std::vector<std::string> kLedgerStatements = {
     "CSZ, ATTN, "
     "SHIPNAME, SHIPADDRESS, SHIPADDRESS2, SHIPCSZ, SHIPPHONE, SHIPPED, INHOUSE, IMEMO, CHARGES, "
     "SALESTAX, "
-    "POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from wInvoices where CustID = 900 "
+    "POSTAGE, PAYMENT, BALANCE, PMTTYPE, PAID, IDATE, ADBATCH from vInvoices where CustID = 900 "
     "order by IDate "
     "desc, Invoice desc"};
 // The screen reads the event's row and whether it shows horses before its lines.
 const std::vector<std::string> kOpenLineStatements = {
     "select * from wEvents where ProducerID = 1 and Association = 'BENCH' and Event = 100",
     "select HorsesOn from wEvents where ProducerID = 1 and Association = 'BENCH' and Event = 100",
-    "select * from wJournal where CustID = 901 and Invoice = -1 and ProducerID = 1 and Event = 100 "
+    "select * from vJournal where CustID = 901 and Invoice = -1 and ProducerID = 1 and Event = 100 "
     "and "
     "Association = 'BENCH' order by EOrder, Rec desc"};
 
