@@ -158,17 +158,26 @@ void FtpClient::Perform(const std::string& url, const char* what, bool reportPro
         // ignores; the transfer's own failure, after it, is not kept.
         if (reason.rfind("sa_addr inet_ntop()", 0) == 0) reason.clear();
         // libcurl words a control reply that did not come in time as "server response timeout",
-        // or not at all (in active mode); the least speed and the whole transfer's limit it
-        // names itself.
+        // and in active mode it words no time-out at all: the limit that ended it is told by
+        // when it ended and whether the file's bytes had begun to come.
         if (code == CURLE_OPERATION_TIMEDOUT &&
             (reason.empty() || reason == "server response timeout")) {
+            curl_off_t pretransfer = 0;
+            curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
             const bool inAll = settings_.totalTimeoutSeconds > 0 &&
                                took >= std::chrono::seconds(settings_.totalTimeoutSeconds) -
                                            std::chrono::milliseconds(500);
-            reason = inAll ? "the transfer took more than " +
-                                 std::to_string(settings_.totalTimeoutSeconds) + " seconds in all"
-                           : "the server sent no reply within " +
-                                 std::to_string(settings_.replyTimeoutSeconds) + " seconds";
+            if (inAll) {
+                reason = "the transfer took more than " +
+                         std::to_string(settings_.totalTimeoutSeconds) + " seconds in all";
+            } else if (pretransfer > 0 && reason.empty()) {
+                reason = "Operation too slow: less than " +
+                         std::to_string(settings_.leastBytesPerSecond) + " bytes a second for " +
+                         std::to_string(settings_.stallTimeoutSeconds) + " seconds";
+            } else {
+                reason = "the server sent no reply within " +
+                         std::to_string(settings_.replyTimeoutSeconds) + " seconds";
+            }
         }
         if (reason.empty()) reason = curl_easy_strerror(code);
         // The URL carries no password, but the message names only the host and the step.
