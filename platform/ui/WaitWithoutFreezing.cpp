@@ -3,10 +3,10 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Synchronize.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
+#include <QInputEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -84,50 +84,69 @@ bool ForTheModalBox(QObject* receiver) {
     return false;
 }
 
-// Throws input away from the start of a wait until the input given during it has been delivered:
-// it would only be delivered after the caller's handler, and start a second action. Input posted
-// meanwhile is delivered (and thrown away) as the wait ends; what the window system queued comes
-// once the event loop runs again, so the refusal lasts until the loop has nothing left to
-// deliver (at most a second).
+// Input given during a wait would only be delivered after the caller's handler, and start a
+// second action (a second download, a second recording order): it is thrown away. During the
+// wait that is all user input but a box's opened meanwhile (by the worker's hand-off); posted
+// input is delivered, and thrown away, as the wait ends. What the window system queued meanwhile
+// comes once the event loop runs again, possibly long after (the caller may open a box first):
+// it is known by its time stamp, the window system's milliseconds. The last input delivered
+// before the wait (the press that started it) ties that clock to ours, so an input stamped before
+// the wait's end, plus a little for the delivery's own lag, was given during it. Without such an
+// input, what comes within a quarter of a second after the wait is thrown away.
 class InputRefusal : public QObject {
 public:
     static InputRefusal& Get() {
         static InputRefusal* refusal = new InputRefusal;
+        refusal->Install();
         return *refusal;
     }
 
     void Hold() {
-        ++generation_;
-        if (holds_++ == 0) Install();
+        if (holds_++ > 0) return;
+        stampAtStart_ = lastStamp_;
+        seenAtStart_ = lastSeen_;
     }
 
     void Release() {
-        if (--holds_ > 0) return;
-        for (const QEvent::Type type : kPostedInput)
-            QCoreApplication::sendPostedEvents(nullptr, type);
-        if (!WindowSystemQueuesInput()) {
-            Remove();
-            return;
+        if (holds_ == 1) {
+            for (const QEvent::Type type : kPostedInput)
+                QCoreApplication::sendPostedEvents(nullptr, type);
         }
+        if (--holds_ > 0) return;
         releasedAt_ = Clock::now();
-        const std::uint64_t generation = generation_;
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-            QObject::disconnect(idle_);
-            idle_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                                     [this, generation] {
-                                         if (holds_ == 0 && generation == generation_) Remove();
-                                     });
+        refusingQueued_ = WindowSystemQueuesInput();
+        if (stampAtStart_ != 0) {
+            const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   releasedAt_ - seenAtStart_ + kDeliveryLag)
+                                   .count();
+            stampAtEnd_ = static_cast<std::uint32_t>(stampAtStart_ + since);
         }
     }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!IsUserInput(event->type()) || ForTheModalBox(receiver)) return false;
-        if (holds_ == 0 && Clock::now() - releasedAt_ > kLongestRefusal) {
-            Remove();
-            return false;
+        const QEvent::Type type = event->type();
+        const bool input = IsUserInput(type);
+        const std::uint32_t stamp =
+            event->isInputEvent() ? Stamp(*static_cast<const QInputEvent*>(event)) : 0;
+        if (holds_ > 0) return input && !ForTheModalBox(receiver);
+        if (refusingQueued_ && (input || stamp != 0)) {
+            if (stamp != 0) {
+                if (stampAtStart_ != 0)
+                    refusingQueued_ = static_cast<std::int32_t>(stamp - stampAtEnd_) <= 0;
+                else
+                    refusingQueued_ = Clock::now() - releasedAt_ < kCatchUp;
+            } else if (stampAtStart_ == 0 && Clock::now() - releasedAt_ >= kCatchUp) {
+                refusingQueued_ = false;
+            }
+            // An input without a stamp of its own (a shortcut) goes as the one it came from.
+            if (refusingQueued_) return input;
         }
-        return true;
+        if (stamp != 0) {
+            lastStamp_ = stamp;
+            lastSeen_ = Clock::now();
+        }
+        return false;
     }
 
 private:
@@ -137,7 +156,13 @@ private:
                                                     QEvent::Wheel,
                                                     QEvent::KeyPress,
                                                     QEvent::KeyRelease};
-    static constexpr auto kLongestRefusal = std::chrono::seconds(1);
+    static constexpr auto kDeliveryLag = std::chrono::milliseconds(50);
+    static constexpr auto kCatchUp = std::chrono::milliseconds(250);
+
+    // The window systems' stamps are 32-bit milliseconds that wrap; 0 is none.
+    static std::uint32_t Stamp(const QInputEvent& event) {
+        return static_cast<std::uint32_t>(event.timestamp());
+    }
 
     // A platform without a window system of its own (offscreen) queues no input while waiting.
     static bool WindowSystemQueuesInput() {
@@ -151,19 +176,23 @@ private:
         installed_ = true;
     }
 
-    void Remove() {
-        QObject::disconnect(idle_);
-        if (!installed_) return;
-        if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
-        installed_ = false;
-    }
-
     int holds_ = 0;
     bool installed_ = false;
-    std::uint64_t generation_ = 0;
+    bool refusingQueued_ = false;
+    // The last input delivered outside a wait: its stamp and when it was seen.
+    std::uint32_t lastStamp_ = 0;
+    Clock::time_point lastSeen_{};
+    std::uint32_t stampAtStart_ = 0;
+    Clock::time_point seenAtStart_{};
+    std::uint32_t stampAtEnd_ = 0;
     Clock::time_point releasedAt_{};
-    QMetaObject::Connection idle_;
 };
+
+// From the application's start on, so that the input that starts the first wait is seen.
+void WatchInputFromTheStart() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) InputRefusal::Get();
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchInputFromTheStart)
 
 std::string Amount(std::uint64_t bytes) {
     char text[32];
