@@ -6,11 +6,13 @@
 // p50, p99, worst and errors, and the database server's CPU and memory.
 //
 // Usage: bench_crowd [--seconds S] [--kinds counted,every-time] [--big-share F]
-// [--per-process V] [--no-costs | --costs-only] [--short] [--help] N...
+// [--big-entries E] [--per-process V] [--no-costs | --costs-only] [--short] [--help] N...
 //   counted     the client's refresh: the round's change count, then the grid's columns only
 //               when it moved
 //   every-time  the reference: every refresh reads the sorted rows with every column
 // First, unless --no-costs, the server's CPU time per call of each kind, one call at a time.
+// --big-entries makes the big round larger (20 000 saturates a server of a few cores): every
+// call still ends within its time-out, and the calls cut are counted as errors.
 // The viewers run in processes of their own, V of them in each (250 unless --per-process): each
 // viewer is a client program of its own, and one process of thousands of attachments would
 // measure the client library's own locks instead of the server.
@@ -57,7 +59,6 @@ using platform::db::Dataset;
 
 constexpr int kBigRound = 1;      // 2 000 riders
 constexpr int kSmallRounds = 39;  // rounds 2..40, 50 riders each
-constexpr int kBigEntries = 2000;
 constexpr int kSmallEntries = 50;
 constexpr auto kStandingsEvery = std::chrono::seconds(10);
 constexpr auto kCommentsEvery = std::chrono::seconds(30);
@@ -65,7 +66,8 @@ constexpr auto kTilesEvery = std::chrono::seconds(60);
 
 struct Options {
     int seconds = 40;
-    double bigShare = 0.5;  // viewers of the 2 000-rider round; the rest spread over the others
+    double bigShare = 0.5;  // viewers of the big round; the rest spread over the others
+    int bigEntries = 2000;  // riders of the big round
     std::vector<std::string> kinds{"counted", "every-time"};
     std::vector<int> crowds;
     bool costs = true;
@@ -76,7 +78,7 @@ struct Options {
 
 // ---- the show --------------------------------------------------------------------------------
 
-void LoadShow(const ConnectionParams& owner) {
+void LoadShow(const ConnectionParams& owner, int bigEntries) {
     Connection c(owner);
     c.Open();
     c.ExecuteImmediate(
@@ -91,7 +93,7 @@ void LoadShow(const ConnectionParams& owner) {
         std::to_string(1 + kSmallRounds) +
         ") do begin insert into wClassesDet (ProducerID, Association, Event, EClass, Round, RName, "
         "EFormat) values (1, 'CROWD', 1, 'Open', :r, 'Go ' || :r, '4D'); n = iif(r = 1, " +
-        std::to_string(kBigEntries) + ", " + std::to_string(kSmallEntries) +
+        std::to_string(bigEntries) + ", " + std::to_string(kSmallEntries) +
         "); i = 0; while (i < n) do begin insert into wRiders (ProducerID, Association, Event, "
         "EClass, Round, RName, Horse, Rank, Place, Seed, Wins, Losses, GTies, RF, RA, RTime, "
         "VTime) values (1, 'CROWD', 1, 'Open', :r, 'Rider ' || :r || '-' || :i, 'Horse ' || :i, "
@@ -502,7 +504,7 @@ void RunCrowd(const ConnectionParams& publisher, const std::string& database,
             std::this_thread::sleep_until(at);
             const int round =
                 tick % 3 == 0 ? kBigRound : 2 + static_cast<int>(pick() % kSmallRounds);
-            const int entries = round == kBigRound ? kBigEntries : kSmallEntries;
+            const int entries = round == kBigRound ? options.bigEntries : kSmallEntries;
             const auto start = Clock::now();
             try {
                 c.ExecuteImmediate(
@@ -605,10 +607,10 @@ int ViewersMain(int argc, char** argv) {
 
 // What each call costs the server, one call at a time on one attachment: the server's CPU time
 // per call barely depends on the rest of the machine, unlike the crowd's waiting times.
-void MeasureCosts(const ConnectionParams& client, int repeats) {
+void MeasureCosts(const ConnectionParams& client, int repeats, int bigEntries) {
     const int pid = ServerPid();
     struct Cost {
-        const char* name;
+        std::string name;
         int calls;
         std::function<void(Connection&)> run;
     };
@@ -625,8 +627,10 @@ void MeasureCosts(const ConnectionParams& client, int repeats) {
         std::string("select * from wRiders") + kStandingsRoundCondition + " order by Place, REC";
     const std::vector<Cost> costs = {
         {"change count", repeats, rows(kRoundChangesSql, kBigRound)},
-        {"grid columns, 2000 rows", std::max(1, repeats / 4), rows(kGamesStandingsSql, kBigRound)},
-        {"select *, 2000 rows", std::max(1, repeats / 4), rows(all, kBigRound)},
+        {"grid columns, " + std::to_string(bigEntries) + " rows", std::max(1, repeats / 4),
+         rows(kGamesStandingsSql, kBigRound)},
+        {"select *, " + std::to_string(bigEntries) + " rows", std::max(1, repeats / 4),
+         rows(all, kBigRound)},
         {"grid columns, 50 rows", repeats, rows(kGamesStandingsSql, 2)},
         {"select *, 50 rows", repeats, rows(all, 2)},
         {"comments (200)", std::max(1, repeats / 4),
@@ -664,7 +668,7 @@ void MeasureCosts(const ConnectionParams& client, int repeats) {
         }
         const ServerSample after = SampleServer(pid);
         std::sort(wall.begin(), wall.end());
-        std::printf("  %-26s %7d %16.2f %14.2f\n", cost.name, cost.calls,
+        std::printf("  %-26s %7d %16.2f %14.2f\n", cost.name.c_str(), cost.calls,
                     (after.cpuSeconds - before.cpuSeconds) * 1000 / cost.calls,
                     wall[wall.size() / 2]);
     }
@@ -694,6 +698,7 @@ Options ParseOptions(int argc, char** argv) {
         {{"--seconds", "S", "measured seconds per crowd (40; 3 in the short form)"},
          {"--kinds", "K,K", "refresh kinds: counted (the client's), every-time (the reference)"},
          {"--big-share", "F", "share of the viewers watching the big round (0.5)"},
+         {"--big-entries", "E", "riders of the big round (2000)"},
          {"--per-process", "V", "viewers per process (250; 10 in the short form)"},
          {"--no-costs", "", "without the server's CPU per call"},
          {"--costs-only", "", "only the server's CPU per call"}});
@@ -701,6 +706,7 @@ Options ParseOptions(int argc, char** argv) {
     Options o;
     o.seconds = args.Int("--seconds", 40, 3);
     o.bigShare = args.Double("--big-share", 0.5, 0.5);
+    o.bigEntries = std::max(1, args.Int("--big-entries", 2000, 2000));
     o.perProcess = std::max(1, args.Int("--per-process", 250, 10));
     o.costRepeats = args.Short() ? 8 : 200;
     o.crowdsToo = !args.Has("--costs-only");
@@ -745,15 +751,15 @@ int main(int argc, char** argv) {
     try {
         const ConnectionParams db = testsupport::FreshDatabaseParams("bench_crowd");
         const ConnectionParams owner = testsupport::OwnerParams(db);
-        LoadShow(owner);
+        LoadShow(owner, options.bigEntries);
         // Each viewer attaches as the client does, from the installation settings.
         const ConnectionParams client = CorvellaParams(testsupport::SettingsFor(db));
         std::printf(
             "a crowd on one database: a show of one %d-rider round and %d of %d; %.0f%% of the "
             "viewers watch the big round; each viewer: standings every 10 s, comments every 30 s, "
             "tiles every 60 s; a result every 5 s (every third in the big round)\n",
-            kBigEntries, kSmallRounds, kSmallEntries, options.bigShare * 100);
-        if (options.costs) MeasureCosts(client, options.costRepeats);
+            options.bigEntries, kSmallRounds, kSmallEntries, options.bigShare * 100);
+        if (options.costs) MeasureCosts(client, options.costRepeats, options.bigEntries);
         for (int crowd : options.crowdsToo ? options.crowds : std::vector<int>{})
             for (const std::string& kind : options.kinds)
                 RunCrowd(owner, db.database, options, crowd, kind);

@@ -76,12 +76,22 @@ void RemoveLocalCopy(const std::string& path) {
     fs::remove(path, ignored);
 }
 
-// A signature file, held in memory only up to what a signature can be.
-void FetchSignature(platform::net::FtpClient& ftp, const std::string& remote,
-                    const std::string& target) {
-    const std::vector<unsigned char> bytes = FetchSignatureBytes(ftp, remote);
-    platform::os::WriteFileAtomically(
-        target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+// The signature of `remoteName`, held in memory only up to what a signature can be; a file
+// without one is not worth fetching.
+std::vector<unsigned char> SignatureOf(platform::net::FtpClient& ftp,
+                                       const std::string& remoteName) {
+    const std::string name = remoteName + ".sig";
+    const auto refused = [&](const std::string& why) {
+        return UnsignedDownload("The signature " + name + " could not be had (" + why + "); " +
+                                remoteName + " was not fetched");
+    };
+    try {
+        return FetchSignatureBytes(ftp, name);
+    } catch (const platform::net::NetError& e) {
+        throw refused(e.what());
+    } catch (const DamagedDownload& e) {
+        throw refused(e.what());
+    }
 }
 
 // The most a compressed file may take on the wire for `inflated` bytes: stored deflate blocks
@@ -323,6 +333,7 @@ bool DownloadByRule(const DownloadRequest& request) {
     const std::string target = request.folder + "/" + request.localName;
 
     platform::net::FtpClient ftp(request.server);
+    ftp.OnProgress = request.onProgress;
     ftp.Connect();
     if (!ftp.Connected()) return false;
     // A copy under the destination's own name is the old file: the rename replaces it, and a
@@ -330,6 +341,12 @@ bool DownloadByRule(const DownloadRequest& request) {
     if (request.remoteName != request.localName) RemoveLocalCopy(source);
     ftp.ChangeFolder(request.directory);
 
+    const std::string signaturePath = target + ".sig";
+    std::vector<unsigned char> signature;
+    if (request.withSignature) {
+        RemoveLocalCopy(signaturePath);  // never paired with another file
+        signature = SignatureOf(ftp, request.remoteName);
+    }
     {
         TemporaryFile part(target);
         FileWriter out(part.Path());
@@ -344,14 +361,6 @@ bool DownloadByRule(const DownloadRequest& request) {
         part.MoveTo(target);
     }
 
-    if (request.withSignature) {
-        const std::string signature = target + ".sig";
-        RemoveLocalCopy(signature);
-        try {
-            FetchSignature(ftp, request.remoteName + ".sig", signature);
-        } catch (const platform::net::NetError&) {
-            // No signature on the server: the signature check refuses the program.
-        }
-    }
+    if (request.withSignature) ReplaceFile(signaturePath, signature);
     return fs::is_regular_file(target);
 }

@@ -27,6 +27,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file whose signature could not be had (absent, unreachable, too large): it is not fetched.
+class UnsignedDownload : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // What a compressed download may inflate to at most (an updater is a few megabytes).
 inline constexpr std::uint64_t kMaxInflatedBytes = 256ull * 1024 * 1024;
 
@@ -130,13 +136,17 @@ struct DownloadRequest {
     std::string folder;          // local folder for both names
     bool withSignature = false;  // also fetch "<remoteName>.sig" as "<localName>.sig"
     std::uint64_t maxInflatedBytes = kMaxInflatedBytes;
+    // Told the bytes received so far and the size (0 while unknown), on the fetching thread.
+    std::function<void(std::uint64_t received, std::uint64_t total)> onProgress;
 };
 
 // Logs in, removes a local copy of the source name, changes folder and fetches by the rule.
+// With a signature, the signature comes first: a file whose signature cannot be had is not
+// fetched at all, and the signature is written beside the file only once the file is complete.
 // Every file goes to a temporary name first and replaces its target by rename when complete; a
 // compressed source named as its destination keeps no compressed copy, so the destination only
 // ever holds inflated bytes.
 // Returns true when this run produced `localName`. Throws platform::net::NetError on a network
 // failure, std::invalid_argument for names that are not bare, DamagedDownload for compressed
-// data that does not inflate (the old destination stays as it was).
+// data that does not inflate, UnsignedDownload (the old destination stays as it was).
 bool DownloadByRule(const DownloadRequest& request);

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/SignalTermination.h"
 
 #include <QHBoxLayout>
@@ -80,6 +81,20 @@ void TMainFrm::ShowStatus(const std::string& status) {
     Application::ProcessMessages();
 }
 
+void TMainFrm::ShowFailure(const std::string& why) {
+    std::string reason = why;
+    for (char& ch : reason)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    ProgressBar1->setEnabled(false);
+    ProgressBar2->setEnabled(false);
+    ShowStatus(kUpdateFailed + reason);
+}
+
+void TMainFrm::StepFailed(std::exception_ptr error) {
+    platform::ui::HandleException(error);
+    ShowFailure(platform::ui::ExceptionMessage(error));
+}
+
 bool TMainFrm::TransferCancelled() const {
     return Application::Terminated() && !EndsAfterStep;
 }
@@ -113,14 +128,19 @@ void TMainFrm::StartUpdate() {
     ShowStatus("Connecting to Corvella");
     const bool connected = ServerMod->InitCorvella();
     platform::ui::TerminateOnSignals();  // the database client may have taken the signals
-    if (!connected) return;
+    if (!connected) {
+        ShowFailure("unable to connect to Corvella");  // no box: the run stops silently
+        return;
+    }
     ShowStatus("Retrieving FTP Parameters");
     if (!GetBlockInfo()) {
         ShowMessage("Unable to load FTP parameters!");
+        ShowFailure("Unable to load FTP parameters!");
         return;
     }
     if (!FTP_Enabled) {
         ShowMessage("FTP has been disabled!");
+        ShowFailure("FTP has been disabled!");
         return;
     }
     platform::net::FtpSettings ftp = UpdateServerFtpSettings(ServerMod->Settings());

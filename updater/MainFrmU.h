@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -31,8 +32,9 @@ public:
     bool Reg_Filters = false;
     std::string AppStr;
     std::string AppVersion1;
-    // Set by the file step when a file did not arrive: no success box then.
+    // Set by the file step when a file did not arrive: no success box then. Why, when known.
     bool FilesIncomplete = false;
+    std::string FilesIncompleteReason;
     // Set when the file step itself asked for the end after it (its remaining rows still run);
     // any other end request (window closed, SIGTERM) cancels a transfer under way.
     bool EndsAfterStep = false;
@@ -55,6 +57,10 @@ public:
 
     // The caption, painted at once.
     void ShowStatus(const std::string& status);
+    // The run has stopped: the caption says that the update failed and why, and the bars stop.
+    void ShowFailure(const std::string& why);
+    // A step ended by an error: the error's box, then the failure in the caption.
+    void StepFailed(std::exception_ptr error);
     // The folder program files are installed under: [Updater] AppFolder, else the working folder.
     std::string AppFolder() const;
 

@@ -391,7 +391,8 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
     if (compressed) {
         ReleaseLater old(copy);
         if (const std::string why = ClearAway(copy); !why.empty()) {
-            ShowMessage("Unable to remove the old copy " + copy + ": " + why);
+            FilesIncompleteReason = "Unable to remove the old copy " + copy + ": " + why;
+            ShowMessage(FilesIncompleteReason);
             return false;
         }
     }
@@ -401,23 +402,31 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         UpdateMod->FtpDataWork(received);
     };
     ftp.Connect();
-    if (!ftp.Connected()) return false;
+    if (!ftp.Connected()) {
+        FilesIncompleteReason = "the update server took no log-in for " + fSrce;
+        return false;
+    }
     ShowStatus("Downloading " + fSrce);
     ftp.ChangeFolder(FTP_UpdatesDir);
 
-    // The signature first: the file is then checked while it arrives, in the same single pass
-    // that inflates and writes it, and is never read back.
+    // The signature first: a file whose signature cannot be had is not fetched at all, and one
+    // that is fetched is checked while it arrives, in the same single pass that inflates and
+    // writes it, and is never read back.
     std::vector<unsigned char> signatureBytes;
+    const auto unsignedFile = [&](const std::string& why) {
+        return UntrustedDownload("The signature " + fSrce + ".sig could not be had (" + why +
+                                 "); " + fSrce + " was not fetched, " + shownName +
+                                 " was not replaced");
+    };
     try {
         UpdateMod->FtpDataWorkBegin();
         signatureBytes = FetchSignatureBytes(ftp, fSrce + ".sig");
         UpdateMod->FtpDataWorkEnd();
-    } catch (const platform::net::NetError&) {
+    } catch (const platform::net::NetError& error) {
         if (TransferCancelled()) throw;  // cancelled, not unsigned
-        signatureBytes.clear();          // unsigned: the check below refuses it
+        throw unsignedFile(error.what());
     } catch (const DamagedDownload& oversize) {
-        throw UntrustedDownload(std::string(oversize.what()) + "; " + shownName +
-                                " was not replaced");
+        throw unsignedFile(oversize.what());
     }
     platform::os::SignatureCheck check(
         signatureBytes, platform::os::SplitTrustedKeys(ServerMod->Settings().trustedKeys));
@@ -446,6 +455,8 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
         trusted = check.Trusted();
     }
     if (!trusted) {
+        // The compressed copy is as unchecked as what it inflated to: it goes too.
+        if (compressed) ClearAway(copy);
         throw UntrustedDownload("The signature of " + fSrce + " does not check; " + shownName +
                                 " was not replaced" + ServerMod->Settings().RefusalNote());
     }
@@ -473,5 +484,6 @@ bool TMainFrm::FetchChecked(const std::string& fSrce, const std::string& target,
             ShowMessage("Unable to keep the signature of " + shownName + ": " + error.what());
         }
     }
+    if (!Exists(target)) FilesIncompleteReason = shownName + " is not in place";
     return Exists(target);
 }

@@ -26,16 +26,32 @@ TUpdateMod::TUpdateMod() {
 
 void TUpdateMod::Timer1Timer() {
     Timer1.SetEnabled(false);
-    MainFrm->StartUpdate();
+    try {
+        MainFrm->StartUpdate();
+    } catch (...) {
+        MainFrm->StepFailed(std::current_exception());
+    }
 }
 
 void TUpdateMod::Timer2Timer() {
     Timer2.SetEnabled(false);
     MainFrm->FilesIncomplete = false;
-    MainFrm->CheckUpdate();
-    MainFrm->CheckSQLUpdates();
+    MainFrm->FilesIncompleteReason.clear();
+    try {
+        MainFrm->CheckUpdate();
+        MainFrm->CheckSQLUpdates();
+    } catch (...) {
+        MainFrm->StepFailed(std::current_exception());
+        return;
+    }
     // A file that did not arrive leaves the window open without the success box.
-    if (!MainFrm->FilesIncomplete) Timer3.SetEnabled(true);
+    if (!MainFrm->FilesIncomplete) {
+        Timer3.SetEnabled(true);
+    } else if (!platform::ui::Application::Terminated()) {
+        MainFrm->ShowFailure(MainFrm->FilesIncompleteReason.empty()
+                                 ? "not every program file could be installed"
+                                 : MainFrm->FilesIncompleteReason);
+    }
 }
 
 void TUpdateMod::Timer3Timer() {

@@ -39,8 +39,16 @@ void TAppObj::DownloadUpdate() {
     const std::string fDest = FtpObj->fName;
 
     FtpObj->Limits = UpdateServerFtpSettings(DoruMod->Settings());
-    // The window keeps painting while the updater arrives; the download touches no widget.
-    if (!platform::ui::WaitWithoutFreezing([] { return FtpObj->DownloadFile(); })) {
+    // The window keeps painting while the updater arrives and shows how far it is; the download
+    // touches no widget.
+    platform::ui::WaitProgress progress;
+    FtpObj->OnProgress = [&progress](std::uint64_t received, std::uint64_t total) {
+        progress.Set(received, total);
+    };
+    const bool arrived = platform::ui::WaitWithoutFreezing(
+        "Downloading " + FtpObj->sFile, [] { return FtpObj->DownloadFile(); }, &progress);
+    FtpObj->OnProgress = nullptr;
+    if (!arrived) {
         platform::ui::Dialogs::ShowMessage("The " + fDest + " file did not download.\n" +
                                            FtpObj->LastError);
         return;
@@ -54,11 +62,12 @@ void TAppObj::DownloadUpdate() {
     if (!platform::os::OpenedFileTrusted(
             descriptor, program + ".sig",
             platform::os::SplitTrustedKeys(DoruMod->Settings().trustedKeys))) {
-        // A program that failed its check is not kept where a later start could find it.
+        // Nothing that failed its check is kept where a later start could find it: neither the
+        // program nor the compressed copy it came from.
         std::error_code ignored;
-        std::filesystem::remove(program, ignored);
-        std::filesystem::remove(program + ".sig", ignored);
-        platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine) +
+        for (const std::string& file : FtpObj->LocalFiles()) std::filesystem::remove(file, ignored);
+        platform::ui::Dialogs::ShowMessage(UnableToRunMessage(commandLine) + "\nThe signature of " +
+                                           fDest + " does not check: nothing was run." +
                                            DoruMod->Settings().RefusalNote());
     } else if (!MakeOwnerExecutable(descriptor) ||
                !ExecOpenedProgram(descriptor, program, args, false)) {

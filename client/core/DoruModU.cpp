@@ -165,6 +165,8 @@ void TDoruMod::FormSaveState() {
 void TDoruMod::FormDestroy() {
     delete AppObj;
     AppObj = nullptr;
+    delete FtpObj;  // made by the create handler, as AppObj
+    FtpObj = nullptr;
 }
 
 const std::vector<uint8_t>& TDoruMod::SaveStateStreamForReading() {

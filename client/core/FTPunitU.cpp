@@ -7,6 +7,13 @@
 
 TFtpObj* FtpObj = nullptr;
 
+std::vector<std::string> TFtpObj::LocalFiles() const {
+    std::vector<std::string> files = {LocalPath(), LocalPath() + ".sig"};
+    if (IsCompressedSource(sFile) && sFile != fName && IsBareFileName(sFile))
+        files.push_back(folder_ + "/" + sFile);
+    return files;
+}
+
 bool TFtpObj::DownloadFile() {
     return DownloadFile(UpdatesFolder());
 }
@@ -25,6 +32,7 @@ bool TFtpObj::DownloadFile(const std::string& folder) {
     request.localName = fName;
     request.folder = folder;
     request.withSignature = true;
+    request.onProgress = OnProgress;
     try {
         if (DownloadByRule(request)) return true;
         LastError = "FTP download at " + Host + ": " + fName + " did not arrive";
@@ -34,6 +42,8 @@ bool TFtpObj::DownloadFile(const std::string& folder) {
         LastError = e.what();
     } catch (const DamagedDownload& e) {
         LastError = e.what();  // reported as a file that did not download
+    } catch (const UnsignedDownload& e) {
+        LastError = e.what();  // nothing was fetched
     } catch (const std::runtime_error& e) {
         LastError = e.what();  // the updates folder cannot be written
     }

@@ -126,8 +126,12 @@ void TRemoteStreamForm::SendRecording(RecordingAction action) {
     const RecordingRequest request = RecordingControlRequest(*AppObj, DoruMod->Settings(), action);
     const long seconds = RequestSeconds;
     RecordingAnswerLabel->clear();
-    // The window repaints while the server answers but takes no input; this returns only after it.
+    // The window repaints while the server answers and says so, but takes no input; this returns
+    // only after the answer.
+    const char* waitingFor = action == RecordingAction::Start
+                                 ? "Asking the streaming server to start recording"
+                                 : "Asking the streaming server to stop recording";
     const RecordingAnswer answer = platform::ui::WaitWithoutFreezing(
-        [request, seconds] { return SendRecordingRequest(request, seconds); });
+        waitingFor, [request, seconds] { return SendRecordingRequest(request, seconds); });
     RecordingAnswerLabel->setText(QString::fromStdString(RecordingAnswerText(action, answer)));
 }

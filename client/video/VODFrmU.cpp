@@ -439,12 +439,13 @@ void TVODFrm::VodComboChange() {
         const std::string rnd = Archives[i].fName;
         // A host that is not a host is refused before anything is asked of any server.
         CheckedMediaHost(AppObj->Media_Host);
-        // The request runs on a worker; the window repaints meanwhile and takes no input.
+        // The request runs on a worker; the window repaints meanwhile, says what it waits for
+        // and takes no input.
         const std::string address =
             AppObj->ArchiveFileListAddress(AppObj->ProducerID, AppObj->Event, rnd);
         const std::string caFile = DoruMod->Settings().caFile;
-        const std::string answer =
-            platform::ui::WaitWithoutFreezing([&] { return FetchArchiveList(address, caFile); });
+        const std::string answer = platform::ui::WaitWithoutFreezing(
+            "Loading the archive's file list", [&] { return FetchArchiveList(address, caFile); });
         const auto names = FileListFromString(answer);
         // A name the server would join to its folder unchecked is refused before anything
         // changes, so the file playing now goes on.

@@ -122,13 +122,14 @@ void Connection::Open() {
         std::string dpb = BuildDpb(params_, attachTimeout);
         const std::string target = DatabaseTarget(params_, addresses[i]);
         ISC_STATUS_ARRAY status;
-        isc_db_handle db = 0;
-        const ISC_STATUS rc =
-            isc_attach_database(status, static_cast<short>(target.size()), target.c_str(), &db,
-                                static_cast<short>(dpb.size()), dpb.data());
+        ISC_STATUS rc = 0;
+        {
+            BoundedAttach bounded(&h_->db, std::chrono::seconds(attachTimeout));
+            rc = isc_attach_database(status, static_cast<short>(target.size()), target.c_str(),
+                                     &h_->db, static_cast<short>(dpb.size()), dpb.data());
+        }
         Wipe(dpb);
         if (!rc) {
-            h_->db = db;
             ++h_->generation;
             h_->lockTimeoutSeconds = LockTimeoutSeconds(params_.statementTimeoutSeconds);
             SetCallLimit(&h_->db,
@@ -136,14 +137,16 @@ void Connection::Open() {
             if (AfterOpen) AfterOpen();
             return;
         }
+        h_->db = 0;
         const DbError error = MakeDbError(status, ConnectContext(params_));
-        const bool timedOut = timeout > 0 && leftSeconds() <= 0;
+        const bool cut = TakeCallExpired(&h_->db);
+        const bool timedOut = cut || (timeout > 0 && leftSeconds() <= 0);
         // Another address of the host may take the connection (localhost as ::1 and 127.0.0.1).
         if (error.ConnectionLost() && !timedOut && i + 1 < addresses.size()) continue;
         // The client library words a server that never answered as a refusal.
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (error.GdsCode() == isc_connect_reject && timeout > 0 &&
-            waited >= std::chrono::seconds(timeout) - std::chrono::milliseconds(100))
+        if (cut || (error.GdsCode() == isc_connect_reject && timeout > 0 &&
+                    waited >= std::chrono::seconds(timeout) - std::chrono::milliseconds(100)))
             Raise(DbError(ConnectContext(params_) + ": the server did not answer within " +
                               std::to_string(timeout) + " seconds",
                           error.GdsCodes(), error.SqlCode(), error.ConnectionLost()));
@@ -160,14 +163,20 @@ void Connection::Close() {
     RollbackQuietly(&h_->db, &h_->transaction);
     if (h_->db) {
         ISC_STATUS_ARRAY ignored;
-        BoundedCall call(&h_->db);
-        if (isc_detach_database(ignored, &h_->db)) {
-            // A dead attachment is still released on the client's side.
+        ISC_STATUS failed = 0;
+        {
+            BoundedCall call(&h_->db);
+            failed = isc_detach_database(ignored, &h_->db);
+        }
+        if (failed) {
+            // A dead attachment is still released on the client's side. Nobody else waits on
+            // its socket now, so the library may close it.
             isc_db_handle handle = h_->db;
             fb_cancel_operation(ignored, &handle, fb_cancel_abort);
             isc_detach_database(ignored, &h_->db);
         }
     }
+    ForgetCallSocket(&h_->db);
     h_->db = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -143,7 +144,9 @@ void FtpClient::Perform(const std::string& url, const char* what, bool reportPro
                      settings_.ipv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    const auto started = std::chrono::steady_clock::now();
     const CURLcode code = static_cast<CURLcode>(Run(curl));
+    const auto took = std::chrono::steady_clock::now() - started;
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
@@ -154,11 +157,27 @@ void FtpClient::Perform(const std::string& url, const char* what, bool reportPro
         // libcurl 7.88 words every accepted active-mode data connection as an error it then
         // ignores; the transfer's own failure, after it, is not kept.
         if (reason.rfind("sa_addr inet_ntop()", 0) == 0) reason.clear();
-        if (reason.empty() && code == CURLE_OPERATION_TIMEDOUT) {
-            reason = "Operation too slow or too long: less than " +
-                     std::to_string(settings_.leastBytesPerSecond) + " bytes a second for " +
-                     std::to_string(settings_.stallTimeoutSeconds) + " seconds, or more than " +
-                     std::to_string(settings_.totalTimeoutSeconds) + " seconds in all";
+        // libcurl words a control reply that did not come in time as "server response timeout",
+        // and in active mode it words no time-out at all: the limit that ended it is told by
+        // when it ended and whether the file's bytes had begun to come.
+        if (code == CURLE_OPERATION_TIMEDOUT &&
+            (reason.empty() || reason == "server response timeout")) {
+            curl_off_t pretransfer = 0;
+            curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+            const bool inAll = settings_.totalTimeoutSeconds > 0 &&
+                               took >= std::chrono::seconds(settings_.totalTimeoutSeconds) -
+                                           std::chrono::milliseconds(500);
+            if (inAll) {
+                reason = "the transfer took more than " +
+                         std::to_string(settings_.totalTimeoutSeconds) + " seconds in all";
+            } else if (pretransfer > 0 && reason.empty()) {
+                reason = "Operation too slow: less than " +
+                         std::to_string(settings_.leastBytesPerSecond) + " bytes a second for " +
+                         std::to_string(settings_.stallTimeoutSeconds) + " seconds";
+            } else {
+                reason = "the server sent no reply within " +
+                         std::to_string(settings_.replyTimeoutSeconds) + " seconds";
+            }
         }
         if (reason.empty()) reason = curl_easy_strerror(code);
         // The URL carries no password, but the message names only the host and the step.

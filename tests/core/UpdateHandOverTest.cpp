@@ -58,12 +58,16 @@ protected:
             << record_.string() << "'\n";
         chmod(updater_.c_str(), 0700);
         std::ofstream(base_ / "ftp" / "updates" / "damaged.zip") << "not a deflate stream at all";
-        // A "signature" far larger than one can be.
+        std::ofstream(base_ / "ftp" / "updates" / "damaged.zip.sig") << std::string(64, 's');
+        // A "signature" far larger than one can be, also beside a compressed updater.
         std::ofstream(base_ / "ftp" / "updates" / "oversize-sig") << "#!/bin/sh\n";
         std::ofstream(base_ / "ftp" / "updates" / "oversize-sig.sig") << std::string(4096, 'x');
         ASSERT_EQ(Shell(std::string("bash '") + TAVROLAN_SOURCE_DIR +
                         "/scripts/sign-release.sh' '" + key + "' '" + updater_.string() + "'"),
                   0);
+        const fs::path zipped = base_ / "ftp" / "updates" / "oversize.zip";
+        ASSERT_EQ(Shell("(gzip -c '" + updater_.string() + "' > '" + zipped.string() + "')"), 0);
+        std::ofstream(zipped.string() + ".sig") << std::string(1024 * 1024, 'x');
 
         // Installation settings that trust the release key.
         const char* previous = std::getenv("TAVROLAN_CONF");
@@ -148,24 +152,38 @@ TEST_F(UpdateHandOver, AnAbsoluteUpdatesFolderIsTakenFromTheServersRoot) {
     EXPECT_EQ(ReadText(record_), "2\nTVRapp\n100129\n");
 }
 
-TEST_F(UpdateHandOver, AnUnsignedUpdaterIsNotStartedButTheClientEnds) {
-    fs::remove(updater_.string() + ".sig");
-    HandOver();
-    const std::string program = FtpObj->LocalPath();
-    ASSERT_EQ(fx_->dialogs->Texts(),
-              (std::vector<std::string>{"Unable to run " + program + " TVRapp 100129"}));
-    EXPECT_FALSE(fs::exists(record_));
-    EXPECT_TRUE(platform::ui::Application::Terminated());
-    EXPECT_FALSE(fs::exists(program)) << "a program that failed its check is not kept";
+// Nothing that was refused stays in the updates folder: not the program, not its signature, not
+// the compressed copy it came from.
+void ExpectNothingLeft() {
+    for (const std::string& file : FtpObj->LocalFiles())
+        EXPECT_FALSE(fs::exists(file)) << file << " was left behind";
 }
 
-TEST_F(UpdateHandOver, ATamperedUpdaterIsNotStarted) {
+// The box says why: the signature did not check, and nothing ran.
+TEST_F(UpdateHandOver, ATamperedUpdaterIsNotStartedAndTheBoxSaysWhy) {
     std::ofstream(updater_, std::ios::app) << "# changed\n";
     HandOver();
-    EXPECT_EQ(fx_->dialogs->Texts().size(), 1u);
+    const std::string program = FtpObj->LocalPath();
+    EXPECT_EQ(fx_->dialogs->Texts(),
+              (std::vector<std::string>{"Unable to run " + program +
+                                        " TVRapp 100129\nThe signature of tavrolan-updater does "
+                                        "not check: nothing was run."}));
     EXPECT_FALSE(fs::exists(record_));
-    EXPECT_FALSE(fs::exists(FtpObj->LocalPath()));
-    EXPECT_FALSE(fs::exists(FtpObj->LocalPath() + ".sig"));
+    EXPECT_TRUE(platform::ui::Application::Terminated());
+    ExpectNothingLeft();
+}
+
+TEST_F(UpdateHandOver, ATamperedCompressedUpdaterLeavesNeitherItNorItsCopy) {
+    const fs::path zipped = base_ / "ftp" / "updates" / "tampered.zip";
+    std::ofstream(updater_, std::ios::app) << "# changed\n";
+    ASSERT_EQ(Shell("(gzip -c '" + updater_.string() + "' > '" + zipped.string() + "')"), 0);
+    fs::copy_file(updater_.string() + ".sig", zipped.string() + ".sig");
+    fx_->Execute("update wVersion set fSource = 'tampered.zip' where App = 'TVRapp'");
+    HandOver();
+    ASSERT_EQ(fx_->dialogs->Texts().size(), 1u);
+    EXPECT_THAT(fx_->dialogs->Texts()[0], HasSubstr("does not check: nothing was run."));
+    EXPECT_FALSE(fs::exists(record_));
+    ExpectNothingLeft();
 }
 
 struct FailureCase {
@@ -189,6 +207,7 @@ TEST_P(UpdateHandOverFailure, SaysTheFileDidNotDownloadAndKeepsRunning) {
     EXPECT_THAT(texts[0].substr(reason + 1), HasSubstr(GetParam().reason));
     EXPECT_FALSE(platform::ui::Application::Terminated());
     EXPECT_FALSE(fs::exists(record_));
+    ExpectNothingLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,25 +220,38 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DamagedCompressedFile",
                     "update wVersion set fSource = 'damaged.zip' where App = 'TVRapp'",
                     "damaged.zip: The compressed download is damaged"},
+        // A file whose signature cannot be had is not fetched at all.
+        FailureCase{"MissingSignature",
+                    "update wVersion set fSource = 'tavrolan-updater.sig' where App = 'TVRapp'",
+                    "The signature tavrolan-updater.sig.sig could not be had (FTP download at "
+                    "127.0.0.1: "},
         FailureCase{"OversizeSignature",
                     "update wVersion set fSource = 'oversize-sig' where App = 'TVRapp'",
-                    "oversize-sig.sig is larger than 512 bytes"}),
+                    "oversize-sig.sig is larger than 512 bytes: not a signature, refused); "
+                    "oversize-sig was not fetched"},
+        FailureCase{"OversizeSignatureOfACompressedUpdater",
+                    "update wVersion set fSource = 'oversize.zip' where App = 'TVRapp'",
+                    "oversize.zip.sig is larger than 512 bytes: not a signature, refused); "
+                    "oversize.zip was not fetched"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Records when it was first painted.
+// Records when it was first painted, and what the wait's sign over it said then.
 class PaintProbe : public QWidget {
 public:
     std::chrono::steady_clock::time_point painted{};
+    std::vector<std::string> signs;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (painted == std::chrono::steady_clock::time_point{})
             painted = std::chrono::steady_clock::now();
+        if (auto* sign = findChild<QWidget*>("WaitSign"); sign && sign->isVisible())
+            signs.push_back(sign->accessibleName().toStdString());
     }
 };
 
 // A server that trickles the updater: the windows are repainted while the client waits for it,
-// and the box names the slow server.
+// the window says what it waits for, and the box names the slow server.
 TEST_F(UpdateHandOver, WindowsPaintWhileATricklingServerSendsTheUpdater) {
     // 400 bytes a quarter second apart: 100 s at most, whatever the client does.
     testenv::FtpTestServer slow = testenv::FtpTestServer::Slow(false, 400);
@@ -240,6 +272,9 @@ TEST_F(UpdateHandOver, WindowsPaintWhileATricklingServerSendsTheUpdater) {
     EXPECT_GT(waited, std::chrono::milliseconds(1500));
     ASSERT_NE(probe.painted, std::chrono::steady_clock::time_point{}) << "never painted";
     EXPECT_LT(probe.painted - start, std::chrono::milliseconds(1000));
+    ASSERT_FALSE(probe.signs.empty()) << "the window did not say what it waits for";
+    EXPECT_EQ(probe.signs.front(), "Downloading tavrolan-updater...");
+    EXPECT_FALSE(probe.findChild<QWidget*>("WaitSign")) << "the sign goes with the wait";
     const std::vector<std::string> texts = fx_->dialogs->Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_THAT(texts[0], HasSubstr("FTP download at 127.0.0.1: Operation too slow"));
@@ -273,6 +308,30 @@ TEST_F(UpdateHandOver, TheSettingsFilesUpdateLimitsReachItsFtpClient) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_THAT(texts[0], HasSubstr("did not download"));
     EXPECT_FALSE(fs::exists(record_));
+}
+
+// A server that never answers the command opening a data connection: the signature does not
+// arrive, so the updater is not asked for, and the box names the reply's own limit.
+TEST_F(UpdateHandOver, AnUpdaterWhoseSignatureDoesNotArriveIsNotFetched) {
+    testenv::FtpTestServer silent = testenv::FtpTestServer::SilentTransfers();
+    ASSERT_TRUE(silent.Running());
+    fx_.reset();
+    fx_ = std::make_unique<coretest::DataModuleFixture>(
+        "handover", true, [](InstallSettings& settings) { settings.ftpReplyTimeoutSeconds = 2; });
+    DoruMod->CVConnected = true;
+    fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
+                 std::to_string(silent.Port()) + ", FTP_UpdatesDir = '/updates' where Block = 1");
+    fx_->Execute(
+        "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
+        "where App = 'TVRapp'");
+    HandOver();
+    EXPECT_EQ(fx_->dialogs->Texts(),
+              (std::vector<std::string>{
+                  "The tavrolan-updater file did not download.\nThe signature "
+                  "tavrolan-updater.sig could not be had (FTP download at 127.0.0.1: the server "
+                  "sent no reply within 2 seconds); tavrolan-updater was not fetched"}));
+    EXPECT_FALSE(platform::ui::Application::Terminated());
+    ExpectNothingLeft();
 }
 
 TEST_F(UpdateHandOver, DoesNothingWithoutADownloadRowOrAConnection) {

@@ -37,11 +37,12 @@ FtpSettings Limits(int port) {
 
 struct TrickleCase {
     const char* name;
-    bool trickledReply;
+    bool trickledReply;  // else the file; no reply at all to a transfer with `silent`
     // Changes the limits before the client is made.
     std::function<void(FtpSettings&, Clock::time_point start)> adjust;
     std::chrono::milliseconds bound;
     const char* reason;
+    bool silent = false;
 };
 
 TEST(FtpLimits, ATricklingServerIsGivenUpAtTheLimitsOrOnRequest) {
@@ -66,11 +67,23 @@ TEST(FtpLimits, ATricklingServerIsGivenUpAtTheLimitsOrOnRequest) {
              };
          },
          std::chrono::milliseconds(500), "cancelled"},
+        // Named by its own limit, not the least speed's or the whole transfer's.
+        {"no reply to the data connection's command", false,
+         [](FtpSettings& s, Clock::time_point) { s.stallTimeoutSeconds = 60; },
+         std::chrono::milliseconds(2000), "the server sent no reply within 2 seconds", true},
+        {"no reply to the data connection's command, active mode", false,
+         [](FtpSettings& s, Clock::time_point) {
+             s.stallTimeoutSeconds = 60;
+             s.passive = false;
+         },
+         std::chrono::milliseconds(2000), "the server sent no reply within 2 seconds", true},
     };
     for (const TrickleCase& c : cases) {
         SCOPED_TRACE(c.name);
         // 160 bytes: two minutes at most, however the client behaves.
-        testenv::FtpTestServer server = testenv::FtpTestServer::Slow(c.trickledReply, 160);
+        testenv::FtpTestServer server = c.silent
+                                            ? testenv::FtpTestServer::SilentTransfers()
+                                            : testenv::FtpTestServer::Slow(c.trickledReply, 160);
         ASSERT_TRUE(server.Running());
         const auto start = Clock::now();
         FtpSettings settings = Limits(server.Port());

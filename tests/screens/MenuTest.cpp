@@ -22,6 +22,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/os/Folders.h"
 #include "platform/ui/FormFactory.h"
+#include "tests/support/FtpTestServer.h"
 #include "tests/support/client/CoreFixture.h"
 #include "tests/support/client/LogonFixture.h"
 
@@ -71,7 +72,9 @@ class HandOffFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         SetTimingLogSink([](const std::string&) {});
-        fx = std::make_unique<coretest::DataModuleFixture>("menu");
+        // The update server's replies may take 2 s (the menu's Update against a silent server).
+        fx = std::make_unique<coretest::DataModuleFixture>(
+            "menu", true, [](InstallSettings& settings) { settings.ftpReplyTimeoutSeconds = 2; });
         DoruMod->CVConnected = true;
         platform::ui::CreateForm(LogonFrm);
         platform::ui::CreateForm(MainFrm);
@@ -191,6 +194,27 @@ TEST_F(Menu, DrawerButtonTogglesBetweenMenuAndTabsAndEveryShowingClosesTheMenu) 
     MainFrm->Show();
     EXPECT_FALSE(MainFrm->MasterPanel->isVisible());
     EXPECT_TRUE(MainFrm->EventsControl->isVisible());
+}
+
+// The menu's Update against an update server that never answers the command opening a data
+// connection: the box says why nothing came, and the main screen stays, its menu usable.
+TEST_F(Menu, UpdateFromASilentServerSaysWhyAndTheMainScreenStays) {
+    testenv::FtpTestServer silent = testenv::FtpTestServer::SilentTransfers();
+    ASSERT_TRUE(silent.Running());
+    fx->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
+                std::to_string(silent.Port()) + ", FTP_UpdatesDir = '/updates' where Block = 1");
+    SignInAndShow(kDemoEmail);
+    OpenMenu();
+    Click(MainFrm->UpdateBtn);
+    EXPECT_EQ(fx->dialogs->Texts(),
+              (std::vector<std::string>{
+                  "The KXUpdate9 file did not download.\nThe signature KXUpdate9.zip.sig could "
+                  "not be had (FTP download at 127.0.0.1: the server sent no reply within 2 "
+                  "seconds); KXUpdate9.zip was not fetched"}));
+    EXPECT_FALSE(platform::ui::Application::Terminated());
+    EXPECT_TRUE(Shown(MainFrm));
+    Click(MainFrm->AccountBtn);
+    EXPECT_TRUE(Shown(AccountFrm));
 }
 
 TEST_F(Menu, EveryButtonShowsItsScreenAndSetsPathWhereItShould) {

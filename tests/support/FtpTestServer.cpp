@@ -48,6 +48,15 @@ FtpTestServer FtpTestServer::Slow(bool trickledReply, int bytes) {
     return server;
 }
 
+FtpTestServer FtpTestServer::SilentTransfers() {
+    FtpTestServer server;
+    server.port_ = testsupport::UnusedLoopbackPort();
+    server.Spawn({"/usr/bin/python3",
+                  std::string(TAVROLAN_SOURCE_DIR) + "/tests/support/slow_ftp_server.py",
+                  std::to_string(server.port_), "silent", "0"});
+    return server;
+}
+
 FtpTestServer FtpTestServer::PassiveOnly(const std::string& root) {
     FtpTestServer server;
     server.port_ = testsupport::UnusedLoopbackPort();

@@ -18,6 +18,9 @@ public:
     // A server that trickles a byte every quarter second, at most `bytes` of them: its greeting
     // (`trickledReply`) or every file (tests/support/slow_ftp_server.py; passive, any login).
     static FtpTestServer Slow(bool trickledReply, int bytes);
+    // A server that logs in at once and never answers the command that opens a data connection
+    // (tests/support/slow_ftp_server.py, "silent"): every transfer waits for a reply.
+    static FtpTestServer SilentTransfers();
     // An anonymous server of `root` that refuses active mode
     // (tests/support/passive_only_ftp_server.py).
     static FtpTestServer PassiveOnly(const std::string& root);

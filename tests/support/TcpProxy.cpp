@@ -59,6 +59,12 @@ void TcpProxy::Deafen(Deaf what) {
     applied_.wait(lock, [&] { return deafenRound_ != round || stopped_; });
 }
 
+void TcpProxy::DeafenAfter(int requests, Deaf what) {
+    std::lock_guard lock(mutex_);
+    deafenAfter_ = requests;
+    deafenArmed_ = 1 + static_cast<int>(what);
+}
+
 void TcpProxy::Stop() {
     if (stopped_.exchange(true)) return;
     const uint64_t one = 1;
@@ -127,6 +133,20 @@ void TcpProxy::Serve() {
                 if (n <= 0 ||
                     (!drop && ::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n))
                     ok = false;
+                if (ok && side == 0 && !drop) {
+                    ++forwarded_;
+                    std::lock_guard lock(mutex_);
+                    if (deafenArmed_ && --deafenAfter_ <= 0) {
+                        const bool both = deafenArmed_ == 1 + static_cast<int>(Deaf::Both);
+                        for (std::vector<Pair>* list : {&pairs, &alive}) {
+                            for (auto& p : *list) {
+                                p.dropReplies = true;
+                                p.dropRequests = both;
+                            }
+                        }
+                        deafenArmed_ = 0;
+                    }
+                }
             }
             if (ok) {
                 alive.push_back(pairs[i]);

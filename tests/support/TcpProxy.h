@@ -25,6 +25,11 @@ public:
     // From now on the connections open now drop what the server sends (Replies: what the client
     // sends still reaches the server) or everything (Both). Returns once in force.
     void Deafen(Deaf what);
+    // The same in the middle of a call: the next `requests` chunks the client sends still reach
+    // the server, and right after the last of them every connection goes deaf. Returns at once.
+    void DeafenAfter(int requests, Deaf what);
+    // Chunks the client sent through the proxy so far.
+    int RequestsForwarded() const { return forwarded_; }
 
 private:
     void Serve();
@@ -38,6 +43,9 @@ private:
     std::condition_variable applied_;
     int deafenRequested_ = 0;  // 0: none, else 1 + Deaf
     int deafenRound_ = 0;
+    int deafenAfter_ = 0;  // requests still to forward before deafening, when armed
+    int deafenArmed_ = 0;  // 0: none, else 1 + Deaf
+    std::atomic<int> forwarded_{0};
     std::thread thread_;
 };
 

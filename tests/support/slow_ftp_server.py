@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A minimal FTP server on 127.0.0.1 that trickles: MODE "reply" sends its greeting one byte every
-quarter second, MODE "file" answers at once and sends every file one byte every quarter second.
-BYTES bytes are sent at most (the greeting's text, or each file), and the server ends by itself
-after two minutes. Passive or active mode, any login.
+quarter second, MODE "file" answers at once and sends every file one byte every quarter second,
+MODE "silent" answers the log-in at once and never the command that opens a data connection
+(PASV, EPSV, PORT, EPRT). BYTES bytes are sent at most (the greeting's text, or each file), and
+the server ends by itself after two minutes. Passive or active mode, any login.
 
 usage: slow_ftp_server.py PORT MODE BYTES
 """
@@ -31,9 +32,12 @@ def main():
         else:
             tiny_ftp.send_reply(control, "220 slow server ready")
 
+    unanswered = ("PASV", "EPSV", "PORT", "EPRT") if mode == "silent" else ()
     tiny_ftp.listen_forever(
         port,
-        lambda control: tiny_ftp.serve(control, greet, size, lambda data: trickle(data, b"x" * size)),
+        lambda control: tiny_ftp.serve(
+            control, greet, size, lambda data: trickle(data, b"x" * size), unanswered
+        ),
     )
 
 

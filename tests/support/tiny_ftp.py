@@ -7,8 +7,9 @@ def send_reply(control, text):
     control.sendall((text + "\r\n").encode())
 
 
-def serve(control, greet, size, send_file):
-    """greet(control) sends the greeting; send_file(data) sends a file on its data connection."""
+def serve(control, greet, size, send_file, unanswered=()):
+    """greet(control) sends the greeting; send_file(data) sends a file on its data connection; the
+    commands named in `unanswered` get no reply at all."""
     reader = control.makefile("rb")
 
     def reply(text):
@@ -21,6 +22,8 @@ def serve(control, greet, size, send_file):
         line = raw.decode(errors="replace").strip()
         command, _, argument = line.partition(" ")
         command = command.upper()
+        if command in unanswered:
+            continue
         if command == "USER":
             reply("331 password please")
         elif command == "PASS":

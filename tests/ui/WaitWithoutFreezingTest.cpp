@@ -3,6 +3,9 @@
 #include "platform/ui/WaitWithoutFreezing.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -84,6 +87,87 @@ TEST_F(WaitWithoutFreezingTest, OnlyRepaintsAndTheWorkersHandOffsRunWhileWaiting
     uitest::WaitUntil([&] { return queuedRan && otherHandOffRan && ticks > 0; }, 10000);
     EXPECT_TRUE(queuedRan && otherHandOffRan && ticks > 0);
     JoinServing(other);
+}
+
+// The window in front says, over its bottom, what is awaited, and how far it has got when the
+// call tells; the sign goes with the wait.
+TEST_F(WaitWithoutFreezingTest, TheWindowInFrontSaysWhatIsAwaitedAndHowFar) {
+    uitest::Watchdog watchdog("a wait that shows itself", std::chrono::seconds(30));
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    uitest::WaitUntil([&] { return window.isVisible(); });
+    WaitProgress progress;
+    std::string before, after;
+    bool shown = false;
+    WaitWithoutFreezing(
+        "Downloading tavrolan-updater",
+        [&] {
+            const auto signText = [&] {
+                std::string text;
+                Synchronize([&] {
+                    auto* sign = window.findChild<QWidget*>("WaitSign");
+                    shown = sign != nullptr && sign->isVisible();
+                    if (sign != nullptr) text = sign->accessibleName().toStdString();
+                });
+                return text;
+            };
+            before = signText();
+            progress.Set(3 * 1024 * 1024 / 2, 4 * 1024 * 1024);
+            // The sign follows the progress at its next turn.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline && (after = signText()) == before)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        },
+        &progress);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(before, "Downloading tavrolan-updater...");
+    EXPECT_EQ(after, "Downloading tavrolan-updater: 1.5 MB of 4.0 MB...");
+    EXPECT_EQ(window.findChild<QWidget*>("WaitSign"), nullptr) << "the sign goes with the wait";
+    bool plain = false;
+    WaitWithoutFreezing([&] {
+        Synchronize([&] {
+            auto* sign = window.findChild<QWidget*>("WaitSign");
+            plain = sign != nullptr && sign->accessibleName() == QString(kPleaseWait) + "...";
+        });
+    });
+    EXPECT_TRUE(plain) << "a wait that names nothing says \"Please wait...\"";
+}
+
+// A press given during the wait (the button that started it, pressed again) would start the same
+// action once more right after it: clicks and keys sent during the wait and those posted meanwhile
+// are thrown away. After the wait the button works again.
+TEST_F(WaitWithoutFreezingTest, InputGivenWhileWaitingIsThrownAway) {
+    uitest::Watchdog watchdog("a wait given input", std::chrono::seconds(30));
+    QWidget window;
+    window.resize(300, 200);
+    QPushButton button("Download", &window);
+    button.setGeometry(10, 10, 120, 30);
+    window.show();
+    window.activateWindow();
+    button.setFocus();
+    uitest::WaitUntil([&] { return button.isVisible(); });
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    WaitWithoutFreezing([&] {
+        Synchronize([&] {
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QTest::keyClick(&button, Qt::Key_Space);
+            const QPointF at(20, 15);
+            QCoreApplication::postEvent(
+                &button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
+                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                &button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
+                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    uitest::RunEventsFor(200);
+    EXPECT_EQ(clicks, 0) << "no press given during the wait reaches the button";
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "the button works after the wait";
 }
 
 TEST_F(WaitWithoutFreezingTest, TheWorkersExceptionIsThrownOnTheInterfaceThread) {

@@ -63,6 +63,26 @@ protected:
         if (!texts.empty()) texts.erase(texts.begin());
         return texts;
     }
+    // The run stopped on `box`: the caption says the update failed and why, the bars stop.
+    void ExpectStoppedOn(const std::string& box) const {
+        std::string why = box;
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        EXPECT_EQ(MainFrm->Caption(), "Update failed: " + why);
+        EXPECT_FALSE(MainFrm->ProgressBar1->isEnabled());
+        EXPECT_FALSE(MainFrm->ProgressBar2->isEnabled());
+    }
+    // Empties the updates folder, which earlier runs' kept copies share.
+    static void ClearStaging() {
+        for (const auto& entry : fs::directory_iterator(Staging())) fs::remove_all(entry.path());
+    }
+    // What the updates folder holds: nothing that was refused stays there.
+    static std::vector<std::string> StagedFiles() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Staging()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(FileStep, DesktopReleaseInstallsSignedFilesRecordsVersionsAndAppliesOneScript) {
@@ -198,6 +218,7 @@ TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
                       ReadFile(Updates() + "/libzip.so.sig") + std::string(1 << 20, 's'));
         }
         const auto before = Snapshot(app_);
+        ClearStaging();
         VersionRow("TVRapp", true);
         FileRow("TVRapp", 1, 100130, "libzip.so", "other.bin");
         Connect({"TVRapp", "100129"});
@@ -206,6 +227,8 @@ TEST_F(FileStep, AReleaseThatFailsItsCheckLeavesTheApplicationFolderAsItWas) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0], kSuccess);
         EXPECT_EQ(Snapshot(app_), before);
+        ExpectStoppedOn(texts[0]);
+        EXPECT_EQ(StagedFiles(), std::vector<std::string>{}) << "an unchecked file stayed";
     }
 }
 
@@ -258,6 +281,7 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
             SetBlock(true, shortServer->Port());
         }
         const std::string dest = c.fault == Fault::Absolute ? app_ + "/tavrolan" : c.dest;
+        ClearStaging();
         VersionRow("TVRapp", true);
         FileRow("TVRapp", 1, 100130, source, dest);
         Connect({"TVRapp", "100129"});
@@ -267,10 +291,33 @@ TEST_F(FileStep, RefusalsKeepTheOldFile) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0], kSuccess);
         EXPECT_FALSE(Terminated());
+        ExpectStoppedOn(texts[0]);
+        EXPECT_EQ(StagedFiles(), std::vector<std::string>{}) << "an unchecked file stayed";
         EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
         EXPECT_EQ(ReadFile(work_ + "/tavrolan"), "old");
         EXPECT_FALSE(fs::exists(work_ + "/outside/tavrolan"));
     }
+}
+
+// A server that never answers the command opening a data connection: the signature does not
+// arrive, so the file is not asked for at all, and the box and the caption name the reply's limit.
+TEST_F(FileStep, AFileWhoseSignatureDoesNotArriveIsNotFetched) {
+    testenv::FtpTestServer silent = testenv::FtpTestServer::SilentTransfers();
+    ASSERT_TRUE(silent.Running());
+    SetBlock(true, silent.Port());
+    settings_.ftpReplyTimeoutSeconds = 2;
+    WriteFile(app_ + "/tavrolan", "old");
+    VersionRow("TVRapp", true);
+    FileRow("TVRapp", 1, 100130, "tavrolan.zip", "tavrolan");
+    Connect({"TVRapp", "100129"});
+    RunSteps();
+    const std::string refusal =
+        "The signature tavrolan.zip.sig could not be had (FTP download at 127.0.0.1: the server "
+        "sent no reply within 2 seconds); tavrolan.zip was not fetched, tavrolan was not replaced";
+    EXPECT_EQ(AfterConfirmation(), std::vector<std::string>{refusal});
+    ExpectStoppedOn(refusal);
+    EXPECT_EQ(ReadFile(app_ + "/tavrolan"), "old");
+    EXPECT_FALSE(Terminated());
 }
 
 // The file is checked while it arrives, over many write buffers: a release whose signature is of
