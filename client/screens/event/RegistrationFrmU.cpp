@@ -1,6 +1,5 @@
 #include "client/screens/event/RegistrationFrmU.h"
 
-#include "client/core/AccountForgetting.h"
 #include "client/core/AppUnits.h"
 #include "client/core/ChangedElsewhere.h"
 #include "client/core/RegistrationEntry.h"
@@ -115,12 +114,9 @@ TRegistrationFrm::TRegistrationFrm() : THubScreen("Registration") {
     ENameFld = ToolBar().title;
     SetBody(BuildBody());
     WireHandlers();
-    ForgetAtLogOff(this, [this] { ForgetAccount(); });
 }
 
-TRegistrationFrm::~TRegistrationFrm() {
-    StopForgettingAtLogOff(this);
-}
+TRegistrationFrm::~TRegistrationFrm() = default;
 
 QWidget* TRegistrationFrm::BuildBody() {
     auto* body = new QWidget(this);
@@ -408,12 +404,10 @@ RegistrationEntry TRegistrationFrm::TickedEntry() const {
     return entry;
 }
 
-// The names, animals, comment and ticks were the account's; the tree is rebuilt on the next
-// showing.
+// The comment went with the typed fields; the tree is rebuilt on the next showing.
 void TRegistrationFrm::ForgetAccount() {
     FillCombo(NamesCombo, {});
     FillCombo(AnimalsCombo, {});
-    CommentEdit->clear();
     UntickClasses();
     ForgetLoadedEvent();
 }
@@ -442,7 +436,9 @@ bool TRegistrationFrm::RegisterEvent() {
         AppObj->RegisterEntry(entry);
     } catch (const TChangedElsewhere& changed) {
         platform::ui::Dialogs::ShowMessage(changed.what());
-        ShowClasses();  // the classes as they are now, nothing ticked
+        // The classes as they are now, nothing ticked, with their boxes to tick again.
+        ShowClasses();
+        ShowRegistrationState();
         return false;
     } catch (const std::exception& e) {
         platform::ui::Dialogs::ShowMessage(std::string("Exception message = ") + e.what());
