@@ -527,9 +527,11 @@ void TLiveFrm::NewCameraBtn(int Pos, const std::string& Name, const std::string&
     auto* button = new TCameraBtn(CameraLayout);
     button->CPos = Pos;
     button->setObjectName(QString::fromStdString(Name));
-    button->setText(LiteralCaption(Caption));
+    button->SetCaption(QString::fromStdString(Caption));
     button->IP = IP;
-    button->setFixedWidth(8 * static_cast<int>(QString::fromStdString(Caption).size()));
+    // As wide as 8 per character where there is room; narrower, its caption shortened, where the
+    // row holds more.
+    button->setMaximumWidth(8 * static_cast<int>(QString::fromStdString(Caption).size()));
     auto* row = static_cast<QHBoxLayout*>(CameraLayout->layout());
     row->insertWidget(row->count() - 1, button);  // left-aligned, before the closing stretch
     OnClick(button, [this, button] { CameraClick(button); });

@@ -5,6 +5,7 @@
 
 #include "client/player/AVPlayer.h"
 #include "client/screens/event/ClassRoundChoosers.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/ToolBarScreen.h"
 #include "platform/ui/Timer.h"
 
@@ -30,10 +31,11 @@ namespace platform::ui {
 class TLayoutGrid;
 }
 
-// One camera of the stream being watched besides its default one.
-class TCameraBtn : public QPushButton {
+// One camera of the stream being watched besides its default one; a long description ends in
+// "...".
+class TCameraBtn : public TElidedButton {
 public:
-    explicit TCameraBtn(QWidget* parent) : QPushButton(parent) {}
+    explicit TCameraBtn(QWidget* parent) : TElidedButton(parent) {}
     int CPos = 0;
     std::string IP;
 };

@@ -125,6 +125,7 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     PlayHighlightButton = MakeButton(HighlightPanel, "PlayHighlightButton", "Play", 30);
     HighlightsComboBox = new QComboBox(HighlightPanel);
     HighlightsComboBox->setObjectName("HighlightsComboBox");
+    ElideItems(HighlightsComboBox);
     highlightRow->addWidget(HighlightStopStartButton);
     highlightRow->addWidget(PlayHighlightButton);
     highlightRow->addWidget(HighlightsComboBox, 1);
@@ -210,6 +211,7 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     page->addWidget(MediaRectangle, 1);
 
     VodCombo = new QComboBox(this);
+    ElideItems(VodCombo);
     VodCombo->setObjectName("VodCombo");
     VodCombo->setMinimumHeight(30);
     page->addWidget(VodCombo);

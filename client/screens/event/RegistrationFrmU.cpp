@@ -7,6 +7,7 @@
 #include "client/screens/event/RegistrationRules.h"
 #include "client/screens/kit/Formats.h"
 #include "client/screens/kit/OncePerPress.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
@@ -160,6 +161,7 @@ QWidget* TRegistrationFrm::BuildBody() {
     Label7->setObjectName("Label7");
     NamesCombo = new QComboBox(RegistrationLayout);
     NamesCombo->setObjectName("NamesCombo");
+    ElideItems(NamesCombo);
     NamesCombo->setMinimumHeight(style::kControlHeight);
     AddNameBtn = MakeButton(RegistrationLayout, "AddNameBtn", "Add", style::kControlHeight);
     Label10 = new QLabel("Animal:", RegistrationLayout);
@@ -167,6 +169,7 @@ QWidget* TRegistrationFrm::BuildBody() {
     Label10->setObjectName("Label10");
     AnimalsCombo = new QComboBox(RegistrationLayout);
     AnimalsCombo->setObjectName("AnimalsCombo");
+    ElideItems(AnimalsCombo);
     AnimalsCombo->setMinimumHeight(style::kControlHeight);
     AddCritterBtn = MakeButton(RegistrationLayout, "AddCritterBtn", "Add", style::kControlHeight);
     for (QPushButton* add : {AddNameBtn, AddCritterBtn}) add->setStyleSheet("color: maroon;");
