@@ -1,5 +1,6 @@
 #include "client/shell/MainFrmU.h"
 
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 
@@ -80,6 +81,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name) {
 QComboBox* MakeCombo(QWidget* parent, const char* name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
+    ElideItems(combo);
     combo->setMinimumHeight(kControlHeight);
     combo->setMinimumWidth(220);
     combo->setPlaceholderText("(choose)");

@@ -146,6 +146,8 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;  // stops the picture thread before the data module closes
+    // The drop-downs' choices were the account's: the next one starts from its own profile.
+    void ForgetAccount() override;
 
 private:
     QWidget* BuildTopStrip();
@@ -154,7 +156,6 @@ private:
     void WireHandlers();
     void SetProfileControls();
     void RunSearch();
-    void ForgetAccountControls();
     // What the picture thread reads of the container: set while no thread runs, the scroll
     // offset kept current by the scroll bar.
     float PictureContainerHeight = 0;

@@ -287,14 +287,12 @@ void TMainFrm::LogOffBtnClick() {
     AppObj->StayLoggedIn = false;
     AppObj->ResetAccount();
     ShowFavorites();  // the favourites of this account go with it
-    ForgetAccountControls();
     LogonFrm->Show();
 }
 
-// The search text and the drop-downs' choices were this account's: the next one starts from its
-// own profile, which the show step puts into the controls.
-void TMainFrm::ForgetAccountControls() {
-    EventLookupFld->clear();
+// The search text went with the typed fields; the show step puts the next account's profile
+// into the controls.
+void TMainFrm::ForgetAccount() {
     for (QComboBox* combo : {ECategoryCombo, ETypeCombo, AssocCombo}) {
         const QSignalBlocker quiet(combo);
         combo->clear();

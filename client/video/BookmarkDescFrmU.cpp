@@ -14,7 +14,13 @@ TBookmarkDescFrm* BookmarkDescFrm = nullptr;
 
 using platform::ui::DialogButton;
 
-TBookmarkDescFrm::TBookmarkDescFrm() {
+namespace {
+
+constexpr const char* kDesignedDescription = "my highlight";
+
+}  // namespace
+
+TBookmarkDescFrm::TBookmarkDescFrm() : TForgetsTyping(this) {
     SetCaption("Highlight Description");
     SetDesignedSize(292, 152);
     auto* column = new QVBoxLayout(this);
@@ -24,7 +30,7 @@ TBookmarkDescFrm::TBookmarkDescFrm() {
     Label1->setAlignment(Qt::AlignCenter);
     BookmarkDescriptionEdit = MakeEdit(this, "BookmarkDescriptionEdit", 30);
     BookmarkDescriptionEdit->setMaxLength(kDescriptionMaxLength);
-    BookmarkDescriptionEdit->setText("my highlight");
+    BookmarkDescriptionEdit->setText(kDesignedDescription);
     SaveButton = MakeButton(this, "SaveButton", "Save", 30);
     CancelButton = MakeButton(this, "CancelButton", "Cancel", 30);
     auto* buttons = new QHBoxLayout;
@@ -39,6 +45,10 @@ TBookmarkDescFrm::TBookmarkDescFrm() {
 
 TBookmarkDescFrm::~TBookmarkDescFrm() {
     if (loop_) loop_->quit();
+}
+
+void TBookmarkDescFrm::ForgetAccount() {
+    BookmarkDescriptionEdit->setText(kDesignedDescription);
 }
 
 void TBookmarkDescFrm::FormCreate() {

@@ -2,6 +2,7 @@
 // The highlight-description dialog: the archive screen shows it modally to name the highlight
 // being marked, and stores the highlight under the description when Save ended it.
 
+#include "client/screens/kit/ForgetsTyping.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 
@@ -12,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TBookmarkDescFrm : public platform::ui::Form {
+class TBookmarkDescFrm : public platform::ui::Form, public TForgetsTyping {
 public:
     TBookmarkDescFrm();
     ~TBookmarkDescFrm() override;
@@ -34,8 +35,12 @@ public:
     // after Cancel, None when its window was closed.
     platform::ui::DialogButton ShowModal();
     platform::ui::DialogButton ModalResult = platform::ui::DialogButton::None;
-    // The text typed; kept for the next showing.
+    // The text typed; kept for the next showing (of the same account).
     std::string Description() const;
+
+protected:
+    // The next account starts from the designed text.
+    void ForgetAccount() override;
 
 private:
     QEventLoop* loop_ = nullptr;

@@ -13,6 +13,7 @@
 #include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/ValueConvert.h"
 #include "platform/ui/DataLink.h"
 #include "platform/ui/FocusHook.h"
 #include "platform/ui/Guard.h"
@@ -55,6 +56,7 @@ constexpr int kMaxStreamRows = 10;
 constexpr int kStreamRowHeight = 44;
 constexpr int kVolumeBarDelay = 3000;             // ms
 constexpr const char* kBubbleColour = "#FFE4C4";  // bisque, opaque
+constexpr const char* kChooseStreamText = "Choose a stream from the list to watch it.";
 
 // Runs a handler, guarded, for one kind of event of a widget.
 class EventHook : public QObject {
@@ -271,6 +273,16 @@ QWidget* TLiveFrm::BuildStreamingPanel() {
     NoStreamLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     NoStreamLabel->hide();
     inView->addWidget(NoStreamLabel, 0, 0);
+    ChooseStreamLabel = new QLabel(kChooseStreamText, MediaPlayerControl);
+    ChooseStreamLabel->setTextFormat(Qt::PlainText);
+    ChooseStreamLabel->setObjectName("ChooseStreamLabel");
+    ChooseStreamLabel->setAlignment(Qt::AlignCenter);
+    ChooseStreamLabel->setWordWrap(true);
+    ChooseStreamLabel->setFont(labelFont);
+    ChooseStreamLabel->setStyleSheet("color: white;");
+    ChooseStreamLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ChooseStreamLabel->hide();
+    inView->addWidget(ChooseStreamLabel, 0, 0);
     EName = new QLabel(MediaPlayerControl);
     EName->setTextFormat(Qt::PlainText);
     EName->setObjectName("EName");
@@ -412,6 +424,7 @@ void TLiveFrm::FormShow() {
     StreamsPanel->hide();
     SetArrowStyle(LiveMenuBtn, false);
     NoStreamLabel->hide();
+    ChooseStreamLabel->hide();
     GetStreams();
     BringToFront();
     JoinBtn->setVisible(AppObj->AllowJoin);
@@ -419,7 +432,10 @@ void TLiveFrm::FormShow() {
     const int room = StreamingPanel->width() - 90;
     if (StreamingPanel->width() < 800 && CommentEdit->width() > room && room > 0)
         CommentEdit->setFixedWidth(room);
-    GetComments(iCurrentStreamProdID, iCurrentStreamEvent);
+    if (StreamChosen())
+        GetComments(iCurrentStreamProdID, iCurrentStreamEvent);
+    else
+        ClearComments();
     ClearStandings();
 }
 
@@ -445,26 +461,68 @@ void TLiveFrm::FormVirtualKeyboardHidden() {
     MediaPlayerControl->setFixedHeight(kViewHeightWithoutKeyboard);
 }
 
+// One stream opens at once. Of several, the one watched before stays (paused) while it is still
+// listed; else the list shows with a line saying to choose. None: "No Streams".
 void TLiveFrm::GetStreams() {
     AppObj->OpenStreamList();
     platform::db::Dataset& streams = DoruMod->wStreams;
     streams.Last();
     StreamsGrid->SetRowCount(std::min(streams.RecordCount(), kMaxStreamRows));
     streams.First();
-    if (streams.RecordCount() == 1) {
+    if (!ListHoldsChosenStream()) ForgetChosenStream();
+    const int rows = streams.RecordCount();
+    if (rows == 1) {
         StreamsPanel->hide();
         SetArrowStyle(LiveMenuBtn, false);
         FieldBtnClick();
+    } else if (rows == 0) {
+        NoStreamLabel->show();
+    } else if (!StreamChosen()) {
+        StreamsPanel->show();
+        SetArrowStyle(LiveMenuBtn, true);
+        ChooseStreamLabel->show();
     }
+    OfferComments();
+}
+
+bool TLiveFrm::ListHoldsChosenStream() const {
+    const platform::db::Dataset& streams = DoruMod->wStreams;
+    if (!StreamChosen() || !streams.Active()) return false;
+    auto number = [&streams](int recNo, const char* field) {
+        const platform::db::Value& v = platform::ui::CellValue(streams, recNo, field);
+        return platform::db::IsNullValue(v) ? -1 : platform::db::ValueToInt32(v);
+    };
+    for (int recNo = 0; recNo < streams.RecordCount(); ++recNo) {
+        if (number(recNo, "ProducerID") == iCurrentStreamProdID &&
+            number(recNo, "Event") == iCurrentStreamEvent)
+            return true;
+    }
+    return false;
+}
+
+void TLiveFrm::ForgetChosenStream() {
+    EmptyView();
+    iCurrentStreamProdID = 0;
+    iCurrentStreamEvent = 0;
+    ClearCameraButtons();
+    CameraLayout->hide();
+    ClearComments();
+}
+
+void TLiveFrm::OfferComments() {
+    CommentEdit->setEnabled(StreamChosen());
+    PostCommentButton->setEnabled(StreamChosen());
 }
 
 void TLiveFrm::FieldBtnClick() {
     platform::db::Dataset& row = DoruMod->wStreams;
     if (row.IsEmpty()) return;
     NoStreamLabel->hide();
+    ChooseStreamLabel->hide();
     MediaPlayerControl->show();
     iCurrentStreamProdID = row.FieldByName("ProducerID").AsInteger();
     iCurrentStreamEvent = row.FieldByName("Event").AsInteger();
+    OfferComments();
     const int fieldNum = row.FieldByName("FieldNum").AsInteger();
     GetComments(iCurrentStreamProdID, iCurrentStreamEvent);
     OpenStreamRow();
@@ -527,9 +585,11 @@ void TLiveFrm::NewCameraBtn(int Pos, const std::string& Name, const std::string&
     auto* button = new TCameraBtn(CameraLayout);
     button->CPos = Pos;
     button->setObjectName(QString::fromStdString(Name));
-    button->setText(LiteralCaption(Caption));
+    button->SetCaption(QString::fromStdString(Caption));
     button->IP = IP;
-    button->setFixedWidth(8 * static_cast<int>(QString::fromStdString(Caption).size()));
+    // As wide as 8 per character where there is room; narrower, its caption shortened, where the
+    // row holds more.
+    button->setMaximumWidth(8 * static_cast<int>(QString::fromStdString(Caption).size()));
     auto* row = static_cast<QHBoxLayout*>(CameraLayout->layout());
     row->insertWidget(row->count() - 1, button);  // left-aligned, before the closing stretch
     OnClick(button, [this, button] { CameraClick(button); });
@@ -579,12 +639,16 @@ void TLiveFrm::MediaPlayerConnectionError() {
     SetArrowStyle(LiveMenuBtn, true);
 }
 
-void TLiveFrm::GetComments(int ProdID, int Event) {
-    AppObj->OpenLiveComments(ProdID, Event);
+void TLiveFrm::ClearComments() {
     QWidget* content = CommentVertScrollBox->widget();
     for (QFrame* bubble :
          content->findChildren<QFrame*>("CommentBubble", Qt::FindDirectChildrenOnly))
         delete bubble;
+}
+
+void TLiveFrm::GetComments(int ProdID, int Event) {
+    AppObj->OpenLiveComments(ProdID, Event);
+    ClearComments();
     platform::db::Dataset& comments = DoruMod->wLiveStreamComments;
     for (comments.First(); !comments.Eof(); comments.Next())
         AddCommentToVSB(
@@ -614,7 +678,7 @@ void TLiveFrm::AddCommentToVSB(const std::string& Comment, const std::string& Us
 
 void TLiveFrm::PostCommentButtonClick() {
     const std::string text = CommentEdit->text().toStdString();
-    if (text.empty()) return;
+    if (text.empty() || !StreamChosen()) return;
     AniIndicator1->show();
     AniIndicator1->setEnabled(true);
     CommentEdit->clear();
@@ -622,7 +686,7 @@ void TLiveFrm::PostCommentButtonClick() {
     struct Restore {
         TLiveFrm* form;
         ~Restore() {
-            form->PostCommentButton->setEnabled(true);
+            form->OfferComments();
             form->AniIndicator1->hide();
             form->AniIndicator1->setEnabled(false);
         }

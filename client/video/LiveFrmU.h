@@ -5,6 +5,7 @@
 
 #include "client/player/AVPlayer.h"
 #include "client/screens/event/ClassRoundChoosers.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/ToolBarScreen.h"
 #include "platform/ui/Timer.h"
 
@@ -30,10 +31,11 @@ namespace platform::ui {
 class TLayoutGrid;
 }
 
-// One camera of the stream being watched besides its default one.
-class TCameraBtn : public QPushButton {
+// One camera of the stream being watched besides its default one; a long description ends in
+// "...".
+class TCameraBtn : public TElidedButton {
 public:
-    explicit TCameraBtn(QWidget* parent) : QPushButton(parent) {}
+    explicit TCameraBtn(QWidget* parent) : TElidedButton(parent) {}
     int CPos = 0;
     std::string IP;
 };
@@ -62,6 +64,7 @@ public:
     TAVView* MediaPlayerControl = nullptr;
     QSlider* VolumeTrackBar = nullptr;
     QLabel* NoStreamLabel = nullptr;
+    QLabel* ChooseStreamLabel = nullptr;  // several streams, none chosen yet
     QLabel* EName = nullptr;
 
     // Comments
@@ -85,9 +88,11 @@ public:
     platform::ui::Timer Timer1;
     QProgressBar* AniIndicator1 = nullptr;
 
-    // The stream opened last; its numbers key the comments.
+    // The stream opened last; its numbers key the comments. Producer 0: none (the list of the
+    // event shown holds no stream opened before).
     int iCurrentStreamProdID = 0;
     int iCurrentStreamEvent = 0;
+    bool StreamChosen() const { return iCurrentStreamProdID > 0; }
 
     // Handlers
     void FormVirtualKeyboardShown();
@@ -141,6 +146,13 @@ private:
     // Closes the player and empties the view: no picture of an earlier stream stays.
     void EmptyView();
     void ClearCameraButtons();
+    // The stream opened last is not one of the list's (another event is shown): its picture, its
+    // cameras and its comments go.
+    bool ListHoldsChosenStream() const;
+    void ForgetChosenStream();
+    void ClearComments();
+    // A comment is written only on a chosen stream.
+    void OfferComments();
 
     ClassRoundChoosers choosers_;
     std::vector<TCameraBtn*> cameraButtons_;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kRecordingButtonHeight = 88;
 constexpr const char* kRemoteStreamTitle = "My Stream";
+constexpr const char* kAlreadyRunning = "Recording is already running.";
 
 }  // namespace
 
@@ -91,6 +92,7 @@ void TRemoteStreamForm::Arrive(const ScreenArrival& arrival) {
 
 void TRemoteStreamForm::FormShow() {
     bRecording = false;
+    startedHere_ = false;
     RecordingAnswerLabel->clear();
     RTMPEdit->setText(QString::fromStdString("rtmp://" + CheckedMediaHost(AppObj->Media_Host) +
                                              ":" + std::to_string(AppObj->Media_Port) +
@@ -133,5 +135,11 @@ void TRemoteStreamForm::SendRecording(RecordingAction action) {
                                  : "Asking the streaming server to stop recording";
     const RecordingAnswer answer = platform::ui::WaitWithoutFreezing(
         waitingFor, [request, seconds] { return SendRecordingRequest(request, seconds); });
-    RecordingAnswerLabel->setText(QString::fromStdString(RecordingAnswerText(action, answer)));
+    const bool start = action == RecordingAction::Start;
+    const bool running = start && answer == RecordingAnswer::NothingToDo && startedHere_;
+    if (start && answer == RecordingAnswer::Done) startedHere_ = true;
+    if (!start) startedHere_ = false;
+    RecordingAnswerLabel->setText(
+        running ? QString(kAlreadyRunning)
+                : QString::fromStdString(RecordingAnswerText(action, answer)));
 }

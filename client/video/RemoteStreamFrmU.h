@@ -53,6 +53,10 @@ public:
 
 private:
     void SendRecording(RecordingAction action);
+
+    // This screen started the recording that runs (a start answered "done", no stop since): the
+    // server's "nothing to do" to another start then means it runs already.
+    bool startedHere_ = false;
 };
 
 extern TRemoteStreamForm* RemoteStreamForm;

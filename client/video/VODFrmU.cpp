@@ -16,6 +16,7 @@
 #include "client/video/BookmarkDescFrmU.h"
 #include "client/video/VODRules.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FocusHook.h"
 #include "platform/ui/FormFactory.h"
 #include "platform/ui/Guard.h"
@@ -56,6 +57,8 @@ constexpr int kMarkerStripHeight = 32;  // room for the arrows, which lie 16 bel
 constexpr int kCommentPanelHeight = 240;
 constexpr int kCommentMaxLength = 135;
 constexpr int kVolumeBarWidth = 30;
+constexpr const char* kNoLengthHighlight =
+    "This highlight would end where it begins: let the video play on, then mark its end.";
 // The on-demand server sends a file's first picture before any sound: a probe of 1000 bytes
 // ends inside that picture and the file plays without its sound track. The probe still ends
 // after a tenth of a second of media (analyzeduration), so opening is no slower.
@@ -125,6 +128,7 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     PlayHighlightButton = MakeButton(HighlightPanel, "PlayHighlightButton", "Play", 30);
     HighlightsComboBox = new QComboBox(HighlightPanel);
     HighlightsComboBox->setObjectName("HighlightsComboBox");
+    ElideItems(HighlightsComboBox);
     highlightRow->addWidget(HighlightStopStartButton);
     highlightRow->addWidget(PlayHighlightButton);
     highlightRow->addWidget(HighlightsComboBox, 1);
@@ -210,6 +214,7 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     page->addWidget(MediaRectangle, 1);
 
     VodCombo = new QComboBox(this);
+    ElideItems(VodCombo);
     VodCombo->setObjectName("VodCombo");
     VodCombo->setMinimumHeight(30);
     page->addWidget(VodCombo);
@@ -652,7 +657,13 @@ void TVODFrm::MarkHighlightStep(bool drawMarkers) {
         sHighlightFileName = sCurrentFileName;
         if (drawMarkers) AddBeginMarker(dHighlightBegin);
     } else if (!bIsHighlightFinished) {
-        dHighlightEnd = AVPlayer1->Position();
+        const double end = AVPlayer1->Position();
+        if (!(end > dHighlightBegin)) {
+            // A highlight of no length plays nothing: the end is asked for again.
+            platform::ui::Dialogs::ShowMessage(kNoLengthHighlight);
+            return;
+        }
+        dHighlightEnd = end;
         bIsHighlightFinished = true;
         HighlightStopStartButton->setText("Save");
         if (drawMarkers) AddEndMarker(dHighlightEnd);

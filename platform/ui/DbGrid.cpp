@@ -169,8 +169,10 @@ TDbGrid::TDbGrid(QWidget* parent, const char* name, Dataset& dataset,
     setItemDelegate(new DbGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click on a selected cell is handled here (mouseReleaseEvent): the view's own waits for
+    // the double-click time and drops every key typed meanwhile.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(24);
@@ -382,15 +384,47 @@ bool TDbGrid::ClickButton(int recNo, int column) {
     return done;
 }
 
+void TDbGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    pressedOnSelected_ = index.isValid() && event->button() == Qt::LeftButton &&
+                         selectionModel() != nullptr && selectionModel()->isSelected(index);
+    QTableView::mousePressEvent(event);
+}
+
 void TDbGrid::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    if (index.isValid() && event->button() == Qt::LeftButton &&
-        Column(index.column()).kind == CellKind::Button)
+    if (!index.isValid() || event->button() != Qt::LeftButton) return;
+    if (Column(index.column()).kind == CellKind::Button) {
         ClickButton(index.row(), index.column());
+        return;
+    }
+    if (pressedOnSelected_ && index == currentIndex() && model_->Editable(index.column()) &&
+        Column(index.column()).kind != CellKind::Check && !editor_) {
+        clickedCell_ = index;
+        clickEdit_.start(QApplication::doubleClickInterval(), this);
+    }
+    pressedOnSelected_ = false;
+}
+
+void TDbGrid::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != clickEdit_.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    clickEdit_.stop();
+    if (clickedCell_.isValid() && clickedCell_ == currentIndex() && !editor_) edit(clickedCell_);
+    clickedCell_ = QPersistentModelIndex();
+}
+
+// Typing opens the cell with the key typed, also right after the click that selected it.
+void TDbGrid::keyPressEvent(QKeyEvent* event) {
+    clickEdit_.stop();
+    QTableView::keyPressEvent(event);
 }
 
 void TDbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    clickEdit_.stop();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && Column(index.column()).kind == CellKind::Button) return;
     QTableView::mouseDoubleClickEvent(event);

@@ -7,6 +7,7 @@
 
 #include "platform/ui/DataLink.h"
 
+#include <QBasicTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -73,8 +74,11 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -100,6 +104,11 @@ private:
     QPersistentModelIndex editorIndex_;
     bool committing_ = false;  // a post is taking the cell being typed in
     std::string lastRefusal_;
+    // A click on a cell of the selected row opens it for typing once no double click can follow;
+    // a key pressed meanwhile opens it at once, with that key.
+    QBasicTimer clickEdit_;
+    QPersistentModelIndex clickedCell_;
+    bool pressedOnSelected_ = false;
     int rowsShown_ = 0;
     bool fitting_ = false;
     DataLink link_;

@@ -88,8 +88,16 @@ std::string Form::Caption() const {
     return windowTitle().toStdString();
 }
 
+// A full-window form keeps its size whatever its content asks for: content that would need more
+// is cut at the window's edge rather than pushing the window (and its close box) off the screen.
 void Form::SetFullWindow(bool fullWindow) {
     fullWindow_ = fullWindow;
+    if (fullWindow) {
+        setFixedSize(kFullWindowSize);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void Form::SetDesignedSize(int width, int height) {

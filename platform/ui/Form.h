@@ -35,6 +35,7 @@ public:
     void SetCaption(const std::string& caption);
     std::string Caption() const;
 
+    // A full-window form is 800 x 600, fixed.
     void SetFullWindow(bool fullWindow);
     bool FullWindow() const { return fullWindow_; }
     // The size kept by forms that are not full-window.

@@ -570,6 +570,35 @@ TEST_F(RegistrationScreen, SubmitWritesEveryLineAndShowsTheOpenLines) {
                                                "201 Stall", "202 Office fee"}));
 }
 
+// A refused repeat entry shows the classes as they are, each with its box to tick again.
+TEST_F(RegistrationScreen, AfterARefusedRepeatEntryTheClassesCanBeTickedAgain) {
+    MakeEvent({3});
+    ShowScreen();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ChooseName("Rae Rider");
+        ChooseAnimal("Ace");
+        Tick(ClassItem("Open 4D"));
+        RegistrationFrm->SubmitBtn->click();
+        if (attempt == 0) {
+            ASSERT_TRUE(fx->dialogs->Texts().empty()) << fx->dialogs->LastText();
+            UnpaidInvoiceFrm->Hide();
+            RegistrationFrm->Show();
+        }
+    }
+    EXPECT_EQ(fx->dialogs->LastText(),
+              "Rae Rider with Ace is already entered in Open 4D. Nothing was added.");
+    ASSERT_TRUE(RegistrationFrm->isVisible());
+    QTreeWidget* tree = RegistrationFrm->ClassesView;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree->topLevelItem(i);
+        EXPECT_TRUE(item->data(0, Qt::CheckStateRole).isValid()) << item->text(0).toStdString();
+        EXPECT_EQ(item->checkState(0), Qt::Unchecked);
+    }
+    Tick(ClassItem("Exhibition"));
+    EXPECT_FALSE(ClassItem("Exhibition")->child(0)->isDisabled()) << "its rounds open";
+}
+
 // The database 60 ms away each way, as on a real network.
 class RegistrationOverASlowLink : public RegistrationScreen {
 protected:

@@ -276,6 +276,43 @@ TEST_F(DbGridEditorTest, ANewRowLeftUntouchedIsDroppedAndOneTypedIntoIsStored) {
     EXPECT_EQ(grid->model()->index(2, grid->ColumnOf("HORSE")).data().toString(), "Colt");
 }
 
+// A click on a cell of the selected row, then typing at once: every key goes into the cell, the
+// first one too. Left alone, the click opens the cell for typing by itself.
+TEST_F(DbGridEditorTest, EveryKeyTypedRightAfterAClickGoesIntoTheCell) {
+    uitest::Watchdog watchdog("typing after a click", std::chrono::seconds(60));
+    struct Case {
+        const char* column;
+        const char* typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"HORSE", "AB", "AB"}, {"QTY", "12", "12"}, {"DOB", "2016-06-06", "2016-06-06"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int column = grid->ColumnOf(c.column);
+        const QRect cell = grid->visualRect(grid->model()->index(1, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());  // selects
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        // Each key to where the focus is, as the keyboard sends it.
+        for (const char ch : std::string(c.typed)) QTest::keyClick(QApplication::focusWidget(), ch);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the keys opened the cell";
+        EXPECT_EQ(editor->text().toStdString(), c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        uitest::RunEventsFor(20);
+        ds->Post();
+        EXPECT_EQ(OnServer(grid->Column(column).field, Rec(1)), c.stored);
+    }
+    EXPECT_TRUE(dialogs->Shown().empty()) << dialogs->LastText();
+
+    const QRect cell = grid->visualRect(grid->model()->index(0, grid->ColumnOf("HORSE")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(uitest::WaitUntil(
+        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000))
+        << "a second click opens the cell once no double click follows";
+}
+
 TEST_F(DbGridTest, ReadOnlyCellsAndGridTakeNothing) {
     Fill(2);
     TDbGrid grid(nullptr, "wJournalGrid", *ds, Columns());

@@ -193,14 +193,19 @@ TEST_F(LiveFrmTest, SeveralStreamsWaitForAChoiceAndAViewersOwnStreamPlaysFromPho
 
     ShowFor(producer, 1);
     EXPECT_EQ(DoruMod->wStreams.RecordCount(), 2);
-    EXPECT_TRUE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden()) << "the list, to choose from";
+    EXPECT_EQ(LiveFrm->LiveMenuBtn->property("StyleLookup").toString(), "arrowuptoolbutton");
+    EXPECT_FALSE(LiveFrm->ChooseStreamLabel->isHidden());
+    EXPECT_EQ(LiveFrm->ChooseStreamLabel->text(), "Choose a stream from the list to watch it.");
     EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
     EXPECT_EQ(LiveFrm->iCurrentStreamProdID, 0);
 
     QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
+    EXPECT_TRUE(LiveFrm->StreamsPanel->isHidden());
+    QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
     EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
-    EXPECT_EQ(LiveFrm->LiveMenuBtn->property("StyleLookup").toString(), "arrowuptoolbutton");
     LiveFrm->StreamsGrid->ClickRow(1);
+    EXPECT_TRUE(LiveFrm->ChooseStreamLabel->isHidden());
     EXPECT_EQ(LiveFrm->iCurrentStreamProdID, viewer);
     EXPECT_EQ(LiveFrm->iCurrentStreamEvent, 0);
     ASSERT_TRUE(PumpUntil([] { return PictureOfSize(kLarge); }, 5s));
@@ -334,10 +339,10 @@ TEST_F(LiveFrmTest, ServersThatRefuseOrNeverAnswerEndInNoStreams) {
 }
 
 TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
-    AppObj->ProducerID = OwnProducer(6);  // no stream: comments stay under producer 0, event 0
-    AppObj->Event = 1;
-    platform::ui::CreateForm(LiveFrm);
-    LiveFrm->Show();
+    const int producer = OwnProducer(6);
+    InsertEvent(producer, 1, "Comment Arena");  // its only stream opens, published or not
+    ShowFor(producer, 1);
+    ASSERT_EQ(LiveFrm->iCurrentStreamProdID, producer);
     const auto bubbles = [] {
         QStringList texts;
         for (QLabel* l :
@@ -345,10 +350,10 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
             texts << l->text();
         return texts;
     };
-    const qsizetype before = bubbles().size();  // the demo may hold comments of producer 0
+    EXPECT_TRUE(bubbles().isEmpty());
 
     QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);  // empty: nothing posted
-    EXPECT_EQ(bubbles().size(), before);
+    EXPECT_TRUE(bubbles().isEmpty());
 
     const std::string typed(140, 'y');
     QTest::keyClicks(LiveFrm->CommentEdit, QString::fromStdString(typed));
@@ -362,13 +367,68 @@ TEST_F(LiveFrmTest, PostedCommentsShowAsBubblesOfTheStreamOpenedLast) {
     QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
 
     const QStringList shown = bubbles();
-    ASSERT_EQ(shown.size(), before + 2);
-    EXPECT_TRUE(shown[before].startsWith("Great run! - Dana Demo - "))
-        << shown[before].toStdString();
-    EXPECT_TRUE(shown[before + 1].startsWith(QString(135, 'z') + " - Dana Demo - "));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("Great run! - Dana Demo - ")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QString(135, 'z') + " - Dana Demo - "));
     EXPECT_EQ(fx->CountRows(
-                  "select * from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1"
-                  " and COMMENT = 'Great run!'"),
+                  "select * from WLIVESTREAMCOMMENTS where PRODID = " + std::to_string(producer) +
+                  " and EVENT = 1 and CUSTID = 1 and COMMENT = 'Great run!'"),
+              1);
+}
+
+// Another event's live screen shows nothing of the event watched before: no picture, no cameras,
+// no comments. With several streams it opens on their list and says to choose one; until then
+// nothing can be posted (no stream, no comment, and none under producer 0, event 0).
+TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen) {
+    const int watched = OwnProducer(30);
+    InsertEvent(watched, 1, "Prairie Field");
+    InsertCamera(watched, 0, 2, false, "rtmp://127.0.0.1:1/none", "Judges");
+    fx->Execute(
+        "insert into WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, "
+        "USERNAME) values (" +
+        std::to_string(watched) + ", 1, 'Go Prairie!', CURRENT_TIMESTAMP, 3, 'Gale Guest')");
+    StreamPublisher publisher(PPUser(watched));
+    ASSERT_TRUE(publisher.WaitUntilPublished());
+    ShowFor(watched, 1);
+    ASSERT_TRUE(PumpUntil(HasPicture, 5s));
+    ASSERT_EQ(LiveFrm->CameraButtons().size(), 1u);
+    ASSERT_EQ(LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").size(),
+              1);
+    LiveFrm->Hide();  // back to the hub, then another event
+
+    const int next = OwnProducer(31);
+    InsertEvent(next, 1, "Spring Arena");
+    InsertEvent(next, 2, "Spring Warm-up");
+    fx->Execute("update wEvents set TPID = " + std::to_string(next) +
+                ", TEvent = 1 where ProducerID = " + std::to_string(next) + " and Event = 2");
+    ShowFor(next, 1);
+    ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, 0);
+    EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+    EXPECT_TRUE(LiveFrm->MediaPlayerControl->Bitmap().isNull() ||
+                LiveFrm->MediaPlayerControl->VideoSize().isEmpty())
+        << "the previous event's last picture";
+    EXPECT_TRUE(LiveFrm->CameraButtons().empty());
+    EXPECT_TRUE(LiveFrm->CameraLayout->isHidden());
+    EXPECT_TRUE(
+        LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").isEmpty());
+    EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_FALSE(LiveFrm->ChooseStreamLabel->isHidden());
+
+    EXPECT_FALSE(LiveFrm->PostCommentButton->isEnabled());
+    LiveFrm->CommentEdit->setText("Posted nowhere");
+    LiveFrm->PostCommentButtonClick();
+    EXPECT_EQ(fx->CountRows("select * from WLIVESTREAMCOMMENTS where COMMENT = 'Posted nowhere'"),
+              0);
+
+    LiveFrm->StreamsGrid->ClickRow(0);
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, next);
+    EXPECT_TRUE(LiveFrm->PostCommentButton->isEnabled());
+    EXPECT_TRUE(LiveFrm->ChooseStreamLabel->isHidden());
+    LiveFrm->CommentEdit->setText("Posted on the stream");
+    QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
+    EXPECT_EQ(fx->CountRows("select * from WLIVESTREAMCOMMENTS where PRODID = " +
+                            std::to_string(next) + " and COMMENT = 'Posted on the stream'"),
               1);
 }
 
@@ -568,6 +628,7 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
 
     const QString comment =
         "<b>bold</b> <img src=\"/dev/zero\"> <a href=\"http://x.test\">link</a>";
+    LiveFrm->StreamsGrid->ClickRow(0);  // comments go with a stream
     LiveFrm->CommentEdit->setText(comment);
     QTest::mouseClick(LiveFrm->PostCommentButton, Qt::LeftButton);
     const auto labels =
@@ -576,7 +637,6 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
     for (QLabel* label : labels)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     EXPECT_TRUE(labels.back()->text().startsWith(comment)) << labels.back()->text().toStdString();
-    fx->Execute("delete from WLIVESTREAMCOMMENTS where PRODID = 0 and EVENT = 0 and CUSTID = 1");
     EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
 }
 

@@ -244,6 +244,9 @@ TEST_F(RemoteStreamFrmTest, RecordsThePublishedOwnStreamBetweenStartAndStop) {
     RemoteStreamForm->StartRecordingButton->click();
     EXPECT_TRUE(RemoteStreamForm->bRecording);
     EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(), "Recording started.");
+    // Pressed again while it records: the server has nothing to do, and the screen knows why.
+    RemoteStreamForm->StartRecordingButton->click();
+    EXPECT_EQ(RemoteStreamForm->RecordingAnswerLabel->text(), "Recording is already running.");
     const auto [files, first, grown] =
         testsupport::WatchRecording(server.recordingsFolder, "PID_" + std::to_string(producer));
     ASSERT_EQ(files.size(), 1u) << "no recording of PID_" << producer << " in "

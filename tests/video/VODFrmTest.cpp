@@ -53,6 +53,15 @@ bool AnyContains(const std::vector<std::string>& texts, const std::string& part)
 class VODFrmWithList : public VODFrmTest {
 protected:
     std::string ListBase() const override { return list.Base(); }
+
+    // The begin and the end of a highlight two seconds long. Nothing plays here, so the position
+    // stays where it is: the begin is put back by the time the video would have played meanwhile.
+    void MarkBeginAndEnd() {
+        VODFrm->BookmarkButtonClick();
+        VODFrm->dHighlightBegin -= 2.0;
+        VODFrm->BookmarkButtonClick();
+    }
+
     ListServer list;
 };
 
@@ -248,6 +257,7 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     // Cancel: nothing stored, the marking starts anew.
     VODFrm->BookmarkButtonClick();
     EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "Stop");
+    VODFrm->dHighlightBegin -= 2.0;  // as MarkBeginAndEnd does
     VODFrm->BookmarkButtonClick();
     EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "Save");
     AnswerDescriptionDialog(false);
@@ -260,9 +270,9 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     EXPECT_EQ(BookmarkDescFrm->width(), 292);
     EXPECT_EQ(BookmarkDescFrm->height(), 152);
 
-    // Save, pressed in place: begin and end are equal.
-    for (int press = 0; press < 2; ++press) VODFrm->BookmarkButtonClick();
-    AnswerDescriptionDialog(true, "Standing still");
+    // Save: the two seconds between begin and end are stored.
+    MarkBeginAndEnd();
+    AnswerDescriptionDialog(true, "Two seconds");
     VODFrm->BookmarkButtonClick();
     EXPECT_EQ(BookmarkDescFrm->ModalResult, platform::ui::DialogButton::OK);
     EXPECT_FALSE(BookmarkDescFrm->Visible());
@@ -270,15 +280,15 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     EXPECT_EQ(
         fx->CountRows(
             std::string(countMine) +
-            " and VIDEONAME = 'Standing still' and STARTPOINTER = ENDPOINTER and EVENTID = 3 and "
+            " and VIDEONAME = 'Two seconds' and ENDPOINTER - STARTPOINTER = 2 and EVENTID = 3 and "
             "PRODID = 1 and PUBLIC = true and CREATEDDATE is not null"),
         1);
-    EXPECT_EQ(VODFrm->sHighlightName, "Standing still");
+    EXPECT_EQ(VODFrm->sHighlightName, "Two seconds");
 
     // The dialog offers the last text again; it takes at most 100 characters.
-    for (int press = 0; press < 2; ++press) VODFrm->BookmarkButtonClick();
+    MarkBeginAndEnd();
     QTimer::singleShot(0, [] {
-        EXPECT_EQ(BookmarkDescFrm->BookmarkDescriptionEdit->text(), "Standing still");
+        EXPECT_EQ(BookmarkDescFrm->BookmarkDescriptionEdit->text(), "Two seconds");
         BookmarkDescFrm->BookmarkDescriptionEdit->setText(QString(150, 'y'));
         EXPECT_EQ(BookmarkDescFrm->BookmarkDescriptionEdit->text().size(), 100);
         BookmarkDescFrm->SaveButton->click();
@@ -294,7 +304,7 @@ TEST_F(VODFrmWithList, ThreePressesStoreOneHighlightThroughTheDialogAndCancelSto
     const auto offered = Items(VODFrm->HighlightsComboBox);
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[0], "Clean second barrel");
-    EXPECT_EQ(offered[1], "Standing still");
+    EXPECT_EQ(offered[1], "Two seconds");
 }
 
 // A highlight that cannot be stored: the failure is reported and the dialog asked again with the
@@ -310,7 +320,7 @@ TEST_F(VODFrmWithList, AFailingStoreIsReportedAndTheDialogAskedAgainWithTheText)
     Choose(0);
     VODFrm->sCurrentFileName = "tbra3_r1_part1.mp4";
     const int before = fx->CountRows("select * from VIDEOBOOKMARKS");
-    for (int press = 0; press < 2; ++press) VODFrm->BookmarkButtonClick();
+    MarkBeginAndEnd();
 
     int showings = 0;
     QString offeredAgain;
@@ -337,6 +347,36 @@ TEST_F(VODFrmWithList, AFailingStoreIsReportedAndTheDialogAskedAgainWithTheText)
     EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "New");
     EXPECT_FALSE(VODFrm->bIsHighlightStarted || VODFrm->bIsHighlightFinished);
     EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS"), before);
+}
+
+// An end pressed where the begin was would store a highlight of no length: it is refused with a
+// message, and the next press, once the video has played on, takes the end.
+TEST_F(VODFrmWithList, AnEndAtItsBeginIsRefusedAndTheEndAskedForAgain) {
+    list.Answer(200, "");
+    VODFrm->Show();
+    Choose(0);
+    VODFrm->sCurrentFileName = "tbra3_r1_part1.mp4";
+    const int before = fx->CountRows("select * from VIDEOBOOKMARKS");
+
+    VODFrm->HighlightStopStartButtonClick();
+    VODFrm->HighlightStopStartButtonClick();  // in place: the position has not moved
+    EXPECT_TRUE(AnyContains(Messages(), "would end where it begins"))
+        << (Messages().empty() ? std::string("no message") : Messages().front());
+    EXPECT_TRUE(VODFrm->bIsHighlightStarted);
+    EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "Stop");
+    ASSERT_FALSE(VODFrm->bIsHighlightFinished) << "an end of no length was taken";
+
+    VODFrm->dHighlightBegin -= 2.0;  // the video played on meanwhile
+    VODFrm->HighlightStopStartButtonClick();
+    EXPECT_TRUE(VODFrm->bIsHighlightFinished);
+    EXPECT_EQ(VODFrm->HighlightStopStartButton->text(), "Save");
+    AnswerDescriptionDialog(true, "After a refusal");
+    VODFrm->HighlightStopStartButtonClick();
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where VIDEONAME = 'After a refusal' and "
+                            "STARTPOINTER < ENDPOINTER"),
+              1);
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS where STARTPOINTER = ENDPOINTER"), 0);
+    EXPECT_EQ(fx->CountRows("select * from VIDEOBOOKMARKS"), before + 1);
 }
 
 TEST_F(VODFrmWithList, TheViewersHighlightsOfTheFileAreOfferedAndMarkedTheOthersAreNot) {
@@ -464,8 +504,7 @@ TEST_F(VODFrmWithList, AHighlightIsStoredAgainstTheFileOfItsFirstPress) {
     VODFrm->Show();
     Choose(0);
     VODFrm->sCurrentFileName = "tbra3_first.mp4";
-    VODFrm->BookmarkButtonClick();
-    VODFrm->BookmarkButtonClick();
+    MarkBeginAndEnd();
     QTimer::singleShot(0, [] {
         VODFrm->sCurrentFileName = "tbra3_next.mp4";  // as the end of the file does meanwhile
         BookmarkDescFrm->BookmarkDescriptionEdit->setText("Across files");

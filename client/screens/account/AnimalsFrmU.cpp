@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/ScreenNames.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/DataLink.h"
 
@@ -34,8 +35,7 @@ TAnimalsFrm::TAnimalsFrm()
             order->setTextFormat(Qt::PlainText);
             order->setObjectName("OrderLabel");
             order->setFixedWidth(kOrderWidth);
-            auto* name = new QLabel(panel);
-            name->setTextFormat(Qt::PlainText);
+            auto* name = new TElidedLabel(panel);  // a long name ends in "..."
             name->setObjectName("NameLabel");
             name->setStyleSheet(QString("color: %1; font-size: 13pt;").arg(style::kLinkColour));
             auto* goRight = new QCheckBox("Go Right", panel);

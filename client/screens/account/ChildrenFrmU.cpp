@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/ScreenNames.h"
+#include "client/screens/kit/OutsideText.h"
 #include "platform/ui/DataLink.h"
 
 #include <QHBoxLayout>
@@ -25,8 +26,7 @@ TChildrenFrm::TChildrenFrm()
         [](QWidget* panel) {
             auto* row = new QHBoxLayout(panel);
             row->setContentsMargins(12, 0, 12, 0);
-            auto* name = new QLabel(panel);
-            name->setTextFormat(Qt::PlainText);
+            auto* name = new TElidedLabel(panel);  // a long name ends in "..."
             name->setObjectName("Label2");
             name->setStyleSheet(QString("color: %1; font-size: 13pt;").arg(style::kLinkColour));
             row->addWidget(name, 1);

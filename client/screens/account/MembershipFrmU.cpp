@@ -4,6 +4,7 @@
 #include "client/core/DoruModU.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/FormColumn.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
@@ -76,6 +77,7 @@ TMembershipFrm::TMembershipFrm() : TToolBarScreen("Membership") {
         ++row;
     }
     AssociationCombo = new TBoundComboBox(pairs, "AssociationCombo", members, "ASSOCIATION");
+    ElideItems(AssociationCombo);
     AssociationCombo->hide();
     grid->addWidget(AssociationCombo, row, 1);
     scroll->setWidget(pairs);

@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/BoundControls.h"
 
@@ -33,6 +34,7 @@ TMyEventFrm::TMyEventFrm() : TToolBarScreen("My Event") {
     EName->setPlaceholderText("Event Name");
     form->addRow("Name", EName);
     ETypeCombo = new TBoundComboBox(panel, "ETypeCombo", row, "ETYPE");
+    ElideItems(ETypeCombo);
     form->addRow("Type", ETypeCombo);
     EMemo = new TBoundMemo(panel, "EMemo", row, "MEMO");
     EMemo->setMinimumHeight(120);

@@ -4,6 +4,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/MyEventRules.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/LayoutGrid.h"
 
@@ -38,8 +39,7 @@ TMyEventsFrm::TMyEventsFrm() : TMenuScreen("My Events") {
     MyEventsGrid = new platform::ui::TLayoutGrid(this, "MyEventsGrid", DoruMod->wMyEvents);
     MyEventsGrid->SetPanelHeight(kPanelHeight);
     MyEventsGrid->BuildPanel = [this](QWidget* panel, int) {
-        auto* name = new QLabel(panel);
-        name->setTextFormat(Qt::PlainText);
+        auto* name = new TElidedLabel(panel);  // a long name ends in "..."
         name->setObjectName("ENAME");
         name->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(style::kLinkColour));
         auto* row = new QHBoxLayout(panel);

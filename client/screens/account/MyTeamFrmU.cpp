@@ -4,6 +4,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/RecordColumns.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/Dialogs.h"
@@ -61,6 +62,7 @@ TMyTeamFrm::TMyTeamFrm() : TToolBarScreen("My Team") {
     NickNameFld = edit("Nick Name:", "NickNameFld", "NICKNAME", rc::kNickName);
     // The team's sport is shown chosen and Save writes the choice.
     SportCombo = new platform::ui::TBoundComboBox(panel, "SportCombo", teams, "TSPORT");
+    ElideItems(SportCombo);
     form->addRow("Sport:", SportCombo);
     ManagerFld = edit("Manager:", "ManagerFld", "MANAGER", rc::kManager);
     CoachFld = edit("Coach:", "CoachFld", "COACH", rc::kCoach);
@@ -73,6 +75,7 @@ TMyTeamFrm::TMyTeamFrm() : TToolBarScreen("My Team") {
     ClassLabel = new QLabel("Class:", panel);
     ClassLabel->setObjectName("ClassLabel");
     ClassCombo = new platform::ui::TBoundComboBox(panel, "ClassCombo", teams, "TCLASS");
+    ElideItems(ClassCombo);
     RankLabel = new QLabel("Rank:", panel);
     RankLabel->setObjectName("RankLabel");
     for (QWidget* hidden : std::initializer_list<QWidget*>{ClassLabel, ClassCombo, RankLabel})

@@ -3,6 +3,7 @@
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/screens/Navigator.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/ui/BindNavigator.h"
 #include "platform/ui/DataLink.h"
@@ -26,9 +27,9 @@ constexpr int kClassWidth = 140;
 constexpr int kCoachWidth = 200;
 constexpr int kToolBarEndWidth = 120;
 
+// A long text ends in "..." inside its room.
 QLabel* PanelLabel(QWidget* panel, const char* name, QHBoxLayout* row, int width) {
-    auto* label = new QLabel(panel);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new TElidedLabel(panel);
     label->setObjectName(name);
     if (width > 0) label->setFixedWidth(width);
     row->addWidget(label, width > 0 ? 0 : 1);

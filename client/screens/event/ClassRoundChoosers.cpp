@@ -2,6 +2,7 @@
 
 #include "client/core/AppUnits.h"
 #include "client/screens/event/DragList.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Style.h"
 #include "platform/ui/Dialogs.h"
 
@@ -79,6 +80,7 @@ ChooserStrip MakeChooserStrip(QWidget* parent, const std::string& prefix, const 
     s.roundCombo = new QComboBox(s.strip);
     s.roundCombo->setObjectName(QString::fromStdString(prefix + "RoundCombo"));
     for (QComboBox* combo : {s.classCombo, s.roundCombo}) {
+        ElideItems(combo);
         combo->setFixedHeight(style::kControlHeight);
         combo->setMinimumWidth(220);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

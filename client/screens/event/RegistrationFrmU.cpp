@@ -1,6 +1,5 @@
 #include "client/screens/event/RegistrationFrmU.h"
 
-#include "client/core/AccountForgetting.h"
 #include "client/core/AppUnits.h"
 #include "client/core/ChangedElsewhere.h"
 #include "client/core/RegistrationEntry.h"
@@ -8,6 +7,7 @@
 #include "client/screens/event/RegistrationRules.h"
 #include "client/screens/kit/Formats.h"
 #include "client/screens/kit/OncePerPress.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
@@ -115,12 +115,9 @@ TRegistrationFrm::TRegistrationFrm() : THubScreen("Registration") {
     ENameFld = ToolBar().title;
     SetBody(BuildBody());
     WireHandlers();
-    ForgetAtLogOff(this, [this] { ForgetAccount(); });
 }
 
-TRegistrationFrm::~TRegistrationFrm() {
-    StopForgettingAtLogOff(this);
-}
+TRegistrationFrm::~TRegistrationFrm() = default;
 
 QWidget* TRegistrationFrm::BuildBody() {
     auto* body = new QWidget(this);
@@ -164,6 +161,7 @@ QWidget* TRegistrationFrm::BuildBody() {
     Label7->setObjectName("Label7");
     NamesCombo = new QComboBox(RegistrationLayout);
     NamesCombo->setObjectName("NamesCombo");
+    ElideItems(NamesCombo);
     NamesCombo->setMinimumHeight(style::kControlHeight);
     AddNameBtn = MakeButton(RegistrationLayout, "AddNameBtn", "Add", style::kControlHeight);
     Label10 = new QLabel("Animal:", RegistrationLayout);
@@ -171,6 +169,7 @@ QWidget* TRegistrationFrm::BuildBody() {
     Label10->setObjectName("Label10");
     AnimalsCombo = new QComboBox(RegistrationLayout);
     AnimalsCombo->setObjectName("AnimalsCombo");
+    ElideItems(AnimalsCombo);
     AnimalsCombo->setMinimumHeight(style::kControlHeight);
     AddCritterBtn = MakeButton(RegistrationLayout, "AddCritterBtn", "Add", style::kControlHeight);
     for (QPushButton* add : {AddNameBtn, AddCritterBtn}) add->setStyleSheet("color: maroon;");
@@ -408,12 +407,10 @@ RegistrationEntry TRegistrationFrm::TickedEntry() const {
     return entry;
 }
 
-// The names, animals, comment and ticks were the account's; the tree is rebuilt on the next
-// showing.
+// The comment went with the typed fields; the tree is rebuilt on the next showing.
 void TRegistrationFrm::ForgetAccount() {
     FillCombo(NamesCombo, {});
     FillCombo(AnimalsCombo, {});
-    CommentEdit->clear();
     UntickClasses();
     ForgetLoadedEvent();
 }
@@ -442,7 +439,9 @@ bool TRegistrationFrm::RegisterEvent() {
         AppObj->RegisterEntry(entry);
     } catch (const TChangedElsewhere& changed) {
         platform::ui::Dialogs::ShowMessage(changed.what());
-        ShowClasses();  // the classes as they are now, nothing ticked
+        // The classes as they are now, nothing ticked, with their boxes to tick again.
+        ShowClasses();
+        ShowRegistrationState();
         return false;
     } catch (const std::exception& e) {
         platform::ui::Dialogs::ShowMessage(std::string("Exception message = ") + e.what());

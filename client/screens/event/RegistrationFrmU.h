@@ -69,6 +69,8 @@ public:
 
 protected:
     void FormShow() override;
+    // The names, animals and ticks were the account's; the tree is built afresh.
+    void ForgetAccount() override;
 
 private:
     QWidget* BuildBody();
@@ -77,7 +79,6 @@ private:
     void TurnOnCheckBoxes();
     RegistrationEntry TickedEntry() const;
     void ForgetLoadedEvent();
-    void ForgetAccount();
 };
 
 extern TRegistrationFrm* RegistrationFrm;

@@ -4,7 +4,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/ProgramEnd.h"
 
-TClosingForm::TClosingForm(const std::string& caption) {
+TClosingForm::TClosingForm(const std::string& caption) : TForgetsTyping(this) {
     SetCaption(caption);
     SetFullWindow(true);
 }

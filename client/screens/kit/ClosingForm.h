@@ -1,11 +1,13 @@
 #pragma once
-// A full-window screen: 800 x 600 on every showing; closing its window ends the program.
+// A full-window screen: 800 x 600 on every showing; closing its window ends the program. What
+// is typed into it is forgotten at log-off (TForgetsTyping).
 
+#include "client/screens/kit/ForgetsTyping.h"
 #include "platform/ui/Form.h"
 
 #include <string>
 
-class TClosingForm : public platform::ui::Form {
+class TClosingForm : public platform::ui::Form, public TForgetsTyping {
 public:
     explicit TClosingForm(const std::string& caption);
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -46,6 +47,11 @@ QString LiteralCaption(const std::string& text) {
     return LiteralCaption(QString::fromStdString(text));
 }
 
+void ElideItems(QComboBox* combo) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(2 * kNarrowestInCharacters);
+}
+
 TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -73,6 +79,48 @@ void TElidedLabel::paintEvent(QPaintEvent* /*event*/) {
     option.initFrom(this);
     style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), option.palette,
                           isEnabled(), shown, foregroundRole());
+}
+
+TElidedButton::TElidedButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());  // may be narrower
+}
+
+void TElidedButton::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setText(LiteralCaption(caption));
+}
+
+int TElidedButton::Margins() const {
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    return 2 * (margin + frame);
+}
+
+QString TElidedButton::ShownCaption() const {
+    return fontMetrics().elidedText(caption_, Qt::ElideRight, std::max(0, width() - Margins()));
+}
+
+QSize TElidedButton::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(caption_) + Margins(),
+            QPushButton::sizeHint().height()};
+}
+
+QSize TElidedButton::minimumSizeHint() const {
+    return {std::min(sizeHint().width(),
+                     fontMetrics().horizontalAdvance(QStringLiteral("W...")) + Margins()),
+            QPushButton::minimumSizeHint().height()};
+}
+
+void TElidedButton::paintEvent(QPaintEvent* /*event*/) {
+    const QString shown = ShownCaption();
+    const QString tip = shown == caption_ ? QString() : PlainToolTip(caption_);
+    if (toolTip() != tip) setToolTip(tip);
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = LiteralCaption(shown);
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 TWrappedLabel::TWrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {

@@ -4,7 +4,9 @@
 // shortens its text with "..." to its width (the whole text in its tool tip), and a wrapped text
 // breaks inside a word longer than a line.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 
 #include <string>
@@ -12,6 +14,34 @@
 // The caption for a button: "&" doubled, so it marks no shortcut.
 QString LiteralCaption(const QString& text);
 QString LiteralCaption(const std::string& text);
+
+// A drop-down of such texts never widens for its longest item: the chosen one is shortened to the
+// drop-down's width, the list that drops down shows them in its own width.
+void ElideItems(QComboBox* combo);
+
+// A button whose caption is such a text: painted shortened with "..." to the button's width (the
+// whole caption in its tool tip), its "&" shown; text() stays the whole caption. It asks for the
+// room of the whole caption and makes do with the room of a few characters.
+class TElidedButton : public QPushButton {
+public:
+    explicit TElidedButton(QWidget* parent = nullptr);
+
+    void SetCaption(const QString& caption);
+    QString Caption() const { return caption_; }
+    // The caption as painted now.
+    QString ShownCaption() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int Margins() const;  // the button's width beside its text
+
+    QString caption_;
+};
 
 // A word-wrapped label that also breaks a word longer than its width (a comment, a user name):
 // it never asks for more width than a few characters, and its height follows its width.
