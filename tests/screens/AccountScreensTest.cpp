@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +283,48 @@ TEST_F(AccountScreens, BankScreenBackAsksBeforeDroppingTypedData) {
     EXPECT_EQ(Stored("Bank_Name"), stored);
     Click(AccountFrm->ModifyBankBtn);
     EXPECT_EQ(BankFrm->Bank_Name->text().toStdString(), stored);
+}
+
+// Each way out of the account screen (Back, Modify Bank Info, Email & Password) asks before it
+// drops what was typed and not saved: No keeps the screen and the text, Yes leaves and stores
+// nothing.
+TEST_F(AccountScreens, AccountScreenAsksBeforeEveryWayOutDropsTypedData) {
+    const struct {
+        const char* name;
+        std::function<QWidget*()> button;
+        std::function<bool()> arrived;
+    } kWaysOut[] = {
+        {"Back", [] { return AccountFrm->AccountBackBtn; }, [] { return Shown(MainFrm); }},
+        {"Modify Bank Info", [] { return AccountFrm->ModifyBankBtn; },
+         [] { return Shown(BankFrm); }},
+        {"Email & Password", [] { return AccountFrm->SecurityBtn; },
+         [] { return Shown(EmailFrm); }},
+    };
+    const std::string stored = Stored("City");
+    for (const auto& way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        OpenAccount();
+        fx->dialogs->Clear();
+        Retype(AccountFrm->City, "Elsewhere");
+        fx->dialogs->Script({platform::ui::DialogButton::No});
+        Click(way.button());
+        EXPECT_EQ(fx->dialogs->LastText(), kDropAccountChanges);
+        EXPECT_TRUE(Shown(AccountFrm));
+        EXPECT_EQ(AccountFrm->City->text(), "Elsewhere");
+
+        fx->dialogs->Script({platform::ui::DialogButton::Yes});
+        Click(way.button());
+        EXPECT_EQ(fx->dialogs->Shown().size(), 2u);
+        EXPECT_FALSE(Shown(AccountFrm));
+        EXPECT_TRUE(way.arrived());
+        EXPECT_EQ(Stored("City"), stored);
+    }
+    // Nothing typed: no question.
+    OpenAccount();
+    fx->dialogs->Clear();
+    Click(AccountFrm->ModifyBankBtn);
+    EXPECT_TRUE(fx->dialogs->Shown().empty());
+    EXPECT_TRUE(Shown(BankFrm));
 }
 
 TEST_F(AccountScreens, DeviceInfoAddsABlockOnEveryShowingAndIsRestoredNextTime) {

@@ -7,6 +7,7 @@
 #include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
 #include <QHBoxLayout>
@@ -129,11 +130,26 @@ void TAccountFrm::CancelAcctBtnClick() {
     if (AppObj->GetAccount()) ShowNames();
 }
 
+// Every way out of the screen asks first: the next showing fills the edits from the stored values.
+bool TAccountFrm::MayLeave() const {
+    return SaveAcctPanel->isHidden() ||
+           platform::ui::Dialogs::MessageDlg(
+               kDropAccountChanges, platform::ui::DialogType::Confirmation,
+               {platform::ui::DialogButton::Yes, platform::ui::DialogButton::No}) ==
+               platform::ui::DialogButton::Yes;
+}
+
+void TAccountFrm::BackBtnClick() {
+    if (MayLeave()) TMenuScreen::BackBtnClick();
+}
+
 void TAccountFrm::ModifyBankBtnClick() {
+    if (!MayLeave()) return;
     HandOff(*this, screen_names::kBankFrm);
 }
 
 void TAccountFrm::SecurityBtnClick() {
+    if (!MayLeave()) return;
     AppObj->Path = screen_names::kAccountFrm;
     HandOff(*this, screen_names::kEmailFrm);
 }

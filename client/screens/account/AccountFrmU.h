@@ -9,6 +9,9 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+inline constexpr const char* kDropAccountChanges =
+    "The account details you typed are not saved. Leave without saving them?";
+
 class TAccountFrm : public TMenuScreen {
 public:
     TAccountFrm();
@@ -35,6 +38,7 @@ public:
     void ModifyBankBtnClick();
     void SecurityBtnClick();
     void AccountBackBtnClick() { BackBtnClick(); }
+    void BackBtnClick() override;
 
     // A change the user makes in one of the edits (State shares Zip's).
     void RNameChange() { ShowSavePanel(); }
@@ -50,6 +54,8 @@ protected:
 
 private:
     void ShowSavePanel();
+    // Typed and not saved (the save panel is shown): whether the user lets it go.
+    bool MayLeave() const;
 };
 
 extern TAccountFrm* AccountFrm;
