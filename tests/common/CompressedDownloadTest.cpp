@@ -237,15 +237,19 @@ TEST_F(DownloadByRuleTest, InflationIsBoundedAndReplacesTheFileOnlyWhenComplete)
 
 // An uncompressed file is bounded as it arrives too, and a signature file at what a signature can
 // be; each refusal names the file and the limit and leaves the old file.
+// The message of the refusal of kind E, or "no refusal".
+template <class E>
+std::string RefusalOf(const DownloadRequest& request) {
+    try {
+        DownloadByRule(request);
+    } catch (const E& error) {
+        return error.what();
+    }
+    return "no refusal";
+}
+
 TEST_F(DownloadByRuleTest, APlainFileAndASignatureFileStopAtTheirLimits) {
-    const auto refusal = [](const DownloadRequest& request) {
-        try {
-            DownloadByRule(request);
-        } catch (const DamagedDownload& error) {
-            return std::string(error.what());
-        }
-        return std::string("no refusal");
-    };
+    const auto refusal = RefusalOf<DamagedDownload>;
     WriteFile(remote_ / "updates" / "release.bin", Bytes(10000, 0x41));
     WriteFile(local_ / "TVRUpdate", {0xEE});
     DownloadRequest plain = Request(server_->Port(), "release.bin", "TVRUpdate");
@@ -259,14 +263,7 @@ TEST_F(DownloadByRuleTest, APlainFileAndASignatureFileStopAtTheirLimits) {
 // The signature comes first: a file whose signature is too large or not there is not fetched at
 // all, and neither leaves anything behind.
 TEST_F(DownloadByRuleTest, AFileWhoseSignatureCannotBeHadIsNotFetched) {
-    const auto refusal = [](const DownloadRequest& request) {
-        try {
-            DownloadByRule(request);
-        } catch (const UnsignedDownload& error) {
-            return std::string(error.what());
-        }
-        return std::string("no refusal");
-    };
+    const auto refusal = RefusalOf<UnsignedDownload>;
     WriteFile(remote_ / "updates" / "signed", Bytes(10, 0x42));
     WriteFile(remote_ / "updates" / "signed.sig", Bytes(kMaxSignatureBytes + 1, 0x43));
     DownloadRequest signedFile = Request(server_->Port(), "signed", "signed");
