@@ -87,6 +87,8 @@ void TMainFrm::ShowFailure(const std::string& why) {
         if (ch == '\n' || ch == '\r') ch = ' ';
     ProgressBar1->setEnabled(false);
     ProgressBar2->setEnabled(false);
+    // In front, so that the failure is seen also by a user who went on at another window.
+    BringToFront();
     ShowStatus(kUpdateFailed + reason);
 }
 

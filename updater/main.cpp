@@ -9,12 +9,16 @@
 
 #include "common/InstallSettings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/SignalTermination.h"
 
 int main(int argc, char** argv) {
     ProgramArguments.assign(argv, argv + argc);
     platform::ui::Application app(argc, argv);
     platform::ui::Application::SetTitle(kAppTitle);
+    // The updater runs on after the client has ended: its boxes are not to be left behind the
+    // window the user went on with.
+    platform::ui::Dialogs::KeepBoxesInFront(true);
     TServerMod serverMod(InstallSettings::Load());
     ServerMod = &serverMod;
     TUpdateMod updateMod;

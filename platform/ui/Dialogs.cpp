@@ -63,6 +63,8 @@ QMessageBox::Icon IconFor(DialogType type) {
     return QMessageBox::NoIcon;
 }
 
+bool boxesInFront = false;  // user-interface thread only
+
 class MessageBoxService : public DialogService {
 public:
     DialogButton Show(const DialogRequest& request) override {
@@ -78,6 +80,12 @@ public:
             }
         }
         if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
+        if (boxesInFront) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Shown raised and asking for the focus: the window system may hold a new window back
+        // behind the one the user was at.
+        box.show();
+        box.raise();
+        box.activateWindow();
         box.exec();
         // A box left through the end of the loop (the program's end) has no clicked button.
         auto* clicked = box.clickedButton();
@@ -144,6 +152,10 @@ DialogButton MessageDlg(const std::string& text, DialogType type, const DialogBu
 DialogButton MessageBox(const std::string& caption, const std::string& text,
                         const DialogButtons& buttons) {
     return Show({caption, text, DialogType::Custom, buttons});
+}
+
+void KeepBoxesInFront(bool inFront) {
+    boxesInFront = inFront;
 }
 
 DialogService* InstallService(DialogService* service) {

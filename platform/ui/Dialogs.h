@@ -56,6 +56,10 @@ DialogButton MessageDlg(const std::string& text, DialogType type, const DialogBu
 DialogButton MessageBox(const std::string& caption, const std::string& text,
                         const DialogButtons& buttons = {DialogButton::OK});
 
+// The boxes stand in front of every other program's windows (the window system keeps them above),
+// for a program that runs on its own while the user may be at another one (the updater). Off by
+// default: a box is then in front of the program's own windows only.
+void KeepBoxesInFront(bool inFront);
 // Every box goes through here; called from a worker thread it runs on the user-interface thread.
 DialogButton Show(DialogRequest request);
 

@@ -3,6 +3,7 @@
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/VsftpdServer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -236,15 +237,19 @@ TEST_F(DownloadByRuleTest, InflationIsBoundedAndReplacesTheFileOnlyWhenComplete)
 
 // An uncompressed file is bounded as it arrives too, and a signature file at what a signature can
 // be; each refusal names the file and the limit and leaves the old file.
+// The message of the refusal of kind E, or "no refusal".
+template <class E>
+std::string RefusalOf(const DownloadRequest& request) {
+    try {
+        DownloadByRule(request);
+    } catch (const E& error) {
+        return error.what();
+    }
+    return "no refusal";
+}
+
 TEST_F(DownloadByRuleTest, APlainFileAndASignatureFileStopAtTheirLimits) {
-    const auto refusal = [](const DownloadRequest& request) {
-        try {
-            DownloadByRule(request);
-        } catch (const DamagedDownload& error) {
-            return std::string(error.what());
-        }
-        return std::string("no refusal");
-    };
+    const auto refusal = RefusalOf<DamagedDownload>;
     WriteFile(remote_ / "updates" / "release.bin", Bytes(10000, 0x41));
     WriteFile(local_ / "TVRUpdate", {0xEE});
     DownloadRequest plain = Request(server_->Port(), "release.bin", "TVRUpdate");
@@ -253,13 +258,29 @@ TEST_F(DownloadByRuleTest, APlainFileAndASignatureFileStopAtTheirLimits) {
     EXPECT_EQ(ReadFile(local_ / "TVRUpdate"), (Bytes{0xEE}));
     plain.maxInflatedBytes = 10000;
     EXPECT_TRUE(DownloadByRule(plain));
+}
 
+// The signature comes first: a file whose signature is too large or not there is not fetched at
+// all, and neither leaves anything behind.
+TEST_F(DownloadByRuleTest, AFileWhoseSignatureCannotBeHadIsNotFetched) {
+    const auto refusal = RefusalOf<UnsignedDownload>;
     WriteFile(remote_ / "updates" / "signed", Bytes(10, 0x42));
     WriteFile(remote_ / "updates" / "signed.sig", Bytes(kMaxSignatureBytes + 1, 0x43));
     DownloadRequest signedFile = Request(server_->Port(), "signed", "signed");
     signedFile.withSignature = true;
-    EXPECT_EQ(refusal(signedFile), "signed.sig is larger than 512 bytes: not a signature, refused");
+    EXPECT_EQ(refusal(signedFile),
+              "The signature signed.sig could not be had (signed.sig is larger than 512 bytes: "
+              "not a signature, refused); signed was not fetched");
     EXPECT_FALSE(fs::exists(local_ / "signed.sig"));
+    EXPECT_FALSE(fs::exists(local_ / "signed"));
+
+    fs::remove(remote_ / "updates" / "signed.sig");
+    EXPECT_THAT(refusal(signedFile), ::testing::StartsWith("The signature signed.sig could not be "
+                                                           "had (FTP download at 127.0.0.1: "));
+    EXPECT_THAT(refusal(signedFile), ::testing::EndsWith("); signed was not fetched"));
+    EXPECT_FALSE(fs::exists(local_ / "signed.sig"));
+    EXPECT_FALSE(fs::exists(local_ / "signed"));
+    EXPECT_TRUE(fs::is_empty(local_)) << "nothing is left in the updates folder";
 }
 
 TEST_F(DownloadByRuleTest, AMissingRemoteFileIsANetworkErrorAndKeepsTheOldFile) {

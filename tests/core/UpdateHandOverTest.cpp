@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -114,6 +115,20 @@ protected:
     void HandOver() {
         AppObj->GetBlock(1);
         AppObj->DownloadUpdate();
+    }
+
+    // The hand-over from another server, with settings of its own: the data module starts again.
+    void FetchFrom(const testenv::FtpTestServer& other,
+                   const std::function<void(InstallSettings&)>& settings) {
+        fx_.reset();
+        fx_ = std::make_unique<coretest::DataModuleFixture>("handover", true, settings);
+        DoruMod->CVConnected = true;
+        fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
+                     std::to_string(other.Port()) +
+                     ", FTP_UpdatesDir = '/updates' where Block = 1");
+        fx_->Execute(
+            "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
+            "where App = 'TVRapp'");
     }
 
     bool WaitForRecord() const {
@@ -256,10 +271,7 @@ TEST_F(UpdateHandOver, WindowsPaintWhileATricklingServerSendsTheUpdater) {
     // 400 bytes a quarter second apart: 100 s at most, whatever the client does.
     testenv::FtpTestServer slow = testenv::FtpTestServer::Slow(false, 400);
     ASSERT_TRUE(slow.Running());
-    fx_.reset();
-    fx_ = std::make_unique<coretest::DataModuleFixture>(
-        "handover", true, [](InstallSettings& settings) { settings.ftpLeastSpeedSeconds = 2; });
-    UseFtpServer(slow.Port(), "");
+    FetchFrom(slow, [](InstallSettings& settings) { settings.ftpLeastSpeedSeconds = 2; });
     PaintProbe probe;
     probe.resize(100, 100);
     probe.show();
@@ -315,15 +327,7 @@ TEST_F(UpdateHandOver, TheSettingsFilesUpdateLimitsReachItsFtpClient) {
 TEST_F(UpdateHandOver, AnUpdaterWhoseSignatureDoesNotArriveIsNotFetched) {
     testenv::FtpTestServer silent = testenv::FtpTestServer::SilentTransfers();
     ASSERT_TRUE(silent.Running());
-    fx_.reset();
-    fx_ = std::make_unique<coretest::DataModuleFixture>(
-        "handover", true, [](InstallSettings& settings) { settings.ftpReplyTimeoutSeconds = 2; });
-    DoruMod->CVConnected = true;
-    fx_->Execute("update wBlocks set FTP_Host = '127.0.0.1', FTP_Port = " +
-                 std::to_string(silent.Port()) + ", FTP_UpdatesDir = '/updates' where Block = 1");
-    fx_->Execute(
-        "update wVersion set fSource = 'tavrolan-updater', fDest = 'tavrolan-updater' "
-        "where App = 'TVRapp'");
+    FetchFrom(silent, [](InstallSettings& settings) { settings.ftpReplyTimeoutSeconds = 2; });
     HandOver();
     EXPECT_EQ(fx_->dialogs->Texts(),
               (std::vector<std::string>{

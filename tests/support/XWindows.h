@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,45 +129,54 @@ private:
     std::string display_;
 };
 
+inline xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+struct ViewableWindow {
+    xcb_window_t id;
+    std::string title;  // _NET_WM_NAME
+};
+
+// The viewable top-level windows of the connection's first screen, bottom first.
+inline std::vector<ViewableWindow> ViewableWindows(xcb_connection_t* c) {
+    std::vector<ViewableWindow> windows;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t netWmName = InternAtom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = InternAtom(c, "UTF8_STRING");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (tree == nullptr) return windows;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable =
+            attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (!viewable) continue;
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], netWmName, utf8, 0, 1024), nullptr);
+        std::string title;
+        if (name != nullptr)
+            title.assign(static_cast<const char*>(xcb_get_property_value(name)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(name)));
+        free(name);
+        windows.push_back({children[i], title});
+    }
+    free(tree);
+    return windows;
+}
+
 // The _NET_WM_NAME of every viewable top-level window, sorted.
 inline std::vector<std::string> ViewableTitles(const std::string& display) {
     std::vector<std::string> titles;
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return titles;
-    }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result =
-            reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
-    const xcb_atom_t netWmName = atom("_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom("UTF8_STRING");
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
-    if (tree != nullptr) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, children[i]), nullptr);
-            const bool viewable =
-                attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable) continue;
-            xcb_get_property_reply_t* name = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, children[i], netWmName, utf8, 0, 1024), nullptr);
-            if (name != nullptr) {
-                titles.emplace_back(static_cast<const char*>(xcb_get_property_value(name)),
-                                    static_cast<std::size_t>(xcb_get_property_value_length(name)));
-            }
-            free(name);
-        }
-        free(tree);
+    if (xcb_connection_has_error(c) == 0) {
+        for (const ViewableWindow& window : ViewableWindows(c)) titles.push_back(window.title);
     }
     xcb_disconnect(c);
     std::sort(titles.begin(), titles.end());
