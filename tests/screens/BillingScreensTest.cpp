@@ -466,6 +466,30 @@ TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing)
     EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
 }
 
+// The invoice deleted on another computer while its payment screen was open: nothing was paid, and
+// the screen says so and shows the ledger reloaded.
+TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerDeletedTheInvoiceSaysItWasDeleted) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "011000015";
+    OpenLines(1, "TBRA", 1).PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
+    coretest::OtherComputer other(fx->db);
+    other.Run(
+        "delete from wJournal where CustID = 1 and ProducerID = 1 and Association = 'TBRA' and "
+        "Event = 1 and Invoice = -1");
+
+    PaymentFrm->PayBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "This invoice was just deleted on another computer.");
+    EXPECT_FALSE(PaymentFrm->Visible());
+    ASSERT_NE(LedgerFrm, nullptr);
+    EXPECT_TRUE(LedgerFrm->Visible());
+    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
+    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "2");
+}
+
 // A stored invoice names its own event wherever the name shows, whichever event was loaded before,
 // and a numbered invoice offers no "Delete Invoice": only its lines go, one by one.
 TEST_F(BillingScreens, AStoredInvoiceNamesItsOwnEventAndIsNotDeletedWhole) {
