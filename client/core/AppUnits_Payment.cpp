@@ -111,6 +111,23 @@ void MoveOpenRows(Connection& db, const TAppObj& app, const char* table, int32_t
     update.ExecSQL();
 }
 
+// None of the account's lines shown is stored any more (false when none was shown): they were
+// deleted, where a payment would have kept them on its invoice.
+bool NoLineLeft(Connection& db, const TAppObj& app, const std::vector<int32_t>& recs) {
+    if (recs.empty()) return false;
+    Dataset q(db);
+    q.SetSQL("select Rec from wJournal where CustID = :CustID and Rec = :Rec");
+    for (const int32_t rec : recs) {
+        BindAccount(q, app);
+        q.ParamByName("Rec").SetInteger(rec);
+        q.Open();
+        const bool left = !q.IsEmpty();
+        q.Close();
+        if (left) return false;
+    }
+    return true;
+}
+
 // Every line of the account's invoice, as the invoice screen totals it.
 JournalTotals InvoiceTotals(Connection& db, const TAppObj& app, int32_t invoice) {
     Dataset q(db);
@@ -226,9 +243,10 @@ PaymentOutcome TAppObj::PayByCheck(const ChequePayment& payment) {
         }
         totals = invoice > 0 ? InvoiceTotals(db, *this, invoice) : JournalTotals{};
         if (totals.Balance <= Currency{}) {
+            const bool deleted = NoLineLeft(db, *this, payment.LinesShown);
             db.Rollback();  // nothing is written for nothing due, nor the invoice made for it
-            outcome.Result = PaymentResult::NothingDue;
-            outcome.Message = kNothingDueMessage;
+            outcome.Result = deleted ? PaymentResult::Deleted : PaymentResult::NothingDue;
+            outcome.Message = deleted ? kInvoiceDeletedMessage : kNothingDueMessage;
             return outcome;
         }
         if (totals.Balance != payment.AmountShown) {

@@ -43,6 +43,9 @@ std::string AmountChangedMessage(platform::db::Currency newAmount);
 // Told when a payment finds nothing due.
 inline constexpr const char* kNothingDueMessage =
     "Nothing is due on this invoice: it has already been paid.";
+// Told when a payment finds nothing due because the invoice's lines are gone.
+inline constexpr const char* kInvoiceDeletedMessage =
+    "This invoice was just deleted on another computer.";
 
 // The account number a cheque uses: the stored one while the edit shows its mask, else what is in
 // the edit (an emptied edit gives an empty number).
@@ -57,6 +60,9 @@ struct ChequePayment {
     // The stored invoice on the screen, paid for the total of its own lines; 0: the current
     // event's open lines, moved onto the account's unpaid invoice of the event.
     int32_t Invoice = 0;
+    // The journal lines the screen showed (their Rec): when nothing is due and none of them is
+    // left, the invoice was deleted meanwhile, not paid.
+    std::vector<int32_t> LinesShown;
 };
 
 enum class PaymentResult {
@@ -65,10 +71,11 @@ enum class PaymentResult {
     BankProblem,    // the bank data was refused before anything was written
     AmountChanged,  // rolled back: the total is not the amount shown
     NothingDue,     // rolled back: nothing is due (another computer has paid it)
+    Deleted,        // rolled back: nothing is due, the lines shown are gone (deleted elsewhere)
 };
 
 struct PaymentOutcome {
     PaymentResult Result = PaymentResult::NotConnected;
-    std::string Message;               // for BankProblem, AmountChanged and NothingDue
+    std::string Message;               // for BankProblem, AmountChanged, NothingDue, Deleted
     platform::db::Currency NewAmount;  // AmountChanged: the total now due
 };

@@ -1,6 +1,7 @@
 #include "client/shell/EventTiles.h"
 
 #include "client/screens/kit/Formats.h"
+#include "client/screens/kit/OutsideText.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -47,10 +48,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
+// One line of a tile, plain text (event names come from the database): a line longer than the
+// tile is shortened with "...", text() staying whole.
 QLabel* MakeInfoLine(QWidget* parent, const char* name, const QString& text) {
-    QLabel* label = MakeLabel(parent, name, text);
+    QLabel* label = NoHitTest(new TElidedLabel(text, parent));
+    label->setObjectName(name);
     label->setFixedHeight(kInfoLineHeight);
-    label->setTextFormat(Qt::PlainText);  // event names come from the database
     return label;
 }
 

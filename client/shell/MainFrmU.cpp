@@ -241,6 +241,7 @@ QWidget* TMainFrm::BuildEventsTab() {
     EventTilesHost->setPalette(gaps);
     EventTilesHost->setAutoFillBackground(true);
     EventContainer->setWidget(EventTilesHost);
+    NoEventsNote = MakeEmptyNote(EventContainer->viewport(), "NoEventsNote");
     QObject::connect(EventContainer->verticalScrollBar(), &QScrollBar::valueChanged,
                      [this](int offset) {
                          PictureScrollOffset = offset;

@@ -77,6 +77,7 @@ public:
     // (MainFrmU_Tiles.cpp, EventTiles.h).
     QScrollArea* EventContainer = nullptr;
     QWidget* EventTilesHost = nullptr;           // the scroll box's content, parent of the tiles
+    QLabel* NoEventsNote = nullptr;              // in the tiles' place when a search finds none
     TTileLayout* TemplatePictureItem = nullptr;  // stored hidden on the Events tab
     TFetchDataThread* LoadPictureThread = nullptr;
     float DefaultWidth = 0;  // one tile slot, set by the layout step

@@ -4,6 +4,7 @@
 
 #include "client/core/DoruModU.h"
 #include "client/core/PicturePass.h"
+#include "client/screens/kit/Widgets.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/FetchDataThread.h"
 #include "client/shell/MainFrmU.h"
@@ -99,6 +100,13 @@ void TMainFrm::BuildEventTiles() {
     }
     EventContainerResize();  // sizes the host for every row and gives the rows in view widgets
     EventTilesHost->setUpdatesEnabled(true);
+    // A search that ran and found nothing says so where the tiles would be.
+    ShowEmptyNote(NoEventsNote, events.Active() && EventImageBlocks.empty()
+                                    ? QString("No events found.")
+                                    : QString());
+    NoEventsNote->setGeometry(0, 0, EventContainer->viewport()->width(),
+                              NoEventsNote->sizeHint().height());
+    NoEventsNote->raise();
     StartPictureThread();
 }
 

@@ -381,6 +381,8 @@ QWidget* TLiveFrm::BuildStandingsPanel() {
                                           DoruMod->GamesStandings, StandingsGamesColumns());
     JudgedStandingsGrid = new TDatasetGrid(StandingsPanel, "JudgedStandingsGrid",
                                            DoruMod->JudgedStandings, StandingsJudgedColumns());
+    SayWhenTheRoundHasNone(*GamesStandingsGrid);
+    SayWhenTheRoundHasNone(*JudgedStandingsGrid);
     layout->addWidget(TimedStandingsView, 1);
     layout->addWidget(GamesStandingsGrid, 1);
     layout->addWidget(JudgedStandingsGrid, 1);

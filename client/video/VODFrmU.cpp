@@ -218,6 +218,9 @@ TVODFrm::TVODFrm() : TClosingForm("Archived Broadcasts"), Archives(kArchiveSlots
     VodCombo->setObjectName("VodCombo");
     VodCombo->setMinimumHeight(30);
     page->addWidget(VodCombo);
+    NoArchivesNote = MakeEmptyNote(this, "NoArchivesNote");  // in the chooser's place
+    NoArchivesNote->setMinimumHeight(30);
+    page->addWidget(NoArchivesNote);
 
     // Comments: the edit and Post on top, the bubbles below.
     CommentPanel = new QWidget(this);
@@ -417,7 +420,10 @@ void TVODFrm::VodComboEnter() {
         unchanged = Archives[j].fName == choices[j].RndName &&
                     VodCombo->itemText(static_cast<int>(j)).toStdString() == choices[j].text;
     }
-    if (unchanged) return;
+    if (unchanged) {
+        ShowChooserOrNote();
+        return;
+    }
 
     const int chosen = VodCombo->currentIndex();
     const std::string chosenArchive =
@@ -436,6 +442,14 @@ void TVODFrm::VodComboEnter() {
             keep = static_cast<int>(j);
     }
     VodCombo->setCurrentIndex(keep);
+    ShowChooserOrNote();
+}
+
+// An event without archives shows the line saying so where the chooser would be.
+void TVODFrm::ShowChooserOrNote() {
+    const bool none = VodCombo->count() == 0;
+    ShowEmptyNote(NoArchivesNote, none ? QString("No archives for this event.") : QString());
+    VodCombo->setVisible(!none);
 }
 
 void TVODFrm::VodComboChange() {

@@ -62,6 +62,7 @@ public:
     QToolButton* ImageButton = nullptr;
     QLabel* MasterBeginArrow = nullptr;
     QComboBox* VodCombo = nullptr;
+    QLabel* NoArchivesNote = nullptr;  // in the chooser's place when the event has none
     // Comments
     QWidget* CommentPanel = nullptr;
     QWidget* EnterCommentPanel = nullptr;
@@ -162,6 +163,7 @@ private:
     // Lays the control panel along the view's bottom and the volume bar along its right.
     void PlaceControls();
     void RefillChooser();
+    void ShowChooserOrNote();
     void ForgetEarlierEvent();
     QLabel* NewArrow();
 

@@ -75,6 +75,16 @@ TEST(LedgerRules, EachBoxUnchecksTheOthersAndDecidesTheLists) {
     EXPECT_EQ(GridsOnShow(true, false), (LedgerGrids{false, true}));
 }
 
+TEST(LedgerRules, TheLineInTheInvoiceListsPlaceNamesWhatWasNotFound) {
+    EXPECT_EQ(LedgerEmptyNote({true, false, false}, true, false), "No invoices.");
+    EXPECT_EQ(LedgerEmptyNote({false, true, false}, false, false), "No paid invoices.");
+    EXPECT_EQ(LedgerEmptyNote({false, false, true}, false, false), "Nothing is unpaid.");
+    EXPECT_EQ(LedgerEmptyNote({false, false, false}, false, false), "Nothing is unpaid.");
+    EXPECT_EQ(LedgerEmptyNote({false, false, true}, true, false), "");  // the event buttons show
+    EXPECT_EQ(LedgerEmptyNote({true, false, false}, false, true), "");
+    EXPECT_EQ(LedgerEmptyNote({false, false, true}, false, true), "");  // unpaid invoices held
+}
+
 // --- the screens --------------------------------------------------------------------------------
 
 template <class T>
@@ -278,6 +288,71 @@ TEST_F(BillingScreens, TheLedgersBoxesLieAboveItsListsAndTheTitleStaysCentred) {
     EXPECT_NEAR(centre, ledger.width() / 2, 4);
 }
 
+// A choice that finds no invoice says so in one line of plain text in the list's place, and the
+// boxes stay at the top of the window whatever is hidden below them.
+TEST_F(BillingScreens, AFilterThatFindsNoInvoiceSaysSoInOneLineRightUnderTheBoxes) {
+    fx->Execute("delete from wJournal where CustID = 1 and Invoice = -1");  // no open lines
+    TLedgerFrm& ledger = *platform::ui::CreateForm(LedgerFrm);
+    ledger.Show();
+    ledger.resize(800, 600);
+    QWidget* boxes = ledger.ShowAllCk;  // the strip's boxes, not the strip: they are what shows
+    QApplication::processEvents();
+    const int boxesTop = boxes->mapTo(&ledger, QPoint(0, 0)).y();
+    auto* note = ledger.findChild<QLabel*>("LedgerEmptyNote");
+
+    struct Step {
+        QCheckBox* box;
+        const char* note;
+    };
+    const Step steps[] = {
+        {ledger.ShowUnpaidCk, "Nothing is unpaid."},
+        {ledger.ShowPaidCk, nullptr},
+        {ledger.ShowAllCk, nullptr},
+    };
+    for (const Step& s : steps) {
+        s.box->click();
+        QApplication::processEvents();
+        const std::string name = s.box->text().toStdString();
+        EXPECT_EQ(boxes->mapTo(&ledger, QPoint(0, 0)).y(), boxesTop) << name;
+        ASSERT_NE(note, nullptr) << "no line for a list that finds nothing";
+        if (s.note == nullptr) {
+            EXPECT_FALSE(note->isVisibleTo(&ledger)) << name;
+            EXPECT_TRUE(ledger.InvoicesGrid->isVisibleTo(&ledger)) << name;
+            continue;
+        }
+        EXPECT_TRUE(note->isVisibleTo(&ledger)) << name;
+        EXPECT_EQ(note->text().toStdString(), s.note);
+        EXPECT_EQ(note->textFormat(), Qt::PlainText);
+        const int noteTop = note->mapTo(&ledger, QPoint(0, 0)).y();
+        const int boxesBottom = boxes->mapTo(&ledger, QPoint(0, boxes->height())).y();
+        EXPECT_GE(noteTop, boxesBottom) << name;
+        EXPECT_LT(noteTop - boxesBottom, 20) << name << ": the line floats apart from the boxes";
+    }
+
+    // Another account without any invoice: each choice names what it found none of.
+    AppObj->CustID = 999;
+    const Step none[] = {
+        {ledger.ShowPaidCk, "No paid invoices."},
+        {ledger.ShowUnpaidCk, "Nothing is unpaid."},
+        {ledger.ShowAllCk, "No invoices."},
+    };
+    for (const Step& s : none) {
+        s.box->click();
+        QApplication::processEvents();
+        const std::string name = s.box->text().toStdString();
+        EXPECT_EQ(boxes->mapTo(&ledger, QPoint(0, 0)).y(), boxesTop) << name;
+        EXPECT_FALSE(ledger.InvoicesGrid->isVisibleTo(&ledger)) << name;
+        EXPECT_FALSE(ledger.UnPaidInvoicesLayoutGrid->isVisibleTo(&ledger)) << name;
+        EXPECT_TRUE(note->isVisibleTo(&ledger)) << name;
+        EXPECT_EQ(note->text().toStdString(), s.note) << name;
+        EXPECT_LT(note->mapTo(&ledger, QPoint(0, 0)).y() - boxesTop, 60) << name;
+    }
+    ledger.Hide();
+    ledger.Show();
+    EXPECT_EQ(note->text().toStdString(), "No invoices.");
+    EXPECT_TRUE(note->isVisibleTo(&ledger));
+}
+
 // At the window's own size every header and every amount or memo of the demo's rows shows whole,
 // the stated widths kept as the least.
 TEST_F(BillingScreens, TheGridsShowTheirHeadersAndCellsWholeAtTheDefaultSize) {
@@ -464,6 +539,30 @@ TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing)
     EXPECT_TRUE(LedgerFrm->Visible());
     EXPECT_EQ(StoredText("select count(*) from wChecks"), "2");  // the demo's and the other's
     EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
+}
+
+// The invoice deleted on another computer while its payment screen was open: nothing was paid, and
+// the screen says so and shows the ledger reloaded.
+TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerDeletedTheInvoiceSaysItWasDeleted) {
+    AppObj->Account_Number = "0000123456";
+    AppObj->Account_Name = "Dana Demo";
+    AppObj->Bank_Name = "Demo Savings Bank";
+    AppObj->Bank_Route = "011000015";
+    OpenLines(1, "TBRA", 1).PayBtn->click();
+    ASSERT_NE(PaymentFrm, nullptr);
+    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
+    coretest::OtherComputer other(fx->db);
+    other.Run(
+        "delete from wJournal where CustID = 1 and ProducerID = 1 and Association = 'TBRA' and "
+        "Event = 1 and Invoice = -1");
+
+    PaymentFrm->PayBtn->click();
+    EXPECT_EQ(fx->dialogs->LastText(), "This invoice was just deleted on another computer.");
+    EXPECT_FALSE(PaymentFrm->Visible());
+    ASSERT_NE(LedgerFrm, nullptr);
+    EXPECT_TRUE(LedgerFrm->Visible());
+    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
+    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "2");
 }
 
 // A stored invoice names its own event wherever the name shows, whichever event was loaded before,

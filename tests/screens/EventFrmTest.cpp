@@ -25,13 +25,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -220,6 +225,46 @@ TEST_F(EventFrmTest, OffersThePanelsOfTheEventsFlagsAndDates) {
         EXPECT_EQ(EventFrm->MenuRegistrationBtn->text().toStdString(),
                   c.flags.takeRegs ? "Registration" : "No Registrations");
     }
+}
+
+// The middle of the bar's darkest rows, as a share of its height: where the eye takes the handle.
+double DarkestPartOf(QScrollBar& bar) {
+    const QImage image = bar.grab().toImage();
+    const int x = image.width() / 2;
+    std::vector<int> shade;
+    for (int y = 0; y < image.height(); ++y) shade.push_back(qGray(image.pixel(x, y)));
+    const auto [lightest, darkest] =
+        std::minmax_element(shade.begin(), shade.end(), [](int a, int b) { return a > b; });
+    const int middle = (*lightest + *darkest) / 2;
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < static_cast<int>(shade.size()); ++y) {
+        if (shade[static_cast<size_t>(y)] >= middle) continue;
+        sum += y;
+        ++count;
+    }
+    return count == 0 ? -1 : sum / count / image.height();
+}
+
+// The part of the hub's scroll bar that looks like the handle moves with the list: at its top
+// with the first entries shown, at its bottom with the last.
+TEST_F(EventFrmTest, TheScrollBarsHandleMovesWithTheList) {
+    InsertEvent(1, {-1, 1, true, true, true, true, true, true});
+    ShowHub(1);
+    EventFrm->resize(800, 600);
+    QApplication::processEvents();
+    QScrollBar& bar = *EventFrm->Layout1Scroll->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "every entry fits: nothing to scroll";
+    bar.setValue(0);
+    QApplication::processEvents();
+    const double atTop = DarkestPartOf(bar);
+    bar.setValue(bar.maximum());
+    QApplication::processEvents();
+    const double atEnd = DarkestPartOf(bar);
+    EXPECT_GE(atTop, 0);
+    EXPECT_LT(atTop, 0.5) << "the first entries shown, the handle seems to lie low";
+    EXPECT_GT(atEnd, 0.5) << "the last entries shown, the handle seems to lie high";
+    EXPECT_EQ(EventFrm->size(), QSize(800, 600));
 }
 
 TEST_F(EventFrmTest, ShowsTheEventsTexts) {

@@ -6,6 +6,7 @@
 #include "client/core/TimingLog.h"
 #include "client/screens/billing/PayWatchFrmU.h"
 #include "client/screens/event/EventFrmU.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/FetchDataThread.h"
 #include "client/shell/MainFrmU.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
@@ -118,6 +120,29 @@ TEST_F(EventTiles, OneTilePerFoundEventWithItsTextsAndSlot) {
     EXPECT_EQ(Tile(1).Association, "TBRA");
     EXPECT_EQ(Tile(1).EventID, 2);
     EXPECT_EQ(Tile(1).ProducerID, 1);
+    EXPECT_TRUE(WaitForPass());
+}
+
+// A name longer than its tile is shortened with "..." at the tile's edge, not cut off there.
+TEST_F(EventTiles, ANameLongerThanItsTileEndsInAnEllipsis) {
+    fx->Execute(
+        "update wEvents set EName = EName || ' and a name going on and on, word after "
+        "word, past the end of its tile' where EName = 'Spring Barrel Classic'");
+    SignInAndShow();
+    QApplication::processEvents();
+    const TEventImageBlock* tile = nullptr;
+    for (const auto& block : EventImageBlocks)
+        if (block->EventName.rfind("Spring Barrel Classic and", 0) == 0) tile = block.get();
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->EventNameControl, nullptr);
+    QLabel& name = *tile->EventNameControl;
+    EXPECT_EQ(name.text().toStdString(), tile->EventName) << "the text stays whole";
+    const QRect line(name.mapTo(tile->Layout, QPoint(0, 0)), name.size());
+    EXPECT_LE(line.right(), tile->Layout->width()) << "the line reaches past its tile";
+    auto* elided = dynamic_cast<TElidedLabel*>(&name);
+    ASSERT_NE(elided, nullptr) << "the line is cut off at the tile's edge";
+    EXPECT_TRUE(elided->ShownText().endsWith(QChar(0x2026))) << elided->ShownText().toStdString();
+    EXPECT_LE(name.fontMetrics().horizontalAdvance(elided->ShownText()), name.width());
     EXPECT_TRUE(WaitForPass());
 }
 

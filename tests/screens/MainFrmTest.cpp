@@ -196,6 +196,30 @@ TEST_F(MainScreen, RefreshSearchesWithTheTextAndHidesTheProfilePanel) {
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"Prairie Cup Tournament"});
 }
 
+// A search that finds nothing says so in one line of plain text where the tiles would be.
+TEST_F(MainScreen, ASearchThatFindsNothingSaysSoInOneLine) {
+    SignInAndShow(kDemoEmail);
+    auto* note = MainFrm->findChild<QLabel*>("NoEventsNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(MainFrm));
+
+    MainFrm->EventLookupFld->setText("NO SUCH EVENT ANYWHERE");
+    Click(MainFrm->EventLookupBtn);
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_TRUE(note->isVisibleTo(MainFrm));
+    EXPECT_EQ(note->text(), "No events found.");
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(note->wordWrap());
+    const QRect place(MainFrm->EventContainer->mapTo(MainFrm, QPoint(0, 0)),
+                      MainFrm->EventContainer->size());
+    EXPECT_TRUE(place.contains(QRect(note->mapTo(MainFrm, QPoint(0, 0)), note->size())));
+
+    MainFrm->EventLookupFld->setText("CUP");
+    Click(MainFrm->EventLookupBtn);
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Prairie Cup Tournament"});
+    EXPECT_FALSE(note->isVisibleTo(MainFrm));
+}
+
 TEST_F(MainScreen, EnterInTheSearchFieldSearchesAsRefreshDoes) {
     SignInAndShow(kDemoEmail);
     Click(MainFrm->ProfileButton);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -334,16 +335,40 @@ TEST_F(StandingsDbTest, TheScreensColumnListsShowEachColumnUnderItsTitle) {
     }
 }
 
-TEST_F(StandingsDbTest, NothingToBuildLeavesThePreviousTree) {
+// A round with nothing to rank says so in one line: none of the riders of the round shown before
+// stays under the new choice. The grids of the other modes say the same under their titles.
+TEST_F(StandingsDbTest, ARoundWithNothingToRankSaysSoInOneLineAndNothingOfTheRoundBefore) {
     QTreeWidget tree;
     TimedStandings(tree);
-    const Lines before = TreeTexts(tree);
-    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(TreeTexts(tree).empty());
     for (int round : {3, 9}) {  // no timed entries; no round row
         AppObj->ERound = round;
         TimedStandings(tree);
-        EXPECT_EQ(TreeTexts(tree), before) << "round " << round;
+        EXPECT_EQ(TreeTexts(tree), Lines{kNoRoundStandingsText}) << "round " << round;
+        EXPECT_FALSE(tree.topLevelItem(0)->flags() & Qt::ItemIsSelectable);
     }
+    AppObj->ERound = 1;
+    TimedStandings(tree);
+    EXPECT_EQ(TreeTexts(tree).size(), 5u) << "the round's riders again";
+
+    TDatasetGrid games(nullptr, "GamesStandingsGrid", DoruMod->GamesStandings,
+                       StandingsGamesColumns());
+    SayWhenTheRoundHasNone(games);
+    games.resize(300, 200);
+    games.show();
+    auto* note = games.findChild<QLabel*>("EmptyNote");
+    GamesStandings();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(&games));
+    AppObj->ERound = 3;
+    GamesStandings();
+    EXPECT_EQ(games.model()->rowCount(), 0);
+    EXPECT_TRUE(note->isVisibleTo(&games));
+    EXPECT_EQ(note->text(), kNoRoundStandingsText);
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    AppObj->ERound = 1;
+    GamesStandings();
+    EXPECT_FALSE(note->isVisibleTo(&games));
 }
 
 TEST_F(StandingsDbTest, AFormatWithoutDivisionsShowsTheMessageOnce) {

@@ -105,6 +105,28 @@ TEST_F(VODFrmWithList, TheChooserListsFinishedArchivedArchivesInTheirOrderInOneF
     EXPECT_EQ(VODFrm->Archives[0].fName, "");
 }
 
+// An event without any archive says so in one line of plain text where the chooser would be; an
+// event with archives shows its chooser again.
+TEST_F(VODFrmWithList, AnEventWithoutArchivesSaysSoInTheChoosersPlace) {
+    AppObj->Event = 77;
+    VODFrm->Show();
+    auto* note = VODFrm->findChild<QLabel*>("NoArchivesNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(VODFrm));
+    EXPECT_EQ(note->text(), "No archives for this event.");
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(VODFrm->VodCombo->isVisibleTo(VODFrm));
+    VODFrm->VodComboEnter();  // read again: still none
+    EXPECT_TRUE(note->isVisibleTo(VODFrm));
+
+    VODFrm->Hide();
+    AppObj->Event = 3;
+    VODFrm->Show();
+    EXPECT_GT(VODFrm->VodCombo->count(), 0);
+    EXPECT_TRUE(VODFrm->VodCombo->isVisibleTo(VODFrm));
+    EXPECT_FALSE(note->isVisibleTo(VODFrm));
+}
+
 TEST_F(VODFrmWithList, TheListIsAskedForTheChosenArchiveAndAnEmptyAnswerOpensNothing) {
     list.Answer(200, "");
     VODFrm->Show();

@@ -54,6 +54,7 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     // own column.
     auto* boxes = new QWidget(inside);
     boxes->setObjectName("LedgerBoxes");
+    boxes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // at the top, always
     ShowAllCk = MakeBox(boxes, "ShowAllCk", "Show All", true);
     ShowUnpaidCk = MakeBox(boxes, "ShowUnpaidCk", "Show Unpaid", false);
     ShowPaidCk = MakeBox(boxes, "ShowPaidCk", "Show Paid", false);
@@ -138,6 +139,11 @@ TLedgerFrm::TLedgerFrm() : TMenuScreen("Ledger") {
     InvoicesGrid->setStyleSheet("QHeaderView::section { background: slategray; color: white; }");
     InvoicesGrid->OnDoubleClick = [this] { InvoicesGridClick(); };
     column->addWidget(InvoicesGrid, 1);
+    EmptyNote = MakeEmptyNote(inside, "LedgerEmptyNote");
+    column->addWidget(EmptyNote);
+    // Takes the room below the strip and the event buttons while the invoice list is hidden.
+    column->addStretch(0);
+    column_ = column;
 
     ScrollBox->setWidget(inside);
     SetBody(ScrollBox);
@@ -166,13 +172,19 @@ void TLedgerFrm::Reload() {
     AppObj->RefreshInvoices(boxes.ShowAll, boxes.ShowPaid, boxes.ShowUnpaid);
 }
 
-void TLedgerFrm::ShowGrids(const LedgerGrids& grids) {
-    UnPaidInvoicesLayoutGrid->setVisible(grids.Events);
-    InvoicesGrid->setVisible(grids.Invoices);
-}
-
 static bool HasRows(const platform::db::Dataset& dataset) {
     return dataset.Active() && !dataset.IsEmpty();
+}
+
+// An invoice list that finds nothing gives its place to the line saying so.
+void TLedgerFrm::ShowGrids(const LedgerGrids& grids) {
+    const bool invoiceRows = HasRows(DoruMod->wInvoices);
+    const bool invoices = grids.Invoices && invoiceRows;
+    UnPaidInvoicesLayoutGrid->setVisible(grids.Events);
+    InvoicesGrid->setVisible(invoices);
+    ShowEmptyNote(EmptyNote,
+                  QString::fromStdString(LedgerEmptyNote(Boxes(), grids.Events, invoiceRows)));
+    column_->setStretch(column_->count() - 1, invoices ? 0 : 1);
 }
 
 void TLedgerFrm::FormShow() {

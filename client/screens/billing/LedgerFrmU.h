@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace platform::ui {
 class TDbGrid;
@@ -25,6 +26,7 @@ public:
     QScrollArea* ScrollBox = nullptr;
     platform::ui::TLayoutGrid* UnPaidInvoicesLayoutGrid = nullptr;
     platform::ui::TDbGrid* InvoicesGrid = nullptr;
+    QLabel* EmptyNote = nullptr;  // in the invoice list's place when it finds nothing
 
     // A user's click on a box: its rule, once.
     void ShowAllCkClick() { RunBoxRule(LedgerBox::ShowAll); }
@@ -46,6 +48,7 @@ private:
     void Reload();
     void ShowGrids(const LedgerGrids& grids);
     void RunBoxRule(LedgerBox box);
+    QVBoxLayout* column_ = nullptr;
 };
 
 extern TLedgerFrm* LedgerFrm;

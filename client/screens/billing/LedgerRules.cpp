@@ -18,3 +18,10 @@ LedgerGrids GridsAfterRule(LedgerBox box, bool eventsHaveOpenLines) {
 LedgerGrids GridsOnShow(bool anyEventRow, bool anyInvoiceRow) {
     return {anyInvoiceRow, anyEventRow};
 }
+
+std::string LedgerEmptyNote(const LedgerBoxes& boxes, bool eventsShown, bool anyInvoiceRow) {
+    if (anyInvoiceRow) return {};
+    if (boxes.ShowAll) return "No invoices.";
+    if (boxes.ShowPaid) return "No paid invoices.";
+    return eventsShown ? std::string() : std::string("Nothing is unpaid.");
+}

@@ -2,6 +2,8 @@
 // The ledger's three filter boxes act as one choice: what a click on one of them does to the
 // other boxes and to the two lists.
 
+#include <string>
+
 enum class LedgerBox { ShowAll, ShowUnpaid, ShowPaid };
 
 struct LedgerBoxes {
@@ -28,3 +30,8 @@ LedgerGrids GridsAfterRule(LedgerBox box, bool eventsHaveOpenLines);
 
 // On showing the ledger: each list is shown when it holds a row.
 LedgerGrids GridsOnShow(bool anyEventRow, bool anyInvoiceRow);
+
+// The line shown in the invoice list's place when that place shows nothing: what the boxes list
+// found no invoice ("Show Paid": no paid one), or, with the invoices hidden by "Show Unpaid",
+// neither an event button nor an unpaid invoice is there. Empty when the list shows rows.
+std::string LedgerEmptyNote(const LedgerBoxes& boxes, bool eventsShown, bool anyInvoiceRow);

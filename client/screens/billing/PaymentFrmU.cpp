@@ -2,11 +2,13 @@
 
 #include "client/core/AppUnits.h"
 #include "client/core/BillingRules.h"
+#include "client/core/DoruModU.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Formats.h"
 #include "client/screens/kit/OncePerPress.h"
 #include "client/screens/kit/Style.h"
 #include "client/screens/kit/Widgets.h"
+#include "platform/db/Dataset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <variant>
 
 TPaymentFrm* PaymentFrm = nullptr;
 
@@ -138,6 +142,16 @@ void TPaymentFrm::FormShow() {
     numberTyped_ = AppObj->Account_Number.empty();
     Bank_Name->setText(Text(AppObj->Bank_Name));
     SavingsCheckbox->setChecked(AppObj->Savings);
+    // The lines of the invoice screen this one was opened from: the amount is theirs.
+    linesShown_.clear();
+    platform::db::Dataset& journal = DoruMod->wJournal;
+    if (journal.Active() && journal.HasField("Rec")) {
+        const int rec = journal.FieldIndex("Rec");
+        for (int row = 0; row < journal.RecordCount(); ++row) {
+            if (const auto* number = std::get_if<int32_t>(&journal.CellAt(row, rec)))
+                linesShown_.push_back(*number);
+        }
+    }
     BringToFront();
 }
 
@@ -151,6 +165,7 @@ void TPaymentFrm::PayByCheck() {
     payment.AmountShown = amountShown_;
     payment.SaveAsDefault = SavePaymentInfoCheckbox->isChecked();
     if (Opener == screen_names::kInvoiceFrm) payment.Invoice = AppObj->Invoice;
+    payment.LinesShown = linesShown_;
 
     const PaymentOutcome outcome = AppObj->PayByCheck(payment);
     switch (outcome.Result) {
@@ -164,8 +179,9 @@ void TPaymentFrm::PayByCheck() {
             platform::ui::Dialogs::ShowMessage(outcome.Message);
             return;
         case PaymentResult::NothingDue:
+        case PaymentResult::Deleted:
             platform::ui::Dialogs::ShowMessage(outcome.Message);
-            ShowLedgerLeavingInvoices(*this, true);  // where the paid invoice is listed
+            ShowLedgerLeavingInvoices(*this, true);  // reloaded: where the paid invoice is listed
             return;
         case PaymentResult::Paid:
             ShowLedgerLeavingInvoices(*this, true);

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +47,8 @@ protected:
 private:
     void ShowAmount(platform::db::Currency amount);
     platform::db::Currency amountShown_;
-    bool numberTyped_ = false;  // the account-number edit no longer shows the stored mask
+    bool numberTyped_ = false;         // the account-number edit no longer shows the stored mask
+    std::vector<int32_t> linesShown_;  // Rec of each journal line shown when this screen opened
 };
 
 extern TPaymentFrm* PaymentFrm;

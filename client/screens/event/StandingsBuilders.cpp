@@ -74,6 +74,15 @@ void FillTree(QTreeWidget& tree, const TimedStandingsTree& built) {
     }
 }
 
+// The tree holds one line only, no heading and nothing to choose.
+void FillTreeWithLine(QTreeWidget& tree, const char* text) {
+    tree.clear();
+    auto* item = new QTreeWidgetItem(QStringList{QString(text)});
+    item->setFlags(Qt::ItemIsEnabled);
+    tree.addTopLevelItem(item);
+    tree.setProperty(kBuiltRoundProperty, CurrentRoundKey());
+}
+
 void LetPendingMessagesThrough() {
     QCoreApplication::processEvents();
 }
@@ -143,7 +152,12 @@ void TimedStandings(QTreeWidget& tree) {
                 round.found ? AppObj->TimedStandingsEntries() : std::vector<RoundEntry>{};
             const std::optional<DivisionFormat> format =
                 rows.empty() ? std::nullopt : AppObj->GetDivisionFormat(round.eFormat);
-            if (format) FillTree(tree, BuildTimedStandings(*format, rows));
+            if (rows.empty())
+                FillTreeWithLine(tree, kNoRoundStandingsText);
+            else if (!format)
+                FillTreeWithLine(tree, kNoStandingsText);
+            else
+                FillTree(tree, BuildTimedStandings(*format, rows));
             tree.setProperty(kBuiltChangesProperty, mark);
         }
     }
@@ -168,6 +182,10 @@ bool RunStandingsRefresh(const std::function<void()>& refresh) {
     } reset;
     refresh();
     return true;
+}
+
+void SayWhenTheRoundHasNone(TDatasetGrid& grid) {
+    grid.SetEmptyNote(kNoRoundStandingsText);
 }
 
 std::vector<GridColumn> StandingsGamesColumns() {

@@ -12,9 +12,13 @@
 #include <vector>
 
 class QTreeWidget;
+class TDatasetGrid;
 struct GridColumn;
 
 inline constexpr const char* kNoStandingsText = "There are no standings to report!";
+// The line every standings view shows in its list's place for a round that has none yet (no
+// rider with a time, no game, no score).
+inline constexpr const char* kNoRoundStandingsText = "This round has no standings yet.";
 // The line of a division without a time offset of its own, in the unit of the times.
 inline constexpr double kNoDivisionLine = 900;
 
@@ -36,8 +40,9 @@ TimedStandingsTree BuildTimedStandings(const DivisionFormat& format,
                                        const std::vector<RoundEntry>& rows,
                                        const QLocale& locale = QLocale());
 
-// Rebuilds the tree for the current round. A round without a row, without timed entries or
-// without a format leaves the tree as it is. Rebuilding the same round keeps the scroll position.
+// Rebuilds the tree for the current round. A round without a row or without timed entries shows
+// the one line kNoRoundStandingsText, one without a format kNoStandingsText: nothing of the round
+// shown before stays. Rebuilding the same round keeps the scroll position.
 // Each reads the round's change count first and reads nothing more while it has not moved since
 // that view was built from the same round.
 void TimedStandings(QTreeWidget& tree);
@@ -47,6 +52,9 @@ void JudgedStandings();
 // Runs a refresh unless one is running already (a refresh lets pending messages through, which
 // may hold another click or tick); false when it was skipped.
 bool RunStandingsRefresh(const std::function<void()>& refresh);
+
+// The games and judged grids say kNoRoundStandingsText while their round has no row.
+void SayWhenTheRoundHasNone(TDatasetGrid& grid);
 
 // The columns of the games and judged grids, the same wherever standings show.
 std::vector<GridColumn> StandingsGamesColumns();

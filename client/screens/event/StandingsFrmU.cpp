@@ -70,6 +70,8 @@ void TStandingsFrm::BuildViews() {
                                           StandingsGamesColumns());
     JudgedStandingsGrid = new TDatasetGrid(Body(), "JudgedStandingsGrid", DoruMod->JudgedStandings,
                                            StandingsJudgedColumns());
+    SayWhenTheRoundHasNone(*GamesStandingsGrid);
+    SayWhenTheRoundHasNone(*JudgedStandingsGrid);
     auto* layout = static_cast<QVBoxLayout*>(Body()->layout());
     for (QWidget* view : std::initializer_list<QWidget*>{TimedStandingsView, GamesStandingsGrid,
                                                          JudgedStandingsGrid}) {

@@ -1,5 +1,7 @@
 #include "client/screens/kit/ClosingForm.h"
 
+#include "client/screens/kit/ScrollBars.h"
+
 #include "platform/ui/Keys.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/ProgramEnd.h"
@@ -7,6 +9,7 @@
 TClosingForm::TClosingForm(const std::string& caption) : TForgetsTyping(this) {
     SetCaption(caption);
     SetFullWindow(true);
+    UseHouseScrollBars();
 }
 
 void TClosingForm::UseSingleBorder() {

@@ -1,11 +1,13 @@
 #include "client/screens/kit/DatasetGrid.h"
 
+#include "client/screens/kit/Widgets.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/ValueConvert.h"
 #include "platform/ui/ColumnFit.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
 
@@ -191,15 +193,31 @@ void TDatasetGrid::FitColumns() {
     fitting_ = false;
 }
 
+void TDatasetGrid::SetEmptyNote(const QString& text) {
+    emptyText_ = text;
+    if (emptyNote_ == nullptr && !text.isEmpty())
+        emptyNote_ = MakeEmptyNote(viewport(), "EmptyNote");
+    ShowEmptyNoteWhenEmpty();
+}
+
+void TDatasetGrid::ShowEmptyNoteWhenEmpty() {
+    if (emptyNote_ == nullptr) return;
+    const bool empty = dataset_.Active() && dataset_.IsEmpty();
+    ShowEmptyNote(emptyNote_, empty ? emptyText_ : QString());
+    emptyNote_->setGeometry(0, 0, viewport()->width(), emptyNote_->sizeHint().height());
+}
+
 void TDatasetGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     FitColumns();
+    ShowEmptyNoteWhenEmpty();
 }
 
 void TDatasetGrid::Closing() {
     scrollBeforeClose_ = verticalScrollBar()->value();
     model_->Reset();
     FitColumns();
+    ShowEmptyNoteWhenEmpty();
 }
 
 // The same statement again (a refresh of the same round) keeps the scroll position.
@@ -210,4 +228,5 @@ void TDatasetGrid::Reopened(bool sameStatement) {
         verticalScrollBar()->setValue(scrollBeforeClose_);
     }
     FitColumns();
+    ShowEmptyNoteWhenEmpty();
 }

@@ -3,6 +3,7 @@
 // now. It follows every reopen of the dataset (AfterOpen, AfterClose), even when several grids
 // show the same shared dataset, and reads only the cells it paints.
 
+#include <QString>
 #include <QTableView>
 
 #include <memory>
@@ -22,6 +23,7 @@ struct GridColumn {
 };
 
 class DatasetGridModel;
+class QLabel;
 
 class TDatasetGrid : public QTableView {
 public:
@@ -31,6 +33,9 @@ public:
 
     // The highest row whose cells were read for painting (-1: none yet).
     int HighestRowRead() const;
+    // The one line of plain text shown under the titles while the open dataset has no row;
+    // none when empty (the default).
+    void SetEmptyNote(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,9 +44,12 @@ private:
     void FitColumns();
     void Reopened(bool sameStatement);
     void Closing();
+    void ShowEmptyNoteWhenEmpty();
 
     platform::db::Dataset& dataset_;
     std::unique_ptr<DatasetGridModel> model_;
     int scrollBeforeClose_ = 0;
     bool fitting_ = false;
+    QString emptyText_;
+    QLabel* emptyNote_ = nullptr;
 };

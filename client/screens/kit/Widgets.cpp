@@ -34,6 +34,23 @@ QString PlainToolTip(const QString& text) {
     return "<p style='white-space:pre-wrap'>" + text.toHtmlEscaped() + "</p>";
 }
 
+QLabel* MakeEmptyNote(QWidget* parent, const char* name) {
+    auto* note = new QLabel(parent);
+    note->setTextFormat(Qt::PlainText);
+    note->setObjectName(name);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setWordWrap(false);
+    note->setContentsMargins(8, 8, 8, 8);
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    note->hide();
+    return note;
+}
+
+void ShowEmptyNote(QLabel* note, const QString& text) {
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+}
+
 QLabel* MakeErrorLabel(QWidget* parent, const char* name, const char* text) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
