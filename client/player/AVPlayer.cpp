@@ -461,6 +461,7 @@ void TAVPlayer::StateTimerTick() {
         return;
     }
     FPlaybackFinished = false;
+    FEndPosition = Position();
     FFinishReported = true;
     if (OnPlaybackFinished && !FReleasePending) {
         OnPlaybackFinished(this);

@@ -483,7 +483,7 @@ private:
     // When the current packet read began (read thread), 0 outside reads; the interrupt callback
     // reads it.
     std::atomic<std::int64_t> FReadTime{0};
-    // The read thread's answer of the input to the latest pause request; TogglePause reads it.
+    // The read thread's answer of the input to the latest pause request.
     std::atomic<int> FReadPauseReturn{0};
     // The attached picture must be queued again: the video stream's open and a seek set it, the
     // read thread clears it as it queues the picture.
@@ -576,6 +576,9 @@ private:
     // FLastPaused is the read thread's: the pause state it last passed to the input.
     std::recursive_mutex FPauseMutex;
     std::atomic<bool> FPaused{false};
+    // When the latest pause began (PlayerNow): resuming moves the shown picture's due time by
+    // the pause's length, and the read thread tells the input of a pause that has lasted.
+    std::atomic<double> FPausedAt{0};
     std::atomic<int> FStep{0};
     std::atomic<bool> FLastPaused{false};
     // Tests only (empty otherwise): runs in EndStepIfDone between StepDone and the pause.
@@ -709,6 +712,8 @@ private:
     std::atomic<double> FSoundTailAt{0};
     // The end was reported (interface thread, the state timer); a seek or the next open clears it.
     std::atomic<bool> FFinishReported{false};
+    // Position when the end was reported: it stays there while the end is reported.
+    std::atomic<double> FEndPosition{0};
 
     // ---- the log, under FLogMutex ----
     // Any thread that logs an error writes the last error; any thread reads it.

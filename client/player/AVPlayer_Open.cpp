@@ -384,7 +384,8 @@ bool TAVPlayer::OpenStream() {
     audio_clock_serial = -1;
 
     // The play range before the threads start: the read thread reads it.
-    // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
+    // A live RTMP stream (FLV) reports a duration of 0, or the one its publisher announced:
+    // that is no duration either.
     const bool noDuration = openchoices::IsLive(FIc);
     const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
     const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime

@@ -265,6 +265,32 @@ TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
         WaitFor([&] { return player.Position() > held + 0.1; }, kEventLimit));  // it plays again
 }
 
+// Pauses shorter than a picture's duration, in quick succession: the pictures go on in the time
+// played between them, and the video clock holds through each pause instead of running on.
+TEST_F(PlayerControlTest, PausesInQuickSuccessionGoOnShowingPictures) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return ShownCount() > 5; }, kEventLimit));
+    const std::size_t before = ShownCount();
+    const double start = PlayerNow();
+    double played = 0;
+    for (int i = 0; i < 100; ++i) {
+        player.Pause();
+        std::this_thread::sleep_for(10ms);
+        const double resumed = PlayerNow();
+        player.Play();
+        std::this_thread::sleep_for(30ms);
+        played += PlayerNow() - resumed;
+    }
+    // 25 pictures a second of the time played; a third of them is far from none.
+    EXPECT_GT(static_cast<double>(ShownCount() - before), played * 25 / 3)
+        << "in " << PlayerNow() - start << " s, " << played << " s of it played";
+    player.Pause();
+    const double held = TAVPlayerProbe::VideoClock(player).GetClock();
+    std::this_thread::sleep_for(200ms);
+    player.Play();
+    EXPECT_NEAR(TAVPlayerProbe::VideoClock(player).GetClock(), held, 0.02);
+}
+
 // A pause asked for while no movie is open is not carried into the next open: opened not paused,
 // the movie plays.
 TEST_F(PlayerControlTest, PauseWithNothingOpenDoesNotHoldTheNextMovie) {
