@@ -244,7 +244,8 @@ private:
     // ---- component, opening, threads (P1) ----
     void DoOpenMovie();
     bool OpenStream();
-    // Opens an address of our own protocols as FIc's custom input; true also when it names none.
+    // Opens an address of our own protocols, or a local FIFO, as FIc's custom input; true also when
+    // it names neither.
     bool OpenOwnProtocolInput(AVFormatContext* ic);
     void RouteOption(const std::string& name, const std::string& value);
     bool OpenVideoComponent();

@@ -4,6 +4,7 @@
 
 #include "client/player/AVPlayerThreads.h"
 #include "client/player/CmdUtils.h"
+#include "client/player/FifoInput.h"
 #include "client/player/OpenChoices.h"
 #include "client/player/OwnInputs.h"
 #include "client/player/PlayerLocks.h"
@@ -421,15 +422,28 @@ bool TAVPlayer::OpenAudioComponentOrGoSilent() {
 }
 
 bool TAVPlayer::OpenOwnProtocolInput(AVFormatContext* ic) {
-    if ((FFormat && (FFormat->flags & AVFMT_NOFILE)) || !FindOwnProtocol(FMovie)) {
+    if (FFormat && (FFormat->flags & AVFMT_NOFILE)) {
+        return true;  // the format reads no file
+    }
+    const AVDictionaryEntry* whitelist =
+        av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
+    const TProtocolList allowed = ParseProtocolList(whitelist ? whitelist->value : nullptr);
+    if (const std::string fifo = LocalFifoPath(FMovie, allowed); !fifo.empty()) {
+        // The library's open of a FIFO waits for a writer beyond the reach of the time-out.
+        if (OpenLocalFifo(fifo, ic->interrupt_callback, &FOwnIO) < 0) {
+            return false;
+        }
+        ic->pb = FOwnIO;
+        ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return true;
+    }
+    if (!FindOwnProtocol(FMovie)) {
         return true;  // the library opens the address itself
     }
     TNestedOpen nested;
     nested.interrupt = ic->interrupt_callback;
     nested.options = format_opts;
-    const AVDictionaryEntry* whitelist =
-        av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
-    nested.whitelist = ParseProtocolList(whitelist ? whitelist->value : nullptr);
+    nested.whitelist = allowed;
     std::vector<std::string> taken;
     nested.taken = &taken;
     if (OpenOwnProtocol(FMovie, nested, &FOwnIO) < 0) {
