@@ -230,6 +230,22 @@ TEST_F(PictureOutput, RoundedUpRowsOfAnUncompressedPictureAreBlack) {
             ASSERT_EQ(bitmap.pixel(x, y) & 0xFFFFFFu, 0u) << x << "," << y;
 }
 
+// Fitted into the view, a picture 2 048 times wider than high is less than a row high: it keeps
+// one.
+TEST_F(PictureOutput, APictureFarWiderThanHighPaintsARow) {
+    TAVPlayer player;
+    auto view = ShownView(player);
+    view->resize(640, 360);
+    player.OpenMovie(MediaPath("wide4095x2.mkv"), false, true);
+    ASSERT_TRUE(WaitForPicture(*view));
+    const QRect picture = Fitted(*view);
+    EXPECT_EQ(picture, QRect(0, 179, 640, 1));
+    const QImage shot = view->grab().toImage();
+    for (int x : {0, 320, 639})
+        EXPECT_TRUE(IsRed(shot.pixel(x, 179))) << std::hex << shot.pixel(x, 179);
+    EXPECT_TRUE(IsBlack(shot.pixel(320, 178)));
+}
+
 TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {
     auto recorder = platform::ui::Dialogs::InstallRecorder();
     TAVPlayer player;
