@@ -234,6 +234,43 @@ TEST_F(PlayerControlTest, PositionAfterASeekIsWhereItLanded) {
     }
 }
 
+// Paused after a seek has landed, with sound, the position is the picture shown, also once steps
+// have played sound at the new place: the sound clock then has a value there, but paused it tells
+// the sound played ahead of the picture (the device's buffers), not what is shown.
+TEST_F(PlayerControlTest, PausedAfterASeekThePositionIsThePictureShownNotTheSoundClock) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
+    ASSERT_TRUE(TAVPlayerProbe::AudioSelected(player));
+    player.Pause();
+    std::this_thread::sleep_for(100ms);
+    std::size_t before = ShownCount();
+    player.SetPosition(3.0);
+    for (int step = 0; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0) {
+            before = ShownCount();
+            player.StepForward();
+        }
+        ASSERT_TRUE(
+            WaitFor([&] { return TAVPlayerProbe::Step(player) == 0 && ShownCount() > before; },
+                    kEventLimit));
+        std::this_thread::sleep_for(100ms);
+        const double shownPts = ShownSince(before).back().pts;
+        // The video clock read at the display ran on for microseconds before the pause.
+        EXPECT_NEAR(player.Position(), shownPts, 0.001);
+        if (step > 0) {
+            // The case the rule is for: the master clock is known at the new place.
+            const TClock& sound = TAVPlayerProbe::SoundClock(player);
+            EXPECT_FALSE(std::isnan(sound.GetClock()));
+            EXPECT_GT(std::abs(sound.GetClock() - shownPts), 0.001);
+        }
+        EXPECT_TRUE(player.Paused());
+    }
+    const double held = player.Position();
+    player.Play();
+    EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.3; }, kEventLimit));
+}
+
 TEST_F(PlayerControlTest, SecondRequestWhileOneIsPendingIsDropped) {
     // No read thread takes the request here, so it stays pending.
     TAVPlayerProbe::StreamSeek(player, 5000000, 1000000);
