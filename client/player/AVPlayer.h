@@ -584,6 +584,9 @@ private:
     std::atomic<bool> FLastPaused{false};
     // Tests only (empty otherwise): runs in EndStepIfDone between StepDone and the pause.
     std::function<void()> FStepEndHook;
+    // Tests only (empty otherwise): runs on the opening thread right after OpenStream (the threads
+    // run by then), before the start is reported.
+    std::function<void()> FStreamOpenedHook;
 
     // ---- the clocks ----
     // Each is written whole under its own sequence counter and read by any thread without waiting.

@@ -135,8 +135,8 @@ void TAVPlayer::DoOpenMovie() {
             if (!OpenStream()) {
                 throw std::runtime_error("Failed to initialize Video!");
             }
-            if (FInitPaused) {
-                Pause();
+            if (FStreamOpenedHook) {
+                FStreamOpenedHook();
             }
             PlayerDispatcher().Synchronize([this] {
                 if (FAbortRequest || !OnStart) {
@@ -395,6 +395,13 @@ bool TAVPlayer::OpenStream() {
     FInfinite = noDuration;
     // In floating point: the no-time-stamp value minus a start would overflow.
     FDuration = (static_cast<double>(end) - static_cast<double>(start)) / 1000000.0;
+
+    // A movie opened paused is paused before its threads run: none may show a picture or take
+    // sound before the pause (the opening thread may be slow to come back from here). The clocks
+    // are initialised by now, which the pause re-bases.
+    if (FInitPaused) {
+        Pause();
+    }
 
     FRefreshThread = std::make_unique<TAVRefreshThread>(this);
     SetThreadLogger(FRefreshThread->ThreadID(), this);

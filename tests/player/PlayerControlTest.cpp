@@ -359,12 +359,31 @@ void PrintTo(const StepCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OpenPausedTest : public PlayerControlTest, public testing::WithParamInterface<StepCase> {};
+class OpenPausedTest : public PlayerControlTest, public testing::WithParamInterface<StepCase> {
+protected:
+    // Opened paused: the first picture only (none without pictures), still paused, the position
+    // held; a step shows one more.
+    void ExpectTheFirstPictureAndPaused(const StepCase& c);
+};
 
 TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     const StepCase& c = GetParam();
     player.SetDisableAudio(c.disableAudio);
     Open(c.movie, true);
+    ExpectTheFirstPictureAndPaused(c);
+}
+
+// The opening thread may come back late from starting the threads (a busy machine): the pause
+// holds from their start all the same.
+TEST_P(OpenPausedTest, ShowsTheFirstPictureWhenTheOpeningThreadIsSlow) {
+    const StepCase& c = GetParam();
+    player.SetDisableAudio(c.disableAudio);
+    TAVPlayerProbe::StreamOpenedHook(player) = [] { std::this_thread::sleep_for(500ms); };
+    Open(c.movie, true);
+    ExpectTheFirstPictureAndPaused(c);
+}
+
+void OpenPausedTest::ExpectTheFirstPictureAndPaused(const StepCase& c) {
     EXPECT_TRUE(
         WaitFor([&] { return TAVPlayerProbe::Step(player) == 0 && ShownCount() >= c.pictures; },
                 kEventLimit));
