@@ -609,6 +609,10 @@ private:
     // the decoder thread rebuilds the graph.
     std::atomic<int> FFilteredWidth{0};
     std::atomic<int> FFilteredHeight{0};
+    // The part of them that is the picture (ShownPictureSize): what the views lay out and fit,
+    // and what a conversion to the painted size is asked for.
+    std::atomic<int> FShownWidth{0};
+    std::atomic<int> FShownHeight{0};
     // ---- pictures converted straight to the size the views paint them at ----
     // Asked by the user-interface thread after each shown picture (a packed TFitAsk, 0 for the
     // pictures as they are); the video decoder thread rebuilds its graph when the ask changes.
@@ -631,7 +635,8 @@ private:
     // ConfigureVideoFilters without telling the views: the picture size stays.
     void BuildVideoFilters(AVFrame* frame);
     // The filtered picture, marked for the views to convert to FGraphTarget when the graph has
-    // one; false (the picture dropped) when memory ran out.
+    // one, and with the rounding's padding marked as cropped (crop_right, crop_bottom) when it
+    // has the graph's size; false (the picture dropped) when memory ran out.
     bool FitPicture(AVFrame* frame);
 
     // Of the latest queued picture, for any thread.
