@@ -300,6 +300,8 @@ void TAVPlayer::ReleaseMovie() {
     filt_out = nullptr;
     FFilteredWidth = 0;
     FFilteredHeight = 0;
+    FShownWidth = 0;
+    FShownHeight = 0;
     avfilter_graph_free(&agraph);
     in_audio_filter = nullptr;
     out_audio_filter = nullptr;
@@ -461,6 +463,7 @@ void TAVPlayer::StateTimerTick() {
         return;
     }
     FPlaybackFinished = false;
+    FEndPosition = Position();
     FFinishReported = true;
     if (OnPlaybackFinished && !FReleasePending) {
         OnPlaybackFinished(this);

@@ -244,7 +244,8 @@ private:
     // ---- component, opening, threads (P1) ----
     void DoOpenMovie();
     bool OpenStream();
-    // Opens an address of our own protocols as FIc's custom input; true also when it names none.
+    // Opens an address of our own protocols, or a local FIFO, as FIc's custom input; true also when
+    // it names neither.
     bool OpenOwnProtocolInput(AVFormatContext* ic);
     void RouteOption(const std::string& name, const std::string& value);
     bool OpenVideoComponent();
@@ -483,7 +484,7 @@ private:
     // When the current packet read began (read thread), 0 outside reads; the interrupt callback
     // reads it.
     std::atomic<std::int64_t> FReadTime{0};
-    // The read thread's answer of the input to the latest pause request; TogglePause reads it.
+    // The read thread's answer of the input to the latest pause request.
     std::atomic<int> FReadPauseReturn{0};
     // The attached picture must be queued again: the video stream's open and a seek set it, the
     // read thread clears it as it queues the picture.
@@ -576,10 +577,16 @@ private:
     // FLastPaused is the read thread's: the pause state it last passed to the input.
     std::recursive_mutex FPauseMutex;
     std::atomic<bool> FPaused{false};
+    // When the latest pause began (PlayerNow): resuming moves the shown picture's due time by
+    // the pause's length, and the read thread tells the input of a pause that has lasted.
+    std::atomic<double> FPausedAt{0};
     std::atomic<int> FStep{0};
     std::atomic<bool> FLastPaused{false};
     // Tests only (empty otherwise): runs in EndStepIfDone between StepDone and the pause.
     std::function<void()> FStepEndHook;
+    // Tests only (empty otherwise): runs on the opening thread right after OpenStream (the threads
+    // run by then), before the start is reported.
+    std::function<void()> FStreamOpenedHook;
 
     // ---- the clocks ----
     // Each is written whole under its own sequence counter and read by any thread without waiting.
@@ -602,6 +609,10 @@ private:
     // the decoder thread rebuilds the graph.
     std::atomic<int> FFilteredWidth{0};
     std::atomic<int> FFilteredHeight{0};
+    // The part of them that is the picture (ShownPictureSize): what the views lay out and fit,
+    // and what a conversion to the painted size is asked for.
+    std::atomic<int> FShownWidth{0};
+    std::atomic<int> FShownHeight{0};
     // ---- pictures converted straight to the size the views paint them at ----
     // Asked by the user-interface thread after each shown picture (a packed TFitAsk, 0 for the
     // pictures as they are); the video decoder thread rebuilds its graph when the ask changes.
@@ -624,7 +635,8 @@ private:
     // ConfigureVideoFilters without telling the views: the picture size stays.
     void BuildVideoFilters(AVFrame* frame);
     // The filtered picture, marked for the views to convert to FGraphTarget when the graph has
-    // one; false (the picture dropped) when memory ran out.
+    // one, and with the rounding's padding marked as cropped (crop_right, crop_bottom) when it
+    // has the graph's size; false (the picture dropped) when memory ran out.
     bool FitPicture(AVFrame* frame);
 
     // Of the latest queued picture, for any thread.
@@ -709,6 +721,8 @@ private:
     std::atomic<double> FSoundTailAt{0};
     // The end was reported (interface thread, the state timer); a seek or the next open clears it.
     std::atomic<bool> FFinishReported{false};
+    // Position when the end was reported: it stays there while the end is reported.
+    std::atomic<double> FEndPosition{0};
 
     // ---- the log, under FLogMutex ----
     // Any thread that logs an error writes the last error; any thread reads it.

@@ -40,6 +40,7 @@ protected:
 private:
     void QueueEofMarker();
     bool SeekStep(bool& eof);
+    bool InputPauseDue() const;
     void PassPauseToInput();
     void QueueAttachedPicture();
     bool GateOpen() const;
@@ -48,6 +49,7 @@ private:
     void ReplaceAudioStream();  // SwitchAudio's work while the sound output is paused
     void SwitchSubtitle();
     void RoutePacket(AVPacket* pkt);
+    void QueueDrainPackets();
     bool ResendSeek();
     // Replaces the stream's packet queue by a new one; the old one is kept until the close.
     static void ReplaceQueue(TAVPlayer& p, std::unique_ptr<TAVPacketQueue>& q, TFrameQueue* fq,
@@ -60,6 +62,8 @@ private:
     int FLastPktType = 0;
     // The input took a pause request and sends nothing until the play request.
     bool input_paused = false;
+    // A read failed with the input's error set: nothing is read until a seek succeeds.
+    bool input_failed = false;
     // The last seek of an RTMP input, until the first packet after it is read.
     bool seek_unanswered = false;
     TSeekBounds last_seek{};

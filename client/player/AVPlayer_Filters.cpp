@@ -48,7 +48,7 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
     // usual until the views have seen its pictures.
     const std::uint64_t ask = FAskedFit.load();
     const TFitAsk fit = TFitAsk::Unpack(ask);
-    const QSize before(FFilteredWidth, FFilteredHeight);
+    const QSize before(FShownWidth, FShownHeight);
     const bool fits =
         FRGBMode && !fit.target.isEmpty() && fit.picture == before && FitConvertible(input.format);
     // Converted by the views, the pictures leave the graph in their decoded format; where
@@ -61,10 +61,18 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
                                  : BuildVideoGraph(input, VideoFilters(), FRGBMode);
     QSize picture(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
     if (decoded) picture = QSize(RoundTo16(picture.width()), RoundTo16(picture.height()));
-    if (fits && picture != fit.picture) {
+    const auto shownOf = [&](QSize output) {
+        int width = output.width();
+        int height = output.height();
+        ShownPictureSize(input, VideoFilters(), width, height);
+        return QSize(width, height);
+    };
+    QSize shown = shownOf(picture);
+    if (fits && shown != fit.picture) {
         graph.Free();
         graph = BuildVideoGraph(input, VideoFilters(), FRGBMode);
         picture = QSize(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
+        shown = shownOf(picture);
         FGraphTarget = QSize();
     } else {
         FGraphTarget = fits ? fit.target : QSize();
@@ -75,13 +83,21 @@ void TAVPlayer::BuildVideoFilters(AVFrame* frame) {
     filt_out = graph.sink;
     FFilteredWidth = picture.width();
     FFilteredHeight = picture.height();
+    FShownWidth = shown.width();
+    FShownHeight = shown.height();
 }
 
 bool TAVPlayer::FitPicture(AVFrame* frame) {
+    const int shownWidth = FShownWidth;
+    const int shownHeight = FShownHeight;
+    if (frame->width == FFilteredWidth && frame->height == FFilteredHeight &&
+        shownWidth <= frame->width && shownHeight <= frame->height) {
+        frame->crop_right = static_cast<std::size_t>(frame->width - shownWidth);
+        frame->crop_bottom = static_cast<std::size_t>(frame->height - shownHeight);
+    }
     if (FGraphTarget.isEmpty()) return true;
     // The views convert the picture as they paint it, straight into what they paint.
-    if (AttachFitAsk(frame, TFitAsk{QSize(FFilteredWidth, FFilteredHeight), FGraphTarget}))
-        return true;
+    if (AttachFitAsk(frame, TFitAsk{QSize(shownWidth, shownHeight), FGraphTarget})) return true;
     av_frame_unref(frame);
     return false;
 }

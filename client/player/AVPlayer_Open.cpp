@@ -4,6 +4,7 @@
 
 #include "client/player/AVPlayerThreads.h"
 #include "client/player/CmdUtils.h"
+#include "client/player/FifoInput.h"
 #include "client/player/OpenChoices.h"
 #include "client/player/OwnInputs.h"
 #include "client/player/PlayerLocks.h"
@@ -134,8 +135,8 @@ void TAVPlayer::DoOpenMovie() {
             if (!OpenStream()) {
                 throw std::runtime_error("Failed to initialize Video!");
             }
-            if (FInitPaused) {
-                Pause();
+            if (FStreamOpenedHook) {
+                FStreamOpenedHook();
             }
             PlayerDispatcher().Synchronize([this] {
                 if (FAbortRequest || !OnStart) {
@@ -384,7 +385,8 @@ bool TAVPlayer::OpenStream() {
     audio_clock_serial = -1;
 
     // The play range before the threads start: the read thread reads it.
-    // A live RTMP stream (FLV) reports a duration of 0: that is no duration either.
+    // A live RTMP stream (FLV) reports a duration of 0, or the one its publisher announced:
+    // that is no duration either.
     const bool noDuration = openchoices::IsLive(FIc);
     const std::int64_t start = FStartTime == AV_NOPTS_VALUE ? 0 : FStartTime;
     const std::int64_t end = FEndTime != AV_NOPTS_VALUE ? FEndTime
@@ -393,6 +395,13 @@ bool TAVPlayer::OpenStream() {
     FInfinite = noDuration;
     // In floating point: the no-time-stamp value minus a start would overflow.
     FDuration = (static_cast<double>(end) - static_cast<double>(start)) / 1000000.0;
+
+    // A movie opened paused is paused before its threads run: none may show a picture or take
+    // sound before the pause (the opening thread may be slow to come back from here). The clocks
+    // are initialised by now, which the pause re-bases.
+    if (FInitPaused) {
+        Pause();
+    }
 
     FRefreshThread = std::make_unique<TAVRefreshThread>(this);
     SetThreadLogger(FRefreshThread->ThreadID(), this);
@@ -420,15 +429,28 @@ bool TAVPlayer::OpenAudioComponentOrGoSilent() {
 }
 
 bool TAVPlayer::OpenOwnProtocolInput(AVFormatContext* ic) {
-    if ((FFormat && (FFormat->flags & AVFMT_NOFILE)) || !FindOwnProtocol(FMovie)) {
+    if (FFormat && (FFormat->flags & AVFMT_NOFILE)) {
+        return true;  // the format reads no file
+    }
+    const AVDictionaryEntry* whitelist =
+        av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
+    const TProtocolList allowed = ParseProtocolList(whitelist ? whitelist->value : nullptr);
+    if (const std::string fifo = LocalFifoPath(FMovie, allowed); !fifo.empty()) {
+        // The library's open of a FIFO waits for a writer beyond the reach of the time-out.
+        if (OpenLocalFifo(fifo, ic->interrupt_callback, &FOwnIO) < 0) {
+            return false;
+        }
+        ic->pb = FOwnIO;
+        ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return true;
+    }
+    if (!FindOwnProtocol(FMovie)) {
         return true;  // the library opens the address itself
     }
     TNestedOpen nested;
     nested.interrupt = ic->interrupt_callback;
     nested.options = format_opts;
-    const AVDictionaryEntry* whitelist =
-        av_dict_get(format_opts, "protocol_whitelist", nullptr, AV_DICT_MATCH_CASE);
-    nested.whitelist = ParseProtocolList(whitelist ? whitelist->value : nullptr);
+    nested.whitelist = allowed;
     std::vector<std::string> taken;
     nested.taken = &taken;
     if (OpenOwnProtocol(FMovie, nested, &FOwnIO) < 0) {

@@ -109,7 +109,7 @@ void TAVPlayer::DisplayCurrentFrame() {
 }
 
 void TAVPlayer::AskConversionTarget() {
-    const QSize picture(FFilteredWidth, FFilteredHeight);
+    const QSize picture(FShownWidth, FShownHeight);
     const QSize target = WantedConversionTarget(picture);
     FAskedFit = target.isEmpty() ? 0 : TFitAsk{picture, target}.Pack();
 }

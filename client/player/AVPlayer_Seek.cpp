@@ -35,6 +35,10 @@ std::int64_t TAVPlayer::InputStartTime(bool* open) const {
 }
 
 double TAVPlayer::Position() {
+    if (FFinishReported) {
+        // The end stands where it was played; a clock without sound or pictures would run on.
+        return FEndPosition;
+    }
     const std::int64_t inputStart = InputStartTime(nullptr);
     double clock = GetMasterClock();
     double held = FHeldPosition;
@@ -82,16 +86,21 @@ void TAVPlayer::StreamSeek(std::int64_t pos, std::int64_t rel) {
 void TAVPlayer::TogglePause() {
     std::lock_guard lock(FPauseMutex);
     const bool resuming = FPaused;
+    const double now = PlayerNow();
     if (resuming) {
-        frame_timer = frame_timer + (PlayerNow() - vidclk.last_updated());
-        if (FReadPauseReturn != AVERROR(ENOSYS)) {
-            vidclk.SetPaused(false);
-        }
-        vidclk.Rebase();
-        // The sound clock goes on from where it stood, not from its last update before the pause
-        // (the mixer sets it again at its next call).
-        audclk.Rebase();
+        // The shown picture's due time moves by the pause's length. The video clock's last update
+        // is no measure of it: pauses in quick succession with no picture shown in between would
+        // each add the time played before them too, and the pictures fall ever further behind.
+        frame_timer = frame_timer + (now - FPausedAt);
+    } else {
+        FPausedAt = now;
     }
+    // Each clock is re-based in the state it is leaving: a pause holds the reading it had, and
+    // playing on goes on from the reading it held. Re-based after resuming, a clock would jump
+    // by the pause's length (from its update before the pause); the sound clock would do so until
+    // the mixer sets it again, the video clock until the next picture.
+    vidclk.Rebase();
+    audclk.Rebase();
     extclk.Rebase();
     const bool paused = !resuming;
     FPaused = paused;

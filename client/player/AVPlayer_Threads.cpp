@@ -24,6 +24,8 @@ extern "C" {
 namespace {
 
 constexpr auto kShortWait = std::chrono::milliseconds(10);
+// Seconds a pause of a live input lasts before the input is told of it.
+constexpr double kInputPauseDelay = 1.0;
 
 void Sleep(std::chrono::milliseconds ms) {
     std::this_thread::sleep_for(ms);
@@ -123,9 +125,13 @@ bool TAVReadThread::SeekStep(bool& eof) {
     }
     const TSeekBounds b = ComputeSeekBounds(seekPos, seekRel, p.FIc->duration, mode);
     const int flags = p.FSeekMode == smAnyFrame ? AVSEEK_FLAG_ANY : 0;
-    const int ret = avformat_seek_file(p.FIc, -1, b.min, b.target, b.max, flags);
+    // A live input has nowhere to seek to, and asking it can break it: a live RTMP stream's
+    // server never answers, and the connection drops every packet while it waits for the answer.
+    const int ret = p.FInfinite ? AVERROR(ENOSYS)
+                                : avformat_seek_file(p.FIc, -1, b.min, b.target, b.max, flags);
     if (ret >= 0) {
         range_end_marker_queued = false;
+        input_failed = false;
         last_seek = b;
         last_seek_flags = flags;
         seek_unanswered = StartsWithNoCase(p.FMovie, "rtmp");
@@ -179,6 +185,16 @@ bool TAVReadThread::ResendSeek() {
     seek_unanswered = false;
     return avformat_seek_file(p.FIc, -1, last_seek.min, last_seek.target, last_seek.max,
                               last_seek_flags) >= 0;
+}
+
+// A live input hears of a pause once it has lasted: a live server told of pauses in quick
+// succession may send no pictures at all (after each play it waits for the next key frame, and a
+// rhythm of pauses can miss every one), while a short pause only costs what the queues hold
+// meanwhile. Any other input hears of it at once: an on-demand RTMP server told of a pause only
+// after a seek made during it ended the stream at the next seek.
+bool TAVReadThread::InputPauseDue() const {
+    const TAVPlayer& p = *FPlayer;
+    return p.FPaused && (!p.FInfinite || PlayerNow() - p.FPausedAt >= kInputPauseDelay);
 }
 
 // The input is told of the pause state; one that took a pause request is read again only after
@@ -405,8 +421,8 @@ void TAVReadThread::Execute() {
     AVFormatContext* ic = p.FIc;
     AVPacket pkt = BlankPacket();
     while (!p.FAbortRequest) {
-        if (p.FPaused != p.FLastPaused) {
-            p.FLastPaused = p.FPaused.load();
+        if (const bool pause = InputPauseDue(); pause != p.FLastPaused) {
+            p.FLastPaused = pause;
             PassPauseToInput();
         }
         if (p.FPaused && p.FLastPaused &&
@@ -445,6 +461,11 @@ void TAVReadThread::Execute() {
             }
         }
 
+        if (input_failed) {
+            // Nothing more comes from a failed input: the decoders drain what they hold.
+            QueueDrainPackets();
+            continue;
+        }
         p.FReadTime = av_gettime_relative();
         const int ret = av_read_frame(ic, &pkt);
         p.FReadTime = 0;
@@ -453,21 +474,18 @@ void TAVReadThread::Execute() {
             continue;
         }
         if (ret < 0) {
-            if ((ret == AVERROR_EOF || (ic->pb && avio_feof(ic->pb))) && !eof) {
+            // An input that fails (a server that closes the connection, a read cut by the
+            // time-out) has ended as much as one that reached its end: it is not read again.
+            input_failed = ic->pb && ic->pb->error;
+            if ((ended || input_failed) && !eof) {
                 eof = true;
                 // After the play range's own marker a second one would finish playback twice.
                 if (!range_end_marker_queued) {
                     QueueEofMarker();
                 }
             }
-            if (ic->pb && ic->pb->error) {
-                break;
-            }
             if (eof) {
-                if (p.VideoSelected()) p.FVideoQ->put_nullpacket(p.VideoStreamNumber());
-                if (p.AudioSelected()) p.FAudioQ->put_nullpacket(p.AudioStreamNumber());
-                if (p.SubtitleSelected()) p.FSubtitleQ->put_nullpacket(p.SubtitleStreamNumber());
-                Sleep(kShortWait);
+                QueueDrainPackets();
             } else {
                 waitBriefly();
             }
@@ -478,9 +496,15 @@ void TAVReadThread::Execute() {
         RoutePacket(&pkt);
     }
     av_packet_unref(&pkt);
-    while (!p.FAbortRequest) {
-        Sleep(std::chrono::milliseconds(100));
-    }
+}
+
+// At the end of the input an empty packet on every pass keeps the decoders draining.
+void TAVReadThread::QueueDrainPackets() {
+    TAVPlayer& p = *FPlayer;
+    if (p.VideoSelected()) p.FVideoQ->put_nullpacket(p.VideoStreamNumber());
+    if (p.AudioSelected()) p.FAudioQ->put_nullpacket(p.AudioStreamNumber());
+    if (p.SubtitleSelected()) p.FSubtitleQ->put_nullpacket(p.SubtitleStreamNumber());
+    Sleep(kShortWait);
 }
 
 // ---- video thread ----

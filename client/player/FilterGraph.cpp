@@ -224,6 +224,14 @@ TFilterGraph BuildVideoGraphTo(const TVideoGraphInput& input, const std::string&
     return builder.Release();
 }
 
+void ShownPictureSize(const TVideoGraphInput& input, const std::string& filters, int& width,
+                      int& height) {
+    if (filters.find_first_not_of(" \t\r\n") != std::string::npos) return;
+    const int factor = TinyPictureFactor(input.width, input.height);
+    width = std::min(width, input.width * factor);
+    height = std::min(height, input.height * factor);
+}
+
 bool ConverterMayRound(const TVideoGraphInput& input, const std::string& filters) {
     return filters.find_first_not_of(" \t\r\n") == std::string::npos &&
            TinyPictureFactor(input.width, input.height) == 1 && input.width % 2 == 0 &&

@@ -66,6 +66,13 @@ TFilterGraph BuildVideoGraph(const TVideoGraphInput& input, const std::string& f
 TFilterGraph BuildVideoGraphTo(const TVideoGraphInput& input, const std::string& filters,
                                const AVPixelFormat* formats);
 
+// The part of the graph's output pictures (width x height, in and out) that is the picture, not
+// the padding the rounding to 16 adds at the right and bottom: without filters of the user's,
+// the enlarged decoded size where it is smaller; with them, the whole output (nobody knows what
+// they made of the padding).
+void ShownPictureSize(const TVideoGraphInput& input, const std::string& filters, int& width,
+                      int& height);
+
 // Whether the pictures may leave the graph as decoded for a converter that brings them to
 // RoundTo16 of each side itself (the same cropping, and the black padding its own): no filters
 // of the user's, no enlargement, and even sides, so that no chroma sample is shared with a

@@ -38,7 +38,12 @@ const char* AddInputOption(AVDictionary** opts, const std::string& address) {
 }
 
 bool IsLive(const AVFormatContext* ic) {
-    return ic && (ic->duration == AV_NOPTS_VALUE || ic->duration <= 0);
+    if (!ic) return false;
+    if (ic->duration == AV_NOPTS_VALUE || ic->duration <= 0) return true;
+    // A streaming server relaying a live stream writes the stream's metadata itself (naming
+    // itself in a "Server" entry) with whatever duration the publisher announced; a recorded file
+    // it plays keeps the file's own metadata.
+    return ic->url && IsRtmpAddress(ic->url) && av_dict_get(ic->metadata, "Server", nullptr, 0);
 }
 
 void PrepareVideoDecoder(AVCodecContext* avctx, bool live) {

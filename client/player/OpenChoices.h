@@ -26,7 +26,8 @@ void PrepareInput(AVFormatContext* ic, const std::string& address);
 // Returns the name added, or null.
 const char* AddInputOption(AVDictionary** opts, const std::string& address);
 
-// The input reports no duration: a live stream (a live RTMP stream reports 0).
+// The input has no end: it reports no duration (a live RTMP stream reports 0), or it is an RTMP
+// stream the server relays live, whatever duration its publisher announced.
 bool IsLive(const AVFormatContext* ic);
 
 // A live picture decoder decodes each picture as it arrives, its slices in parallel; frame

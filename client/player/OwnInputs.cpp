@@ -223,6 +223,11 @@ int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOConte
     if (opened < 0) {
         return opened;
     }
+    return WrapOwnConnection(std::move(conn), pb);
+}
+
+int WrapOwnConnection(std::unique_ptr<TOwnConnection> conn, AVIOContext** pb) {
+    *pb = nullptr;
     const int bufferSize = std::max(kOwnBufferSize, conn->MaxPacketSize());
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(bufferSize));
     if (!buffer) {
@@ -235,6 +240,9 @@ int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOConte
         return AVERROR(ENOMEM);
     }
     ctx->max_packet_size = conn->MaxPacketSize();
+    if (!conn->Seekable()) {
+        ctx->seekable = 0;
+    }
     conn.release();  // owned by the context from now on: CloseOwnInput frees it
     *pb = ctx;
     return 0;

@@ -87,6 +87,8 @@ public:
     virtual std::int64_t Seek(std::int64_t position, int whence) = 0;
     // The largest packet the connection delivers in one read, 0 when it has no such size.
     virtual int MaxPacketSize() const { return 0; }
+    // False for a stream read once (the formats then do not seek in it).
+    virtual bool Seekable() const { return true; }
 };
 
 // Opens the address (without its scheme checks: the caller matched the name) into conn.
@@ -110,10 +112,14 @@ const TOwnProtocol* FindOwnProtocol(const std::string& url);
 // refused with AVERROR(ELOOP).
 constexpr int kMaxOwnNesting = 8;
 int OpenOwnProtocol(const std::string& url, const TNestedOpen& nested, AVIOContext** pb);
+// A custom I/O context (read only) over an open connection, which it owns from then on: 0 and *pb
+// set, or AVERROR(ENOMEM) with the connection freed.
+int WrapOwnConnection(std::unique_ptr<TOwnConnection> conn, AVIOContext** pb);
 // Opens an inner address for one of our protocols: ours again through OpenOwnProtocol, any other
 // with avio_open2, the interrupt callback, a copy of the options and nested.whitelist.
 int OpenNestedInput(const std::string& url, const TNestedOpen& nested, AVIOContext** pb);
-// Closes a context from OpenOwnProtocol or OpenNestedInput and clears the pointer.
+// Closes a context from OpenOwnProtocol, WrapOwnConnection or OpenNestedInput and clears the
+// pointer.
 void CloseOwnInput(AVIOContext** pb);
 
 // Reads from an inner context: what is there, at most size bytes; AVERROR_EOF at the end.

@@ -1,5 +1,6 @@
 #include "client/player/PictureGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,6 +31,10 @@ float CalculateDisplayRect(AVRational sar, QRect& picture, const QRect& view) {
         width = view.width();
         height = EvenRound(static_cast<double>(width) / aspect);
     }
+    // A picture far wider than high (or the reverse) still gets one row (one column): rounded to
+    // 0 it would paint nothing.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     picture = QRect(view.left() + (view.width() - width) / 2,
                     view.top() + (view.height() - height) / 2, width, height);
     return aspect;

@@ -636,6 +636,13 @@ void TLiveFrm::Timer1Timer() {
     VolumeTrackBar->hide();
 }
 
+// A live stream ends when its publisher stops: a still picture would look live, so the view goes
+// empty and says so, as for a stream that does not open. The list stays to choose it again.
+void TLiveFrm::MediaPlayerPlaybackFinished() {
+    EmptyView();
+    NoStreamLabel->show();
+}
+
 void TLiveFrm::MediaPlayerConnectionError() {
     StreamsPanel->show();
     SetArrowStyle(LiveMenuBtn, true);

@@ -109,7 +109,7 @@ public:
     void PostCommentButtonClick();
     void Panel1Resized();
     void MediaPlayerConnectionError();
-    void MediaPlayerPlaybackFinished() {}
+    void MediaPlayerPlaybackFinished();
     void JoinBtnClick();
     void BackBtnClick() override;
     void EventBtnClick();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -183,14 +184,28 @@ TEST(OpenChoicesTest, LivePicturesDecodeWithSliceThreadsOnly) {
     EXPECT_EQ(avctx->thread_type, FF_THREAD_SLICE);
     avcodec_free_context(&avctx);
 
-    AVFormatContext* ic = avformat_alloc_context();
-    ic->duration = AV_NOPTS_VALUE;
-    EXPECT_TRUE(openchoices::IsLive(ic));
-    ic->duration = 0;  // a live RTMP stream
-    EXPECT_TRUE(openchoices::IsLive(ic));
-    ic->duration = 10 * AV_TIME_BASE;
-    EXPECT_FALSE(openchoices::IsLive(ic));
-    avformat_free_context(ic);
+    struct Case {
+        const char* url;
+        std::int64_t duration;
+        const char* server;  // the metadata's "Server" entry, null for none
+        bool live;
+    } cases[] = {
+        {"/media/a.mp4", AV_NOPTS_VALUE, nullptr, true},
+        {"rtmp://host/PP_User/PID_1", 0, nullptr, true},  // a live RTMP stream
+        {"/media/a.mp4", 10 * AV_TIME_BASE, nullptr, false},
+        {"rtmp://host/vod/mp4:a.mp4", 10 * AV_TIME_BASE, nullptr, false},
+        // Relayed live by the server, with the duration its publisher announced.
+        {"rtmp://host/PP_User/PID_1", std::int64_t{14400} * AV_TIME_BASE, "NGINX RTMP", true},
+        {"/media/recorded.flv", 10 * AV_TIME_BASE, "NGINX RTMP", false},  // a file is no relay
+    };
+    for (const Case& c : cases) {
+        AVFormatContext* ic = avformat_alloc_context();
+        ic->url = av_strdup(c.url);
+        ic->duration = c.duration;
+        if (c.server) av_dict_set(&ic->metadata, "Server", c.server, 0);
+        EXPECT_EQ(openchoices::IsLive(ic), c.live) << c.url << " " << c.duration;
+        avformat_free_context(ic);
+    }
 }
 
 }  // namespace

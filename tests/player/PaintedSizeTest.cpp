@@ -65,9 +65,10 @@ protected:
         view.SetPlayer(nullptr);
     }
     void Open() { player.OpenMovie(MediaPath("redblue.mp4"), false, true); }
-    // The stream is 640 x 368 (640 x 360 rounded); fitted into 400 x 200 it is 348 x 200.
+    // The stream is 640 x 368 (640 x 360 rounded); its 640 x 360 of picture fitted into 400 x 200
+    // is 356 x 200.
     const QSize stream{640, 368};
-    const QSize fitted{348, 200};
+    const QSize fitted{356, 200};
     TAVPlayer player;
     SizeRecordingView view;
 };
@@ -83,8 +84,8 @@ TEST_F(PaintedSize, AViewThatOnlyPaintsGetsPicturesOfItsPaintedSize) {
     EXPECT_EQ(player.Sar().num, player.Sar().den);  // the stream's, not the converted picture's
     // Painted where the stream's picture would be: red left, blue right, black bars.
     const QImage shot = view.grab().toImage();
-    const QRect picture(26, 0, 348, 200);
-    EXPECT_TRUE(IsRed(shot.pixel(picture.left() + 40, 100))) << std::hex << shot.pixel(66, 100);
+    const QRect picture(22, 0, 356, 200);
+    EXPECT_TRUE(IsRed(shot.pixel(picture.left() + 40, 100))) << std::hex << shot.pixel(62, 100);
     EXPECT_TRUE(IsBlue(shot.pixel(picture.right() - 40, 100)));
     EXPECT_TRUE(IsBlack(shot.pixel(picture.left() - 5, 100)));
     EXPECT_TRUE(IsBlack(shot.pixel(picture.right() + 5, 100)));
@@ -97,7 +98,7 @@ TEST_F(PaintedSize, APaintConvertsThePictureStraightIntoThePaintedRegion) {
     ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
     player.Pause();
     ASSERT_TRUE(WaitUntil([&] { return player.Paused(); }));
-    const QRect picture(26, 0, 348, 200);
+    const QRect picture(22, 0, 356, 200);
     const QRgb marker = 0xFF00FF00u;
     QImage direct(view.size(), QImage::Format_RGB32);
     direct.fill(marker);
@@ -128,11 +129,11 @@ TEST_F(PaintedSize, APaintConvertsThePictureStraightIntoThePaintedRegion) {
 TEST_F(PaintedSize, AResizedViewGetsPicturesOfItsNewSize) {
     Open();
     ASSERT_TRUE(WaitUntil([&] { return view.Shown(fitted); }));
-    view.resize(200, 100);  // 640 x 368 fitted: 174 x 100
-    ASSERT_TRUE(WaitUntil([&] { return view.Shown(QSize(174, 100)); }));
+    view.resize(200, 100);  // 640 x 360 fitted: 178 x 100
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(QSize(178, 100)); }));
     const QImage shot = view.grab().toImage();
-    EXPECT_TRUE(IsRed(shot.pixel(13 + 20, 50)));
-    EXPECT_TRUE(IsBlue(shot.pixel(13 + 174 - 20, 50)));
+    EXPECT_TRUE(IsRed(shot.pixel(11 + 20, 50)));
+    EXPECT_TRUE(IsBlue(shot.pixel(11 + 178 - 20, 50)));
     view.resize(1280, 720);  // larger than the stream: the view scales the stream's pictures
     EXPECT_TRUE(WaitUntil([&] { return view.Shown(stream); }));
 }

@@ -29,6 +29,9 @@ TEST(CalculateDisplayRect, FitsAndCentresThePicture) {
         {{-1, 2}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}, 640.0f / 480},
         // The view's own offset is kept.
         {{0, 0}, {0, 0, 100, 100}, {10, 20, 300, 100}, {110, 20, 100, 100}, 1.0f},
+        // Fitted to less than 2 rows (columns): one is left, not none.
+        {{1, 1}, {0, 0, 4095, 2}, {0, 0, 640, 360}, {0, 179, 640, 1}, 4095.0f / 2},
+        {{1, 1}, {0, 0, 2, 4095}, {0, 0, 640, 360}, {319, 0, 1, 360}, 2.0f / 4095},
     };
     for (const Case& c : cases) {
         QRect picture = c.picture;

@@ -83,7 +83,7 @@ protected:
     }
     // The place of the view's picture, as the fitted paint computes it.
     static QRect Fitted(const TAVView& view) {
-        QRect picture = view.Bitmap().rect();
+        QRect picture(QPoint(), view.PictureSize());
         CalculateDisplayRect(view.Player()->Sar(), picture, view.rect());
         return picture;
     }
@@ -98,7 +98,9 @@ TEST_F(PictureOutput, ShowsTheClipFittedWithBlackBars) {
         ASSERT_TRUE(WaitForPicture(*view)) << filters;
         EXPECT_EQ(view->Bitmap().size(), QSize(640, 368));
         const QRect picture = Fitted(*view);
-        EXPECT_EQ(picture, QRect(52, 0, 696, 400));
+        // Fitted by its 640 x 360 of picture, not the 368 rows rounded to 16; after filters of the
+        // user's, which had the rounded rows for input, by what they made.
+        EXPECT_EQ(picture, filters.empty() ? QRect(45, 0, 710, 400) : QRect(52, 0, 696, 400));
         const QImage shot = view->grab().toImage();
         const QRgb left = shot.pixel(picture.left() + 100, 150);
         const QRgb right = shot.pixel(picture.right() - 100, 150);
@@ -228,6 +230,52 @@ TEST_F(PictureOutput, RoundedUpRowsOfAnUncompressedPictureAreBlack) {
     for (int y = 1080; y < 1088; ++y)
         for (int x = 0; x < 1920; x += 7)
             ASSERT_EQ(bitmap.pixel(x, y) & 0xFFFFFFu, 0u) << x << "," << y;
+}
+
+// A 1080p H.264 stream's pictures are rounded to 1 088 rows, the last 8 black: laid out by those,
+// the picture would be 1 270 x 715 at the top of a 1 280 x 720 view, 5 black columns left and right
+// and 5 black rows below. Laid out by its 1 080 rows it fills the view, with the view converting
+// the pictures to its painted size or not.
+TEST_F(PictureOutput, A1080pPictureFillsA720pViewToItsEdges) {
+    for (const bool convert : {false, true}) {
+        SCOPED_TRACE(convert ? "converted to the painted size" : "the stream's pictures");
+        TAVPlayer player;
+        auto view = ShownView(player);
+        view->SetConvertToPaintedSize(convert);
+        view->resize(1280, 720);
+        player.OpenMovie(MediaPath("red1080.mp4"), false, true);
+        ASSERT_TRUE(WaitForPicture(*view));
+        EXPECT_EQ(player.VideoHeight(), 1088);
+        // Twice: the second time the picture is painted as it came (converted by the paint when
+        // it is left for the view to convert), not from the bitmap the first look asked for.
+        for (int look = 1; look <= 2; ++look) {
+            SCOPED_TRACE(look);
+            if (look == 2) ServeFor(300);
+            EXPECT_EQ(view->PictureSize(), QSize(1920, 1080));
+            EXPECT_EQ(Fitted(*view), QRect(0, 0, 1280, 720));
+            const QImage shot = view->grab().toImage();
+            for (const QPoint at : {QPoint(0, 360), QPoint(1279, 360), QPoint(640, 0),
+                                    QPoint(640, 719), QPoint(0, 719), QPoint(1279, 719)})
+                EXPECT_TRUE(IsRed(shot.pixel(at)))
+                    << at.x() << "," << at.y() << " " << std::hex << shot.pixel(at);
+        }
+    }
+}
+
+// Fitted into the view, a picture 2 048 times wider than high is less than a row high: it keeps
+// one.
+TEST_F(PictureOutput, APictureFarWiderThanHighPaintsARow) {
+    TAVPlayer player;
+    auto view = ShownView(player);
+    view->resize(640, 360);
+    player.OpenMovie(MediaPath("wide4095x2.mkv"), false, true);
+    ASSERT_TRUE(WaitForPicture(*view));
+    const QRect picture = Fitted(*view);
+    EXPECT_EQ(picture, QRect(0, 179, 640, 1));
+    const QImage shot = view->grab().toImage();
+    for (int x : {0, 320, 639})
+        EXPECT_TRUE(IsRed(shot.pixel(x, 179))) << std::hex << shot.pixel(x, 179);
+    EXPECT_TRUE(IsBlack(shot.pixel(320, 178)));
 }
 
 TEST_F(PictureOutput, WithoutRgbModeTheViewSaysSoOncePerOpen) {

@@ -128,4 +128,29 @@ TEST(TinyPictureFactor, BringsTheShorterSideToSixteen) {
     EXPECT_EQ(TinyPictureFactor(0, 0), 1);
 }
 
+// The part of the graph's output that is the picture: the enlarged decoded size where the rounding
+// padded it, the whole output where it cropped or where filters of the user's came after it.
+TEST(ShownPictureSize, TheOutputWithoutTheRoundingsPadding) {
+    struct Case {
+        int width, height;  // decoded
+        const char* filters;
+        int outWidth, outHeight, shownWidth, shownHeight;
+    } cases[] = {
+        {1920, 1080, "", 1920, 1088, 1920, 1080},      {640, 360, " ", 640, 368, 640, 360},
+        {1366, 768, "", 1360, 768, 1360, 768},         {1280, 720, "", 1280, 720, 1280, 720},
+        {4095, 2, "", 32768, 16, 32760, 16},           {1, 1, "", 16, 16, 16, 16},
+        {1920, 1080, "hflip", 1920, 1088, 1920, 1088},
+    };
+    for (const Case& c : cases) {
+        TVideoGraphInput input;
+        input.width = c.width;
+        input.height = c.height;
+        int width = c.outWidth;
+        int height = c.outHeight;
+        ShownPictureSize(input, c.filters, width, height);
+        EXPECT_EQ(width, c.shownWidth) << c.width << "x" << c.height << " " << c.filters;
+        EXPECT_EQ(height, c.shownHeight) << c.width << "x" << c.height << " " << c.filters;
+    }
+}
+
 }  // namespace

@@ -234,6 +234,43 @@ TEST_F(PlayerControlTest, PositionAfterASeekIsWhereItLanded) {
     }
 }
 
+// Paused after a seek has landed, with sound, the position is the picture shown, also once steps
+// have played sound at the new place: the sound clock then has a value there, but paused it tells
+// the sound played ahead of the picture (the device's buffers), not what is shown.
+TEST_F(PlayerControlTest, PausedAfterASeekThePositionIsThePictureShownNotTheSoundClock) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return player.Position() > 0.3; }, kEventLimit));
+    ASSERT_TRUE(TAVPlayerProbe::AudioSelected(player));
+    player.Pause();
+    std::this_thread::sleep_for(100ms);
+    std::size_t before = ShownCount();
+    player.SetPosition(3.0);
+    for (int step = 0; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0) {
+            before = ShownCount();
+            player.StepForward();
+        }
+        ASSERT_TRUE(
+            WaitFor([&] { return TAVPlayerProbe::Step(player) == 0 && ShownCount() > before; },
+                    kEventLimit));
+        std::this_thread::sleep_for(100ms);
+        const double shownPts = ShownSince(before).back().pts;
+        // The video clock read at the display ran on for microseconds before the pause.
+        EXPECT_NEAR(player.Position(), shownPts, 0.001);
+        if (step > 0) {
+            // The case the rule is for: the master clock is known at the new place.
+            const TClock& sound = TAVPlayerProbe::SoundClock(player);
+            EXPECT_FALSE(std::isnan(sound.GetClock()));
+            EXPECT_GT(std::abs(sound.GetClock() - shownPts), 0.001);
+        }
+        EXPECT_TRUE(player.Paused());
+    }
+    const double held = player.Position();
+    player.Play();
+    EXPECT_TRUE(WaitFor([&] { return player.Position() > held + 0.3; }, kEventLimit));
+}
+
 TEST_F(PlayerControlTest, SecondRequestWhileOneIsPendingIsDropped) {
     // No read thread takes the request here, so it stays pending.
     TAVPlayerProbe::StreamSeek(player, 5000000, 1000000);
@@ -263,6 +300,32 @@ TEST_F(PlayerControlTest, PauseHoldsThePositionAndResumesWithoutAJump) {
     EXPECT_FALSE(player.Paused());
     EXPECT_TRUE(
         WaitFor([&] { return player.Position() > held + 0.1; }, kEventLimit));  // it plays again
+}
+
+// Pauses shorter than a picture's duration, in quick succession: the pictures go on in the time
+// played between them, and the video clock holds through each pause instead of running on.
+TEST_F(PlayerControlTest, PausesInQuickSuccessionGoOnShowingPictures) {
+    Open("seek10.mp4");
+    ASSERT_TRUE(WaitFor([&] { return ShownCount() > 5; }, kEventLimit));
+    const std::size_t before = ShownCount();
+    const double start = PlayerNow();
+    double played = 0;
+    for (int i = 0; i < 100; ++i) {
+        player.Pause();
+        std::this_thread::sleep_for(10ms);
+        const double resumed = PlayerNow();
+        player.Play();
+        std::this_thread::sleep_for(30ms);
+        played += PlayerNow() - resumed;
+    }
+    // 25 pictures a second of the time played; a third of them is far from none.
+    EXPECT_GT(static_cast<double>(ShownCount() - before), played * 25 / 3)
+        << "in " << PlayerNow() - start << " s, " << played << " s of it played";
+    player.Pause();
+    const double held = TAVPlayerProbe::VideoClock(player).GetClock();
+    std::this_thread::sleep_for(200ms);
+    player.Play();
+    EXPECT_NEAR(TAVPlayerProbe::VideoClock(player).GetClock(), held, 0.02);
 }
 
 // A pause asked for while no movie is open is not carried into the next open: opened not paused,
@@ -296,12 +359,31 @@ void PrintTo(const StepCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OpenPausedTest : public PlayerControlTest, public testing::WithParamInterface<StepCase> {};
+class OpenPausedTest : public PlayerControlTest, public testing::WithParamInterface<StepCase> {
+protected:
+    // Opened paused: the first picture only (none without pictures), still paused, the position
+    // held; a step shows one more.
+    void ExpectTheFirstPictureAndPaused(const StepCase& c);
+};
 
 TEST_P(OpenPausedTest, ShowsTheFirstPictureAndStaysPaused) {
     const StepCase& c = GetParam();
     player.SetDisableAudio(c.disableAudio);
     Open(c.movie, true);
+    ExpectTheFirstPictureAndPaused(c);
+}
+
+// The opening thread may come back late from starting the threads (a busy machine): the pause
+// holds from their start all the same.
+TEST_P(OpenPausedTest, ShowsTheFirstPictureWhenTheOpeningThreadIsSlow) {
+    const StepCase& c = GetParam();
+    player.SetDisableAudio(c.disableAudio);
+    TAVPlayerProbe::StreamOpenedHook(player) = [] { std::this_thread::sleep_for(500ms); };
+    Open(c.movie, true);
+    ExpectTheFirstPictureAndPaused(c);
+}
+
+void OpenPausedTest::ExpectTheFirstPictureAndPaused(const StepCase& c) {
     EXPECT_TRUE(
         WaitFor([&] { return TAVPlayerProbe::Step(player) == 0 && ShownCount() >= c.pictures; },
                 kEventLimit));

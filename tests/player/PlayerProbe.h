@@ -44,6 +44,7 @@ struct TAVPlayerProbe {
     // ---- requests the engine has not carried out yet ----
     static int Step(const TAVPlayer& p) { return p.FStep; }
     static std::function<void()>& StepEndHook(TAVPlayer& p) { return p.FStepEndHook; }
+    static std::function<void()>& StreamOpenedHook(TAVPlayer& p) { return p.FStreamOpenedHook; }
     static bool SeekPending(const TAVPlayer& p) { return p.FSeekReq; }
     // The pending seek's target and step (microseconds).
     static std::pair<std::int64_t, std::int64_t> PendingSeek(TAVPlayer& p) {

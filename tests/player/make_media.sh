@@ -70,6 +70,10 @@ rm -f cover.jpg subtitles.srt
 # Uncompressed red 1920 x 1080 pictures: the decoder hands out the packet's own memory, with
 # nothing after the last row.
 "${ff[@]}" -f lavfi -i color=c=red:size=1920x1080:rate=4:duration=1 -c:v rawvideo -pix_fmt yuv420p raw1080.nut
+# A picture 4 095 wide and 2 high, red (lossless, an odd width), and a red 1080p H.264 clip.
+"${ff[@]}" -f lavfi -i color=c=red:size=4095x2:rate=10:duration=1 -c:v ffv1 -pix_fmt bgr0 wide4095x2.mkv
+"${ff[@]}" -f lavfi -i color=c=red:size=1920x1080:rate=10:duration=1 -c:v libx264 -preset ultrafast \
+  -pix_fmt yuv420p red1080.mp4
 
 # Sound-path clips (PCM, so the capture can be compared byte for byte).
 # 44.1 kHz stereo noise with a tone, 0.5 s, as raw samples and as WAV from the same bytes.

@@ -311,6 +311,36 @@ TEST_F(LiveFrmTest, AFieldAddressOutsideTheNetworkProtocolsIsRefused) {
     std::remove(copy.c_str());
 }
 
+// The server closes the viewers when the publisher stops: the view empties and says "No Streams"
+// within the player's time-out, and once the stream is published again it can be chosen again.
+TEST_F(LiveFrmTest, AStreamWhosePublisherStopsEndsInNoStreamsAndCanBeChosenAgain) {
+    const int producer = OwnProducer(22);
+    InsertEvent(producer, 1, "Short Run");
+    auto publisher = std::make_unique<StreamPublisher>(PPUser(producer));
+    ASSERT_TRUE(publisher->WaitUntilPublished());
+    ShowFor(producer, 1);
+    ASSERT_TRUE(PumpUntil(HasPicture, 5s));
+    const auto timeout = std::chrono::seconds(LiveFrm->MediaPlayer->Timeout());
+
+    publisher->Stop();
+    EXPECT_TRUE(PumpUntil([] { return !LiveFrm->NoStreamLabel->isHidden(); }, timeout));
+    EXPECT_EQ(LiveFrm->NoStreamLabel->text(), "No Streams");
+    EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+    EXPECT_TRUE(LiveFrm->MediaPlayerControl->Bitmap().isNull());
+    EXPECT_TRUE(LiveFrm->MediaPlayerControl->VideoSize().isEmpty());
+
+    publisher = std::make_unique<StreamPublisher>(PPUser(producer));
+    ASSERT_TRUE(publisher->WaitUntilPublished());
+    QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
+    LiveFrm->StreamsGrid->ClickRow(0);
+    EXPECT_TRUE(LiveFrm->NoStreamLabel->isHidden());
+    EXPECT_TRUE(PumpUntil(HasPicture, 5s));
+    const QImage first = LiveFrm->MediaPlayerControl->Bitmap().copy();
+    EXPECT_TRUE(PumpUntil([&] { return LiveFrm->MediaPlayerControl->Bitmap() != first; }, 3s))
+        << "the picture stands still";
+    EXPECT_TRUE(fx->dialogs->Shown().empty()) << fx->dialogs->LastText();
+}
+
 TEST_F(LiveFrmTest, ServersThatRefuseOrNeverAnswerEndInNoStreams) {
     const int producer = OwnProducer(5);
     InsertEvent(producer, 1, "Down");

@@ -96,6 +96,7 @@ void TAVView::DisplayFrame(AVFrame* frame) {
     FPlanar.reset();
     const bool decodedAsBgra = FPlayer && FPlayer->DecodedPixelFormat() == AV_PIX_FMT_BGRA;
     const QSize size = BitmapSizeFor(frame);
+    TakePictureSize(frame, size);
     if (!size.isEmpty() && !decodedAsBgra && SharesLayout(frame, size)) {
         if (AVFrame* held = av_frame_clone(frame)) {
             FBitmap = QImage(static_cast<const uchar*>(held->data[0]), held->width, held->height,
@@ -114,6 +115,28 @@ void TAVView::DisplayFrame(AVFrame* frame) {
     if (CopyPictureToBitmap(frame, FBitmap, decodedAsBgra)) update();
 }
 
+// A picture of the stream's size tells its own size by the padding it marks as cropped; one
+// converted to the painted size is the whole bitmap, of the picture size the last one told.
+void TAVView::TakePictureSize(const AVFrame* frame, QSize bitmap) {
+    if (bitmap.isEmpty() || bitmap != FVideoSize || frame->width != bitmap.width() ||
+        frame->height != bitmap.height()) {
+        FBitmapPart = QRect();
+        return;
+    }
+    const auto shown = [](int side, std::size_t crop) {
+        return crop < static_cast<std::size_t>(side) ? side - static_cast<int>(crop) : side;
+    };
+    const QSize picture(shown(frame->width, frame->crop_left + frame->crop_right),
+                        shown(frame->height, frame->crop_top + frame->crop_bottom));
+    FPictureSize = picture == bitmap ? QSize() : picture;
+    FBitmapPart = picture == bitmap ? QRect() : QRect(QPoint(), picture);
+}
+
+QSize TAVView::PictureSize() const {
+    if (!FPictureSize.isEmpty()) return FPictureSize;
+    return FVideoSize.isEmpty() ? FBitmap.size() : FVideoSize;
+}
+
 bool TAVView::HoldPlanar(AVFrame* frame) {
     const std::optional<TFitAsk> ask = FConvertToPaintedSize ? AttachedFitAsk(frame) : std::nullopt;
     if (!ask) return false;
@@ -121,6 +144,8 @@ bool TAVView::HoldPlanar(AVFrame* frame) {
     if (!held) return true;  // out of memory: the last picture stays
     FPlanar.reset(held);
     FPlanarAsk = *ask;
+    FPictureSize = ask->picture == FVideoSize ? QSize() : ask->picture;
+    FBitmapPart = QRect();
     FBitmap = QImage();  // the last picture's buffer goes back
     FSharedBitmap = false;
     update();
@@ -138,6 +163,7 @@ void TAVView::ConvertHeldPicture() {
     if (!FConverter) FConverter = std::make_unique<TFitConverter>();
     AVFrame* converted = FConverter->Convert(FPlanar.get(), FPlanarAsk);
     FPlanar.reset();
+    FBitmapPart = QRect();
     if (!converted) return;  // black until the next picture
     FBitmap =
         QImage(static_cast<const uchar*>(converted->data[0]), converted->width, converted->height,
@@ -173,7 +199,11 @@ void TAVView::OwnBitmap() {
 }
 
 void TAVView::SetVideoSize(int width, int height) {
-    if (width <= 0 || height <= 0 || FVideoSize != QSize(width, height)) FPlanar.reset();
+    if (width <= 0 || height <= 0 || FVideoSize != QSize(width, height)) {
+        FPlanar.reset();
+        FPictureSize = QSize();
+        FBitmapPart = QRect();
+    }
     if (width <= 0 || height <= 0) {
         FBitmap = QImage();
         FSharedBitmap = false;
@@ -208,8 +238,9 @@ void TAVView::paintEvent(QPaintEvent* event) {
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FWrapMode == Fit) {
-        // Fitted by the stream's shape, also when the bitmap holds the picture at its painted size.
-        QRect picture(QPoint(), FVideoSize.isEmpty() ? FBitmap.size() : FVideoSize);
+        // Fitted by the picture's own shape (not the rounding's padding), also when the bitmap
+        // holds the picture at its painted size.
+        QRect picture(QPoint(), PictureSize());
         // Centred in the view minus its padding (contents margins); the padding shows black.
         CalculateDisplayRect(FPlayer ? FPlayer->Sar() : AVRational{0, 0}, picture, contentsRect());
         // Only the bars are filled: the picture covers the rest.
@@ -248,18 +279,25 @@ void TAVView::paintEvent(QPaintEvent* event) {
 // the visible pixels, nearest neighbour as the painter would scale without smoothing); a picture
 // of its own size, or a target the painter must convert to, goes through the painter.
 void TAVView::DrawFitted(QPainter& painter, const QRect& picture, const QRegion& region) {
+    // Only the part that holds the picture: its top left, the same rows, no copy.
+    const bool partOnly = !FBitmapPart.isEmpty() && FBitmapPart != FBitmap.rect() &&
+                          FBitmap.rect().contains(FBitmapPart);
+    const QImage source =
+        partOnly ? QImage(FBitmap.constBits(), FBitmapPart.width(), FBitmapPart.height(),
+                          FBitmap.bytesPerLine(), FBitmap.format())
+                 : FBitmap;
     QPoint offset;
-    QImage* target = picture.size() != FBitmap.size() && FBitmap.depth() == 32
+    QImage* target = picture.size() != source.size() && source.depth() == 32
                          ? DirectTarget(painter, offset)
                          : nullptr;
     if (!target) {
-        painter.drawImage(picture, FBitmap);
+        painter.drawImage(picture, source);
         return;
     }
     const QRegion visible =
         region.intersected(picture).intersected(target->rect().translated(-offset));
     for (const QRect& part : visible)
-        ScaleNearest32(FBitmap, picture.size(), part.translated(-picture.topLeft()), *target,
+        ScaleNearest32(source, picture.size(), part.translated(-picture.topLeft()), *target,
                        picture.topLeft() + offset);
 }
 

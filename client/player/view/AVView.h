@@ -33,8 +33,13 @@ public:
     // The latest picture (BGRA bytes, QImage::Format_RGB32): the picture's own buffer where its
     // layout is the bitmap's, else a copy. At the stream's size, unless ConvertToPaintedSize.
     const QImage& Bitmap() const;
-    // The stream's picture size the player last told (SetVideoSize), by which pictures are fitted.
+    // The stream's picture size the player last told (SetVideoSize): rounded up to 16 rows and
+    // columns, the bitmap's size.
     QSize VideoSize() const { return FVideoSize; }
+    // The size of the picture shown, by which it is fitted: the stream's picture without the
+    // rounding's padding (a 1080p stream's 1 088 rows are 1 080 of picture); VideoSize() until a
+    // picture says otherwise.
+    QSize PictureSize() const;
     // Off by default. On, the view tells its player the size it paints the pictures at (fitted,
     // square device pixels) and takes pictures converted to that size: Bitmap() is then the
     // painted picture, not the stream's, whenever nothing else needs the stream's.
@@ -60,6 +65,8 @@ private:
     void OwnBitmap();
     void DrawFitted(QPainter& painter, const QRect& picture, const QRegion& region);
 
+    // FPictureSize and FBitmapPart of a picture arriving for a bitmap of that size.
+    void TakePictureSize(const AVFrame* frame, QSize bitmap);
     // The size a picture arriving would need its bitmap to be.
     QSize BitmapSizeFor(const AVFrame* frame) const;
 
@@ -78,8 +85,12 @@ private:
 
     QImage FBitmap;
     bool FSharedBitmap = false;  // FBitmap is read-only over a held picture
-    // The stream's picture size (SetVideoSize), by which the picture is fitted; FBitmap is this
-    // size unless it holds a picture converted to the painted size.
+    // The stream's picture size (SetVideoSize); FBitmap is this size unless it holds a picture
+    // converted to the painted size.
     QSize FVideoSize;
+    // The latest picture's own size in the stream's pixels (without the padding), by which it is
+    // fitted, and the part of FBitmap that holds it (its top left); empty: the whole of each.
+    QSize FPictureSize;
+    QRect FBitmapPart;
     bool FConvertToPaintedSize = false;
 };
