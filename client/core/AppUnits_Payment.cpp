@@ -116,7 +116,7 @@ void MoveOpenRows(Connection& db, const TAppObj& app, const char* table, int32_t
 bool NoLineLeft(Connection& db, const TAppObj& app, const std::vector<int32_t>& recs) {
     if (recs.empty()) return false;
     Dataset q(db);
-    q.SetSQL("select Rec from wJournal where CustID = :CustID and Rec = :Rec");
+    q.SetSQL("select Rec from vJournal where CustID = :CustID and Rec = :Rec");
     for (const int32_t rec : recs) {
         BindAccount(q, app);
         q.ParamByName("Rec").SetInteger(rec);

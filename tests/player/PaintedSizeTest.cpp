@@ -143,13 +143,15 @@ TEST_F(PaintedSize, AResizedViewGetsPicturesOfItsNewSize) {
 TEST_F(PaintedSize, AViewOfTheStreamsOwnSizeConvertsThePicturesItself) {
     view.resize(stream);
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return view.Shown(stream) && view.leftToConvert; }));
+    // The picture is the stream's 640 x 360 without the rounding's rows.
+    const QSize picture{640, 360};
+    ASSERT_TRUE(WaitUntil([&] { return view.Shown(picture) && view.leftToConvert; }));
     player.Pause();
     ASSERT_TRUE(WaitUntil([&] { return player.Paused(); }));
     const QImage shot = view.grab().toImage();
     EXPECT_TRUE(IsRed(shot.pixel(40, 180)));
     EXPECT_TRUE(IsBlue(shot.pixel(600, 180)));
-    EXPECT_EQ(view.Bitmap().size(), stream);
+    EXPECT_EQ(view.Bitmap().size(), picture);
 }
 
 // A display handler is given the stream's pictures; so is every view then.

@@ -553,7 +553,7 @@ TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerDeletedTheInvoic
     EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
     coretest::OtherComputer other(fx->db);
     other.Run(
-        "delete from wJournal where CustID = 1 and ProducerID = 1 and Association = 'TBRA' and "
+        "delete from vJournal where CustID = 1 and ProducerID = 1 and Association = 'TBRA' and "
         "Event = 1 and Invoice = -1");
 
     PaymentFrm->PayBtn->click();

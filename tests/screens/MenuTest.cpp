@@ -2,6 +2,7 @@
 // selection with its pay-to-watch gate, the favourites list (same gate) and log-off.
 
 #include "client/core/AccountForgetting.h"
+#include "client/screens/kit/ForgetsTyping.h"
 #include "client/core/TimingLog.h"
 #include "client/screens/account/AccountFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
@@ -641,7 +642,8 @@ TEST_F(LogOff, ARegistrationScreenDestroyedBeforeTheLogOffIsNotAskedToForget) {
     ASSERT_TRUE(Shown(EventFrm));
     EventFrm->RegistrationBtnClick();
     ASSERT_TRUE(Shown(RegistrationFrm));
-    const void* destroyed = RegistrationFrm;
+    // Screens take their forget step through the kit's part of them.
+    const void* destroyed = static_cast<const TForgetsTyping*>(RegistrationFrm);
     EXPECT_TRUE(ForgetsAtLogOff(destroyed));
     ReturnToMain(RegistrationFrm);
     DestroyForm(RegistrationFrm);
