@@ -2,7 +2,6 @@
 // selection with its pay-to-watch gate, the favourites list (same gate) and log-off.
 
 #include "client/core/AccountForgetting.h"
-#include "client/screens/kit/ForgetsTyping.h"
 #include "client/core/TimingLog.h"
 #include "client/screens/account/AccountFrmU.h"
 #include "client/screens/account/AnimalsFrmU.h"
@@ -16,6 +15,7 @@
 #include "client/screens/event/BannerFrmU.h"
 #include "client/screens/event/EventFrmU.h"
 #include "client/screens/event/RegistrationFrmU.h"
+#include "client/screens/kit/ForgetsTyping.h"
 #include "client/screens/kit/ToolBarScreen.h"
 #include "client/shell/EventTiles.h"
 #include "client/shell/LogonFrmU.h"
