@@ -298,6 +298,8 @@ private:
     // Called by the threads and the open (P1):
     int GetMasterSyncType() const;
     double GetMasterClock() const;
+    // The master clock's time played (TClock::GetPlayed): what Position tells.
+    double GetMasterPlayed() const;
     // Video decoder thread: negative ends the thread, 0 no picture, 1 a picture.
     int GetVideoFrame(AVFrame* frame);
     // Refresh thread, one pacing pass. Returns the seconds until the next pass is needed: until the
@@ -709,6 +711,11 @@ private:
     double FLastSoundEnd = std::numeric_limits<double>::quiet_NaN();
     int FLastSoundSerial = -1;
     bool FSoundRestarted = false;
+    // The line shifts of the sound frames (mixer thread) and of the shown pictures (refresh
+    // thread) since their serial began: each restart or jump of the stamps adds the distance from
+    // the new stamps back to the end of the old line. Published with their clocks' values.
+    double FSoundLine = 0;
+    double FVideoLine = 0;
 
     // ---- the end ----
     // A decoder took the end marker (any thread); reported once the end has been played.

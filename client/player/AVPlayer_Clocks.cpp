@@ -56,6 +56,17 @@ double TAVPlayer::GetMasterClock() const {
     }
 }
 
+double TAVPlayer::GetMasterPlayed() const {
+    switch (GetMasterSyncType()) {
+        case kSyncVideo:
+            return vidclk.GetPlayed();
+        case kSyncAudio:
+            return audclk.GetPlayed();
+        default:
+            return extclk.GetPlayed();
+    }
+}
+
 void TAVPlayer::CheckExternalClockSpeed() {
     const TAVPacketQueue* videoQ = pictq ? pictq->PacketQueue() : nullptr;
     const TAVPacketQueue* soundQ = sampq ? sampq->PacketQueue() : nullptr;
@@ -86,12 +97,19 @@ void TAVPlayer::UpdateVideoPts(double pts, std::int64_t /*pos*/, int serial, dou
         FHeldLanded = true;
     }
     const TClock::Fields shown = vidclk.Read();
-    vidclk.SetClock(pts, serial);
-    if (shown.serial == serial &&
-        syncrules::StampsRestarted(shown.pts, pts, duration, FStampsMayJump)) {
+    const bool restarted = shown.serial == serial &&
+                           syncrules::StampsRestarted(shown.pts, pts, duration, FStampsMayJump);
+    if (shown.serial != serial) {
+        FVideoLine = 0;  // a seek or a new input: the stamps are the time again
+    } else if (restarted) {
+        // The new line goes on from where the last picture's time ended.
+        FVideoLine += shown.pts + duration - pts;
+    }
+    vidclk.SetClock(pts, serial, FVideoLine);
+    if (restarted) {
         // A new time line (joined clips, a restarted live stream): the external clock goes on
         // from it, so that each part plays at its own pace.
-        extclk.SetClock(pts, extclk.serial());
+        extclk.SetClock(pts, extclk.serial(), FVideoLine);
     } else {
         extclk.SyncClockToSlave(vidclk);
     }

@@ -294,6 +294,8 @@ bool TAVPlayer::OpenStream() {
     FLastSoundEnd = std::numeric_limits<double>::quiet_NaN();
     FLastSoundSerial = -1;
     FSoundRestarted = false;
+    FSoundLine = 0;
+    FVideoLine = 0;
     if (FStartTime != AV_NOPTS_VALUE) {
         std::int64_t timestamp = FStartTime;
         if (FIc->start_time != AV_NOPTS_VALUE) {

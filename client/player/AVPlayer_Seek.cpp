@@ -40,7 +40,9 @@ double TAVPlayer::Position() {
         return FEndPosition;
     }
     const std::int64_t inputStart = InputStartTime(nullptr);
-    double clock = GetMasterClock();
+    // The time played, not the stamps: after a restart or a jump of the stamps it goes on from
+    // where the last time line ended.
+    double clock = GetMasterPlayed();
     double held = FHeldPosition;
     if (!std::isnan(held)) {
         // Held until the seek has landed and the master clock runs again at the new place: paused,

@@ -198,11 +198,13 @@ void TAVPlayer::MixerAudioCallback(std::uint8_t* stream, int len) {
                     PlayerNow() >= FSoundTailAt;
     if (!std::isnan(audio_clock)) {
         const double unplayed = 2.0 * FAudioHWBufSize + audio_write_buf_size;
+        // The sound still unplayed in the buffers is told on the new line too: with its shift
+        // it is the time played on the old one.
         audclk.SetClockAt(audio_clock - unplayed / audio_tgt.bytes_per_sec, audio_clock_serial,
-                          static_cast<double>(FAudioCallbackTime) / 1000000.0);
+                          static_cast<double>(FAudioCallbackTime) / 1000000.0, FSoundLine);
         if (FSoundRestarted && !VideoSelected()) {
             // A new time line in the sound, and no pictures to take it from.
-            extclk.SetClock(audclk.GetClock(), extclk.serial());
+            extclk.SetClock(audclk.GetClock(), extclk.serial(), FSoundLine);
         } else {
             extclk.SyncClockToSlave(audclk);
         }
@@ -319,9 +321,12 @@ int TAVPlayer::AudioDecodeFrame() {
         size = data_size;
     }
     const double frameSeconds = static_cast<double>(frame->nb_samples) / frame->sample_rate;
-    if (af->serial == FLastSoundSerial &&
-        syncrules::StampsRestarted(FLastSoundEnd, af->pts, frameSeconds, FStampsMayJump)) {
+    if (af->serial != FLastSoundSerial) {
+        FSoundLine = 0;  // a seek or a new input: the stamps are the time again
+    } else if (syncrules::StampsRestarted(FLastSoundEnd, af->pts, frameSeconds, FStampsMayJump)) {
         FSoundRestarted = true;
+        // The new line goes on from where the last frame ended.
+        FSoundLine += FLastSoundEnd - af->pts;
     }
     audio_clock = std::isnan(af->pts) ? kNaN : af->pts + frameSeconds;
     audio_clock_serial = af->serial;

@@ -151,7 +151,7 @@ bool TAVReadThread::SeekStep(bool& eof) {
             // the first picture after it: that pass must not wait until the old one was due.
             p.FRefreshWake.Notify();
         }
-        p.extclk.SetClock(b.target / 1000000.0, 0);
+        p.extclk.SetClock(b.target / 1000000.0, 0, 0.0);
         // The end is played and reported again from the new place.
         p.FVideoDrained = false;
         p.FSoundDrained = false;

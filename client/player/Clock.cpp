@@ -33,6 +33,7 @@ void TClock::Publish(const Fields& f) {
     speed_.store(f.speed, std::memory_order_release);
     serial_.store(f.serial, std::memory_order_release);
     paused_.store(f.paused, std::memory_order_release);
+    line_.store(f.line, std::memory_order_release);
     seq_.store(s + 2, std::memory_order_release);
 }
 
@@ -40,7 +41,8 @@ TClock::Fields TClock::ReadLocked() const {
     return Fields{
         pts_.load(std::memory_order_relaxed),          pts_drift_.load(std::memory_order_relaxed),
         last_updated_.load(std::memory_order_relaxed), speed_.load(std::memory_order_relaxed),
-        serial_.load(std::memory_order_relaxed),       paused_.load(std::memory_order_relaxed)};
+        serial_.load(std::memory_order_relaxed),       paused_.load(std::memory_order_relaxed),
+        line_.load(std::memory_order_relaxed)};
 }
 
 TClock::Fields TClock::Read() const {
@@ -51,7 +53,8 @@ TClock::Fields TClock::Read() const {
                  last_updated_.load(std::memory_order_acquire),
                  speed_.load(std::memory_order_acquire),
                  serial_.load(std::memory_order_acquire),
-                 paused_.load(std::memory_order_acquire)};
+                 paused_.load(std::memory_order_acquire),
+                 line_.load(std::memory_order_acquire)};
         const std::uint32_t after = seq_.load(std::memory_order_relaxed);
         if (before == after && (before & 1u) == 0) {
             return f;
@@ -80,11 +83,18 @@ double TClock::GetClockAt(double now) const {
     return ValueAt(f, queue ? queue->Serial() : f.serial, now);
 }
 
+double TClock::GetPlayed() const {
+    const double now = PlayerNow();
+    const Fields f = Read();
+    const TAVPacketQueue* queue = queue_.load(std::memory_order_acquire);
+    return ValueAt(f, queue ? queue->Serial() : f.serial, now) + f.line;
+}
+
 void TClock::InitClock(const TAVPacketQueue* queue) {
     std::lock_guard lock(writer_);
     queue_.store(queue, std::memory_order_release);
     const double now = PlayerNow();
-    Publish(Fields{kNaN, kNaN - now, now, 1.0, -1, false});
+    Publish(Fields{kNaN, kNaN - now, now, 1.0, -1, false, 0.0});
 }
 
 void TClock::SetQueue(const TAVPacketQueue* queue) {
@@ -98,6 +108,17 @@ void TClock::SetClockAt(double pts, int serial, double time) {
     f.last_updated = time;
     f.pts_drift = pts - time;
     f.serial = serial;
+    Publish(f);
+}
+
+void TClock::SetClockAt(double pts, int serial, double time, double line) {
+    std::lock_guard lock(writer_);
+    Fields f = ReadLocked();
+    f.pts = pts;
+    f.last_updated = time;
+    f.pts_drift = pts - time;
+    f.serial = serial;
+    f.line = line;
     Publish(f);
 }
 
@@ -152,6 +173,7 @@ void TClock::SyncClockToSlave(const TClock& slave) {
         g.last_updated = now;
         g.pts_drift = slaveValue - now;
         g.serial = slaveSerial;
+        g.line = s.line;
         Publish(g);
     }
 }

@@ -23,6 +23,9 @@ public:
         double speed;         // 1.0 normally
         int serial;           // serial of the packets the value came from; -1 after InitClock
         bool paused;
+        // Added to the value for the time played: the stamps' jumps and restarts met since the
+        // serial began (a new time line goes on from where the last one ended). 0 at InitClock.
+        double line;
     };
 
     TClock();
@@ -38,14 +41,23 @@ public:
     // NaN when the value belongs to packets that were flushed since.
     double GetClock() const { return GetClockAt(PlayerNow()); }
     double GetClockAt(double now) const;
+    // Keeps the line shift.
     void SetClockAt(double pts, int serial, double time);
     void SetClock(double pts, int serial) { SetClockAt(pts, serial, PlayerNow()); }
+    // The same with a new line shift, published with the value.
+    void SetClockAt(double pts, int serial, double time, double line);
+    void SetClock(double pts, int serial, double line) {
+        SetClockAt(pts, serial, PlayerNow(), line);
+    }
+    // The time played: the value plus the line shift; NaN when the value is.
+    double GetPlayed() const;
     // Keeps the current reading and changes the speed from now on.
     void SetClockSpeed(double speed);
     // Sets the clock to its own current reading and serial (a pause or resume re-bases it).
     void Rebase();
     void SetPaused(bool paused);
-    // Takes the slave's value when it is known and this clock is unknown or 10 s or more away.
+    // Takes the slave's value (and line shift) when it is known and this clock is unknown or 10 s
+    // or more away.
     void SyncClockToSlave(const TClock& slave);
 
     Fields Read() const;
@@ -54,6 +66,7 @@ public:
     double speed() const { return Read().speed; }
     int serial() const { return Read().serial; }
     bool paused() const { return Read().paused; }
+    double line() const { return Read().line; }
     // The serial the clock's value must match: the bound queue's, or the clock's own.
     int QueueSerial() const;
 
@@ -70,5 +83,6 @@ private:
     std::atomic<double> speed_{1.0};
     std::atomic<int> serial_{-1};
     std::atomic<bool> paused_{false};
+    std::atomic<double> line_{0.0};
     std::atomic<const TAVPacketQueue*> queue_{nullptr};
 };
