@@ -9,7 +9,7 @@
 // and the archive is FILE copied into the vod folder.
 
 #include "bench/CountingView.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/AVView.h"
 #include "tests/support/StreamPublisher.h"
 

@@ -9,7 +9,7 @@
 //   interval plus 0.3 s.
 #include "bench/InProcessReference.h"
 #include "bench/Median.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

@@ -1,7 +1,7 @@
 // Put/get pairs per second between two threads: TAVPacketQueue against a plain mutex and
 // condition-variable queue of AVPacket pointers, in one run. Target: within 1.5x of the plain
 // queue.
-#include "client/player/AVPacketQue.h"
+#include "client/player/decoding/AVPacketQue.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -5,7 +5,7 @@
 // Usage: bench_seek_first_picture INPUT   (seek_first_picture.sh makes a 30 s 1080p clip)
 #include "bench/InProcessReference.h"
 #include "bench/Median.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

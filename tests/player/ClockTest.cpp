@@ -1,5 +1,5 @@
-#include "client/player/AVPacketQue.h"
-#include "client/player/Clock.h"
+#include "client/player/decoding/AVPacketQue.h"
+#include "client/player/engine/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sound device and the sound path of a playing player, heard through SDL's dummy and disk
 // drivers.
-#include "client/player/AVPlayer.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/sound/SoundDevice.h"
 #include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"

@@ -1,7 +1,7 @@
 // Position follows what is played where the stamps do not: segments whose stamps jump ahead, and
 // stamps that start again on one input.
-#include "client/player/AVPlayer.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/sound/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestFifo.h"
