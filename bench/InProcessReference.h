@@ -6,7 +6,7 @@
 // conversion of the first picture to the 32-bit BGRA that the player's views are given.
 
 #include "client/player/FFmpeg.h"
-#include "client/player/OpenChoices.h"
+#include "client/player/engine/OpenChoices.h"
 
 #include <chrono>
 #include <string>

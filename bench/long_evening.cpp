@@ -10,7 +10,7 @@
 
 #include "bench/BenchProgram.h"
 #include "bench/CountingView.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/AVView.h"
 #include "tests/support/StreamPublisher.h"
 

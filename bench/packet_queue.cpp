@@ -2,7 +2,7 @@
 // condition-variable queue of AVPacket pointers, in one run. Target: within 1.5x of the plain
 // queue.
 #include "bench/BenchProgram.h"
-#include "client/player/AVPacketQue.h"
+#include "client/player/decoding/AVPacketQue.h"
 
 #include <chrono>
 #include <condition_variable>

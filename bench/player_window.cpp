@@ -20,10 +20,10 @@
 #include <string>
 
 #include "bench/CountingView.h"
-#include "client/player/AVPlayer.h"
-#include "client/player/OwnInputs.h"
 #include "client/player/PlayerThread.h"
-#include "client/player/ScreenCapWin.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/inputs/OwnInputs.h"
+#include "client/player/inputs/ScreenCapWin.h"
 #include "client/player/view/AVView.h"
 #include "platform/ui/Guard.h"
 

@@ -7,7 +7,7 @@
 #include "bench/BenchProgram.h"
 #include "bench/InProcessReference.h"
 #include "bench/Median.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

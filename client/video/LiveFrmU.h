@@ -3,7 +3,7 @@
 // client's own player, its other cameras, the live comments on it, a standings panel, and Join,
 // which ties the viewer's own stream to the event.
 
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/screens/event/ClassRoundChoosers.h"
 #include "client/screens/kit/OutsideText.h"
 #include "client/screens/kit/ToolBarScreen.h"

@@ -5,7 +5,7 @@
 #include "client/core/DoruModU.h"
 #include "client/core/MediaHost.h"
 #include "client/core/ScreenNames.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/AVView.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/kit/Formats.h"

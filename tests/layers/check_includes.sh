@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Each folder may include only the folders of its own layer and those below it:
 #   client/shell > client/video > client/screens > client/core > client/player, common > platform
+# and within the player, each part only the parts below it:
+#   view > engine > inputs > pictures, decoding, sound > the files of client/player itself
 # Prints every include that reaches up and exits 1 when there is one.
 set -u
 top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -16,6 +18,15 @@ rules=(
   "client/screens:client/(video|shell)/"
   "client/video:client/shell/"
   "updater:client/"
+  "client/player/engine:client/player/view/"
+  "client/player/inputs:client/player/(engine|view|sound)/"
+  "client/player/pictures:client/player/(engine|view|inputs|decoding|sound)/"
+  "client/player/decoding:client/player/(engine|view|inputs|pictures|sound)/"
+  "client/player/sound:client/player/(engine|view|inputs|pictures|decoding)/"
+)
+# The same for the files of a folder itself, not its subfolders.
+flat_rules=(
+  "client/player:client/player/(engine|view|inputs|pictures|decoding|sound)/"
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%:*}
@@ -23,6 +34,18 @@ for rule in "${rules[@]}"; do
   [ -d "$folder" ] || continue
   found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($forbidden)" "$folder" \
             --include='*.h' --include='*.cpp' || true)
+  if [ -n "$found" ]; then
+    echo "$folder includes a layer above it:"
+    echo "$found"
+    status=1
+  fi
+done
+for rule in "${flat_rules[@]}"; do
+  folder=${rule%%:*}
+  forbidden=${rule#*:}
+  [ -d "$folder" ] || continue
+  found=$(find "$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -exec \
+            grep -nHE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($forbidden)" {} + || true)
   if [ -n "$found" ]; then
     echo "$folder includes a layer above it:"
     echo "$found"

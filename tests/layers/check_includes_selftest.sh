@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check itself: a product name planted in a copy of the platform layer is caught, and a
-# platform layer without one passes.
+# platform layer without one passes; so is an include of the player's engine planted in one of its
+# lower parts.
 set -u
 check="$(cd "$(dirname "$0")" && pwd)/check_includes.sh"
 work=$(mktemp -d)
@@ -19,5 +20,19 @@ for planted in 'std::string database = "Corvella";' '// opens the Tavrolan setti
   fi
 done
 rm -f "$work/platform/db/Planted.h"
-[ $status -eq 0 ] && echo "the check catches product names"
+# The player's parts: an include of a part above, in a part or in the files they share, is caught;
+# one of a part below passes.
+mkdir -p "$work/client/player/pictures" "$work/client/player/engine"
+echo '#include "client/player/FFmpeg.h"' > "$work/client/player/pictures/Below.h"
+echo '#include "client/player/pictures/Below.h"' > "$work/client/player/engine/Above.h"
+bash "$check" "$work" >/dev/null || { echo "parts including only parts below failed the check"; exit 1; }
+for planted in client/player/pictures/Planted.h client/player/Planted.h; do
+  echo '#include "client/player/engine/Above.h"' > "$work/$planted"
+  if bash "$check" "$work" >/dev/null; then
+    echo "not caught: $planted includes the engine"
+    status=1
+  fi
+  rm -f "$work/$planted"
+done
+[ $status -eq 0 ] && echo "the check catches product names and the player's upward includes"
 exit $status

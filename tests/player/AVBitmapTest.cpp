@@ -1,4 +1,4 @@
-#include "client/player/AVBitmap.h"
+#include "client/player/pictures/AVBitmap.h"
 
 #include <gtest/gtest.h>
 

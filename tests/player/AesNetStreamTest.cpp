@@ -1,9 +1,9 @@
 // The encrypted network stream over the project's web server: a transport stream encrypted with
 // openssl (AES-128, ECB, no padding) is served from a folder of the web root made for the test.
-#include "client/player/AVPlayer.h"
-#include "client/player/OwnInputs.h"
-#include "client/player/StreamProtocol.h"
-#include "client/player/avlib.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/engine/avlib.h"
+#include "client/player/inputs/OwnInputs.h"
+#include "client/player/inputs/StreamProtocol.h"
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestMedia.h"

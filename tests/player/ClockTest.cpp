@@ -1,5 +1,5 @@
-#include "client/player/AVPacketQue.h"
-#include "client/player/Clock.h"
+#include "client/player/decoding/AVPacketQue.h"
+#include "client/player/engine/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,28 @@ TEST(ClockTest, PausedClockStandsStill) {
     clock.SetPaused(false);
     clock.Rebase();  // resume: the reading goes on from now
     EXPECT_NEAR(clock.GetClockAt(clock.last_updated() + 1.0), clock.pts() + 1.0, 1e-9);
+}
+
+// The time played is the value plus the line shift set with it; updates without one keep it, and
+// a clock that takes its slave's value takes its shift too.
+TEST(ClockTest, TheTimePlayedIsTheValueOnItsLine) {
+    TClock clock;
+    clock.InitClock(nullptr);
+    EXPECT_EQ(clock.line(), 0.0);
+    clock.SetPaused(true);
+    clock.SetClockAt(2.0, 0, 100.0, 8.0);  // stamps that started again 8 s ago
+    EXPECT_DOUBLE_EQ(clock.GetClock(), 2.0);
+    EXPECT_DOUBLE_EQ(clock.GetPlayed(), 10.0);
+    clock.SetClockAt(2.5, 0, 100.5);
+    EXPECT_DOUBLE_EQ(clock.GetPlayed(), 10.5);
+    TClock follower;
+    follower.InitClock(nullptr);
+    follower.SyncClockToSlave(clock);
+    follower.SetPaused(true);
+    EXPECT_DOUBLE_EQ(follower.line(), 8.0);
+    clock.InitClock(nullptr);
+    EXPECT_EQ(clock.line(), 0.0);
+    EXPECT_TRUE(std::isnan(clock.GetPlayed()));
 }
 
 TEST(ClockTest, ValueOfFlushedPacketsReadsUnknown) {

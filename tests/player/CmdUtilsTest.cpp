@@ -1,5 +1,5 @@
-#include "client/player/AVStreamProperties.h"
-#include "client/player/CmdUtils.h"
+#include "client/player/decoding/AVStreamProperties.h"
+#include "client/player/engine/CmdUtils.h"
 
 #include "tests/player/TestMedia.h"
 

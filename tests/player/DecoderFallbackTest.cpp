@@ -1,6 +1,6 @@
 // A decoder that fails its first packets (a hardware decoder without working hardware) hands
 // over to the software decoder, which is given those packets again and shows every picture.
-#include "client/player/Decoder.h"
+#include "client/player/decoding/Decoder.h"
 
 #include "tests/player/TestMedia.h"
 

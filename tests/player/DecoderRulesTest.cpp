@@ -1,8 +1,8 @@
 // Decoder rules that only show with media whose decoding order differs from its display order,
 // with several threads, or when a marker reaches the wrong decoder; and the frame-ring and
 // packet-queue seams the player's threads rely on.
-#include "client/player/Decoder.h"
 #include "client/player/PlayerThread.h"
+#include "client/player/decoding/Decoder.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/support/Watchdog.h"

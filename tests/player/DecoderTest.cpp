@@ -1,5 +1,5 @@
 #include "client/player/AVLogBridge.h"
-#include "client/player/Decoder.h"
+#include "client/player/decoding/Decoder.h"
 
 #include "tests/player/TestMedia.h"
 

@@ -1,4 +1,4 @@
-#include "client/player/FilterGraph.h"
+#include "client/player/pictures/FilterGraph.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>

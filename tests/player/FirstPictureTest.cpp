@@ -1,7 +1,7 @@
 // The first picture of each serial from a frame-threaded decoder: it comes out after the key
 // frame alone, and every picture still comes out once and in order.
-#include "client/player/Decoder.h"
-#include "client/player/OpenChoices.h"
+#include "client/player/decoding/Decoder.h"
+#include "client/player/engine/OpenChoices.h"
 
 #include "tests/player/TestMedia.h"
 

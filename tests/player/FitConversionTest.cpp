@@ -1,6 +1,6 @@
 // Pictures converted straight to the painted size: when that happens, and that the picture is
 // the one a full-size conversion painted by the view's nearest-neighbour scaling would show.
-#include "client/player/FitConversion.h"
+#include "client/player/pictures/FitConversion.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -15,8 +15,8 @@ extern "C" {
 #include <memory>
 #include <stdexcept>
 
-#include "client/player/FilterGraph.h"
-#include "client/player/PictureGeometry.h"
+#include "client/player/pictures/FilterGraph.h"
+#include "client/player/pictures/PictureGeometry.h"
 
 namespace {
 

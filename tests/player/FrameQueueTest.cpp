@@ -1,4 +1,4 @@
-#include "client/player/FrameQueue.h"
+#include "client/player/decoding/FrameQueue.h"
 
 #include <gtest/gtest.h>
 

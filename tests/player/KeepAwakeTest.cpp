@@ -1,5 +1,5 @@
 // Keep-awake over D-Bus, on a private session bus with a stand-in screen-saver service.
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 #include "platform/os/KeepAwake.h"
 #include "tests/player/PlayerProbe.h"

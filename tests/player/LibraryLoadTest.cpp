@@ -1,6 +1,6 @@
 #include "client/player/AVLogBridge.h"
 #include "client/player/FFmpeg.h"
-#include "client/player/avlib.h"
+#include "client/player/engine/avlib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Inputs that are not plain files: a live RTMP stream from a private streaming server, an HTTP
 // server that stops sending half-way, and a video stream whose decoder dies while the sound plays.
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

@@ -1,7 +1,7 @@
 // Live streams of the project's streaming server (nginx-rtmp, started by services/start.sh): a
 // stream whose publisher stops, a seek the live input cannot take, pauses in quick succession.
-#include "client/player/AVPlayer.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/sound/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

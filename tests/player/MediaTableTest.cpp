@@ -1,6 +1,6 @@
 // Inputs a viewer may meet, made with the ffmpeg command line: each opens (and shows its picture
 // when it has one) or is refused with the open's own message, and closes within a bound.
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestMedia.h"

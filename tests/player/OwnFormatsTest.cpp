@@ -1,9 +1,9 @@
 // The media library's own input formats: bitmaps the program draws and ALAC frames it queues.
-#include "client/player/AVPlayer.h"
-#include "client/player/AirAudio.h"
-#include "client/player/BitmapCap.h"
-#include "client/player/OwnInputs.h"
-#include "client/player/avlib.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/engine/avlib.h"
+#include "client/player/inputs/AirAudio.h"
+#include "client/player/inputs/BitmapCap.h"
+#include "client/player/inputs/OwnInputs.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

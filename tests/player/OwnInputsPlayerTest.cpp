@@ -1,9 +1,9 @@
 // The player over the media library's own inputs: in-process stream addresses, refused
 // addresses, the protocol whitelist, and closing while a nested connection stalls.
-#include "client/player/AVPlayer.h"
-#include "client/player/DownloadProtocol.h"
-#include "client/player/OwnInputs.h"
-#include "client/player/StreamProtocol.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/inputs/DownloadProtocol.h"
+#include "client/player/inputs/OwnInputs.h"
+#include "client/player/inputs/StreamProtocol.h"
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestMedia.h"

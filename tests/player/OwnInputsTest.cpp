@@ -1,11 +1,11 @@
 // The media library's own inputs without a player: source handles, protocol lists, the AES block
 // routine, the memory stream a writer feeds, and the copying protocols over local files.
-#include "client/player/BufferProtocol.h"
-#include "client/player/DownloadProtocol.h"
-#include "client/player/OwnInputs.h"
-#include "client/player/StreamProtocol.h"
-#include "client/player/aes.h"
-#include "client/player/avlib.h"
+#include "client/player/engine/avlib.h"
+#include "client/player/inputs/BufferProtocol.h"
+#include "client/player/inputs/DownloadProtocol.h"
+#include "client/player/inputs/OwnInputs.h"
+#include "client/player/inputs/StreamProtocol.h"
+#include "client/player/inputs/aes.h"
 
 #include "tests/player/TestMedia.h"
 

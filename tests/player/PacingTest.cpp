@@ -1,7 +1,7 @@
 // Picture pacing of a playing player against its sound clock, with a display slower than the
 // pictures.
-#include "client/player/AVPlayer.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/sound/SoundDevice.h"
 #include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"

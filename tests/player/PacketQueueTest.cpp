@@ -1,4 +1,4 @@
-#include "client/player/AVPacketQue.h"
+#include "client/player/decoding/AVPacketQue.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "client/player/AVPlayer.h"
-#include "client/player/FitConversion.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/pictures/FitConversion.h"
 #include "client/player/view/AVView.h"
 #include "client/player/view/UiDispatcher.h"
 #include "platform/ui/Synchronize.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/player/PictureCopy.h"
+#include "client/player/pictures/PictureCopy.h"
 
 namespace {
 

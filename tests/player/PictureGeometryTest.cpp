@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/player/PictureGeometry.h"
+#include "client/player/pictures/PictureGeometry.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "client/player/AVPlayer.h"
-#include "client/player/PictureGeometry.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/pictures/PictureGeometry.h"
 #include "client/player/view/AVView.h"
 #include "client/player/view/UiDispatcher.h"
 #include "platform/ui/DialogRecorder.h"

@@ -1,7 +1,7 @@
 // Every picture size and the common decoded formats go through the video graph: the picture
 // leaves it at sizes that are multiples of 16 and shows its own colour, not black.
-#include "client/player/FilterGraph.h"
-#include "client/player/PictureGeometry.h"
+#include "client/player/pictures/FilterGraph.h"
+#include "client/player/pictures/PictureGeometry.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>

@@ -1,7 +1,7 @@
 // The controls of an open movie: position, seeking, pause, step, stream and program switches.
-#include "client/player/AVPlayer.h"
-#include "client/player/SeekRules.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/engine/SeekRules.h"
+#include "client/player/sound/SoundDevice.h"
 #include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"

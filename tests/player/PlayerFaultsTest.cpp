@@ -1,9 +1,9 @@
 // The player after a close, from inside its error handler, through failed stream switches and
 // without a sound device: what must never crash, hang, mute or keep playing the wrong thing.
-#include "client/player/AVPlayer.h"
-#include "client/player/FrameQueue.h"
-#include "client/player/ReadRules.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/decoding/FrameQueue.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/engine/ReadRules.h"
+#include "client/player/sound/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 #include "tests/player/PlayerProbe.h"
 

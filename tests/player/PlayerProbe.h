@@ -3,7 +3,7 @@
 // few pieces they run or set up by hand, that the player's interface does not show. Each entry
 // says what it reaches; nothing of the player's own code goes through here.
 
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 
 extern "C" {
 #include <libavutil/time.h>

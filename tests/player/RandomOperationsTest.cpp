@@ -2,8 +2,8 @@
 // play, step, stream and program changes, close, and the getters in between. Seeded, so that a
 // failure can be replayed (TAVROLAN_RANDOM_SEED); bounded in operations and in time. Under the
 // thread sanitizer (scripts/test.sh) every data race it meets ends the run.
-#include "client/player/AVPlayer.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/sound/SoundDevice.h"
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/TestMedia.h"

@@ -1,5 +1,5 @@
 // The read thread's decisions as tables: the gate, the seek bounds, the play range, the marker.
-#include "client/player/ReadRules.h"
+#include "client/player/engine/ReadRules.h"
 
 #include <gtest/gtest.h>
 

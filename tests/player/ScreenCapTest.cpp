@@ -1,9 +1,9 @@
 // The desktop-region input format against an X server of the test's own (Xvfb on :66).
 #include "client/player/AVLogBridge.h"
-#include "client/player/AVPlayer.h"
-#include "client/player/OwnInputs.h"
-#include "client/player/ScreenCapWin.h"
-#include "client/player/avlib.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/engine/avlib.h"
+#include "client/player/inputs/OwnInputs.h"
+#include "client/player/inputs/ScreenCapWin.h"
 #include "client/player/view/UiDispatcher.h"
 
 #include "tests/player/Waits.h"

@@ -1,12 +1,13 @@
 // The sound device and the sound path of a playing player, heard through SDL's dummy and disk
 // drivers.
-#include "client/player/AVPlayer.h"
-#include "client/player/SoundDevice.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/sound/SoundDevice.h"
 #include "tests/player/PlayerProbe.h"
 
 #include "tests/player/TestMedia.h"
 #include "tests/player/Timing.h"
 #include "tests/player/Waits.h"
+#include "tests/support/TempPath.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -64,11 +65,13 @@ protected:
             std::filesystem::remove(capture);
         }
     }
-    // The disk driver writes what the device plays; 23 ms per chunk keeps it near real time.
+    // The disk driver writes what the device plays; 23 ms per chunk keeps it near real time. The
+    // file is this test's own: a name from the process id alone was shared with a test of
+    // another pid namespace (another container with the same temporary folder), whose sound
+    // then came into the capture, or which removed it.
     void CaptureSound() {
-        capture = (std::filesystem::temp_directory_path() /
-                   ("tavrolan-sound-" + std::to_string(getpid()) + ".raw"))
-                      .string();
+        if (!capture.empty()) std::filesystem::remove(capture);
+        capture = testsupport::UniqueTempFile("tavrolan-sound", ".raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "23", 1);
@@ -103,6 +106,18 @@ protected:
 long Find(const std::vector<std::uint8_t>& haystack, const std::uint8_t* needle, std::size_t size) {
     const auto it = std::search(haystack.begin(), haystack.end(), needle, needle + size);
     return it == haystack.end() ? -1 : static_cast<long>(it - haystack.begin());
+}
+
+// Two captures, of this process or of any other, never write into one file.
+TEST_F(SoundPathTest, EachCaptureHasAFileOfItsOwn) {
+    CaptureSound();
+    const std::string first = capture;
+    EXPECT_TRUE(std::filesystem::exists(first));  // taken at once: no other process gets the name
+    const std::string kept = first + ".kept";
+    std::filesystem::rename(first, kept);
+    CaptureSound();
+    EXPECT_NE(capture, first);
+    std::filesystem::remove(kept);
 }
 
 int RefusedRate = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/player/SubtitleBlend.h"
+#include "client/player/pictures/SubtitleBlend.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "client/player/SyncRules.h"
+#include "client/player/engine/SyncRules.h"
 
 #include <gtest/gtest.h>
 

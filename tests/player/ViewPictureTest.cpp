@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "client/player/RefreshWake.h"
+#include "client/player/engine/RefreshWake.h"
 #include "client/player/view/AVView.h"
 #include "tests/player/TestMedia.h"
 

@@ -43,6 +43,36 @@ done
 cat part1.ts part2.ts > joined.ts
 rm -f part1.ts part2.ts
 
+# The same joined from two 3 s clips (a restart of the stamps on one input).
+for part in 1 2; do
+  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=3 \
+    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 \
+    -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a mp2 -b:a 64k -shortest \
+    -f mpegts restart$part.ts
+done
+cat restart1.ts restart2.ts > restart.ts
+rm -f restart1.ts restart2.ts
+
+# HLS of three 2 s segments whose stamps jump (they start at 0, 100 and 200 s), listed with and
+# without #EXT-X-DISCONTINUITY.
+for i in 0 1 2; do
+  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=2 \
+    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 \
+    -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a mp2 -b:a 64k -shortest \
+    -output_ts_offset $(( i * 100 )) -f mpegts jump$i.ts
+done
+for list in jumps jumps_disc; do
+  {
+    printf '#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n'
+    printf '#EXT-X-PLAYLIST-TYPE:VOD\n'
+    for i in 0 1 2; do
+      if [ "$list" = jumps_disc ] && [ "$i" -gt 0 ]; then printf '#EXT-X-DISCONTINUITY\n'; fi
+      printf '#EXTINF:2.000,\njump%d.ts\n' "$i"
+    done
+    printf '#EXT-X-ENDLIST\n'
+  } > $list.m3u8
+done
+
 # 6 s of mono sound at 8 kHz (WAV).
 "${ff[@]}" -f lavfi -i sine=frequency=440:sample_rate=8000:duration=6 -ac 1 -c:a pcm_s16le \
   mono8k6s.wav

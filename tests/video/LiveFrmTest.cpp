@@ -7,7 +7,7 @@
 #include "client/core/ScreenArrival.h"
 #include "client/core/ScreenNames.h"
 #include "client/core/ScreenTable.h"
-#include "client/player/DownloadProtocol.h"
+#include "client/player/inputs/DownloadProtocol.h"
 #include "client/player/view/AVView.h"
 #include "client/screens/Navigator.h"
 #include "client/screens/event/EventFrmU.h"

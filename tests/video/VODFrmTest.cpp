@@ -7,7 +7,7 @@
 #include "tests/video/VODFixture.h"
 
 #include "client/core/DoruModU.h"
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/AVView.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/LayoutGrid.h"

@@ -5,7 +5,7 @@
 
 #include "tests/video/VODFixture.h"
 
-#include "client/player/AVPlayer.h"
+#include "client/player/engine/AVPlayer.h"
 #include "client/player/view/AVView.h"
 #include "tests/player/PlayerProbe.h"
 #include "tests/support/StreamPublisher.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "client/player/PictureCopy.h"
-#include "client/player/PictureGeometry.h"
-#include "client/player/avlib.h"
+#include "client/player/engine/avlib.h"
+#include "client/player/pictures/PictureCopy.h"
+#include "client/player/pictures/PictureGeometry.h"
 #include "client/player/view/NearestScale.h"
 #include "client/player/view/UiDispatcher.h"
 

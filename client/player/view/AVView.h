@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "client/player/AVPlayer.h"
-#include "client/player/FitConversion.h"
+#include "client/player/engine/AVPlayer.h"
+#include "client/player/pictures/FitConversion.h"
 
 class TAVView : public QWidget, public IAVView, public IAVPaintedSize {
     Q_OBJECT
