@@ -12,6 +12,7 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/event/EventFrmU.h"
 #include "client/screens/kit/DatasetGrid.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/shell/MainFrmU.h"
 #include "client/shell/ScreenRegistry.h"
 #include "client/video/LiveFrmU.h"
@@ -617,9 +618,12 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
     bool found = false;
-    for (QLineEdit* field : LiveFrm->StreamsGrid->findChildren<QLineEdit*>("ENameFld")) {
+    for (TElidedLabel* field : LiveFrm->StreamsGrid->findChildren<TElidedLabel*>("ENameFld")) {
         if (field->text().toStdString() != name) continue;
         found = true;
+        EXPECT_EQ(field->textFormat(), Qt::PlainText);
+        ASSERT_NE(field->ShownText(), field->text()) << "the name fits its row: no hint to read";
+        field->grab();  // painted: the hint is set
         QTextDocument tip;
         tip.setHtml(field->toolTip());
         EXPECT_EQ(tip.toPlainText().toStdString(), name) << field->toolTip().toStdString();
