@@ -509,6 +509,11 @@ void TLiveFrm::ForgetChosenStream() {
     ClearComments();
 }
 
+void TLiveFrm::ForgetAccount() {
+    ForgetChosenStream();
+    OfferComments();
+}
+
 void TLiveFrm::OfferComments() {
     CommentEdit->setEnabled(StreamChosen());
     PostCommentButton->setEnabled(StreamChosen());

@@ -2,6 +2,7 @@
 // play (pictures grabbed from the view), field streams that switch, camera buttons, comments,
 // Join, the standings panel, and servers that refuse or never answer.
 
+#include "client/core/AccountForgetting.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/ScreenArrival.h"
@@ -431,6 +432,35 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
     EXPECT_EQ(fx->CountRows("select * from WLIVESTREAMCOMMENTS where PRODID = " +
                             std::to_string(next) + " and COMMENT = 'Posted on the stream'"),
               1);
+}
+
+// After a log-off the next account meets the same event's streams unchosen: the list and the
+// line to choose one, no picture, no camera, no comment of the stream the first account watched.
+TEST_F(LiveFrmTest, TheNextAccountMeetsTheEventsStreamsUnchosen) {
+    const int producer = OwnProducer(32);
+    InsertEvent(producer, 1, "Arena One");
+    InsertEvent(producer, 2, "Arena Two");
+    fx->Execute("update wEvents set TPID = " + std::to_string(producer) +
+                ", TEvent = 1 where ProducerID = " + std::to_string(producer) + " and Event = 2");
+    fx->Execute(
+        "insert into WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, "
+        "USERNAME) values (" +
+        std::to_string(producer) + ", 1, 'Seen by the first', CURRENT_TIMESTAMP, 3, 'Gale')");
+    ShowFor(producer, 1);
+    LiveFrm->StreamsGrid->ClickRow(0);
+    ASSERT_EQ(LiveFrm->iCurrentStreamProdID, producer);
+    LiveFrm->Hide();
+
+    ForgetAccountInScreens();
+    ShowFor(producer, 1);
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, 0);
+    EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+    EXPECT_TRUE(LiveFrm->CameraButtons().empty());
+    EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_FALSE(LiveFrm->ChooseStreamLabel->isHidden());
+    EXPECT_TRUE(
+        LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").isEmpty());
+    EXPECT_FALSE(LiveFrm->PostCommentButton->isEnabled());
 }
 
 // Stands in for the remote-stream screen: what Join hands it.
