@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QToolButton>
@@ -251,6 +252,51 @@ TEST_F(LongNames, EveryScreenKeepsItsWindowAndRoomForItsControls) {
     fx->Execute("update wEvents set EName = 'Short' where ProducerID = 2");
     UseEvent(2, "PYSL", 1);
     for (const ShownScreen& s : Screens()) ExpectKeepsItsWindow(s);
+}
+
+// A drop-down's list of long names drops down inside the window, its items shortened there.
+TEST_F(LongNames, TheListsOfTheDropDownsStayInsideTheirWindow) {
+    LengthenEveryName();
+    SignIn();
+    UseEvent(1, "TBRA", 3);
+    struct Case {
+        const char* what;
+        std::function<QComboBox*()> open;
+    };
+    const Case cases[] = {
+        {"family member to register",
+         [] {
+             Shown(RegistrationFrm);
+             RegistrationFrm->NamesComboEnter();
+             return RegistrationFrm->NamesCombo;
+         }},
+        {"archive",
+         [] {
+             Shown(VODFrm);
+             VODFrm->VodComboEnter();
+             return VODFrm->VodCombo;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QComboBox* combo = c.open();
+        ASSERT_GT(combo->count(), 0);
+        QWidget* window = combo->window();
+        window->move(-50, 50);  // its right edge on the screen, short of the screen's
+        QApplication::processEvents();
+        combo->showPopup();
+        QApplication::processEvents();
+        QWidget* list = combo->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        const int windowRight = window->mapToGlobal(QPoint(window->width(), 0)).x();
+        EXPECT_LE(list->geometry().right() + 1, windowRight)
+            << "the list reaches " << list->geometry().right() + 1 - windowRight << " px past ("
+            << list->geometry().left() << ".." << list->geometry().right() << ", window ends at "
+            << windowRight << ")";
+        combo->hidePopup();
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), kWindow);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "client/screens/kit/Widgets.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -47,9 +49,42 @@ QString LiteralCaption(const std::string& text) {
     return LiteralCaption(QString::fromStdString(text));
 }
 
+namespace {
+
+// Keeps a drop-down's list inside the drop-down's window: the list is sized for its longest item
+// when it drops down, and is narrowed to the window's right edge then.
+class ListInsideWindow : public QObject {
+public:
+    explicit ListInsideWindow(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Placed for the screen while it shows (the platform may move it once more).
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
+        auto* list = qobject_cast<QWidget*>(watched);
+        const QWidget* window = combo_->window();
+        if (list == nullptr || window == nullptr || !list->isVisible()) return false;
+        const int windowRight = window->mapToGlobal(QPoint(window->width(), 0)).x();
+        QRect shown = list->geometry();
+        if (shown.left() + shown.width() > windowRight && windowRight > shown.left()) {
+            shown.setWidth(windowRight - shown.left());
+            list->setGeometry(shown);
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+};
+
+}  // namespace
+
 void ElideItems(QComboBox* combo) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(2 * kNarrowestInCharacters);
+    combo->view()->setTextElideMode(Qt::ElideRight);
+    combo->view()->window()->installEventFilter(new ListInsideWindow(combo));
 }
 
 TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {

@@ -16,7 +16,8 @@ QString LiteralCaption(const QString& text);
 QString LiteralCaption(const std::string& text);
 
 // A drop-down of such texts never widens for its longest item: the chosen one is shortened to the
-// drop-down's width, the list that drops down shows them in its own width.
+// drop-down's width, and the list that drops down ends at the window's right edge, shortening
+// longer items with "...".
 void ElideItems(QComboBox* combo);
 
 // A button whose caption is such a text: painted shortened with "..." to the button's width (the
