@@ -27,6 +27,7 @@
 #include "client/screens/event/ResultsFrmU.h"
 #include "client/screens/event/ScheduleFrmU.h"
 #include "client/screens/event/StandingsFrmU.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/shell/MainFrmU.h"
 #include "client/video/LiveFrmU.h"
 #include "client/video/VODFrmU.h"
@@ -281,6 +282,11 @@ TEST_F(LongNames, TheListsOfTheDropDownsStayInsideTheirWindow) {
         SCOPED_TRACE(c.what);
         QComboBox* combo = c.open();
         ASSERT_GT(combo->count(), 0);
+        // The chosen long name is drawn shortened to the field.
+        combo->setCurrentIndex(combo->count() - 1);
+        const QString shown = ShownChoice(*combo);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LT(combo->fontMetrics().horizontalAdvance(shown), combo->width());
         QWidget* window = combo->window();
         window->move(-50, 50);  // its right edge on the screen, short of the screen's
         QApplication::processEvents();

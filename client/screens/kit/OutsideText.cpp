@@ -3,9 +3,13 @@
 #include "client/screens/kit/Widgets.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QTextLayout>
@@ -78,6 +82,40 @@ private:
     QComboBox* combo_;
 };
 
+// Draws a drop-down's chosen item shortened to its field (the platform's look clips it there).
+class ShortenedChoice : public QProxyStyle {
+public:
+    ShortenedChoice() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (element != CE_ComboBoxLabel || box == nullptr || box->editable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox shortened(*box);
+        shortened.currentText = ShortenedTo(*box, widget);
+        QProxyStyle::drawControl(element, &shortened, painter, widget);
+    }
+
+    QString ShortenedTo(const QStyleOptionComboBox& box, const QWidget* widget) const {
+        QRect field = subControlRect(CC_ComboBox, &box, SC_ComboBoxEditField, widget);
+        if (!box.currentIcon.isNull()) field.setLeft(field.left() + box.iconSize.width() + 4);
+        return box.fontMetrics.elidedText(box.currentText, Qt::ElideRight,
+                                          std::max(0, field.width() - 2));
+    }
+};
+
+ShortenedChoice* ShortenedChoiceStyle() {
+    static QPointer<ShortenedChoice> style;
+    if (style.isNull()) {
+        style = new ShortenedChoice;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 }  // namespace
 
 void ElideItems(QComboBox* combo) {
@@ -85,6 +123,19 @@ void ElideItems(QComboBox* combo) {
     combo->setMinimumContentsLength(2 * kNarrowestInCharacters);
     combo->view()->setTextElideMode(Qt::ElideRight);
     combo->view()->window()->installEventFilter(new ListInsideWindow(combo));
+    combo->setStyle(ShortenedChoiceStyle());
+}
+
+QString ShownChoice(const QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.currentText = combo.currentText();
+    option.currentIcon = combo.itemIcon(combo.currentIndex());
+    option.iconSize = combo.iconSize();
+    option.subControls = QStyle::SC_All;
+    if (combo.style() != ShortenedChoiceStyle()) return option.currentText;
+    return ShortenedChoiceStyle()->ShortenedTo(option, &combo);
 }
 
 TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {

@@ -19,6 +19,8 @@ QString LiteralCaption(const std::string& text);
 // drop-down's width, and the list that drops down ends at the window's right edge, shortening
 // longer items with "...".
 void ElideItems(QComboBox* combo);
+// The chosen item as such a drop-down draws it now (shortened with "..." to its field).
+QString ShownChoice(const QComboBox& combo);
 
 // A button whose caption is such a text: painted shortened with "..." to the button's width (the
 // whole caption in its tool tip), its "&" shown; text() stays the whole caption. It asks for the
