@@ -213,10 +213,11 @@ QWidget* TLiveFrm::BuildStreamsPanel() {
     StreamsGrid = new platform::ui::TLayoutGrid(StreamsPanel, "StreamsGrid", DoruMod->wStreams);
     StreamsGrid->SetPanelHeight(kStreamRowHeight);
     StreamsGrid->BuildPanel = [this](QWidget* panel, int) {
-        // A name wider than the row is shortened in its middle; the hint then holds it all.
+        // A name wider than the row is shortened at its end; the hint then holds it all.
         auto* name = new TElidedLabel(panel);
         name->setObjectName("ENameFld");
         name->setAlignment(Qt::AlignCenter);
+        name->ElideAtTheRight();
         name->setStyleSheet(
             "QLabel { background: white; border: 1px solid #8a94a0; border-radius: 3px; }");
         QFont font = name->font();

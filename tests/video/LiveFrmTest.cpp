@@ -653,6 +653,8 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
         found = true;
         EXPECT_EQ(field->textFormat(), Qt::PlainText);
         ASSERT_NE(field->ShownText(), field->text()) << "the name fits its row: no hint to read";
+        EXPECT_TRUE(field->ShownText().startsWith("<b>Arena"))
+            << "the start, which tells the streams apart: " << field->ShownText().toStdString();
         field->grab();  // painted: the hint is set
         QTextDocument tip;
         tip.setHtml(field->toolTip());

@@ -152,7 +152,7 @@ QSize TElidedLabel::minimumSizeHint() const {
 
 QString TElidedLabel::ShownText() const {
     const Qt::TextElideMode mode =
-        alignment() & Qt::AlignHCenter ? Qt::ElideMiddle : Qt::ElideRight;
+        alignment() & Qt::AlignHCenter && !atTheRight_ ? Qt::ElideMiddle : Qt::ElideRight;
     return fontMetrics().elidedText(text(), mode, std::max(0, contentsRect().width()));
 }
 

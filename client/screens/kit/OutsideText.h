@@ -72,7 +72,12 @@ public:
     QSize minimumSizeHint() const override;
     // The text as painted now.
     QString ShownText() const;
+    // Shortened at the right whatever the alignment: names in a list keep what tells them apart.
+    void ElideAtTheRight() { atTheRight_ = true; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool atTheRight_ = false;
 };
