@@ -508,6 +508,7 @@ void TLiveFrm::ForgetChosenStream() {
     ClearCameraButtons();
     CameraLayout->hide();
     ClearComments();
+    CommentEdit->clear();  // written for that stream
 }
 
 void TLiveFrm::ForgetAccount() {

@@ -396,6 +396,7 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
     ASSERT_EQ(LiveFrm->CameraButtons().size(), 1u);
     ASSERT_EQ(LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").size(),
               1);
+    LiveFrm->CommentEdit->setText("Typed for Prairie, not posted");
     LiveFrm->Hide();  // back to the hub, then another event
 
     const int next = OwnProducer(31);
@@ -416,6 +417,7 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
         LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").isEmpty());
     EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
     EXPECT_FALSE(LiveFrm->ChooseStreamLabel->isHidden());
+    EXPECT_EQ(LiveFrm->CommentEdit->text().toStdString(), "") << "the comment typed there";
 
     EXPECT_FALSE(LiveFrm->PostCommentButton->isEnabled());
     LiveFrm->CommentEdit->setText("Posted nowhere");
