@@ -39,9 +39,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include <functional>
@@ -227,6 +230,25 @@ protected:
         return "wider:" + names;
     }
 
+    // The shown texts and buttons that reach past the window's right edge (a list's columns
+    // pushed out by a long name); those inside a scrolling view scroll to show.
+    static std::string PastTheRightEdge(const QWidget& form) {
+        std::string names;
+        for (const QWidget* w : form.findChildren<QWidget*>()) {
+            if (!w->isVisible() ||
+                (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)))
+                continue;
+            bool scrolls = false;
+            for (const QWidget* p = w->parentWidget(); p != nullptr && p != &form;
+                 p = p->parentWidget())
+                scrolls = scrolls || qobject_cast<const QAbstractScrollArea*>(p) != nullptr;
+            if (scrolls) continue;
+            if (w->mapTo(&form, QPoint(w->width(), 0)).x() > form.width())
+                names += " " + w->objectName().toStdString();
+        }
+        return names;
+    }
+
     static void ExpectKeepsItsWindow(const ShownScreen& s) {
         SCOPED_TRACE(s.what);
         platform::ui::Form* form = s.show();
@@ -236,6 +258,7 @@ protected:
         const QSize wanted = form->minimumSizeHint();
         EXPECT_LE(wanted.width(), kWindow.width()) << WiderThanTheWindow(*form);
         EXPECT_LE(wanted.height(), kWindow.height());
+        EXPECT_EQ(PastTheRightEdge(*form), "");
         form->Hide();
     }
 

@@ -63,7 +63,8 @@ protected:
 
 // A one-line label that never asks for more width than it gets: the text is elided at the right
 // (or in the middle of a centred label) to the room there is, and the whole text is its tool tip
-// while it is shortened. text() stays the whole text.
+// while it is shortened. text() stays the whole text. One given a fixed width needs the Fixed
+// policy too: a row's layout counts an ignored width as none.
 class TElidedLabel : public QLabel {
 public:
     explicit TElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
