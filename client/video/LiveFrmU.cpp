@@ -213,10 +213,13 @@ QWidget* TLiveFrm::BuildStreamsPanel() {
     StreamsGrid = new platform::ui::TLayoutGrid(StreamsPanel, "StreamsGrid", DoruMod->wStreams);
     StreamsGrid->SetPanelHeight(kStreamRowHeight);
     StreamsGrid->BuildPanel = [this](QWidget* panel, int) {
-        auto* name = new QLineEdit(panel);
+        // A name wider than the row is shortened at its end; the hint then holds it all.
+        auto* name = new TElidedLabel(panel);
         name->setObjectName("ENameFld");
-        name->setReadOnly(true);
         name->setAlignment(Qt::AlignCenter);
+        name->ElideAtTheRight();
+        name->setStyleSheet(
+            "QLabel { background: white; border: 1px solid #8a94a0; border-radius: 3px; }");
         QFont font = name->font();
         font.setPixelSize(18);
         name->setFont(font);
@@ -226,12 +229,8 @@ QWidget* TLiveFrm::BuildStreamsPanel() {
         StreamsGrid->AddCoveringButton(panel, "FieldBtn");
     };
     StreamsGrid->FillPanel = [](QWidget* panel, int recNo) {
-        if (auto* name = panel->findChild<QLineEdit*>("ENameFld")) {
+        if (auto* name = panel->findChild<TElidedLabel*>("ENameFld"))
             name->setText(platform::ui::CellText(DoruMod->wStreams, recNo, "EName"));
-            // A name wider than the row shows its beginning, not its end; the hint holds it all.
-            name->setCursorPosition(0);
-            name->setToolTip(PlainToolTip(name->text()));
-        }
     };
     StreamsGrid->OnPanelClick = [this](int) { FieldBtnClick(); };
     layout->addWidget(StreamsGrid);
@@ -509,6 +508,12 @@ void TLiveFrm::ForgetChosenStream() {
     ClearCameraButtons();
     CameraLayout->hide();
     ClearComments();
+    CommentEdit->clear();  // written for that stream
+}
+
+void TLiveFrm::ForgetAccount() {
+    ForgetChosenStream();
+    OfferComments();
 }
 
 void TLiveFrm::OfferComments() {

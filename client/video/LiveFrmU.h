@@ -134,6 +134,8 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void FormHide() override;
+    // The next account meets the event's streams unchosen: nothing of the stream watched shows.
+    void ForgetAccount() override;
 
 private:
     void BuildToolBar();

@@ -393,6 +393,13 @@ void TVODFrm::ForgetEarlierEvent() {
     SetPlayButtonStyle("playtoolbutton");
 }
 
+void TVODFrm::ForgetAccount() {
+    ForgetEarlierEvent();
+    HighlightsComboBox->clear();  // the account's own highlights
+    chooserProducer_ = -1;        // the next showing fills the chooser anew, nothing chosen
+    chooserEvent_ = -1;
+}
+
 void TVODFrm::FormHide() {
     if (!AVPlayer1->Playing()) return;
     AVPlayer1->Pause();

@@ -142,6 +142,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The next account meets the archives unchosen: nothing of the archive watched stays.
+    void ForgetAccount() override;
 
 private:
     void LoadHighlight(const std::string& name);

@@ -27,6 +27,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -131,6 +133,18 @@ TEST(LogOffForgetting, EveryTypedFieldOfEveryScreenIsEmptyForTheNextAccount) {
     for (const TypedField& f : fields) {
         if (QWidget* w = field(f)) Type(w, "1234 typed by demo");
     }
+    QTest::qWait(400);  // the clear buttons fade in
+    const auto clearButtons = [](QWidget* w) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        return edit != nullptr && edit->isClearButtonEnabled() ? edit->findChildren<QToolButton*>()
+                                                               : QList<QToolButton*>();
+    };
+    int offered = 0;
+    for (const TypedField& f : fields) {
+        for (QToolButton* clear : clearButtons(field(f)))
+            offered += clear->property("opacity").toDouble() == 1.0 ? 1 : 0;
+    }
+    EXPECT_GT(offered, 0) << "no typed field offers its clear button";
 
     MainFrm->LogOffBtnClick();
 
@@ -139,6 +153,11 @@ TEST(LogOffForgetting, EveryTypedFieldOfEveryScreenIsEmptyForTheNextAccount) {
         if (w == nullptr) continue;
         EXPECT_EQ(Text(w).toStdString(), f.afterLogOff)
             << f.screen()->objectName().toStdString() << "." << f.field;
+        // An emptied field with a clear button no longer offers it (the button is see-through).
+        for (QToolButton* clear : clearButtons(w))
+            EXPECT_EQ(clear->property("opacity").toDouble(), 0.0)
+                << f.screen()->objectName().toStdString() << "." << f.field
+                << ": its clear button still shows";
     }
 
     DestroyForm(LiveFrm);

@@ -27,6 +27,7 @@
 #include "client/screens/event/ResultsFrmU.h"
 #include "client/screens/event/ScheduleFrmU.h"
 #include "client/screens/event/StandingsFrmU.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/shell/MainFrmU.h"
 #include "client/video/LiveFrmU.h"
 #include "client/video/VODFrmU.h"
@@ -38,8 +39,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include <functional>
@@ -225,6 +230,25 @@ protected:
         return "wider:" + names;
     }
 
+    // The shown texts and buttons that reach past the window's right edge (a list's columns
+    // pushed out by a long name); those inside a scrolling view scroll to show.
+    static std::string PastTheRightEdge(const QWidget& form) {
+        std::string names;
+        for (const QWidget* w : form.findChildren<QWidget*>()) {
+            if (!w->isVisible() ||
+                (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)))
+                continue;
+            bool scrolls = false;
+            for (const QWidget* p = w->parentWidget(); p != nullptr && p != &form;
+                 p = p->parentWidget())
+                scrolls = scrolls || qobject_cast<const QAbstractScrollArea*>(p) != nullptr;
+            if (scrolls) continue;
+            if (w->mapTo(&form, QPoint(w->width(), 0)).x() > form.width())
+                names += " " + w->objectName().toStdString();
+        }
+        return names;
+    }
+
     static void ExpectKeepsItsWindow(const ShownScreen& s) {
         SCOPED_TRACE(s.what);
         platform::ui::Form* form = s.show();
@@ -234,6 +258,7 @@ protected:
         const QSize wanted = form->minimumSizeHint();
         EXPECT_LE(wanted.width(), kWindow.width()) << WiderThanTheWindow(*form);
         EXPECT_LE(wanted.height(), kWindow.height());
+        EXPECT_EQ(PastTheRightEdge(*form), "");
         form->Hide();
     }
 
@@ -251,6 +276,56 @@ TEST_F(LongNames, EveryScreenKeepsItsWindowAndRoomForItsControls) {
     fx->Execute("update wEvents set EName = 'Short' where ProducerID = 2");
     UseEvent(2, "PYSL", 1);
     for (const ShownScreen& s : Screens()) ExpectKeepsItsWindow(s);
+}
+
+// A drop-down's list of long names drops down inside the window, its items shortened there.
+TEST_F(LongNames, TheListsOfTheDropDownsStayInsideTheirWindow) {
+    LengthenEveryName();
+    SignIn();
+    UseEvent(1, "TBRA", 3);
+    struct Case {
+        const char* what;
+        std::function<QComboBox*()> open;
+    };
+    const Case cases[] = {
+        {"family member to register",
+         [] {
+             Shown(RegistrationFrm);
+             RegistrationFrm->NamesComboEnter();
+             return RegistrationFrm->NamesCombo;
+         }},
+        {"archive",
+         [] {
+             Shown(VODFrm);
+             VODFrm->VodComboEnter();
+             return VODFrm->VodCombo;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QComboBox* combo = c.open();
+        ASSERT_GT(combo->count(), 0);
+        // The chosen long name is drawn shortened to the field.
+        combo->setCurrentIndex(combo->count() - 1);
+        const QString shown = ShownChoice(*combo);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LT(combo->fontMetrics().horizontalAdvance(shown), combo->width());
+        QWidget* window = combo->window();
+        window->move(-50, 50);  // its right edge on the screen, short of the screen's
+        QApplication::processEvents();
+        combo->showPopup();
+        QApplication::processEvents();
+        QWidget* list = combo->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        const int windowRight = window->mapToGlobal(QPoint(window->width(), 0)).x();
+        EXPECT_LE(list->geometry().right() + 1, windowRight)
+            << "the list reaches " << list->geometry().right() + 1 - windowRight << " px past ("
+            << list->geometry().left() << ".." << list->geometry().right() << ", window ends at "
+            << windowRight << ")";
+        combo->hidePopup();
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), kWindow);
+    }
 }
 
 }  // namespace

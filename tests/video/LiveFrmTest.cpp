@@ -2,6 +2,7 @@
 // play (pictures grabbed from the view), field streams that switch, camera buttons, comments,
 // Join, the standings panel, and servers that refuse or never answer.
 
+#include "client/core/AccountForgetting.h"
 #include "client/core/AppUnits.h"
 #include "client/core/DoruModU.h"
 #include "client/core/ScreenArrival.h"
@@ -12,6 +13,7 @@
 #include "client/screens/Navigator.h"
 #include "client/screens/event/EventFrmU.h"
 #include "client/screens/kit/DatasetGrid.h"
+#include "client/screens/kit/OutsideText.h"
 #include "client/shell/MainFrmU.h"
 #include "client/shell/ScreenRegistry.h"
 #include "client/video/LiveFrmU.h"
@@ -424,6 +426,7 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
     ASSERT_EQ(LiveFrm->CameraButtons().size(), 1u);
     ASSERT_EQ(LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").size(),
               1);
+    LiveFrm->CommentEdit->setText("Typed for Prairie, not posted");
     LiveFrm->Hide();  // back to the hub, then another event
 
     const int next = OwnProducer(31);
@@ -444,6 +447,7 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
         LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").isEmpty());
     EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
     EXPECT_FALSE(LiveFrm->ChooseStreamLabel->isHidden());
+    EXPECT_EQ(LiveFrm->CommentEdit->text().toStdString(), "") << "the comment typed there";
 
     EXPECT_FALSE(LiveFrm->PostCommentButton->isEnabled());
     LiveFrm->CommentEdit->setText("Posted nowhere");
@@ -460,6 +464,35 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
     EXPECT_EQ(fx->CountRows("select * from WLIVESTREAMCOMMENTS where PRODID = " +
                             std::to_string(next) + " and COMMENT = 'Posted on the stream'"),
               1);
+}
+
+// After a log-off the next account meets the same event's streams unchosen: the list and the
+// line to choose one, no picture, no camera, no comment of the stream the first account watched.
+TEST_F(LiveFrmTest, TheNextAccountMeetsTheEventsStreamsUnchosen) {
+    const int producer = OwnProducer(32);
+    InsertEvent(producer, 1, "Arena One");
+    InsertEvent(producer, 2, "Arena Two");
+    fx->Execute("update wEvents set TPID = " + std::to_string(producer) +
+                ", TEvent = 1 where ProducerID = " + std::to_string(producer) + " and Event = 2");
+    fx->Execute(
+        "insert into WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, "
+        "USERNAME) values (" +
+        std::to_string(producer) + ", 1, 'Seen by the first', CURRENT_TIMESTAMP, 3, 'Gale')");
+    ShowFor(producer, 1);
+    LiveFrm->StreamsGrid->ClickRow(0);
+    ASSERT_EQ(LiveFrm->iCurrentStreamProdID, producer);
+    LiveFrm->Hide();
+
+    ForgetAccountInScreens();
+    ShowFor(producer, 1);
+    EXPECT_EQ(LiveFrm->iCurrentStreamProdID, 0);
+    EXPECT_FALSE(LiveFrm->MediaPlayer->Playing());
+    EXPECT_TRUE(LiveFrm->CameraButtons().empty());
+    EXPECT_FALSE(LiveFrm->StreamsPanel->isHidden());
+    EXPECT_FALSE(LiveFrm->ChooseStreamLabel->isHidden());
+    EXPECT_TRUE(
+        LiveFrm->CommentVertScrollBox->widget()->findChildren<QLabel*>("CommentText").isEmpty());
+    EXPECT_FALSE(LiveFrm->PostCommentButton->isEnabled());
 }
 
 // Stands in for the remote-stream screen: what Join hands it.
@@ -647,9 +680,14 @@ TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
     bool found = false;
-    for (QLineEdit* field : LiveFrm->StreamsGrid->findChildren<QLineEdit*>("ENameFld")) {
+    for (TElidedLabel* field : LiveFrm->StreamsGrid->findChildren<TElidedLabel*>("ENameFld")) {
         if (field->text().toStdString() != name) continue;
         found = true;
+        EXPECT_EQ(field->textFormat(), Qt::PlainText);
+        ASSERT_NE(field->ShownText(), field->text()) << "the name fits its row: no hint to read";
+        EXPECT_TRUE(field->ShownText().startsWith("<b>Arena"))
+            << "the start, which tells the streams apart: " << field->ShownText().toStdString();
+        field->grab();  // painted: the hint is set
         QTextDocument tip;
         tip.setHtml(field->toolTip());
         EXPECT_EQ(tip.toPlainText().toStdString(), name) << field->toolTip().toStdString();

@@ -6,6 +6,7 @@
 #include "tests/video/ListServer.h"
 #include "tests/video/VODFixture.h"
 
+#include "client/core/AccountForgetting.h"
 #include "client/core/DoruModU.h"
 #include "client/player/engine/AVPlayer.h"
 #include "client/player/view/AVView.h"
@@ -125,6 +126,25 @@ TEST_F(VODFrmWithList, AnEventWithoutArchivesSaysSoInTheChoosersPlace) {
     EXPECT_GT(VODFrm->VodCombo->count(), 0);
     EXPECT_TRUE(VODFrm->VodCombo->isVisibleTo(VODFrm));
     EXPECT_FALSE(note->isVisibleTo(VODFrm));
+}
+
+// After a log-off the next account meets the archives unchosen, with none of the first one's
+// highlights offered.
+TEST_F(VODFrmWithList, TheNextAccountMeetsTheArchivesUnchosen) {
+    list.Answer(200, "tbra3_r1_part1.mp4|");
+    VODFrm->Show();
+    Choose(0);
+    VODFrm->HighlightsComboBox->addItem("Mine");  // as a file's highlights fill it
+    ASSERT_EQ(VODFrm->VodCombo->currentIndex(), 0);
+    VODFrm->Hide();
+
+    ForgetAccountInScreens();
+    VODFrm->Show();
+    EXPECT_EQ(VODFrm->VodCombo->currentIndex(), -1);
+    EXPECT_GT(VODFrm->VodCombo->count(), 0);
+    EXPECT_TRUE(VODFrm->FileList.empty());
+    EXPECT_EQ(VODFrm->sCurrentFileName, "");
+    EXPECT_EQ(VODFrm->HighlightsComboBox->count(), 0);
 }
 
 TEST_F(VODFrmWithList, TheListIsAskedForTheChosenArchiveAndAnEmptyAnswerOpensNothing) {

@@ -31,7 +31,10 @@ constexpr int kToolBarEndWidth = 120;
 QLabel* PanelLabel(QWidget* panel, const char* name, QHBoxLayout* row, int width) {
     auto* label = new TElidedLabel(panel);
     label->setObjectName(name);
-    if (width > 0) label->setFixedWidth(width);
+    if (width > 0) {
+        label->setFixedWidth(width);
+        label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
+    }
     row->addWidget(label, width > 0 ? 0 : 1);
     return label;
 }

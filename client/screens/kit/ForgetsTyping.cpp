@@ -55,7 +55,14 @@ void KeepAtLogOff(QWidget* field) {
 void ForgetTypedFields(QWidget& screen) {
     ForgetEach<QLineEdit>(
         screen, [](const QLineEdit* e) { return !e->isReadOnly() && !PartOfAnotherControl(e); },
-        [](QLineEdit* e) { e->clear(); });
+        [](QLineEdit* e) {
+            e->clear();
+            // The clear button follows the text through a signal, quiet here: it is set anew.
+            if (e->isClearButtonEnabled()) {
+                e->setClearButtonEnabled(false);
+                e->setClearButtonEnabled(true);
+            }
+        });
     ForgetEach<QTextEdit>(
         screen, [](const QTextEdit* e) { return !e->isReadOnly(); },
         [](QTextEdit* e) { e->clear(); });

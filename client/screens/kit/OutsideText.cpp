@@ -2,8 +2,14 @@
 
 #include "client/screens/kit/Widgets.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QTextLayout>
@@ -47,9 +53,89 @@ QString LiteralCaption(const std::string& text) {
     return LiteralCaption(QString::fromStdString(text));
 }
 
+namespace {
+
+// Keeps a drop-down's list inside the drop-down's window: the list is sized for its longest item
+// when it drops down, and is narrowed to the window's right edge then.
+class ListInsideWindow : public QObject {
+public:
+    explicit ListInsideWindow(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Placed for the screen while it shows (the platform may move it once more).
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
+        auto* list = qobject_cast<QWidget*>(watched);
+        const QWidget* window = combo_->window();
+        if (list == nullptr || window == nullptr || !list->isVisible()) return false;
+        const int windowRight = window->mapToGlobal(QPoint(window->width(), 0)).x();
+        QRect shown = list->geometry();
+        if (shown.left() + shown.width() > windowRight && windowRight > shown.left()) {
+            shown.setWidth(windowRight - shown.left());
+            list->setGeometry(shown);
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+};
+
+// Draws a drop-down's chosen item shortened to its field (the platform's look clips it there).
+class ShortenedChoice : public QProxyStyle {
+public:
+    ShortenedChoice() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (element != CE_ComboBoxLabel || box == nullptr || box->editable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox shortened(*box);
+        shortened.currentText = ShortenedTo(*box, widget);
+        QProxyStyle::drawControl(element, &shortened, painter, widget);
+    }
+
+    QString ShortenedTo(const QStyleOptionComboBox& box, const QWidget* widget) const {
+        QRect field = subControlRect(CC_ComboBox, &box, SC_ComboBoxEditField, widget);
+        if (!box.currentIcon.isNull()) field.setLeft(field.left() + box.iconSize.width() + 4);
+        return box.fontMetrics.elidedText(box.currentText, Qt::ElideRight,
+                                          std::max(0, field.width() - 2));
+    }
+};
+
+ShortenedChoice* ShortenedChoiceStyle() {
+    static QPointer<ShortenedChoice> style;
+    if (style.isNull()) {
+        style = new ShortenedChoice;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
+
 void ElideItems(QComboBox* combo) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(2 * kNarrowestInCharacters);
+    combo->view()->setTextElideMode(Qt::ElideRight);
+    combo->view()->window()->installEventFilter(new ListInsideWindow(combo));
+    combo->setStyle(ShortenedChoiceStyle());
+}
+
+QString ShownChoice(const QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.currentText = combo.currentText();
+    option.currentIcon = combo.itemIcon(combo.currentIndex());
+    option.iconSize = combo.iconSize();
+    option.subControls = QStyle::SC_All;
+    if (combo.style() != ShortenedChoiceStyle()) return option.currentText;
+    return ShortenedChoiceStyle()->ShortenedTo(option, &combo);
 }
 
 TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -66,7 +152,7 @@ QSize TElidedLabel::minimumSizeHint() const {
 
 QString TElidedLabel::ShownText() const {
     const Qt::TextElideMode mode =
-        alignment() & Qt::AlignHCenter ? Qt::ElideMiddle : Qt::ElideRight;
+        alignment() & Qt::AlignHCenter && !atTheRight_ ? Qt::ElideMiddle : Qt::ElideRight;
     return fontMetrics().elidedText(text(), mode, std::max(0, contentsRect().width()));
 }
 

@@ -16,8 +16,11 @@ QString LiteralCaption(const QString& text);
 QString LiteralCaption(const std::string& text);
 
 // A drop-down of such texts never widens for its longest item: the chosen one is shortened to the
-// drop-down's width, the list that drops down shows them in its own width.
+// drop-down's width, and the list that drops down ends at the window's right edge, shortening
+// longer items with "...".
 void ElideItems(QComboBox* combo);
+// The chosen item as such a drop-down draws it now (shortened with "..." to its field).
+QString ShownChoice(const QComboBox& combo);
 
 // A button whose caption is such a text: painted shortened with "..." to the button's width (the
 // whole caption in its tool tip), its "&" shown; text() stays the whole caption. It asks for the
@@ -60,7 +63,8 @@ protected:
 
 // A one-line label that never asks for more width than it gets: the text is elided at the right
 // (or in the middle of a centred label) to the room there is, and the whole text is its tool tip
-// while it is shortened. text() stays the whole text.
+// while it is shortened. text() stays the whole text. One given a fixed width needs the Fixed
+// policy too: a row's layout counts an ignored width as none.
 class TElidedLabel : public QLabel {
 public:
     explicit TElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
@@ -69,7 +73,12 @@ public:
     QSize minimumSizeHint() const override;
     // The text as painted now.
     QString ShownText() const;
+    // Shortened at the right whatever the alignment: names in a list keep what tells them apart.
+    void ElideAtTheRight() { atTheRight_ = true; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool atTheRight_ = false;
 };
