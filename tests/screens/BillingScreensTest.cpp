@@ -160,6 +160,29 @@ protected:
     static void RunEvents() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
+    // The payment screen of the demo's open lines of 1/TBRA/1, opened with stored bank details;
+    // what another computer does meanwhile, then Make Payment: nothing is paid, the box says
+    // `told`, and the ledger shows with the account's invoices.
+    void PayAfterAnotherComputer(const std::function<void(coretest::OtherComputer&)>& meanwhile,
+                                 const std::string& told, const std::string& invoices) const {
+        AppObj->Account_Number = "0000123456";
+        AppObj->Account_Name = "Dana Demo";
+        AppObj->Bank_Name = "Demo Savings Bank";
+        AppObj->Bank_Route = "011000015";
+        OpenLines(1, "TBRA", 1).PayBtn->click();
+        ASSERT_NE(PaymentFrm, nullptr);
+        EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
+        coretest::OtherComputer other(fx->db);
+        meanwhile(other);
+
+        PaymentFrm->PayBtn->click();
+        EXPECT_EQ(fx->dialogs->LastText(), told);
+        EXPECT_FALSE(PaymentFrm->Visible());
+        ASSERT_NE(LedgerFrm, nullptr);
+        EXPECT_TRUE(LedgerFrm->Visible());
+        EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
+        EXPECT_EQ(StoredText("select count(*) from wInvoices"), invoices);
+    }
 
     std::chrono::milliseconds linkDelay_{0};  // the database behind a delaying link when set
     std::unique_ptr<testsupport::DelayingProxy> link_;
@@ -522,47 +545,20 @@ TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
 }
 
 TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
-    OpenLines(1, "TBRA", 1).PayBtn->click();
-    ASSERT_NE(PaymentFrm, nullptr);
-    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
-    coretest::OtherComputer other(fx->db);
-    other.PaysTheOpenLines();
-
-    PaymentFrm->PayBtn->click();
-    EXPECT_EQ(fx->dialogs->LastText(), "Nothing is due on this invoice: it has already been paid.");
-    EXPECT_FALSE(PaymentFrm->Visible());
-    ASSERT_NE(LedgerFrm, nullptr);
-    EXPECT_TRUE(LedgerFrm->Visible());
-    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
-    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
+    PayAfterAnotherComputer([](coretest::OtherComputer& other) { other.PaysTheOpenLines(); },
+                            "Nothing is due on this invoice: it has already been paid.", "3");
 }
 
 // The invoice deleted on another computer while its payment screen was open: nothing was paid, and
 // the screen says so and shows the ledger reloaded.
 TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerDeletedTheInvoiceSaysItWasDeleted) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
-    OpenLines(1, "TBRA", 1).PayBtn->click();
-    ASSERT_NE(PaymentFrm, nullptr);
-    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
-    coretest::OtherComputer other(fx->db);
-    other.Run(
-        "delete from wJournal where CustID = 1 and ProducerID = 1 and Association = 'TBRA' and "
-        "Event = 1 and Invoice = -1");
-
-    PaymentFrm->PayBtn->click();
-    EXPECT_EQ(fx->dialogs->LastText(), "This invoice was just deleted on another computer.");
-    EXPECT_FALSE(PaymentFrm->Visible());
-    ASSERT_NE(LedgerFrm, nullptr);
-    EXPECT_TRUE(LedgerFrm->Visible());
-    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
-    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "2");
+    PayAfterAnotherComputer(
+        [](coretest::OtherComputer& other) {
+            other.Run(
+                "delete from wJournal where CustID = 1 and ProducerID = 1 and Association = "
+                "'TBRA' and Event = 1 and Invoice = -1");
+        },
+        "This invoice was just deleted on another computer.", "2");
 }
 
 // A stored invoice names its own event wherever the name shows, whichever event was loaded before,
