@@ -160,15 +160,19 @@ protected:
     static void RunEvents() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
+    // The account's stored bank details, with this routing number.
+    static void UseBankDetails(const char* route = "011000015") {
+        AppObj->Account_Number = "0000123456";
+        AppObj->Account_Name = "Dana Demo";
+        AppObj->Bank_Name = "Demo Savings Bank";
+        AppObj->Bank_Route = route;
+    }
     // The payment screen of the demo's open lines of 1/TBRA/1, opened with stored bank details;
     // what another computer does meanwhile, then Make Payment: nothing is paid, the box says
     // `told`, and the ledger shows with the account's invoices.
     void PayAfterAnotherComputer(const std::function<void(coretest::OtherComputer&)>& meanwhile,
                                  const std::string& told, const std::string& invoices) const {
-        AppObj->Account_Number = "0000123456";
-        AppObj->Account_Name = "Dana Demo";
-        AppObj->Bank_Name = "Demo Savings Bank";
-        AppObj->Bank_Route = "011000015";
+        UseBankDetails();
         OpenLines(1, "TBRA", 1).PayBtn->click();
         ASSERT_NE(PaymentFrm, nullptr);
         EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
@@ -196,10 +200,7 @@ protected:
 };
 
 TEST_F(BillingOverASlowLink, ADoubleClickOnMakePaymentPaysOnceWithOneOutcome) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
+    UseBankDetails();
     OpenLines(1, "TBRA", 1).PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
     const auto took = clienttest::PressTwiceWithinTheDelay(PaymentFrm->PayBtn);
@@ -214,10 +215,7 @@ TEST_F(BillingOverASlowLink, ADoubleClickOnMakePaymentPaysOnceWithOneOutcome) {
 }
 
 TEST_F(BillingOverASlowLink, APaymentThatFailsTakesTheNextPress) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "";  // incomplete: refused before anything is written
+    UseBankDetails("");  // incomplete: refused before anything is written
     OpenLines(1, "TBRA", 1).PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
     clienttest::PressTwiceWithinTheDelay(PaymentFrm->PayBtn);
@@ -525,10 +523,7 @@ TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
 // The same account on another computer pays while this one's screens still show the open lines:
 // each write here is told so in plain words and the screen shows what is stored now.
 TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
+    UseBankDetails();
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     TDbGrid& grid = *screen.wJournalGrid;
     ASSERT_TRUE(grid.ClickButton(RowOf(7), grid.ColumnOf("Delete")));
@@ -635,10 +630,7 @@ TEST_F(BillingScreens, AStoredInvoicePaysTheInvoiceShownForTheTotalOfItsLines) {
             "insert into wJournal (Rec, Invoice, Credit, CustID, ProducerID, Association, Event) "
             "values (" +
             std::string(line) + ", 1, 1, 'TBRA', 3)");
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
+    UseBankDetails();
     AppObj->Invoice = 70;
     TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
     screen.Show();
@@ -704,10 +696,7 @@ TEST_F(BillingScreens, AQuantityChangesTheChargeOfALineWithAUnitPrice) {
     EXPECT_EQ(screen.BalanceFld->text(), "$171.50");
 
     // The payment asks for and pays the new balance.
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "123456789";
+    UseBankDetails("123456789");
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
     EXPECT_EQ(PaymentFrm->Amount->text(), "171.50");
@@ -793,10 +782,7 @@ TEST_F(BillingScreens, TheXDeletesItsOwnLineAndOnlyALineThatMayBeDeleted) {
 }
 
 TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "";
+    UseBankDetails("");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
@@ -847,10 +833,7 @@ TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
 // The masked number typed over is the number typed; an emptied one is missing bank data; while not
 // connected "Make Payment" does nothing.
 TEST_F(BillingScreens, TheChequesAccountNumberIsTheStoredOneOnlyWhileItsMaskIsUntouched) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "123456789";
+    UseBankDetails("123456789");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
@@ -902,10 +885,7 @@ TEST_F(BillingScreens, TheChequesAccountNumberIsTheStoredOneOnlyWhileItsMaskIsUn
 // What the cheque shows is exactly what is paid, to the fourth decimal.
 TEST_F(BillingScreens, TheAmountPaidIsTheAmountShownToTheLastDecimal) {
     fx->Execute("update wJournal set Credit = 1.5050 where Rec = 10");
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "123456789";
+    UseBankDetails("123456789");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
