@@ -160,6 +160,35 @@ protected:
     static void RunEvents() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
+    // The account's stored bank details, with this routing number.
+    static void UseBankDetails(const char* route = "011000015") {
+        AppObj->Account_Number = "0000123456";
+        AppObj->Account_Name = "Dana Demo";
+        AppObj->Bank_Name = "Demo Savings Bank";
+        AppObj->Bank_Route = route;
+    }
+    // The payment screen of the demo's open lines of 1/TBRA/1, opened with stored bank details;
+    // what another computer does meanwhile, then Make Payment: nothing is paid, the box says
+    // `told`, and the ledger shows with the account's invoices.
+    // `cheques`: stored afterwards, the demo's own and any the other computer paid with.
+    void PayAfterAnotherComputer(const std::function<void(coretest::OtherComputer&)>& meanwhile,
+                                 const std::string& told, const std::string& invoices,
+                                 const std::string& cheques) const {
+        UseBankDetails();
+        OpenLines(1, "TBRA", 1).PayBtn->click();
+        ASSERT_NE(PaymentFrm, nullptr);
+        EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
+        coretest::OtherComputer other(fx->db);
+        meanwhile(other);
+
+        PaymentFrm->PayBtn->click();
+        EXPECT_EQ(fx->dialogs->LastText(), told);
+        EXPECT_FALSE(PaymentFrm->Visible());
+        ASSERT_NE(LedgerFrm, nullptr);
+        EXPECT_TRUE(LedgerFrm->Visible());
+        EXPECT_EQ(StoredText("select count(*) from wChecks"), cheques);
+        EXPECT_EQ(StoredText("select count(*) from wInvoices"), invoices);
+    }
 
     std::chrono::milliseconds linkDelay_{0};  // the database behind a delaying link when set
     std::unique_ptr<testsupport::DelayingProxy> link_;
@@ -173,10 +202,7 @@ protected:
 };
 
 TEST_F(BillingOverASlowLink, ADoubleClickOnMakePaymentPaysOnceWithOneOutcome) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
+    UseBankDetails();
     OpenLines(1, "TBRA", 1).PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
     const auto took = clienttest::PressTwiceWithinTheDelay(PaymentFrm->PayBtn);
@@ -191,10 +217,7 @@ TEST_F(BillingOverASlowLink, ADoubleClickOnMakePaymentPaysOnceWithOneOutcome) {
 }
 
 TEST_F(BillingOverASlowLink, APaymentThatFailsTakesTheNextPress) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "";  // incomplete: refused before anything is written
+    UseBankDetails("");  // incomplete: refused before anything is written
     OpenLines(1, "TBRA", 1).PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
     clienttest::PressTwiceWithinTheDelay(PaymentFrm->PayBtn);
@@ -502,10 +525,7 @@ TEST_F(BillingScreens, DeletingARaceEntryTakesItsPairAndReturnsToTheOpenLines) {
 // The same account on another computer pays while this one's screens still show the open lines:
 // each write here is told so in plain words and the screen shows what is stored now.
 TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
+    UseBankDetails();
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     TDbGrid& grid = *screen.wJournalGrid;
     ASSERT_TRUE(grid.ClickButton(RowOf(7), grid.ColumnOf("Delete")));
@@ -522,47 +542,20 @@ TEST_F(BillingScreens, TheLoserOfARaceReadsAPlainMessageAndAFreshScreen) {
 }
 
 TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerPaidPaysNothing) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
-    OpenLines(1, "TBRA", 1).PayBtn->click();
-    ASSERT_NE(PaymentFrm, nullptr);
-    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
-    coretest::OtherComputer other(fx->db);
-    other.PaysTheOpenLines();
-
-    PaymentFrm->PayBtn->click();
-    EXPECT_EQ(fx->dialogs->LastText(), "Nothing is due on this invoice: it has already been paid.");
-    EXPECT_FALSE(PaymentFrm->Visible());
-    ASSERT_NE(LedgerFrm, nullptr);
-    EXPECT_TRUE(LedgerFrm->Visible());
-    EXPECT_EQ(StoredText("select count(*) from wChecks"), "2");  // the demo's and the other's
-    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "3");
+    PayAfterAnotherComputer([](coretest::OtherComputer& other) { other.PaysTheOpenLines(); },
+                            "Nothing is due on this invoice: it has already been paid.", "3", "2");
 }
 
 // The invoice deleted on another computer while its payment screen was open: nothing was paid, and
 // the screen says so and shows the ledger reloaded.
 TEST_F(BillingScreens, APaymentScreenOpenedBeforeAnotherComputerDeletedTheInvoiceSaysItWasDeleted) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
-    OpenLines(1, "TBRA", 1).PayBtn->click();
-    ASSERT_NE(PaymentFrm, nullptr);
-    EXPECT_EQ(PaymentFrm->Amount->text(), "101.50");
-    coretest::OtherComputer other(fx->db);
-    other.Run(
-        "delete from vJournal where CustID = 1 and ProducerID = 1 and Association = 'TBRA' and "
-        "Event = 1 and Invoice = -1");
-
-    PaymentFrm->PayBtn->click();
-    EXPECT_EQ(fx->dialogs->LastText(), "This invoice was just deleted on another computer.");
-    EXPECT_FALSE(PaymentFrm->Visible());
-    ASSERT_NE(LedgerFrm, nullptr);
-    EXPECT_TRUE(LedgerFrm->Visible());
-    EXPECT_EQ(StoredText("select count(*) from wChecks"), "1");  // the demo's own cheque
-    EXPECT_EQ(StoredText("select count(*) from wInvoices"), "2");
+    PayAfterAnotherComputer(
+        [](coretest::OtherComputer& other) {
+            other.Run(
+                "delete from vJournal where CustID = 1 and ProducerID = 1 and Association = "
+                "'TBRA' and Event = 1 and Invoice = -1");
+        },
+        "This invoice was just deleted on another computer.", "2", "1");
 }
 
 // A stored invoice names its own event wherever the name shows, whichever event was loaded before,
@@ -639,10 +632,7 @@ TEST_F(BillingScreens, AStoredInvoicePaysTheInvoiceShownForTheTotalOfItsLines) {
             "insert into wJournal (Rec, Invoice, Credit, CustID, ProducerID, Association, Event) "
             "values (" +
             std::string(line) + ", 1, 1, 'TBRA', 3)");
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "011000015";
+    UseBankDetails();
     AppObj->Invoice = 70;
     TInvoiceFrm& screen = *platform::ui::CreateForm(InvoiceFrm);
     screen.Show();
@@ -708,10 +698,7 @@ TEST_F(BillingScreens, AQuantityChangesTheChargeOfALineWithAUnitPrice) {
     EXPECT_EQ(screen.BalanceFld->text(), "$171.50");
 
     // The payment asks for and pays the new balance.
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "123456789";
+    UseBankDetails("123456789");
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
     EXPECT_EQ(PaymentFrm->Amount->text(), "171.50");
@@ -797,10 +784,7 @@ TEST_F(BillingScreens, TheXDeletesItsOwnLineAndOnlyALineThatMayBeDeleted) {
 }
 
 TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "";
+    UseBankDetails("");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
@@ -851,10 +835,7 @@ TEST_F(BillingScreens, APaymentPaysTheAmountShownAndEndsOnTheLedger) {
 // The masked number typed over is the number typed; an emptied one is missing bank data; while not
 // connected "Make Payment" does nothing.
 TEST_F(BillingScreens, TheChequesAccountNumberIsTheStoredOneOnlyWhileItsMaskIsUntouched) {
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "123456789";
+    UseBankDetails("123456789");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);
@@ -906,10 +887,7 @@ TEST_F(BillingScreens, TheChequesAccountNumberIsTheStoredOneOnlyWhileItsMaskIsUn
 // What the cheque shows is exactly what is paid, to the fourth decimal.
 TEST_F(BillingScreens, TheAmountPaidIsTheAmountShownToTheLastDecimal) {
     fx->Execute("update wJournal set Credit = 1.5050 where Rec = 10");
-    AppObj->Account_Number = "0000123456";
-    AppObj->Account_Name = "Dana Demo";
-    AppObj->Bank_Name = "Demo Savings Bank";
-    AppObj->Bank_Route = "123456789";
+    UseBankDetails("123456789");
     TUnpaidInvoiceFrm& screen = OpenLines(1, "TBRA", 1);
     screen.PayBtn->click();
     ASSERT_NE(PaymentFrm, nullptr);

@@ -125,6 +125,15 @@ protected:
             std::to_string(producer) + ", '" + association + "', " + std::to_string(event) + ", '" +
             name + "', TRUE, TRUE, " + (fieldStream ? "TRUE" : "FALSE") + ")");
     }
+    // An event of two streams: its own (event 1) and a tournament member's (event 2).
+    void InsertTwoStreamEvent(int producer, const std::string& first,
+                              const std::string& second) const {
+        InsertEvent(producer, 1, first);
+        InsertEvent(producer, 2, second);
+        fx->Execute("update wEvents set TPID = " + std::to_string(producer) +
+                    ", TEvent = 1 where ProducerID = " + std::to_string(producer) +
+                    " and Event = 2");
+    }
     void InsertCamera(int producer, int field, int position, bool def, const std::string& ip,
                       const std::string& description) const {
         fx->Execute(
@@ -430,10 +439,7 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
     LiveFrm->Hide();  // back to the hub, then another event
 
     const int next = OwnProducer(31);
-    InsertEvent(next, 1, "Spring Arena");
-    InsertEvent(next, 2, "Spring Warm-up");
-    fx->Execute("update wEvents set TPID = " + std::to_string(next) +
-                ", TEvent = 1 where ProducerID = " + std::to_string(next) + " and Event = 2");
+    InsertTwoStreamEvent(next, "Spring Arena", "Spring Warm-up");
     ShowFor(next, 1);
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     EXPECT_EQ(LiveFrm->iCurrentStreamProdID, 0);
@@ -470,10 +476,7 @@ TEST_F(LiveFrmTest, AnotherEventShowsNothingOfThePreviousOneUntilAStreamIsChosen
 // line to choose one, no picture, no camera, no comment of the stream the first account watched.
 TEST_F(LiveFrmTest, TheNextAccountMeetsTheEventsStreamsUnchosen) {
     const int producer = OwnProducer(32);
-    InsertEvent(producer, 1, "Arena One");
-    InsertEvent(producer, 2, "Arena Two");
-    fx->Execute("update wEvents set TPID = " + std::to_string(producer) +
-                ", TEvent = 1 where ProducerID = " + std::to_string(producer) + " and Event = 2");
+    InsertTwoStreamEvent(producer, "Arena One", "Arena Two");
     fx->Execute(
         "insert into WLIVESTREAMCOMMENTS (PRODID, EVENT, COMMENT, COMMENTDATE, CUSTID, "
         "USERNAME) values (" +
@@ -672,10 +675,7 @@ TEST_F(LiveFrmTest, AClickOnTheVideoShowsTheVolumeBarAndTheList) {
 TEST_F(LiveFrmTest, CommentsAndStreamNamesWithMarkupShowAsTheirText) {
     const int producer = OwnProducer(10);
     const std::string name = "<b>Arena</b> <img src=\"/dev/zero\">";
-    InsertEvent(producer, 1, "<b>Arena</b> <img src=\"/dev/zero\">");
-    InsertEvent(producer, 2, "Second");
-    fx->Execute("update wEvents set TPID = " + std::to_string(producer) +
-                ", TEvent = 1 where ProducerID = " + std::to_string(producer) + " and Event = 2");
+    InsertTwoStreamEvent(producer, "<b>Arena</b> <img src=\"/dev/zero\">", "Second");
     ShowFor(producer, 1);
     ASSERT_EQ(DoruMod->wStreams.RecordCount(), 2);
     QTest::mouseClick(LiveFrm->LiveMenuBtn, Qt::LeftButton);
