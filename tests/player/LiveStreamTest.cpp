@@ -42,6 +42,20 @@ public:
     std::atomic<int> frames{0};
 };
 
+// A publisher of a stream and a player with its view; the player is closed first.
+struct LivePlay {
+    explicit LivePlay(const std::string& address) : publisher(address) { player.SetTimeout(10); }
+    ~LivePlay() {
+        player.CloseMovie();
+        player.UnRegisterView(&view);
+    }
+    LivePlay(const LivePlay&) = delete;
+    LivePlay& operator=(const LivePlay&) = delete;
+    StreamPublisher publisher;
+    TAVPlayer player;
+    CountingView view;
+};
+
 class LiveStreamTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,11 +74,13 @@ protected:
         return testsupport::RtmpUrl(server.rtmpPorts[0], "PP_User",
                                     "PID_live" + std::to_string(getpid()) + "_" + name);
     }
-    // Opens the published stream (blocking, as the screens do) and waits for its pictures.
-    bool OpenPlaying(TAVPlayer& player, CountingView& view, const std::string& address) {
-        player.RegisterView(&view);
-        player.OpenMovie(address, false, true);
-        return PumpUntil([&] { return view.frames >= 10; }, 15s);
+    // Waits for the stream to be published, opens it (blocking, as the screens do) and waits
+    // for its pictures.
+    static bool OpenPlaying(LivePlay& live) {
+        if (!live.publisher.WaitUntilPublished()) return false;
+        live.player.RegisterView(&live.view);
+        live.player.OpenMovie(live.publisher.Url(), false, true);
+        return PumpUntil([&] { return live.view.frames >= 10; }, 15s);
     }
     testsupport::StreamingServerInfo server;
 };
@@ -76,17 +92,13 @@ TEST_F(LiveStreamTest, APublisherThatStopsEndsThePlaybackOnce) {
         SCOPED_TRACE(soundDevice ? "with a sound device" : "without a sound device");
         sounddevice::CloseSoundDevice();
         sounddevice::SetMixerOpen(soundDevice ? nullptr : RefuseEveryRate);
-        StreamPublisher publisher(Address(soundDevice ? "end_sound" : "end_silent"));
-        ASSERT_TRUE(publisher.WaitUntilPublished());
-        TAVPlayer player;
-        player.SetTimeout(10);
-        CountingView view;
         int finished = 0;
+        LivePlay live(Address(soundDevice ? "end_sound" : "end_silent"));
+        TAVPlayer& player = live.player;
         player.OnPlaybackFinished = [&](TAVPlayer*) { ++finished; };
-        ASSERT_TRUE(OpenPlaying(player, view, publisher.Url()))
-            << TAVPlayerProbe::EngineState(player);
+        ASSERT_TRUE(OpenPlaying(live)) << TAVPlayerProbe::EngineState(player);
         EXPECT_EQ(player.AudioStreamIndex() >= 0, soundDevice);
-        publisher.Stop();
+        live.publisher.Stop();
         EXPECT_TRUE(PumpUntil([&] { return finished > 0; }, 10s))
             << TAVPlayerProbe::EngineState(player);
         EXPECT_TRUE(player.Finished());
@@ -94,20 +106,16 @@ TEST_F(LiveStreamTest, APublisherThatStopsEndsThePlaybackOnce) {
         PumpUntil([] { return false; }, 1500ms);
         EXPECT_EQ(finished, 1);
         EXPECT_NEAR(player.Position(), end, 0.05);
-        player.CloseMovie();
-        player.UnRegisterView(&view);
     }
 }
 
 // A live input cannot seek: a seek there, playing or paused (the try-out window's Left key), is
 // refused as any refused seek is. Nothing but the request changes, and the pictures go on.
 TEST_F(LiveStreamTest, ASeekOnALiveStreamIsRefusedAndPlaybackGoesOn) {
-    StreamPublisher publisher(Address("seek"));
-    ASSERT_TRUE(publisher.WaitUntilPublished());
-    TAVPlayer player;
-    player.SetTimeout(10);
-    CountingView view;
-    ASSERT_TRUE(OpenPlaying(player, view, publisher.Url())) << TAVPlayerProbe::EngineState(player);
+    LivePlay live(Address("seek"));
+    TAVPlayer& player = live.player;
+    const CountingView& view = live.view;
+    ASSERT_TRUE(OpenPlaying(live)) << TAVPlayerProbe::EngineState(player);
     ASSERT_TRUE(PumpUntil([&] { return player.Position() > 3; }, 10s));
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "playing");
@@ -127,19 +135,15 @@ TEST_F(LiveStreamTest, ASeekOnALiveStreamIsRefusedAndPlaybackGoesOn) {
             << "pictures " << view.frames - frames << ", position " << player.Position() << " from "
             << before << "; " << TAVPlayerProbe::EngineState(player);
     }
-    player.CloseMovie();
-    player.UnRegisterView(&view);
 }
 
 // Pausing and playing again every quarter of a second, for longer than the no-sync threshold of
 // 10 s: the pictures go on in each played quarter, and once playing they keep with the sound.
 TEST_F(LiveStreamTest, PausesInQuickSuccessionLeaveThePicturesWithTheSound) {
-    StreamPublisher publisher(Address("storm"));
-    ASSERT_TRUE(publisher.WaitUntilPublished());
-    TAVPlayer player;
-    player.SetTimeout(10);
-    CountingView view;
-    ASSERT_TRUE(OpenPlaying(player, view, publisher.Url())) << TAVPlayerProbe::EngineState(player);
+    LivePlay live(Address("storm"));
+    TAVPlayer& player = live.player;
+    const CountingView& view = live.view;
+    ASSERT_TRUE(OpenPlaying(live)) << TAVPlayerProbe::EngineState(player);
     const int before = view.frames;
     constexpr int kToggles = 80;  // 20 s, half of it played
     for (int i = 0; i < kToggles; ++i) {
@@ -165,8 +169,6 @@ TEST_F(LiveStreamTest, PausesInQuickSuccessionLeaveThePicturesWithTheSound) {
     EXPECT_TRUE(together()) << TAVPlayerProbe::EngineState(player);
     EXPECT_LE(TAVPlayerProbe::Queue(player, AVMEDIA_TYPE_VIDEO)->NbPackets(), 12)
         << TAVPlayerProbe::EngineState(player);
-    player.CloseMovie();
-    player.UnRegisterView(&view);
 }
 
 }  // namespace

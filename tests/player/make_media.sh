@@ -33,33 +33,30 @@ SRT
 "${ff[@]}" -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -vf setsar=4/3 \
   -c:v libx264 -preset ultrafast -pix_fmt yuv420p anamorphic.mp4
 
-# Two 8 s MPEG-TS clips joined by plain concatenation: the second one's stamps start again.
-for part in 1 2; do
-  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=8 \
-    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 \
+# An MPEG-TS clip of test pictures and a tone: clip_ts SECONDS FILE [STAMP OFFSET IN SECONDS]
+clip_ts() {
+  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=$1 \
+    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=$1 \
     -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a mp2 -b:a 64k -shortest \
-    -f mpegts part$part.ts
-done
+    -output_ts_offset "${3:-0}" -f mpegts "$2"
+}
+
+# Two 8 s MPEG-TS clips joined by plain concatenation: the second one's stamps start again.
+clip_ts 8 part1.ts
+clip_ts 8 part2.ts
 cat part1.ts part2.ts > joined.ts
 rm -f part1.ts part2.ts
 
 # The same joined from two 3 s clips (a restart of the stamps on one input).
-for part in 1 2; do
-  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=3 \
-    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 \
-    -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a mp2 -b:a 64k -shortest \
-    -f mpegts restart$part.ts
-done
+clip_ts 3 restart1.ts
+clip_ts 3 restart2.ts
 cat restart1.ts restart2.ts > restart.ts
 rm -f restart1.ts restart2.ts
 
 # HLS of three 2 s segments whose stamps jump (they start at 0, 100 and 200 s), listed with and
 # without #EXT-X-DISCONTINUITY.
 for i in 0 1 2; do
-  "${ff[@]}" -f lavfi -i testsrc=size=96x64:rate=25:duration=2 \
-    -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 \
-    -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a mp2 -b:a 64k -shortest \
-    -output_ts_offset $(( i * 100 )) -f mpegts jump$i.ts
+  clip_ts 2 jump$i.ts $(( i * 100 ))
 done
 for list in jumps jumps_disc; do
   {

@@ -297,6 +297,7 @@ private:
     // ---- clocks, pacing and sound (P2) ----
     // Called by the threads and the open (P1):
     int GetMasterSyncType() const;
+    const TClock& MasterClock() const;
     double GetMasterClock() const;
     // The master clock's time played (TClock::GetPlayed): what Position tells.
     double GetMasterPlayed() const;

@@ -45,26 +45,23 @@ int TAVPlayer::GetMasterSyncType() const {
     }
 }
 
-double TAVPlayer::GetMasterClock() const {
+const TClock& TAVPlayer::MasterClock() const {
     switch (GetMasterSyncType()) {
         case kSyncVideo:
-            return vidclk.GetClock();
+            return vidclk;
         case kSyncAudio:
-            return audclk.GetClock();
+            return audclk;
         default:
-            return extclk.GetClock();
+            return extclk;
     }
 }
 
+double TAVPlayer::GetMasterClock() const {
+    return MasterClock().GetClock();
+}
+
 double TAVPlayer::GetMasterPlayed() const {
-    switch (GetMasterSyncType()) {
-        case kSyncVideo:
-            return vidclk.GetPlayed();
-        case kSyncAudio:
-            return audclk.GetPlayed();
-        default:
-            return extclk.GetPlayed();
-    }
+    return MasterClock().GetPlayed();
 }
 
 void TAVPlayer::CheckExternalClockSpeed() {

@@ -102,23 +102,21 @@ void TClock::SetQueue(const TAVPacketQueue* queue) {
 }
 
 void TClock::SetClockAt(double pts, int serial, double time) {
-    std::lock_guard lock(writer_);
-    Fields f = ReadLocked();
-    f.pts = pts;
-    f.last_updated = time;
-    f.pts_drift = pts - time;
-    f.serial = serial;
-    Publish(f);
+    Set(pts, serial, time, nullptr);
 }
 
 void TClock::SetClockAt(double pts, int serial, double time, double line) {
+    Set(pts, serial, time, &line);
+}
+
+void TClock::Set(double pts, int serial, double time, const double* line) {
     std::lock_guard lock(writer_);
     Fields f = ReadLocked();
     f.pts = pts;
     f.last_updated = time;
     f.pts_drift = pts - time;
     f.serial = serial;
-    f.line = line;
+    if (line) f.line = *line;
     Publish(f);
 }
 

@@ -73,7 +73,9 @@ public:
 private:
     static double ValueAt(const Fields& f, int queueSerial, double now);
     void Publish(const Fields& f);  // caller holds writer_
-    Fields ReadLocked() const;      // caller holds writer_
+    // A new value; the line shift too when line is given.
+    void Set(double pts, int serial, double time, const double* line);
+    Fields ReadLocked() const;  // caller holds writer_
 
     std::mutex writer_;  // one writer at a time; readers never take it
     std::atomic<std::uint32_t> seq_{0};
